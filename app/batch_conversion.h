@@ -1,0 +1,13 @@
+// The batch conversion that a command line with "/BATCH" asks for: no window, no questions, one
+// German line on standard output for each problem and exit code 1.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// `arguments` excludes the program name. Returns false when no batch run was asked for (fewer
+// than two arguments, or none beginning with "/BATCH"); then nothing was done. Otherwise carries
+// the conversion out, writes its messages to `out` and sets `exitCode` (0 or 1), and returns true.
+bool RunBatchConversion(const std::vector<std::string>& arguments, const std::string& programFolder,
+                        std::ostream& out, int& exitCode);

@@ -1,0 +1,33 @@
+// One conversion as the batch run and the window both carry it out: the checks with their German
+// messages, then dictionary, reader and the report writer of the chosen kind.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The messages of the expected failures; "\r" is one carriage return (a line break in dialogs).
+inline constexpr std::string_view kMsgAdisFileMissing =
+    "Die ADIS-Datei wurde nicht angegeben, bzw. ist nicht vorhanden!";
+inline constexpr std::string_view kMsgDictionaryMissing = "Die Datei Elemente.dat ist nicht vorhanden!";
+inline constexpr std::string_view kMsgOutputFileMissing =
+    "Sie müssen eine Ausgabe-Datei angeben.\rDiese Datei sollte noch nicht vorhanden sein.";
+inline constexpr std::string_view kMsgDictionaryReadError =
+    "Beim Lesen der Datei Elemente.dat trat ein Fehler auf.";
+inline constexpr std::string_view kMsgAdisReadError = "Beim Lesen der ADIS-Datei trat ein Fehler auf.";
+inline constexpr std::string_view kMsgAdisUnreadable =
+    "Die Datei konnte nicht gelesen werden.\rMöglicherweise ist die Datei komprimiert.\r"
+    "Verwenden Sie ein Packprogramm, um die Datei\rzu entpacken um anschließend erneut einlesen\r"
+    "zu können";
+
+// True when the ADIS file exists (an empty name gives false).
+bool AdisFileExists(const std::string& adisFileName);
+
+// True when Elemente.dat (in any letter case) exists in the program folder.
+bool DictionaryExists(const std::string& programFolder);
+
+// Loads the dictionary, reads the ADIS file with formatted values and decoded ear tags, and hands
+// the model to the writer of `outputKind`. Returns the empty text on success, otherwise the message
+// of the failing step (dictionary not readable, ADIS file not readable, no section). Errors that no
+// step foresees (bad dictionary line, output not creatable) raise ConversionError.
+std::string ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
+                            int outputKind, const std::string& outputFileName);

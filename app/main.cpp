@@ -1,0 +1,25 @@
+// Program start: a batch conversion is decided before any GUI object exists, so that it runs on a
+// machine without a display; otherwise the conversion window opens.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/batch_conversion.h"
+#include "app/program_folder.h"
+
+#ifdef HOFBLICK_WITH_WINDOW
+#include "app/window/window_startup.h"
+#endif
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    int exitCode = 0;
+    if (RunBatchConversion(arguments, ProgramFolder(), std::cout, exitCode)) return exitCode;
+#ifdef HOFBLICK_WITH_WINDOW
+    return RunConversionWindow(argc, argv);
+#else
+    std::cout << "Hofblick wurde ohne Fenster gebaut; eine Umwandlung starten Sie mit "
+                 "/BATCH /INFILE=<ADIS-Datei> /OUTFILE=<Ausgabe-Datei>.\n";
+    return 0;
+#endif
+}

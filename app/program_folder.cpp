@@ -1,0 +1,14 @@
+// Locating the running executable.
+#include "app/program_folder.h"
+
+#include <filesystem>
+#include <system_error>
+
+std::string ProgramFolder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return "./";
+    std::string folder = exe.parent_path().string();
+    if (folder.empty() || folder.back() != '/') folder.push_back('/');
+    return folder;
+}

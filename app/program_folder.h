@@ -1,0 +1,8 @@
+// The program folder: the folder of the running executable, ending in "/".
+#pragma once
+
+#include <string>
+
+// Resolved from the operating system (/proc/self/exe), not from argv[0]; falls back to the
+// current folder ("./") when the system cannot tell.
+std::string ProgramFolder();

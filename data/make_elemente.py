@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""Regenerates data/Elemente.dat from the ADED extract in data/aded/.
+
+Usage (from any folder):
+    python3 data/make_elemente.py [--output FILE] [--source FOLDER]
+
+Elemente.dat holds one line per element, Windows-1252, CR LF after every line:
+    columns 1-6   element number, six digits with leading zeros
+    column  7     type letter (A D N Z C H S B M), the `kind` column of elements.tsv
+    columns 8-9   code-list number for type C when it lies in 1..99, else two blanks
+    column  10-   German description
+
+Entity numbers follow as lines of type A, so that section heads get names too. A number that is
+both an element and an entity gets the element's line first: look-ups take the first match and the
+element's type decides how its values are shown.
+
+The output depends only on the two input files; running the script twice gives identical bytes.
+A character that Windows-1252 cannot hold and that has no transliteration below stops the script
+with an error (exit code 1), and nothing is written.
+"""
+
+import argparse
+import csv
+import os
+import sys
+import unicodedata
+
+DATA_DIR = os.path.dirname(os.path.abspath(__file__))
+ADED_DIR = os.path.join(DATA_DIR, "aded")
+DEFAULT_OUTPUT = os.path.join(DATA_DIR, "Elemente.dat")
+
+TYPE_LETTERS = set("ADNZCHSBM")
+
+# Characters that Windows-1252 lacks, spelled out the way a German reader expects them.
+TRANSLITERATIONS = {
+    "\u03b1": "alpha",
+    "\u03b2": "beta",
+    "\u03b3": "gamma",
+    "\u03b4": "delta",
+    "\u03ba": "kappa",
+    "\u03bb": "lambda",
+    "\u03bc": "\u00b5",  # Greek mu -> micro sign, which the code page has
+    "\u03c9": "omega",
+    "\u0394": "Delta",
+    "\u03a9": "Ohm",
+    "\u2010": "-",
+    "\u2011": "-",
+    "\u2012": "-",
+    "\u2212": "-",
+    "\u2032": "'",
+    "\u2033": '"',
+    "\u2264": "<=",
+    "\u2265": ">=",
+    "\u2248": "~",
+    "\u2192": "->",
+}
+
+# Line breaks and tabs inside a description become one blank each.
+WHITESPACE_CONTROLS = {"\t": " ", "\r": " ", "\n": " "}
+
+
+class DataError(Exception):
+    pass
+
+
+def read_tsv(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        lines = f.read().split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    if not lines:
+        raise DataError(f"{path}: empty file")
+    header = lines[0].rstrip("\r").split("\t")
+    rows = []
+    for index, line in enumerate(lines[1:], start=2):
+        fields = line.rstrip("\r").split("\t")
+        if len(fields) != len(header):
+            raise DataError(
+                f"{path}, line {index}: {len(fields)} fields, expected {len(header)}")
+        rows.append((index, dict(zip(header, fields))))
+    return rows
+
+
+def require_columns(path, rows, columns):
+    if rows:
+        missing = [c for c in columns if c not in rows[0][1]]
+        if missing:
+            raise DataError(f"{path}: missing columns {', '.join(missing)}")
+
+
+def parse_number(path, line, text):
+    text = text.strip()
+    if len(text) > 6 or not text.isdigit() or not text.isascii():
+        raise DataError(f"{path}, line {line}: {text!r} is not a number of up to six digits")
+    return int(text)
+
+
+def to_windows1252(text, where):
+    """Returns the Windows-1252 bytes of a description; fails on a character it cannot write."""
+    text = unicodedata.normalize("NFC", text)
+    out = bytearray()
+    for ch in text:
+        ch = WHITESPACE_CONTROLS.get(ch, ch)
+        replacement = TRANSLITERATIONS.get(ch, ch)
+        for c in replacement:
+            if unicodedata.category(c) == "Cc":
+                raise DataError(f"{where}: control character U+{ord(c):04X} in {text!r}")
+            try:
+                out += c.encode("cp1252")
+            except UnicodeEncodeError:
+                raise DataError(
+                    f"{where}: no Windows-1252 form for {c!r} (U+{ord(c):04X}) in {text!r}; "
+                    "add a transliteration") from None
+    return bytes(out)
+
+
+def first_nonblank(*texts):
+    for text in texts:
+        if text.strip():
+            return text
+    return ""
+
+
+def element_lines(path):
+    rows = read_tsv(path)
+    require_columns(path, rows, ["number", "kind", "codelist", "display_de", "name_de",
+                                 "identifier"])
+    result = {}
+    for line, row in rows:
+        number = parse_number(path, line, row["number"])
+        if number in result:
+            raise DataError(f"{path}, line {line}: element {number:06d} listed twice")
+        kind = row["kind"].strip()
+        if kind not in TYPE_LETTERS:
+            raise DataError(f"{path}, line {line}: unknown kind {kind!r}")
+        codelist = "  "
+        text = row["codelist"].strip()
+        if kind == "C" and text.isascii() and text.isdigit() and 1 <= int(text) <= 99:
+            codelist = f"{int(text):02d}"
+        description = first_nonblank(row["display_de"], row["name_de"], row["identifier"])
+        if not description.strip():
+            description = f"Element {number:06d}"
+        result[number] = (kind, codelist, description, f"{path}, line {line}")
+    return result
+
+
+def entity_lines(path):
+    rows = read_tsv(path)
+    require_columns(path, rows, ["number", "description_de", "name_de", "identifier"])
+    result = {}
+    for line, row in rows:
+        number = parse_number(path, line, row["number"])
+        if number in result:
+            raise DataError(f"{path}, line {line}: entity {number:06d} listed twice")
+        description = first_nonblank(row["description_de"], row["name_de"], row["identifier"])
+        if not description.strip():
+            description = f"Entität {number:06d}"
+        result[number] = ("A", "  ", description, f"{path}, line {line}")
+    return result
+
+
+def build(elements_path, entities_path):
+    elements = element_lines(elements_path)
+    entities = entity_lines(entities_path)
+    out = bytearray()
+    for number in sorted(set(elements) | set(entities)):
+        for table in (elements, entities):
+            if number in table:
+                kind, codelist, description, where = table[number]
+                text = to_windows1252(description.strip(), where)
+                out += f"{number:06d}{kind}{codelist}".encode("ascii") + text + b"\r\n"
+    return bytes(out)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="Regenerates Elemente.dat from data/aded/.")
+    parser.add_argument("--output", default=DEFAULT_OUTPUT,
+                        help="file to write (default: data/Elemente.dat beside this script)")
+    parser.add_argument("--source", default=ADED_DIR,
+                        help="folder with elements.tsv and entities.tsv (default: data/aded)")
+    args = parser.parse_args(argv)
+    try:
+        data = build(os.path.join(args.source, "elements.tsv"),
+                     os.path.join(args.source, "entities.tsv"))
+    except (DataError, OSError, UnicodeDecodeError) as error:
+        print(f"make_elemente.py: {error}", file=sys.stderr)
+        return 1
+    with open(args.output, "wb") as f:
+        f.write(data)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,66 @@
+// Fuzz target of the ear-tag codec: any bytes as a typed ear tag. The codec must not crash, must
+// return a known result code with number 0 on failure, and a number it accepts must print in a
+// form that encodes to the same number again.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "lom/lom_coder.h"
+#include "lom/lom_tools.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    LomNumber number = 1;
+    const int result = EncodeLom(text, number);
+    Require(result >= -14 && result <= 0 && result != -13);
+    Require(result == 0 || number == 0);
+    if (result == 0) {
+        Require(number < 1'000'000'000'000'000);
+        const std::string printed = DecodeLomNumber(number);
+        std::string rest;
+        LomNumber numeric = 0;
+        if (NormalizeLomInput(text, rest, numeric) == 0) {
+            // A 14- or 15-digit number is taken as it stands, because a national format prints
+            // it; its printed form is not validated and need not encode again (a wrong check
+            // digit, an Italian province 000). It must print, though.
+            Require(numeric == number && printed != PadLeft(15, "0", number));
+        } else {
+            LomNumber again = 0;
+            Require(EncodeLom(printed, again) == 0 && again == number);
+        }
+    }
+
+    // A text with any character other than digits, blanks and control characters is only
+    // trimmed.
+    const std::string decoded = DecodeLom(text);
+    bool onlyTrimmed = false;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > 0x20 && byte != 0x7F && (byte < '0' || byte > '9')) onlyTrimmed = true;
+    }
+    if (onlyTrimmed) Require(text.find(decoded) != std::string_view::npos);
+
+    // The first eight bytes as a number: whatever prints in a national form is accepted again
+    // in its 15-digit form.
+    if (size >= 8) {
+        std::uint64_t raw = 0;
+        std::memcpy(&raw, data, sizeof raw);
+        const std::string printed = DecodeLomNumber(raw);
+        if (raw < 1'000'000'000'000'000 && printed != PadLeft(15, "0", raw)) {
+            LomNumber again = 0;
+            Require(EncodeLom(PadLeft(15, "0", raw), again) == 0 && again == raw);
+        }
+    }
+    return 0;
+}

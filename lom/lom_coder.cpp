@@ -1,0 +1,131 @@
+// Normalisation of ear-tag texts, recognition of the country and dispatch to the national formats.
+#include "lom/lom_coder.h"
+
+#include <array>
+
+#include "lom/lom_const.h"
+#include "lom/lom_countries.h"
+#include "lom/lom_tools.h"
+
+namespace {
+
+using TLomEncoder = int (*)(std::string_view rest, LomNumber& number);
+// Every decoder is called with the national part and the whole number; most need only the first.
+using TLomDecoder = std::string (*)(std::uint64_t national, LomNumber number);
+
+template <std::string (*Decode)(std::uint64_t)>
+std::string ByNational(std::uint64_t national, LomNumber) {
+    return Decode(national);
+}
+
+template <std::string (*Decode)(LomNumber)>
+std::string ByNumber(std::uint64_t, LomNumber number) {
+    return Decode(number);
+}
+
+struct TLomFormat {
+    TLomEncoder encode;
+    TLomDecoder decode;
+};
+
+// The national formats by country index; entry 0 has none.
+constexpr std::array<TLomFormat, kLomCountryCount + 1> kFormats = {{
+    {nullptr, nullptr},
+    {EncodeLomAT, ByNational<DecodeLomAT>},
+    {EncodeLomBE, ByNational<DecodeLomBE>},
+    {EncodeLomDE, ByNational<DecodeLomDE>},
+    {EncodeLomDK, ByNational<DecodeLomDK>},
+    {EncodeLomFI, ByNational<DecodeLomFI>},
+    {EncodeLomFR, ByNational<DecodeLomFR>},
+    {EncodeLomEL, ByNational<DecodeLomEL>},
+    {EncodeLomIE, DecodeLomIE},
+    {EncodeLomIT, ByNumber<DecodeLomIT>},
+    {EncodeLomLU, ByNational<DecodeLomLU>},
+    {EncodeLomNL, ByNational<DecodeLomNL>},
+    {EncodeLomPT, ByNational<DecodeLomPT>},
+    {EncodeLomES, ByNational<DecodeLomES>},
+    {EncodeLomSE, ByNational<DecodeLomSE>},
+    {EncodeLomUK, ByNumber<DecodeLomUK>},
+    {EncodeLomBG, ByNational<DecodeLomBG>},
+    {EncodeLomCY, ByNational<DecodeLomCY>},
+    {EncodeLomCZ, ByNational<DecodeLomCZ>},
+    {EncodeLomEE, ByNational<DecodeLomEE>},
+    {EncodeLomHU, ByNational<DecodeLomHU>},
+    {EncodeLomLT, ByNational<DecodeLomLT>},
+    {EncodeLomLV, ByNational<DecodeLomLV>},
+    {EncodeLomMT, ByNational<DecodeLomMT>},
+    {EncodeLomPL, ByNational<DecodeLomPL>},
+    {EncodeLomRO, ByNational<DecodeLomRO>},
+    {EncodeLomSI, ByNational<DecodeLomSI>},
+    {EncodeLomSK, ByNational<DecodeLomSK>},
+    {EncodeLomCH, ByNational<DecodeLomCH>},
+}};
+
+// The printed national form, or empty when the number has none.
+std::string PrintNational(LomNumber number) {
+    std::uint64_t national = 0;
+    const int country = SplitLomNumber(number, national);
+    if (country < 1 || country > kLomCountryCount || kFormats[country].decode == nullptr) return {};
+    return kFormats[country].decode(national, number);
+}
+
+bool IsBlankOrControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= 0x20 || byte == 0x7F;
+}
+
+}  // namespace
+
+int NormalizeLomInput(std::string_view text, std::string& rest, LomNumber& number) {
+    rest.clear();
+    number = 0;
+    std::string normal;
+    normal.reserve(text.size());
+    for (char c : text) {
+        if (c == '-' || c == ' ' || c == '.') continue;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return -11;
+        normal += c;
+    }
+    if (normal.size() < 3) return -1;
+    // A numeric LomNumber is taken as it stands when a national format prints it; its check digit
+    // is not verified.
+    std::uint64_t value = 0;
+    if ((normal.size() == 14 || normal.size() == 15) && ReadDecimal(normal, UINT64_MAX, value) &&
+        !PrintNational(value).empty()) {
+        number = value;
+        return 0;
+    }
+    return ParseCountryPrefix(normal, rest);
+}
+
+int EncodeLomForCountry(int country, std::string_view rest, LomNumber& number) {
+    number = 0;
+    if (country < 1 || country > kLomCountryCount || kFormats[country].encode == nullptr) return -8;
+    const int result = kFormats[country].encode(rest, number);
+    if (result != 0) number = 0;
+    return result;
+}
+
+int EncodeLom(std::string_view text, LomNumber& number) {
+    std::string rest;
+    const int result = NormalizeLomInput(text, rest, number);
+    if (result > 0) return EncodeLomForCountry(result, rest, number);
+    if (result != 0) number = 0;
+    return result;
+}
+
+std::string DecodeLom(std::string_view text) {
+    while (!text.empty() && IsBlankOrControl(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlankOrControl(text.back())) text.remove_suffix(1);
+    std::uint64_t value = 0;
+    // Digits beyond the range of a LomNumber come back as they are.
+    if (IsDigits(text) && ReadDecimal(text, UINT64_MAX, value)) return DecodeLomNumber(value);
+    return std::string(text);
+}
+
+std::string DecodeLomNumber(LomNumber number) {
+    std::string printed = PrintNational(number);
+    if (printed.empty()) return PadLeft(15, "0", number);
+    return printed;
+}

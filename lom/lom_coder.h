@@ -1,0 +1,34 @@
+// Ear-tag codec: normalisation of typed or stored ear-tag texts, country recognition and the
+// dispatch to the national formats of 28 countries.
+//
+// An ear tag travels through ADIS files as a LomNumber: the numeric country code times 10^12 plus
+// the national part. Codes 900 to 999 mark alternative national numbering schemes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+using LomNumber = std::uint64_t;
+
+// Turns a text in any accepted form (national form with or without country prefix, separators,
+// lower case, or the 15-digit numeric form) into a LomNumber. Returns 0 and sets `number` on
+// success; otherwise a negative result code (LomMessages) and `number` = 0. Never throws.
+int EncodeLom(std::string_view text, LomNumber& number);
+
+// The printed national form of a text of digits (blanks and control characters around it are
+// trimmed); any other text, and digits beyond the range of 64 bits, come back trimmed.
+std::string DecodeLom(std::string_view text);
+
+// The printed national form of a LomNumber, or its 15-digit text when there is none.
+std::string DecodeLomNumber(LomNumber number);
+
+// Normalises a typed text: drops "-", " " and ".", upper-cases a to z, and recognises the country.
+// 0 with `number` set when the text is a 14- or 15-digit LomNumber that a national format prints;
+// 1 to 28 (the country) with `rest` the text behind the country prefix; otherwise -11 for a
+// character other than 0 to 9 and A to Z, -1 for fewer than 3 characters, or -5.
+int NormalizeLomInput(std::string_view text, std::string& rest, LomNumber& number);
+
+// The national encoder of country index `country` applied to `rest`; -8 when the index has no
+// national encoder.
+int EncodeLomForCountry(int country, std::string_view rest, LomNumber& number);

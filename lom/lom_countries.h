@@ -1,0 +1,125 @@
+// National ear-tag formats of the 28 countries.
+//
+// Encoders take the text behind the country prefix (only 0 to 9 and A to Z, possibly empty) and
+// return 0 with the LomNumber, or a negative result code (LomMessages) with number 0.
+// Decoders take the national part and return the printed form, or the empty text when the value
+// lies outside the range the format prints. Check-digit routines take a text of digits and return
+// the check digit, or -4 when the text does not have the length they need (or is not digits).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "lom/lom_coder.h"
+
+// Austria: ddd ddd ddd, check digit seventh; extended form of 13 digits.
+int EncodeLomAT(std::string_view rest, LomNumber& number);
+std::string DecodeLomAT(std::uint64_t national);
+int CheckDigitAT(std::string_view digits);  // 9 digits -> 1 to 9
+
+// Belgium: d dddd dddd, check digit first.
+int EncodeLomBE(std::string_view rest, LomNumber& number);
+std::string DecodeLomBE(std::uint64_t national);
+int CheckDigitBE(std::string_view digits);  // 8 digits, or 9 with the check digit first -> 0 to 9
+
+// Germany: dd ddd ddddd.
+int EncodeLomDE(std::string_view rest, LomNumber& number);
+std::string DecodeLomDE(std::uint64_t national);
+
+// Denmark: ddddd dddd or ddd dddd dddd.
+int EncodeLomDK(std::string_view rest, LomNumber& number);
+std::string DecodeLomDK(std::uint64_t national);
+
+// Finland: d ddd ddd ddd, check digit first; extended form of 14 digits.
+int EncodeLomFI(std::string_view rest, LomNumber& number);
+std::string DecodeLomFI(std::uint64_t national);
+int CheckDigitFI(std::string_view digits);  // 10 digits -> 0 to 9
+
+// France: ddd ddd dddd.
+int EncodeLomFR(std::string_view rest, LomNumber& number);
+std::string DecodeLomFR(std::uint64_t national);
+
+// Greece: dddd dddd dddd; extended form of 17 digits.
+int EncodeLomEL(std::string_view rest, LomNumber& number);
+std::string DecodeLomEL(std::uint64_t national);
+
+// Ireland: dd ddddd d dddd (code 372), or the letter form LLLL dddd K (code 930).
+int EncodeLomIE(std::string_view rest, LomNumber& number);
+int EncodeLomIELetters(std::string_view rest, LomNumber& number);
+std::string DecodeLomIE(std::uint64_t national, LomNumber number);
+int CheckDigitIE(std::string_view digits);  // 12 digits -> 0 to 9
+int CheckLetterIE(std::string_view text);   // LLLLdddd -> 1 to 23, the index into IECheckLetters
+// Irish check letters; check-letter index k (1 to 23) is IECheckLetters[k - 1].
+inline constexpr std::string_view IECheckLetters = "ABCDEFGHJKLMNPQRSTUVWXY";
+
+// Italy: dddddddddddd (code 380), or the series form dddPPdddSddd (codes 910 to 919).
+int EncodeLomIT(std::string_view rest, LomNumber& number);
+int EncodeLomITNumeric(std::string_view rest, LomNumber& number);
+int EncodeLomITLetters(std::string_view rest, LomNumber& number);
+std::string DecodeLomIT(LomNumber number);
+// Italian provinces by province number 1 to 103; entry 0 is empty.
+extern const std::array<std::string_view, 104> ItProvinces;
+int ItProvinceNumber(std::string_view code);  // 1 to 103, or -12
+std::string_view ItProvinceCode(int number);  // two letters, or empty
+
+// Luxembourg: dddddd, or c dddd dddd with the Belgian check digit.
+int EncodeLomLU(std::string_view rest, LomNumber& number);
+std::string DecodeLomLU(std::uint64_t national);
+
+// Netherlands: ddd ddd ddd, check digit last; extended form of 13 digits.
+int EncodeLomNL(std::string_view rest, LomNumber& number);
+std::string DecodeLomNL(std::uint64_t national);
+int CheckDigitNL(std::string_view digits);  // 9 digits -> 0 to 9
+
+// Portugal: d c dddd dddd, check digit second; extended form of 13 digits.
+int EncodeLomPT(std::string_view rest, LomNumber& number);
+std::string DecodeLomPT(std::uint64_t national);
+int CheckDigitPT(std::string_view digits);  // 10 digits -> 0 to 9
+
+// Spain: d d dd dddd dddd.
+int EncodeLomES(std::string_view rest, LomNumber& number);
+std::string DecodeLomES(std::uint64_t national);
+
+// Sweden: ddddd dddd d or dddddd-dddd-d, check digit last.
+int EncodeLomSE(std::string_view rest, LomNumber& number);
+std::string DecodeLomSE(std::uint64_t national);
+int CheckDigitSE(std::string_view digits);  // 10 digits -> 0 to 9
+
+// United Kingdom: ddd dddd ddddd (code 826), LL dddd ddddd (920), dddd ddd-X (921) and
+// ddddd ddddd-X (922).
+int EncodeLomUK(std::string_view rest, LomNumber& number);
+int EncodeLomUKTrailing(std::string_view rest, LomNumber& number);
+int EncodeLomUKLetters(std::string_view rest, LomNumber& number);
+std::string DecodeLomUK(LomNumber number);
+// Herd-letter codes by index 1 to 310; entry 0 is empty.
+extern const std::array<std::string_view, 311> UkLetterCodes;
+
+// The thirteen countries of the shared scheme: digits only, no check digit.
+int EncodeLomBG(std::string_view rest, LomNumber& number);
+int EncodeLomCY(std::string_view rest, LomNumber& number);
+int EncodeLomCZ(std::string_view rest, LomNumber& number);
+int EncodeLomEE(std::string_view rest, LomNumber& number);
+int EncodeLomHU(std::string_view rest, LomNumber& number);
+int EncodeLomLT(std::string_view rest, LomNumber& number);
+int EncodeLomLV(std::string_view rest, LomNumber& number);
+int EncodeLomMT(std::string_view rest, LomNumber& number);
+int EncodeLomPL(std::string_view rest, LomNumber& number);
+int EncodeLomRO(std::string_view rest, LomNumber& number);
+int EncodeLomSI(std::string_view rest, LomNumber& number);
+int EncodeLomSK(std::string_view rest, LomNumber& number);
+int EncodeLomCH(std::string_view rest, LomNumber& number);
+std::string DecodeLomBG(std::uint64_t national);
+std::string DecodeLomCY(std::uint64_t national);
+std::string DecodeLomCZ(std::uint64_t national);
+std::string DecodeLomEE(std::uint64_t national);
+std::string DecodeLomHU(std::uint64_t national);
+std::string DecodeLomLT(std::uint64_t national);
+std::string DecodeLomLV(std::uint64_t national);
+std::string DecodeLomMT(std::uint64_t national);
+std::string DecodeLomPL(std::uint64_t national);
+std::string DecodeLomRO(std::uint64_t national);
+std::string DecodeLomSI(std::uint64_t national);
+std::string DecodeLomSK(std::uint64_t national);
+std::string DecodeLomCH(std::uint64_t national);

@@ -1,0 +1,19 @@
+// Danish ear tags: DK ddddd dddd (nine digits) or DK ddd dddd dddd (eleven digits). No check
+// digit.
+#include "lom/lom_const.h"
+#include "lom/lom_countries.h"
+#include "lom/lom_tools.h"
+
+int EncodeLomDK(std::string_view rest, LomNumber& number) {
+    number = 0;
+    if (!IsDigits(rest)) return -9;
+    std::string text(rest);
+    if (const int result = CheckLengthEither(text, 9, 11); result != 0) return result;
+    return ComposeLomNumber(text, LomCountryNumbers[lcDK], number);
+}
+
+std::string DecodeLomDK(std::uint64_t national) {
+    // An eleven-digit number beginning with 00 prints in the nine-digit layout.
+    if (national < 1'000'000'000) return PrintLomNational(lcDK, national, {1'000'000'000, 9, {6}});
+    return PrintLomNational(lcDK, national, {100'000'000'000, 11, {8, 4}});
+}

@@ -1,0 +1,18 @@
+// Greek ear tags: EL dddd dddd dddd, twelve digits; the extended form of 17 digits repeats digits
+// 8 to 12 at its end. No check digit.
+#include "lom/lom_const.h"
+#include "lom/lom_countries.h"
+#include "lom/lom_tools.h"
+
+int EncodeLomEL(std::string_view rest, LomNumber& number) {
+    number = 0;
+    if (!IsDigits(rest)) return -9;
+    std::string text(rest);
+    if (const int result = CheckLengthEither(text, 12, 17); result != 0) return result;
+    if (CheckRepeatedTail(text, 12, 8) != 0) return -10;
+    return ComposeLomNumber(text, LomCountryNumbers[lcEL], number);
+}
+
+std::string DecodeLomEL(std::uint64_t national) {
+    return PrintLomNational(lcEL, national, {1'000'000'000'000, 12, {9, 5}});
+}

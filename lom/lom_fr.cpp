@@ -1,0 +1,16 @@
+// French ear tags: FR ddd ddd dddd, ten digits. No check digit.
+#include "lom/lom_const.h"
+#include "lom/lom_countries.h"
+#include "lom/lom_tools.h"
+
+int EncodeLomFR(std::string_view rest, LomNumber& number) {
+    number = 0;
+    if (!IsDigits(rest)) return -9;
+    std::string text(rest);
+    if (const int result = CheckLength(text, 10); result != 0) return result;
+    return ComposeLomNumber(text, LomCountryNumbers[lcFR], number);
+}
+
+std::string DecodeLomFR(std::uint64_t national) {
+    return PrintLomNational(lcFR, national, {10'000'000'000, 10, {7, 4}});
+}

@@ -1,0 +1,89 @@
+// Irish ear tags: IE dd ddddd d dddd, twelve digits with the check digit eighth (code 372); or the
+// letter form IE LLLL dddd K with a check letter, stored under code 930 as
+// 930 NNNNNN DDDD KK (N the four letters as a base-26 number, D the digits, K the check letter).
+#include "lom/lom_const.h"
+#include "lom/lom_countries.h"
+#include "lom/lom_tools.h"
+
+namespace {
+
+constexpr LomNumber kLetterCode = 930;
+constexpr std::uint64_t kFourLetters = 26 * 26 * 26 * 26;  // base-26 values of LLLL lie below
+
+bool IsCapitals(std::string_view text) {
+    for (const char c : text) {
+        if (c < 'A' || c > 'Z') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int CheckDigitIE(std::string_view digits) {
+    if (digits.size() != 12 || !IsDigits(digits)) return -4;
+    int sum = WeightedSum(digits, {1, 2, 1, 2, 1, 2, 1, 0, 2, 1, 2, 1});
+    while (sum > 9) {  // digital root
+        int digitSum = 0;
+        for (; sum > 0; sum /= 10) digitSum += sum % 10;
+        sum = digitSum;
+    }
+    return sum;
+}
+
+int CheckLetterIE(std::string_view text) {
+    if (text.size() != 8 || !IsCapitals(text.substr(0, 4)) || !IsDigits(text.substr(4))) return -4;
+    int sum = 0;
+    for (int i = 0; i < 4; ++i) sum += (9 - i) * (text[i] - 'A' + 1);
+    sum += WeightedSum(text.substr(4), {5, 4, 3, 2});
+    return 23 - sum % 23;
+}
+
+int EncodeLomIELetters(std::string_view rest, LomNumber& number) {
+    number = 0;
+    if (rest.size() != 9) return -9;
+    if (!IsDigits(rest.substr(4, 4))) return -9;
+    if (!IsCapitals(rest.substr(0, 4))) return -9;
+    if (!IsCapitals(rest.substr(8, 1))) return -9;
+    const int check = CheckLetterIE(rest.substr(0, 8));
+    if (rest[8] != IECheckLetters[static_cast<std::size_t>(check) - 1]) return -6;
+    std::uint64_t letters = 0;
+    for (int i = 0; i < 4; ++i) letters = letters * 26 + static_cast<std::uint64_t>(rest[i] - 'A');
+    std::uint64_t digits = 0;
+    ReadDecimal(rest.substr(4, 4), 9999, digits);
+    number = kLetterCode * 1'000'000'000'000 + letters * 1'000'000 + digits * 100 +
+             static_cast<std::uint64_t>(check);
+    return 0;
+}
+
+int EncodeLomIE(std::string_view rest, LomNumber& number) {
+    number = 0;
+    if (!IsDigits(rest)) return rest.size() == 9 ? EncodeLomIELetters(rest, number) : -9;
+    std::string text(rest);
+    if (const int result = CheckLength(text, 12); result != 0) return result;
+    if (CheckDigitIE(text) != text[7] - '0') return -6;
+    return ComposeLomNumber(text, LomCountryNumbers[lcIE], number);
+}
+
+std::string DecodeLomIE(std::uint64_t national, LomNumber number) {
+    const std::uint64_t code = number / 1'000'000'000'000;
+    if (code == static_cast<std::uint64_t>(LomCountryNumbers[lcIE])) {
+        return PrintLomNational(lcIE, national, {1'000'000'000'000, 12, {9, 8, 3}});
+    }
+    if (code != kLetterCode) return {};
+    const std::string text = PadLeft(15, "0", number);
+    std::uint64_t letters = 0;
+    std::uint64_t check = 0;
+    ReadDecimal(std::string_view(text).substr(3, 6), 999'999, letters);
+    ReadDecimal(std::string_view(text).substr(13, 2), 99, check);
+    // Six digits can hold more than four letters do; such values have no printed form.
+    if (letters >= kFourLetters || check < 1 || check > 23) return {};
+    std::string out = "IE ";
+    for (std::uint64_t weight = 26 * 26 * 26; weight > 0; weight /= 26) {
+        out += static_cast<char>('A' + letters / weight % 26);
+    }
+    out += ' ';
+    out.append(text, 9, 4);
+    out += ' ';
+    out += IECheckLetters[check - 1];
+    return out;
+}

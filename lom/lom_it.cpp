@@ -1,0 +1,117 @@
+// Italian ear tags: IT dddddddddddd, twelve digits beginning with the province number (code 380);
+// or the series form ITdddPPdddSddd with province letters PP and series letter S (A, B or C),
+// stored under codes 910 to 919 as 91 ppp s ddd ddd ddd.
+#include "lom/lom_const.h"
+#include "lom/lom_countries.h"
+#include "lom/lom_tools.h"
+
+constexpr std::array<std::string_view, 104> ItProvinces = {
+    "",   "TO", "VC", "NO", "CN", "AT", "AL", "AO", "IM", "SV", "GE", "SP", "VA", "CO", "SO",
+    "MI", "BG", "BS", "PV", "CR", "MN", "BZ", "TN", "VR", "VI", "BL", "TV", "VE", "PD", "RO",
+    "UD", "GO", "TS", "PC", "PR", "RE", "MO", "BO", "FE", "RA", "FO", "PS", "AN", "MC", "AP",
+    "MS", "LU", "PT", "FI", "LI", "PI", "AR", "SI", "GR", "PG", "TR", "VT", "RI", "RM", "LT",
+    "FR", "CE", "BN", "NA", "AV", "SA", "AQ", "TE", "PE", "CH", "CB", "FG", "BA", "TA", "BR",
+    "LE", "PZ", "MT", "CS", "CZ", "RC", "TP", "PA", "ME", "AG", "CL", "EN", "CT", "RG", "SR",
+    "SS", "NU", "CA", "PN", "IS", "OR", "BI", "LC", "LO", "RN", "PO", "KR", "VV", "VB",
+};
+
+namespace {
+
+constexpr std::uint64_t kSeriesBase = 910'000'000'000'000;  // 91 * 10^13
+constexpr std::uint64_t kInt32Max = 2'147'483'647;
+constexpr std::string_view kSeriesLetters = "ABC";
+
+}  // namespace
+
+int ItProvinceNumber(std::string_view code) {
+    if (code.size() != 2) return -12;
+    for (int i = 1; i < static_cast<int>(ItProvinces.size()); ++i) {
+        if (ItProvinces[static_cast<std::size_t>(i)] == code) return i;
+    }
+    return -12;
+}
+
+std::string_view ItProvinceCode(int number) {
+    if (number < 1 || number >= static_cast<int>(ItProvinces.size())) return {};
+    return ItProvinces[static_cast<std::size_t>(number)];
+}
+
+int EncodeLomITNumeric(std::string_view rest, LomNumber& number) {
+    number = 0;
+    if (!IsDigits(rest)) return -7;
+    if (rest.size() < 9) return -2;
+    std::string text(rest);
+    if (text.size() == 13) {
+        text.resize(12);  // a thirteenth digit is ignored
+    } else if (text.size() >= 14) {
+        return -3;
+    } else if (text.size() < 12) {
+        // Zeros go in behind the three-digit province number.
+        std::uint64_t serial = 0;
+        ReadDecimal(std::string_view(text).substr(3), 99'999'999, serial);
+        text = text.substr(0, 3) + PadLeft(9, "0", serial);
+    }
+    std::uint64_t province = 0;
+    ReadDecimal(std::string_view(text).substr(0, 3), 999, province);
+    if (ItProvinceCode(static_cast<int>(province)).empty()) return -12;
+    return ComposeLomNumber(text, LomCountryNumbers[lcIT], number);
+}
+
+int EncodeLomITLetters(std::string_view rest, LomNumber& number) {
+    number = 0;
+    if (rest.size() < 8) return -2;
+    std::uint64_t value = 0;
+    if (ReadDecimal(rest.substr(2, 5), kInt32Max, value) &&
+        ReadDecimal(rest.substr(7), kInt32Max, value)) {
+        // Province letters in place of the three-digit province number.
+        const int province = ItProvinceNumber(rest.substr(0, 2));
+        if (province < 0) return -12;
+        return EncodeLomITNumeric(
+            PadLeft(3, "0", static_cast<std::uint64_t>(province)) + CopyTail(rest, 3), number);
+    }
+    if (rest.size() != 12) return -4;
+    // Layout A is dddPPdddSddd, layout B PPddddddSddd.
+    std::uint64_t groups[3] = {};
+    std::string_view letters = rest.substr(3, 2);
+    if (!ReadDecimal(rest.substr(0, 3), 999, groups[0]) ||
+        !ReadDecimal(rest.substr(5, 3), 999, groups[1]) ||
+        !ReadDecimal(rest.substr(9, 3), 999, groups[2])) {
+        letters = rest.substr(0, 2);
+        if (!ReadDecimal(rest.substr(2, 3), 999, groups[0]) ||
+            !ReadDecimal(rest.substr(5, 3), 999, groups[1]) ||
+            !ReadDecimal(rest.substr(9, 3), 999, groups[2])) {
+            return -9;
+        }
+    }
+    const int province = ItProvinceNumber(letters);
+    if (province < 0) return -12;
+    const std::size_t series = kSeriesLetters.find(rest[8]);
+    if (series == std::string_view::npos) return -9;
+    number = kSeriesBase + static_cast<std::uint64_t>(province) * 10'000'000'000 +
+             series * 1'000'000'000 + groups[0] * 1'000'000 + groups[1] * 1'000 + groups[2];
+    return 0;
+}
+
+int EncodeLomIT(std::string_view rest, LomNumber& number) {
+    return IsDigits(rest) ? EncodeLomITNumeric(rest, number) : EncodeLomITLetters(rest, number);
+}
+
+std::string DecodeLomIT(LomNumber number) {
+    if (number / 1'000'000'000'000 == static_cast<std::uint64_t>(LomCountryNumbers[lcIT])) {
+        return PrintLomNational(lcIT, number % 1'000'000'000'000, {1'000'000'000'000, 12, {}});
+    }
+    if (number / 10'000'000'000'000 != 91) return {};
+    const std::string text = PadLeft(13, "0", number - kSeriesBase);
+    std::uint64_t province = 0;
+    ReadDecimal(std::string_view(text).substr(0, 3), 999, province);
+    const std::string_view code = ItProvinceCode(static_cast<int>(province));
+    const auto series = static_cast<std::size_t>(text[3] - '0');
+    if (code.empty() || series >= kSeriesLetters.size()) return {};
+    std::string out = "IT";
+    out.append(text, 4, 3);
+    out.append(code);
+    out.append(text, 7, 3);
+    out += kSeriesLetters[series];
+    out.append(text, 10, 3);
+    return out;
+}

@@ -1,0 +1,25 @@
+// Dutch ear tags: NL ddd ddd ddd, nine digits with the check digit last; the extended form of 13
+// digits repeats digits 5 to 8 at its end.
+#include "lom/lom_const.h"
+#include "lom/lom_countries.h"
+#include "lom/lom_tools.h"
+
+int CheckDigitNL(std::string_view digits) {
+    if (digits.size() != 9 || !IsDigits(digits)) return -4;
+    // The check digit c makes S + 9c a multiple of ten, which it is for c = S mod 10.
+    return WeightedSum(digits, {9, 3, 1, 7, 9, 3, 1, 7}) % 10;
+}
+
+int EncodeLomNL(std::string_view rest, LomNumber& number) {
+    number = 0;
+    if (!IsDigits(rest)) return -9;
+    std::string text(rest);
+    if (const int result = CheckLengthEither(text, 9, 13); result != 0) return result;
+    if (CheckRepeatedTail(text, 9, 5) != 0) return -10;
+    if (CheckDigitNL(text) != text[8] - '0') return -6;
+    return ComposeLomNumber(text, LomCountryNumbers[lcNL], number);
+}
+
+std::string DecodeLomNL(std::uint64_t national) {
+    return PrintLomNational(lcNL, national, {1'000'000'000, 9, {7, 4}});
+}

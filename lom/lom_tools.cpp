@@ -1,0 +1,210 @@
+// Helpers of the ear-tag codec: length checks, composing and splitting LomNumbers, country
+// prefixes and the printing of grouped national parts.
+#include "lom/lom_tools.h"
+
+#include <algorithm>
+
+#include "lom/lom_const.h"
+
+namespace {
+
+constexpr std::uint64_t kNationalRange = 1'000'000'000'000ULL;  // national parts lie below 10^12
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+std::string PadLeft(int width, std::string_view fill, std::uint64_t value) {
+    const std::string digits = std::to_string(value);
+    std::string out;
+    const auto length = static_cast<int>(digits.size());
+    if (width > length) {
+        out.reserve(static_cast<std::size_t>(width - length) * fill.size() + digits.size());
+        for (int i = length; i < width; ++i) out.append(fill);
+    }
+    out.append(digits);
+    return out;
+}
+
+std::string CopyTail(std::string_view text, int position) {
+    const std::size_t from = position < 1 ? 0 : static_cast<std::size_t>(position) - 1;
+    if (from >= text.size()) return {};
+    return std::string(text.substr(from));
+}
+
+bool IsDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+bool IsLetters(std::string_view text, bool withUmlauts) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = UpperAscii(text[i]);
+        if (c >= 'A' && c <= 'Z') continue;
+        // Ä, Ö, Ü and ß are the two-byte sequences C3 84, C3 96, C3 9C and C3 9F.
+        if (withUmlauts && static_cast<unsigned char>(c) == 0xC3 && i + 1 < text.size()) {
+            const auto second = static_cast<unsigned char>(text[i + 1]);
+            if (second == 0x84 || second == 0x96 || second == 0x9C || second == 0x9F) {
+                ++i;
+                continue;
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
+int WeightedSum(std::string_view digits, std::initializer_list<int> weights) {
+    int sum = 0;
+    std::size_t i = 0;
+    for (const int weight : weights) {
+        if (i >= digits.size()) break;
+        sum += weight * (digits[i++] - '0');
+    }
+    return sum;
+}
+
+bool ReadDecimal(std::string_view text, std::uint64_t limit, std::uint64_t& value) {
+    value = 0;
+    if (text.empty()) return false;
+    std::uint64_t result = 0;
+    for (const char c : text) {
+        if (!IsDigit(c)) return false;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (digit > limit || result > (limit - digit) / 10) return false;
+        result = result * 10 + digit;
+    }
+    value = result;
+    return true;
+}
+
+int CheckLength(std::string& text, int wanted) {
+    if (text.empty()) return -9;
+    if (wanted >= 0 && text.size() > static_cast<std::size_t>(wanted)) {
+        const std::size_t surplus = text.size() - static_cast<std::size_t>(wanted);
+        const std::size_t zeros = std::min(text.find_first_not_of('0'), text.size());
+        if (zeros >= surplus) text.erase(0, surplus);
+    }
+    if (!IsDigits(text)) return -7;
+    const auto length = static_cast<long long>(text.size());
+    if (length < wanted) return -2;
+    if (length > wanted) return -3;
+    return 0;
+}
+
+int CheckLengthEither(std::string& text, int a, int b) {
+    const int lo = std::min(a, b);
+    const int hi = std::max(a, b);
+    if (CheckLength(text, lo) == 0) return 0;
+    const int result = CheckLength(text, hi);
+    return result == -2 ? -4 : result;
+}
+
+int CheckLengthOneOf(std::string& text, int a, int b, int c) {
+    if (CheckLength(text, std::min(a, b)) == 0) return 0;
+    if (CheckLength(text, std::max(a, b)) == 0) return 0;
+    const int result = CheckLength(text, c);
+    return result == -2 ? -4 : result;
+}
+
+int SplitLomNumber(LomNumber number, std::uint64_t& national) {
+    national = 0;
+    const std::uint64_t code = number / kNationalRange;
+    if (code >= 1000) return -3;
+    if (code < 900) {
+        for (int i = 1; i <= kLomCountryCount; ++i) {
+            if (static_cast<std::uint64_t>(LomCountryNumbers[i]) == code) {
+                national = number - code * kNationalRange;
+                return i;
+            }
+        }
+        return -5;
+    }
+    for (int i = 1; i <= kLomCountryCount; ++i) {
+        const auto alt = static_cast<std::uint64_t>(LomAltCountryNumbers[i]);
+        if (alt == code || alt == code / 10) {
+            national = number;
+            return i;
+        }
+    }
+    return -5;
+}
+
+int ComposeLomNumber(std::string_view digits, int countryNumber, LomNumber& number) {
+    number = 0;
+    if (!IsDigits(digits)) return -7;
+    std::uint64_t value = 0;
+    if (countryNumber < 0 || countryNumber > 999) return -3;
+    if (!digits.empty() && !ReadDecimal(digits, kNationalRange - 1, value)) return -3;
+    number = static_cast<std::uint64_t>(countryNumber) * kNationalRange + value;
+    return 0;
+}
+
+int MatchNumericCountry(std::string_view text, int digits, std::string& rest) {
+    rest.clear();
+    if (digits < 0) return -5;
+    const auto count = static_cast<std::size_t>(digits);
+    if (count < text.size()) rest.assign(text.substr(count));
+    std::uint64_t value = 0;
+    if (count > text.size() || !ReadDecimal(text.substr(0, count), 999, value)) return -5;
+    for (int i = 1; i <= kLomCountryCount; ++i) {
+        if (static_cast<std::uint64_t>(LomCountryNumbers[i]) == value) return i;
+    }
+    return -5;
+}
+
+int ParseCountryPrefix(std::string_view text, std::string& rest) {
+    rest.clear();
+    if (text.size() >= 2) {
+        for (int i = 1; i <= kLomCountryCount; ++i) {
+            if (text.substr(0, 2) == LomCountryCodes[i]) {
+                rest.assign(text.substr(2));
+                return i;
+            }
+        }
+    }
+    // Two digits before three, so that 40 and 56 are found before any three-digit code.
+    for (const int digits : {2, 3}) {
+        const int country = MatchNumericCountry(text, digits, rest);
+        if (country > 0) return country;
+    }
+    if (text.size() <= 12) {
+        rest.assign(text);
+        return 3;  // a short text without a known prefix is a German ear tag
+    }
+    rest.clear();
+    return -5;
+}
+
+int CheckRepeatedTail(std::string& text, std::size_t shortLength, int repeatFrom) {
+    if (text.size() <= shortLength) return 0;
+    const std::size_t count = text.size() - shortLength;
+    if (repeatFrom < 1) return -10;
+    const auto from = static_cast<std::size_t>(repeatFrom) - 1;
+    if (from + count > text.size()) return -10;
+    if (text.compare(from, count, text, shortLength, count) != 0) return -10;
+    text.resize(shortLength);
+    return 0;
+}
+
+std::string InsertSeparators(std::string text, const std::array<int, 4>& before, char separator) {
+    for (const int position : before) {
+        if (position <= 0) break;
+        const auto at = static_cast<std::size_t>(position) - 1;
+        if (at <= text.size()) text.insert(at, 1, separator);
+    }
+    return text;
+}
+
+std::string PrintLomNational(int country, std::uint64_t national, const TLomLayout& layout) {
+    if (country < 1 || country > kLomCountryCount || national >= layout.limit) return {};
+    std::string out(LomCountryCodes[country]);
+    out += ' ';
+    out += InsertSeparators(PadLeft(layout.width, "0", national), layout.before, layout.separator);
+    return out;
+}

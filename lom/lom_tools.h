@@ -1,0 +1,79 @@
+// Helpers shared by the codec's dispatch and the national formats. Texts hold the characters of an
+// ear tag one byte each; positions count from 1. Result codes are those of LomMessages.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "lom/lom_coder.h"
+
+// Decimal text of `value`, preceded by copies of `fill` up to `width` characters; never cut.
+std::string PadLeft(int width, std::string_view fill, std::uint64_t value);
+
+// The characters from `position` to the end; empty when `position` lies beyond the end.
+std::string CopyTail(std::string_view text, int position);
+
+// True when every character is 0 to 9 (also for the empty text).
+bool IsDigits(std::string_view text);
+
+// True when every character is a letter A to Z after upper-casing a to z, with `withUmlauts` also
+// Ä, Ö, Ü or ß (UTF-8). True for the empty text.
+bool IsLetters(std::string_view text, bool withUmlauts);
+
+// Sum of weight i times digit i over the first digits of `digits` (which are all 0 to 9).
+int WeightedSum(std::string_view digits, std::initializer_list<int> weights);
+
+// Reads a non-empty text of digits as a number not above `limit`; false (value 0) otherwise.
+bool ReadDecimal(std::string_view text, std::uint64_t limit, std::uint64_t& value);
+
+// Length checks. `text` may lose leading zeros: when it is longer than wanted and the surplus
+// characters are all zeros it is cut to the wanted length, and the caller goes on with it.
+// CheckLength: 0; -9 empty; -7 a character that is not a digit; -2 too short; -3 too long.
+int CheckLength(std::string& text, int wanted);
+// Either length (the shorter one first): 0; -4 shorter or in between; -3 too long; -9, -7.
+int CheckLengthEither(std::string& text, int a, int b);
+// a or b (the shorter first), else c: 0; -4 for a wrong length; -3 too long; -9, -7.
+int CheckLengthOneOf(std::string& text, int a, int b, int c);
+
+// Country index and national part of a LomNumber (codes 900 to 999: the whole number as the
+// national part). -3 for a code of 1000 or more, -5 for an unknown code; national 0 then.
+int SplitLomNumber(LomNumber number, std::uint64_t& national);
+
+// countryNumber * 10^12 plus the value of `digits`: 0, or -7 (number 0) when a character is not a
+// digit. Guards: a value of 10^12 or more, or a country number outside 0 to 999, gives -3.
+int ComposeLomNumber(std::string_view digits, int countryNumber, LomNumber& number);
+
+// Country index whose numeric code is the value of the first `digits` characters, or -5; `rest`
+// is the text behind those characters in both cases.
+int MatchNumericCountry(std::string_view text, int digits, std::string& rest);
+
+// Country index from a two-letter or two- or three-digit prefix, with `rest` the text behind it.
+// A text of at most 12 characters without a known prefix is taken as German (3, rest = text);
+// otherwise -5.
+int ParseCountryPrefix(std::string_view text, std::string& rest);
+
+// An extended form repeats a group of digits at its end: when `text` is longer than shortLength,
+// the characters behind shortLength must equal those from `repeatFrom` on (-10 otherwise), and
+// the text is cut to shortLength. 0 when it matches or is not longer.
+int CheckRepeatedTail(std::string& text, std::size_t shortLength, int repeatFrom);
+
+// `text` with `separator` inserted before each listed position in turn, each counted in the text
+// before that insertion; a 0 ends the list.
+std::string InsertSeparators(std::string text, const std::array<int, 4>& before,
+                             char separator = ' ');
+
+// How a national part is printed: a value below `limit` is zero-padded to `width` digits and
+// gets separators by InsertSeparators.
+struct TLomLayout {
+    std::uint64_t limit;
+    int width;
+    std::array<int, 4> before;
+    char separator = ' ';
+};
+
+// The country's two-letter code, a blank and the national part in `layout`; empty when the value
+// is not below the layout's limit.
+std::string PrintLomNational(int country, std::uint64_t national, const TLomLayout& layout);

@@ -1,0 +1,151 @@
+// The Excel report: one worksheet of text cells.
+//
+// Layout (rows and columns from 1): "Inhalt" in A1, then one contents row per section (number in
+// A, description in B), an empty row, and one block per section:
+//   h       "Status:"        status name of the section
+//   h + 1   "DDNr:"          number of the section
+//   h + 2   "Beschreibung:"  description of the section
+//   h + 4                    number of field j in column j + 2
+//   h + 5   "Status"         description of field j in column j + 2
+//   h + 6 + k                status name of value line k, value j in column j + 2
+// followed by two empty rows.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "adis/conversion_error.h"
+#include "report/biff_writer.h"
+#include "report/report_common.h"
+#include "report/reports.h"
+
+namespace {
+
+// Fields per section: field j stands in column j + 2.
+constexpr std::uint64_t kMaxFields = TBiffWriter::kMaxColumns - 1;
+
+constexpr std::string_view kAdviceOtherReport = "Bitte wählen Sie den Text- oder HTML-Bericht.";
+
+// A number with "." between groups of three digits.
+std::string GroupedNumber(std::uint64_t value) {
+    const std::string digits = std::to_string(value);
+    std::string result;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) result.push_back('.');
+        result.push_back(digits[i]);
+    }
+    return result;
+}
+
+// Rows the report fills, the two empty rows after the last block included: "Inhalt", one
+// contents row per section and an empty row, then 8 rows plus one per value line per section.
+std::uint64_t RowsNeeded(const TADISDatei& file) {
+    std::uint64_t rows = file.size() + 2;
+    for (const TADISAbschnitt& section : file) rows += 8 + section.Inhalt.size();
+    return rows;
+}
+
+// Refuses a report that does not fit on one worksheet, before anything is written, so that no
+// cell is lost or overwritten.
+void CheckWorksheetLimits(const TADISDatei& file) {
+    for (const TADISAbschnitt& section : file) {
+        if (section.Definition.size() > kMaxFields) {
+            throw ConversionError("Der Abschnitt " + NumberText(section.DDNr) + " hat " +
+                                  GroupedNumber(section.Definition.size()) +
+                                  " Felder; ein Excel-Arbeitsblatt fasst höchstens " +
+                                  GroupedNumber(kMaxFields) + " Felder je Zeile. " +
+                                  std::string(kAdviceOtherReport));
+        }
+    }
+    const std::uint64_t rows = RowsNeeded(file);
+    if (rows > TBiffWriter::kMaxRows) {
+        throw ConversionError("Der Bericht bräuchte " + GroupedNumber(rows) +
+                              " Zeilen; ein Excel-Arbeitsblatt fasst höchstens " +
+                              GroupedNumber(TBiffWriter::kMaxRows) + ". " +
+                              std::string(kAdviceOtherReport));
+    }
+}
+
+std::string_view FieldDescription(std::uint32_t ddnr) {
+    const int i = FindElement(ddnr);
+    if (i < 0) return "Element unbekannt";
+    return ElementDescription(ddnr);
+}
+
+// Moves the cursor Count rows down, to column 1.
+void NextRow(TBiffWriter& writer, int count) {
+    writer.SetRow(writer.Row() + count);
+    writer.SetColumn(1);
+}
+
+// Writes the text without leading and trailing blanks and control characters at the cursor; an
+// empty rest still gives a (empty) label cell.
+void WriteCell(TBiffWriter& writer, std::string_view text) {
+    writer.WriteLabel(TrimControlAndBlanks(text));
+}
+
+void WriteSectionBlock(TBiffWriter& writer, const TADISAbschnitt& section) {
+    NextRow(writer, 2);
+    writer.SetMoveAfterEnter(maRight);
+    WriteCell(writer, "Status:");
+    WriteCell(writer, StatusNames[section.Status]);
+    NextRow(writer, 1);
+    WriteCell(writer, "DDNr:");
+    WriteCell(writer, NumberText(section.DDNr));
+    NextRow(writer, 1);
+    WriteCell(writer, "Beschreibung:");
+    WriteCell(writer, ElementDescription(section.DDNr));
+
+    // Field heads: the number above the description, one column per field.
+    NextRow(writer, 3);
+    writer.SetMoveAfterEnter(maDown);
+    WriteCell(writer, "Status");
+    for (const TADEDDefinition& field : section.Definition) {
+        writer.SetRow(writer.Row() - 2);
+        writer.SetColumn(writer.Column() + 1);
+        WriteCell(writer, NumberText(field.DDNr));
+        WriteCell(writer, FieldDescription(field.DDNr));
+    }
+
+    writer.SetMoveAfterEnter(maRight);
+    writer.SetColumn(1);
+    for (const TADEDInhalt& line : section.Inhalt) {
+        // The next line starts one row below this one's start: a value in the last column moves
+        // the cursor on to the next row already.
+        const int row = writer.Row();
+        WriteCell(writer, StatusNames[line.Status]);
+        for (std::size_t j = 0; j < section.Definition.size() && j < line.Wert.size(); ++j) {
+            WriteCell(writer, line.Wert[j]);
+        }
+        writer.SetRow(row + 1);
+        writer.SetColumn(1);
+    }
+}
+
+}  // namespace
+
+void WriteExcelReport(const TADISDatei& file, const std::string& inputFileName,
+                      const std::string& outputFileName) {
+    CheckWorksheetLimits(file);
+
+    TBiffWriter writer;
+    writer.SetBorders({});
+    writer.SetShading(false);
+    writer.NewFile();
+    writer.SetFileName(outputFileName);
+    writer.SetHeader("Daten der ADIS - Datei " + inputFileName);
+    writer.SetMoveAfterEnter(maRight);
+    writer.SetColumn(1);
+    writer.SetRow(1);
+
+    WriteCell(writer, "Inhalt");
+    for (const TADISAbschnitt& section : file) {
+        NextRow(writer, 1);
+        WriteCell(writer, NumberText(section.DDNr));
+        WriteCell(writer, ElementDescription(section.DDNr));
+    }
+
+    for (const TADISAbschnitt& section : file) WriteSectionBlock(writer, section);
+
+    writer.CloseFile();
+    writer.SaveToFile();
+}

@@ -1,0 +1,33 @@
+// Pieces that the detailed and the compact HTML report share: the escaping of outside text, the
+// title line, the contents links and the navigation links between sections.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "adis/model.h"
+#include "report/output_file.h"
+
+// The link to the contents list at the top of the page.
+inline constexpr std::string_view kHtmlContentsLink = "<a href=\"#Inhalt\">Inhalt</a>";
+
+// Appends text with & < > " written as entities, so that a file name, description or value cannot
+// add markup (or scripts) to the page.
+void AppendHtmlEscaped(TReportLines& lines, std::string_view text);
+void AppendHtmlEscaped(std::string& out, std::string_view text);
+
+// Writes the first line of the page, whose title names the input file.
+void WriteHtmlTitleLine(TReportLines& lines, std::string_view inputFileName);
+
+// Appends the contents link of section i: its anchor "a" + i, its six-digit entity number and
+// its description in bold.
+void AppendContentsLink(TReportLines& lines, std::size_t i, const TADISAbschnitt& section);
+
+// Appends the link "voriges" of section i: to section i - 1, or to the contents for the first one.
+void AppendBackLink(TReportLines& lines, std::size_t i);
+
+// Appends the link `label` of section i to section i + 1; the last of `count` sections gets the
+// label alone.
+void AppendForwardLink(TReportLines& lines, std::size_t i, std::size_t count,
+                       std::string_view label);

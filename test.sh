@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds Hofblick (installing missing Debian packages first) and runs every test: the unit tests,
+# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a
+# short fixed time.
+set -euo pipefail
+HOFBLICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tools/setup.sh
+source "$HOFBLICK_ROOT/tools/setup.sh"
+FUZZ_SECONDS=${HOFBLICK_FUZZ_SECONDS:-20}
+export QT_QPA_PLATFORM=offscreen
+
+hofblick_install_packages
+
+echo "== Unit tests"
+hofblick_build "$HOFBLICK_ROOT/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ctest --test-dir "$HOFBLICK_ROOT/build-test" --output-on-failure -j2
+
+echo "== Unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+hofblick_build "$HOFBLICK_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DHOFBLICK_SANITIZE=ON \
+    -DHOFBLICK_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$HOFBLICK_ROOT/tools/lsan.supp" \
+    UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$HOFBLICK_ROOT/build-asan" --output-on-failure -j2
+
+echo "== Fuzz targets, ${FUZZ_SECONDS} s each"
+hofblick_build "$HOFBLICK_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOFBLICK_FUZZ=ON \
+    -DHOFBLICK_GUI=OFF -DHOFBLICK_TESTS=OFF -DHOFBLICK_BENCH=OFF \
+    -DCMAKE_CXX_COMPILER=clang++
+shopt -s nullglob
+for fuzzer in "$HOFBLICK_ROOT"/build-fuzz/fuzz/*_fuzz; do
+    name=$(basename "$fuzzer")
+    work=$(mktemp -d)
+    mkdir -p "$HOFBLICK_ROOT/fuzz/out"
+    echo "-- $name"
+    "$fuzzer" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
+        -artifact_prefix="$HOFBLICK_ROOT/fuzz/out/$name-" \
+        "$work" "$HOFBLICK_ROOT/fuzz/corpus/$name" 2>&1 | tail -n 12
+    rm -rf "$work"
+done
+echo "All tests passed."

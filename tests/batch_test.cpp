@@ -1,0 +1,209 @@
+// The batch conversion: command-line scan, the checks in their order and their messages, and the
+// program run end to end without a display.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <sstream>
+
+#include "app/batch_conversion.h"
+#include "app/conversion.h"
+#include "tests/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kAdis = "DN00010000800001080\r\nVN00010020240131\r\n";
+const std::string kDictionary = "000100A  Tier\r\n800001D  Geburtsdatum\r\n";
+
+struct Outcome {
+    bool batch = false;
+    int exitCode = -1;
+    std::string output;
+};
+
+// A program folder with a dictionary, an ADIS file, and a place for the report.
+struct BatchEnv {
+    TempDir dir;
+    std::string program = dir.Folder() + "prog/";
+    std::string adis = dir.File("tiere.ads");
+
+    BatchEnv() {
+        fs::create_directory(program);
+        WriteBytes(program + "Elemente.dat", kDictionary);
+        WriteBytes(adis, kAdis);
+    }
+
+    Outcome Convert(const std::vector<std::string>& args) {
+        Outcome o;
+        std::ostringstream out;
+        o.batch = RunBatchConversion(args, program, out, o.exitCode);
+        o.output = out.str();
+        return o;
+    }
+
+    // Arguments with "%DIR%" standing for this folder.
+    Outcome RunTemplate(std::vector<std::string> args) {
+        for (std::string& a : args) {
+            const std::size_t at = a.find("%DIR%");
+            if (at != std::string::npos) a.replace(at, 5, dir.Folder());
+        }
+        return Convert(args);
+    }
+
+    std::string In() const { return "/INFILE=" + adis; }
+    std::string Out(std::string_view name = "bericht.txt") const { return "/OUTFILE=" + dir.File(name); }
+};
+
+class Batch : public ::testing::Test, public BatchEnv {};
+
+std::string Line(std::string_view message) { return std::string(message) + "\n"; }
+
+}  // namespace
+
+TEST_F(Batch, OnlyTwoOrMoreArgumentsWithBatchAskForIt) {
+    EXPECT_FALSE(Convert({}).batch);
+    EXPECT_FALSE(Convert({"/BATCH"}).batch);
+    EXPECT_FALSE(Convert({In(), Out()}).batch);
+    EXPECT_FALSE(Convert({"/BATC", In()}).batch);
+    for (const char* spelling : {"/BATCH", "/batch", "/Batch", "/BATCHxyz", "/batch=ja"}) {
+        SCOPED_TRACE(spelling);
+        const Outcome o = Convert({spelling, "/INFILE="});
+        EXPECT_TRUE(o.batch);
+        EXPECT_EQ(o.exitCode, 1);
+    }
+}
+
+TEST_F(Batch, ChecksRunInOrderAndTheFirstFailureIsReported) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;
+        std::function<void(BatchEnv&)> prepare;
+        std::string_view message;
+    };
+    const std::string in = "/INFILE=%DIR%tiere.ads";
+    const std::string out = "/OUTFILE=%DIR%bericht.txt";
+    const Case cases[] = {
+        {"no input switch", {"/BATCH", out}, nullptr, kMsgAdisFileMissing},
+        {"empty input name", {"/BATCH", "/INFILE=", out}, nullptr, kMsgAdisFileMissing},
+        {"missing input file", {"/BATCH", "/INFILE=%DIR%fehlt.ads", out}, nullptr, kMsgAdisFileMissing},
+        {"input name is a folder", {"/BATCH", "/INFILE=%DIR%", out}, nullptr, kMsgAdisFileMissing},
+        {"input name letter case kept", {"/BATCH", "/INFILE=%DIR%TIERE.ADS", out}, nullptr, kMsgAdisFileMissing},
+        {"dictionary missing (before the output check)", {"/BATCH", in},
+         [](BatchEnv& b) { fs::remove(b.program + "Elemente.dat"); }, kMsgDictionaryMissing},
+        {"output name missing", {"/BATCH", in}, nullptr, kMsgOutputFileMissing},
+        {"output name empty", {"/BATCH", in, "/OUTFILE="}, nullptr, kMsgOutputFileMissing},
+        {"dictionary cannot be opened", {"/BATCH", in, out},
+         [](BatchEnv& b) {
+             fs::remove(b.program + "Elemente.dat");
+             ASSERT_TRUE(MakeUnopenableFile(b.program + "Elemente.dat"));
+         },
+         kMsgDictionaryReadError},
+        {"ADIS file cannot be opened", {"/BATCH", "/INFILE=%DIR%gesperrt.ads", out},
+         [](BatchEnv& b) { ASSERT_TRUE(MakeUnopenableFile(b.dir.File("gesperrt.ads"))); }, kMsgAdisReadError},
+        {"ADIS file of bad lines only", {"/BATCH", in, out},
+         [](BatchEnv& b) { WriteBytes(b.adis, std::string(200, '\x8B') + "\r\n" + std::string(20, '\x01')); },
+         kMsgAdisUnreadable},
+        {"empty ADIS file", {"/BATCH", in, out}, [](BatchEnv& b) { WriteBytes(b.adis, ""); }, kMsgAdisUnreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BatchEnv env;
+        if (c.prepare) c.prepare(env);
+        const Outcome o = env.RunTemplate(c.args);
+        EXPECT_TRUE(o.batch);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.output, Line(c.message));
+        EXPECT_FALSE(fs::exists(env.dir.File("bericht.txt")));
+    }
+}
+
+TEST_F(Batch, MessagesKeepTheirCarriageReturns) {
+    const Outcome o = Convert({"/BATCH", In()});
+    EXPECT_EQ(o.output, "Sie müssen eine Ausgabe-Datei angeben.\rDiese Datei sollte noch nicht vorhanden sein.\n");
+}
+
+TEST(BatchOutput, SwitchesSelectTheReportAndTheLastOneWins) {
+    const std::string_view text = "Daten der ADIS - Datei ";
+    const std::string_view html = "<HTML><HEAD><TITLE>Daten der ADIS - Datei ";
+    const std::string_view xls("\x09\x08\x06\x00", 4);
+    struct Case {
+        std::vector<std::string> switches;
+        std::string_view file;  // the name written
+        std::string_view start;  // of the written report
+    };
+    const Case cases[] = {
+        {{}, "bericht.out", html},
+        {{"/OUTPUT=TEXT"}, "bericht.out", text},
+        {{"/output=text"}, "bericht.out", text},
+        {{"/OUTPUT=HTML"}, "bericht.out", html},
+        {{"/OUTPUT=HTML-KOMPAKT"}, "bericht.out", html},
+        {{"/OUTPUT=EXCEL"}, "bericht.XLS", xls},
+        {{"/OUTPUT=TEXT", "/OUTPUT=EXCEL"}, "bericht.XLS", xls},
+        {{"/OUTPUT=TEXT", "/OUTPUT=PDF"}, "bericht.out", text},
+        {{"/OUTPUT=TEXT", "/OUTPUT=HTML "}, "bericht.out", text},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switches.empty() ? "default" : c.switches.back());
+        BatchEnv env;
+        std::vector<std::string> args = {"/BATCH", env.In(), env.Out("bericht.out")};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        const Outcome o = env.Convert(args);
+        EXPECT_EQ(o.exitCode, 0) << o.output;
+        EXPECT_EQ(o.output, "");
+        EXPECT_EQ(ReadBytes(env.dir.File(c.file)).substr(0, c.start.size()), c.start);
+    }
+}
+
+TEST_F(Batch, ReplacesAnExistingOutputWithoutAsking) {
+    WriteBytes(dir.File("bericht.txt"), "alt");
+    const Outcome o = Convert({"/BATCH", "/OUTPUT=TEXT", In(), Out()});
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(ReadBytes(dir.File("bericht.txt")).substr(0, 23), "Daten der ADIS - Datei ");
+}
+
+TEST_F(Batch, UnforeseenErrorsEndTheRunWithOneLine) {
+    {
+        SCOPED_TRACE("output folder missing");
+        WriteBytes(dir.File("alt.txt"), "alt");
+        const Outcome o = Convert({"/BATCH", "/OUTPUT=TEXT", In(), "/OUTFILE=" + dir.File("fehlt/bericht.txt")});
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.output.find("Datei \"" + dir.File("fehlt/bericht.txt") + "\" kann nicht erstellt werden."), 0u)
+            << o.output;
+        EXPECT_EQ(std::count(o.output.begin(), o.output.end(), '\n'), 1);
+    }
+    {
+        SCOPED_TRACE("bad dictionary line");
+        WriteBytes(program + "Elemente.dat", "000100A  Tier\r\nKAPUTT\r\n");
+        const Outcome o = Convert({"/BATCH", "/OUTPUT=TEXT", In(), Out()});
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_NE(o.output.find("Zeile 2"), std::string::npos) << o.output;
+        EXPECT_NE(o.output.find("Elemente.dat"), std::string::npos) << o.output;
+        EXPECT_EQ(std::count(o.output.begin(), o.output.end(), '\n'), 1);
+        EXPECT_FALSE(fs::exists(dir.File("bericht.txt")));
+    }
+}
+
+TEST_F(Batch, TheProgramConvertsWithoutADisplay) {
+    // A copy of the program in a folder of its own, with a dictionary named in another case.
+    fs::copy_file(HOFBLICK_EXE, program + "hofblick");
+    fs::remove(program + "Elemente.dat");
+    WriteBytes(program + "ELEMENTE.DAT", kDictionary);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("QT_QPA_PLATFORM");
+    std::string output;
+    EXPECT_EQ(RunHofblick({"/batch", "/output=text", In(), Out()}, output, program + "hofblick"), 0) << output;
+    EXPECT_EQ(output, "");
+    EXPECT_NE(ReadBytes(dir.File("bericht.txt")).find("31.01.2024"), std::string::npos);
+
+    EXPECT_EQ(RunHofblick({"/BATCH", "/INFILE=" + dir.File("fehlt.ads")}, output, program + "hofblick"), 1);
+    EXPECT_EQ(output, Line(kMsgAdisFileMissing));
+
+    WriteBytes(program + "ELEMENTE.DAT", "000100A  Tier\r\n\r\n");
+    EXPECT_EQ(RunHofblick({"/BATCH", In(), Out()}, output, program + "hofblick"), 1);
+    EXPECT_NE(output.find("Zeile 2"), std::string::npos) << output;
+}

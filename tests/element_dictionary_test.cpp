@@ -1,0 +1,113 @@
+// Loading Elemente.dat and looking elements up.
+#include <gtest/gtest.h>
+
+#include "adis/conversion_error.h"
+#include "adis/element_dictionary.h"
+#include "tests/test_support.h"
+
+namespace {
+
+TElementDictionary Parse(std::string_view bytes) {
+    TElementDictionary d;
+    ParseElementDictionary(bytes, "Elemente.dat", d);
+    return d;
+}
+
+}  // namespace
+
+TEST(ElementDictionary, ReadsTheColumnsOfEachLine) {
+    struct Case {
+        std::string_view line;
+        std::uint32_t ddnr;
+        TADEDElementTyp typ;
+        std::int32_t codeset;
+        std::string_view beschreibung;
+    };
+    const Case cases[] = {
+        {"800001D  Geburtsdatum", 800001, sDatum, 0, "Geburtsdatum"},
+        {"900070N  Nummer", 900070, sNumerisch, 0, "Nummer"},
+        {"800100Z  Uhrzeit", 800100, sZeit, 0, "Uhrzeit"},
+        {"800003C12Rasse", 800003, sCodeset, 12, "Rasse"},
+        {"800004C  Code ohne Liste", 800004, sCodeset, 0, "Code ohne Liste"},
+        {"800005C1xCode mit kaputter Liste", 800005, sCodeset, 0, "Code mit kaputter Liste"},
+        {"800006N12Liste nur bei C", 800006, sNumerisch, 0, "Liste nur bei C"},
+        {"990001H  Kopf", 990001, sHeader, 0, "Kopf"},
+        {"830201S  Stier", 830201, sStier, 0, "Stier"},
+        {"610532B  Betrieb", 610532, sBetriebNr, 0, "Betrieb"},
+        {"800094M  Ohrmarke", 800094, sOhrnummer, 0, "Ohrmarke"},
+        {"800095A    Text mit Blanks  ", 800095, sAlphanumerisch, 0, "  Text mit Blanks  "},
+        {"800096m  kleiner Buchstabe", 800096, sAlphanumerisch, 0, "kleiner Buchstabe"},
+        {"800097X", 800097, sAlphanumerisch, 0, ""},
+        {"000042", 42, sAlphanumerisch, 0, ""},
+        {"12345", 12345, sAlphanumerisch, 0, ""},
+        {"800098A  K\xE4lber \x80", 800098, sAlphanumerisch, 0, "Kälber €"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const TElementDictionary d = Parse(std::string(c.line) + "\r\n");
+        ASSERT_EQ(d.size(), 1u);
+        EXPECT_EQ(d[0].DDNr, c.ddnr);
+        EXPECT_EQ(d[0].Typ, c.typ);
+        EXPECT_EQ(d[0].Codeset, c.codeset);
+        EXPECT_EQ(d[0].Beschreibung, c.beschreibung);
+    }
+}
+
+TEST(ElementDictionary, LineEndsAndEndOfFile) {
+    EXPECT_EQ(Parse("").size(), 0u);
+    EXPECT_EQ(Parse("000001A  a\r\n000002A  b\r\n").size(), 2u);
+    EXPECT_EQ(Parse("000001A  a\n000002A  b").size(), 2u);
+    EXPECT_EQ(Parse("000001A  a\r\n\x1A" "garbage\r\n\r\n").size(), 1u);
+    EXPECT_EQ(Parse("000001A  a\x1A").size(), 1u);
+}
+
+TEST(ElementDictionary, ABadLineIsAnErrorNamingItsNumberAndText) {
+    struct Case {
+        std::string_view bytes;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"000001A  a\r\n\r\n000002A  b\r\n", "Zeile 2: \"\""},
+        {"000001A  a\r\n000002A  b\r\n\r\n", "Zeile 3: \"\""},
+        {"000001A  a\r\nabc123A  x\r\n", "Zeile 2: \"abc123A  x\""},
+        {" 00001A  a\r\n", "Zeile 1: \" 00001A  a\""},
+        {"-00001A  a\r\n", "Zeile 1:"},
+        {"00 001A  a\r\n", "Zeile 1:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        TElementDictionary d;
+        try {
+            ParseElementDictionary(c.bytes, "/opt/hofblick/Elemente.dat", d);
+            ADD_FAILURE() << "no error";
+        } catch (const ConversionError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("/opt/hofblick/Elemente.dat"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(ElementDictionary, LookUpsTakeTheFirstEntryOfANumber) {
+    LoadDictionary({"800001D  erst", "800002N  zwei", "800001N  zweit"});
+    EXPECT_EQ(ElementDictionary.Find(800001), 0);
+    EXPECT_EQ(ElementDictionary.Find(800002), 1);
+    EXPECT_EQ(ElementDictionary.Find(123), -1);
+    EXPECT_EQ(ElementType(800001), sDatum);
+    EXPECT_EQ(ElementType(800002), sNumerisch);
+    EXPECT_EQ(ElementType(4711), sAlphanumerisch);
+    LoadDictionary({});
+    EXPECT_EQ(ElementType(800001), sAlphanumerisch);
+}
+
+TEST(ElementDictionary, ReadsTheFileFromAFolderWhateverTheCaseOfItsName) {
+    TempDir dir;
+    LoadDictionary({"000001A  alt"});
+    EXPECT_FALSE(ReadElementDictionary(dir.Folder()));
+    EXPECT_EQ(ElementDictionary.size(), 1u) << "a failed open leaves the dictionary as it was";
+
+    WriteBytes(dir.File("ELEMENTE.DAT"), "800001D  Geburtsdatum\r\n800002A  K\xFChe\r\n");
+    ASSERT_TRUE(ReadElementDictionary(dir.Folder()));
+    ASSERT_EQ(ElementDictionary.size(), 2u);
+    EXPECT_EQ(ElementDictionary[1].Beschreibung, "Kühe");
+}

@@ -1,0 +1,278 @@
+// The shipped data: data/Elemente.dat stays in step with its generator data/make_elemente.py,
+// loads with the program's own loader, and the example ADIS files match the dictionary.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adis/element_dictionary.h"
+#include "tests/test_support.h"
+
+namespace {
+
+constexpr const char* kPython = "/usr/bin/python3";
+
+// Runs the generator; returns its exit code.
+int RunGenerator(const std::vector<std::string>& extraArguments) {
+    std::vector<std::string> arguments = {SourcePath("data/make_elemente.py")};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    std::string output;
+    return RunHofblick(arguments, output, kPython);
+}
+
+TElementDictionary LoadShippedDictionary() {
+    TElementDictionary dictionary;
+    ParseElementDictionary(ReadBytes(SourcePath("data/Elemente.dat")), "Elemente.dat", dictionary);
+    return dictionary;
+}
+
+TEST(ElementeDat, CommittedFileEqualsGeneratorOutput) {
+    TempDir dir;
+    const std::string generated = dir.File("Elemente.dat");
+    ASSERT_EQ(RunGenerator({"--output", generated}), 0);
+    const std::string committed = ReadBytes(SourcePath("data/Elemente.dat"));
+    ASSERT_FALSE(committed.empty());
+    // A mismatch means data/Elemente.dat was not regenerated after a change of the script or of
+    // data/aded: run python3 data/make_elemente.py and commit the result.
+    const std::string fresh = ReadBytes(generated);
+    std::size_t offset = 0;
+    while (offset < fresh.size() && offset < committed.size() &&
+           fresh[offset] == committed[offset]) {
+        ++offset;
+    }
+    EXPECT_TRUE(fresh == committed)
+        << "data/Elemente.dat differs from the generator output at byte " << offset
+        << " (generated " << fresh.size() << " bytes, committed " << committed.size() << ")";
+}
+
+TEST(ElementeDat, EveryLineEndsWithCrLfAndHasADescription) {
+    const std::string bytes = ReadBytes(SourcePath("data/Elemente.dat"));
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    std::size_t lines = 0;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << "line without CR LF at offset " << start;
+        const std::string_view line(bytes.data() + start, end - start);
+        ++lines;
+        EXPECT_GT(line.size(), 9u) << "line " << lines << " has no description";
+        EXPECT_NE(line.back(), ' ') << "line " << lines << " ends in a blank";
+        for (unsigned char c : line) EXPECT_GE(c, 32u) << "control character in line " << lines;
+        start = end + 2;
+    }
+    // 2,633 elements and 422 entities.
+    EXPECT_EQ(lines, 3055u);
+}
+
+struct DictionaryFact {
+    std::uint32_t number;
+    TADEDElementTyp type;
+    std::int32_t codeset;
+    const char* description;  // UTF-8
+};
+
+// Look-ups take the first entry of a number: for a number that is both an element and an entity,
+// that is the element.
+const DictionaryFact kFacts[] = {
+    {900011, sHeader, 0, "Bezeichner für Prozeßcomputer"},
+    {800030, sCodeset, 2, "Rassezugehörigkeit des Tieres (ADR-Schlüssel)"},
+    {101008, sCodeset, 0, "Tierart"},  // code list 1101 does not fit two columns
+    {610009, sDatum, 0, "Abgangsdatum des Tieres aus dem Betrieb"},
+    {900004, sZeit, 0, "TIME FILE CREATED OR UPDATED"},
+    {900080, sOhrnummer, 0, "Rind-ID"},
+    {830115, sStier, 0, "Vater-Herdbuchnummer"},
+    {800004, sBetriebNr, 0, "Betriebsnummer LKV"},
+    {900077, sNumerisch, 0, "Fett-%"},
+    {800003, sNumerisch, 0, "Element 800003"},  // no name in the facts
+    {880006, sAlphanumerisch, 0, "Einzeltierergebnis am Prüfungstag"},
+    {990001, sAlphanumerisch, 0, "GENERAL HEADER DATA"},
+    {883006, sAlphanumerisch, 0, "Entität 883006"},  // no name in the facts
+};
+
+class ShippedDictionary : public ::testing::TestWithParam<DictionaryFact> {};
+
+TEST_P(ShippedDictionary, FirstEntryOfTheNumber) {
+    const DictionaryFact& fact = GetParam();
+    const TElementDictionary dictionary = LoadShippedDictionary();
+    const int index = dictionary.Find(fact.number);
+    ASSERT_GE(index, 0);
+    const TADEDElement& entry = dictionary[static_cast<std::size_t>(index)];
+    EXPECT_EQ(entry.Typ, fact.type);
+    EXPECT_EQ(entry.Codeset, fact.codeset);
+    EXPECT_EQ(entry.Beschreibung, fact.description);
+}
+
+INSTANTIATE_TEST_SUITE_P(Facts, ShippedDictionary, ::testing::ValuesIn(kFacts),
+                         [](const auto& info) {
+                             return "Number" + std::to_string(info.param.number);
+                         });
+
+TEST(ElementeDat, ElementLineComesBeforeEntityLineOfTheSameNumber) {
+    const TElementDictionary dictionary = LoadShippedDictionary();
+    const int index = dictionary.Find(610009);
+    ASSERT_GE(index, 0);
+    ASSERT_LT(static_cast<std::size_t>(index) + 1, dictionary.size());
+    const TADEDElement& entity = dictionary[static_cast<std::size_t>(index) + 1];
+    EXPECT_EQ(entity.DDNr, 610009u);
+    EXPECT_EQ(entity.Typ, sAlphanumerisch);
+    EXPECT_EQ(entity.Beschreibung, "AUSSTALLEN");
+    // Numbers rise through the file.
+    for (std::size_t i = 1; i < dictionary.size(); ++i) {
+        ASSERT_LE(dictionary[i - 1].DDNr, dictionary[i].DDNr) << "entry " << i;
+    }
+}
+
+// The generator on small inputs: transliteration, fall-backs, column layout, and a loud failure
+// instead of a "?" for a character that Windows-1252 lacks.
+struct GeneratorCase {
+    const char* name;
+    const char* elementRow;  // UTF-8, tab-separated, without line end
+    const char* entityRow;   // may be empty
+    int exitCode;
+    const char* expected;  // Windows-1252 bytes of Elemente.dat (when the exit code is 0)
+};
+
+constexpr const char* kElementHeader =
+    "number\taded_type\tlength\tdecimals\tunit\tcodelist\tname_de\tname_en\tkind\tkind_reason\t"
+    "short_de\tshort_en\tdisplay_de\tidentifier\tname_de_source\tversion\tnotes";
+constexpr const char* kEntityHeader =
+    "number\tname_de\tname_en\tdescription_de\tdescription_en\tidentifier\tname_de_source\t"
+    "element_count\telements\troles\tundefined_elements";
+
+const GeneratorCase kGeneratorCases[] = {
+    {"Transliterated", "8044\tN\t4\t0\t\t\tx\t\tN\t\t\t\t\xCE\xB2-Karotin \xC2\xB5g/l\t\t\t\t", "",
+     0, "008044N  beta-Karotin \xB5g/l\r\n"},
+    {"CodeListTwoDigits", "800030\tN\t2\t0\t\t2\tRasse\t\tC\t\t\t\tRasse\t\t\t\t", "", 0,
+     "800030C02Rasse\r\n"},
+    {"CodeListTooLong", "800050\tN\t1\t0\t\t8888\tSpender\t\tC\t\t\t\tSpender\t\t\t\t", "", 0,
+     "800050C  Spender\r\n"},
+    {"CodeListOnlyForC", "800051\tN\t1\t0\t\t5\tZahl\t\tN\t\t\t\tZahl\t\t\t\t", "", 0,
+     "800051N  Zahl\r\n"},
+    {"FallBackToNameAndTrim", "900045\tAN\t24\t0\t\t\tName  \t\tA\t\t\t\t\t\t\t\t", "", 0,
+     "900045A  Name\r\n"},
+    {"FallBackToIdentifier", "900046\tAN\t2\t0\t\t\t\t\tA\t\t\t\t\tPCTYPE\t\t\t", "", 0,
+     "900046A  PCTYPE\r\n"},
+    {"ElementBeforeEntity", "880006\tN\t8\t0\t\t\t\t\tD\t\t\t\tTag\t\t\t\t",
+     "880006\tErgebnis\t\t\t\t\t\t0\t\t\t", 0, "880006D  Tag\r\n880006A  Ergebnis\r\n"},
+    {"Umlaut", "800046\tN\t3\t2\t\t\t\t\tN\t\t\t\tEiwei\xC3\x9F%\t\t\t\t", "", 0,
+     "800046N  Eiwei\xDF%\r\n"},
+    {"UnencodableFails", "800047\tN\t3\t2\t\t\t\t\tN\t\t\t\tLactose \xE6\xBC\xA2\t\t\t\t", "", 1,
+     ""},
+    {"ControlCharacterFails", "800048\tN\t3\t2\t\t\t\t\tN\t\t\t\tFett\x07%\t\t\t\t", "", 1, ""},
+};
+
+class Generator : public ::testing::TestWithParam<GeneratorCase> {};
+
+TEST_P(Generator, WritesOrRefuses) {
+    const GeneratorCase& c = GetParam();
+    TempDir dir;
+    WriteBytes(dir.path() / "elements.tsv",
+               std::string(kElementHeader) + "\n" + c.elementRow + "\n");
+    std::string entities = std::string(kEntityHeader) + "\n";
+    if (*c.entityRow != '\0') entities += std::string(c.entityRow) + "\n";
+    WriteBytes(dir.path() / "entities.tsv", entities);
+    const std::string output = dir.File("out.dat");
+    ASSERT_EQ(RunGenerator({"--source", dir.path().string(), "--output", output}), c.exitCode);
+    if (c.exitCode == 0) {
+        EXPECT_EQ(ReadBytes(output), c.expected);
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(output)) << "nothing may be written on failure";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Generator, ::testing::ValuesIn(kGeneratorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The example files: every element and entity of a definition is in the dictionary, and every
+// value line holds exactly the fields that its definition announces.
+struct ExampleFile {
+    const char* path;
+    std::size_t definitions;
+    std::size_t values;
+};
+
+const ExampleFile kExamples[] = {
+    {"data/examples/milchleistung.ads", 4, 22},
+    {"data/examples/bestand.ads", 4, 22},
+    {"data/examples/besamung.vit", 3, 11},
+};
+
+std::size_t DigitsValue(std::string_view text) {
+    std::size_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return static_cast<std::size_t>(-1);
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return value;
+}
+
+class Examples : public ::testing::TestWithParam<ExampleFile> {};
+
+TEST_P(Examples, ValueLinesMatchTheirDefinitions) {
+    const ExampleFile& example = GetParam();
+    const TElementDictionary dictionary = LoadShippedDictionary();
+    const std::string bytes = ReadBytes(SourcePath(example.path));
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    std::vector<std::pair<std::string, std::size_t>> widths;  // entity number -> value width
+    std::size_t definitions = 0;
+    std::size_t values = 0;
+    std::size_t start = 0;
+    std::string last;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << "line without CR LF at offset " << start;
+        const std::string line = bytes.substr(start, end - start);
+        start = end + 2;
+        last = line;
+        ASSERT_GE(line.size(), 2u);
+        ASSERT_NE(std::string_view("HNSFD").find(line[1]), std::string_view::npos) << line;
+        if (line[0] != 'D' && line[0] != 'V') continue;
+        ASSERT_GE(line.size(), 8u) << line;
+        const std::string entity = line.substr(2, 6);
+        const std::string data = line.substr(8);
+        if (line[0] == 'D') {
+            ++definitions;
+            EXPECT_GE(dictionary.Find(static_cast<std::uint32_t>(DigitsValue(entity))), 0) << line;
+            ASSERT_EQ(data.size() % 11, 0u) << line;
+            std::size_t width = 0;
+            for (std::size_t i = 0; i < data.size(); i += 11) {
+                const std::string_view item = std::string_view(data).substr(i, 11);
+                EXPECT_EQ(item.substr(0, 2), "00") << line;
+                const std::size_t element = DigitsValue(item.substr(2, 6));
+                EXPECT_GE(dictionary.Find(static_cast<std::uint32_t>(element)), 0)
+                    << "element " << item.substr(2, 6) << " of " << entity;
+                const std::size_t length = DigitsValue(item.substr(8, 2));
+                ASSERT_NE(length, static_cast<std::size_t>(-1)) << line;
+                width += length;
+            }
+            widths.emplace_back(entity, width);
+        } else {
+            ++values;
+            std::size_t width = static_cast<std::size_t>(-1);
+            for (const auto& [number, w] : widths) {
+                if (number == entity) width = w;
+            }
+            ASSERT_NE(width, static_cast<std::size_t>(-1)) << "value line before its definition";
+            EXPECT_EQ(data.size(), width) << line;
+        }
+    }
+    EXPECT_EQ(last, "EN");
+    EXPECT_EQ(definitions, example.definitions);
+    EXPECT_EQ(values, example.values);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Examples, ::testing::ValuesIn(kExamples), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.path; *p != '\0'; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    }
+    return name;
+});
+
+}  // namespace

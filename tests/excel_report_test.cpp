@@ -1,0 +1,349 @@
+// The Excel report: its cell map read back with an independent reader, one golden file, the
+// header text, the output name and the worksheet limits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "adis/conversion_error.h"
+#include "adis/element_dictionary.h"
+#include "adis/text_encoding.h"
+#include "report/reports.h"
+#include "tests/test_support.h"
+#include "tests/xls_dump.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void LoadReportDictionary() {
+    LoadDictionary({
+        "800005A  Stammdaten Rind",
+        "900001M  Ohrmarke  ",
+        "900002D  Geburtsdatum",
+        "000011A   Größe in €  ",
+    });
+}
+
+TADISAbschnitt Section(std::uint32_t ddnr, TADISStatus status, std::vector<std::uint32_t> fields,
+                       std::vector<TADEDInhalt> lines) {
+    TADISAbschnitt s;
+    s.DDNr = ddnr;
+    s.Status = status;
+    for (std::uint32_t f : fields) s.Definition.push_back({f, 10, 0});
+    s.Inhalt = std::move(lines);
+    return s;
+}
+
+TADEDInhalt Line(TADISStatus status, TWerte values) {
+    TADEDInhalt line;
+    line.Status = status;
+    line.Wert = std::move(values);
+    return line;
+}
+
+// One section, two fields, three value lines (trimmed values, empty values).
+TADISDatei OneSection() {
+    return {Section(
+        800005, szNormal, {900001, 900002},
+        {Line(szNormal, {"DE 01 234 56789", "01.02.2023"}),
+         Line(szFaulty, {"  AT 123 ", "\t02.03.2023\r\n"}), Line(szDeletion, {"", " \x01 "})})};
+}
+
+// A section without fields, then one without value lines, with numbers missing from the dictionary.
+TADISDatei WithoutFieldsAndValues() {
+    return {Section(123, szNormal, {}, {Line(szNormal, {}), Line(szSync, {})}),
+            Section(11, szHeader, {777}, {})};
+}
+
+struct ReportCase {
+    const char* name;
+    TADISDatei (*model)();
+    std::vector<TXlsCell> cells;  // every cell of the sheet, in row and column order
+};
+
+const ReportCase kReportCases[] = {
+    {"one section with two fields and three value lines",
+     &OneSection,
+     {
+         {1, 1, "Inhalt"},
+         {2, 1, "800005"},
+         {2, 2, "Stammdaten Rind"},
+         {4, 1, "Status:"},
+         {4, 2, "Normal"},
+         {5, 1, "DDNr:"},
+         {5, 2, "800005"},
+         {6, 1, "Beschreibung:"},
+         {6, 2, "Stammdaten Rind"},
+         {8, 2, "900001"},
+         {8, 3, "900002"},
+         {9, 1, "Status"},
+         {9, 2, "Ohrmarke"},
+         {9, 3, "Geburtsdatum"},
+         {10, 1, "Normal"},
+         {10, 2, "DE 01 234 56789"},
+         {10, 3, "01.02.2023"},
+         {11, 1, "Faulty"},
+         {11, 2, "AT 123"},
+         {11, 3, "02.03.2023"},
+         {12, 1, "Deletion"},
+         {12, 2, ""},
+         {12, 3, ""},
+     }},
+    {"a section without fields, then one without value lines",
+     &WithoutFieldsAndValues,
+     {
+         {1, 1, "Inhalt"},
+         {2, 1, "000123"},
+         {2, 2, "Unbekanntes Element"},
+         {3, 1, "000011"},
+         {3, 2, "Größe in €"},
+         {5, 1, "Status:"},
+         {5, 2, "Normal"},
+         {6, 1, "DDNr:"},
+         {6, 2, "000123"},
+         {7, 1, "Beschreibung:"},
+         {7, 2, "Unbekanntes Element"},
+         {10, 1, "Status"},
+         {11, 1, "Normal"},
+         {12, 1, "Sync"},
+         {15, 1, "Status:"},
+         {15, 2, "Header"},
+         {16, 1, "DDNr:"},
+         {16, 2, "000011"},
+         {17, 1, "Beschreibung:"},
+         {17, 2, "Größe in €"},
+         {19, 2, "000777"},
+         {20, 1, "Status"},
+         {20, 2, "Element unbekannt"},
+     }},
+    {"no sections", []() { return TADISDatei{}; }, {{1, 1, "Inhalt"}}},
+};
+
+TEST(ExcelReport, CellMapAsAReaderSeesIt) {
+    LoadReportDictionary();
+    for (const ReportCase& c : kReportCases) {
+        TempDir dir;
+        WriteExcelReport(c.model(), "milch.ads", dir.File("bericht.xls"));
+        std::vector<TXlsCell> cells;
+        ASSERT_TRUE(ReadXlsCells(dir.File("bericht.xls"), cells)) << c.name;
+        EXPECT_TRUE(SameCells(cells, c.cells)) << c.name;
+    }
+}
+
+TEST(ExcelReport, SmallReportMatchesGolden) {
+    LoadReportDictionary();
+    TADISDatei file = OneSection();
+    file.push_back(Section(11, szSync, {}, {Line(szNormal, {})}));
+    TempDir dir;
+    WriteExcelReport(file, "milch.ads", dir.File("klein.xls"));
+    EXPECT_TRUE(
+        MatchesGolden(ReadBytes(dir.File("klein.xls")), "tests/golden/excel_report_small.xls"));
+}
+
+// The HEADER record follows the start records (BOF, DIMENSIONS, CODEPAGE, FONT, XF: 52 bytes).
+TEST(ExcelReport, PageHeaderNamesTheInputFile) {
+    struct Case {
+        std::string inputName;
+        std::string headerText;  // UTF-8, as written (cut to 255 characters)
+    };
+    std::string longName = std::string(200, 'x') + "/";
+    for (int i = 0; i < 99; ++i) longName += "ü";
+    longName += ".ads";
+    const Case cases[] = {
+        {"milch.ads", "Daten der ADIS - Datei milch.ads"},
+        {"/home/hof/Kühe €.ads", "Daten der ADIS - Datei /home/hof/Kühe €.ads"},
+        {"", "Daten der ADIS - Datei "},
+        {longName, std::string(CodePointPrefix("Daten der ADIS - Datei " + longName, 255))},
+    };
+    LoadReportDictionary();
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteExcelReport(OneSection(), c.inputName, dir.File("b.xls"));
+        const std::string bytes = ReadBytes(dir.File("b.xls"));
+        const std::string text = EncodeWindows1252(c.headerText);
+        const std::size_t n = text.size();
+        const std::string expected = std::string("\x14\x00", 2) +
+                                     static_cast<char>((n + 1) & 0xFF) +
+                                     static_cast<char>((n + 1) >> 8) + static_cast<char>(n) + text;
+        ASSERT_GE(bytes.size(), 52 + expected.size()) << c.inputName;
+        EXPECT_EQ(bytes.substr(52, expected.size()), expected) << c.inputName;
+    }
+}
+
+TEST(ExcelReport, OutputNameGetsTheXlsExtension) {
+    struct Case {
+        const char* given;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"bericht.txt", "bericht.XLS"},
+        {"bericht", "bericht.XLS"},
+        {"Bericht.Xls", "Bericht.Xls"},
+    };
+    LoadReportDictionary();
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteExcelReport(OneSection(), "milch.ads", dir.File(c.given));
+        EXPECT_TRUE(fs::exists(dir.File(c.written))) << c.given;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{c.written}) << c.given;
+    }
+}
+
+TEST(ExcelReport, UncreatableFileRaises) {
+    LoadReportDictionary();
+    TempDir dir;
+    const std::string path = dir.File("fehlt/bericht.xls");
+    try {
+        WriteExcelReport(OneSection(), "milch.ads", path);
+        FAIL() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(
+            std::string(e.what()).rfind("Datei \"" + path + "\" kann nicht erstellt werden. ", 0),
+            0u)
+            << e.what();
+    }
+}
+
+// `sections` sections with `lines` value lines each and `fields` fields.
+TADISDatei Generated(std::size_t sections, std::size_t lines, std::size_t fields) {
+    TADISDatei file(sections);
+    TWerteBuilder values;
+    for (std::size_t j = 0; j < fields; ++j) values.Add(std::string("w").append(std::to_string(j)));
+    const TWerte wert = values.Build();
+    for (TADISAbschnitt& s : file) {
+        s.DDNr = 1;
+        s.Status = szNormal;
+        for (std::size_t j = 0; j < fields; ++j) {
+            s.Definition.push_back({static_cast<std::uint32_t>(j + 1), 1, 0});
+        }
+        s.Inhalt.resize(lines);
+        for (TADEDInhalt& line : s.Inhalt) {
+            line.Status = szNormal;
+            line.Wert = wert;
+        }
+    }
+    return file;
+}
+
+const std::string kAdvice = " Bitte wählen Sie den Text- oder HTML-Bericht.";
+
+TEST(ExcelReport, TooLargeReportIsRefusedBeforeWriting) {
+    struct Case {
+        std::size_t sections, lines, fields;
+        std::string message;
+    };
+    const Case cases[] = {
+        {1, 65525, 0,
+         "Der Bericht bräuchte 65.536 Zeilen; ein Excel-Arbeitsblatt fasst höchstens 65.535." +
+             kAdvice},
+        {2, 32758, 1,
+         "Der Bericht bräuchte 65.536 Zeilen; ein Excel-Arbeitsblatt fasst höchstens 65.535." +
+             kAdvice},
+        {7282, 0, 0,
+         "Der Bericht bräuchte 65.540 Zeilen; ein Excel-Arbeitsblatt fasst höchstens 65.535." +
+             kAdvice},
+        {1, 2, 256,
+         "Der Abschnitt 000001 hat 256 Felder; ein Excel-Arbeitsblatt fasst höchstens 255 Felder "
+         "je Zeile." +
+             kAdvice},
+    };
+    LoadReportDictionary();
+    for (const Case& c : cases) {
+        const TADISDatei file = Generated(c.sections, c.lines, c.fields);
+        TempDir dir;
+        WriteBytes(dir.File("alt.xls"), "bisheriger Bericht");
+        for (const char* name : {"alt.xls", "neu.xls"}) {
+            try {
+                WriteExcelReport(file, "gross.ads", dir.File(name));
+                ADD_FAILURE() << "no error for " << c.sections << "/" << c.lines << "/" << c.fields;
+            } catch (const ConversionError& e) {
+                EXPECT_EQ(e.what(), c.message);
+            }
+        }
+        EXPECT_EQ(ReadBytes(dir.File("alt.xls")), "bisheriger Bericht");
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++entries;
+        EXPECT_EQ(entries, 1u) << "a file was left behind";
+    }
+}
+
+// The LABEL cells of a workbook, walking its records; fails unless the records fill the file
+// exactly and end with EOF.
+::testing::AssertionResult LabelCells(const std::string& bytes, std::vector<TXlsCell>& cells) {
+    const auto word = [&bytes](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) |
+                                     static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    cells.clear();
+    std::size_t at = 0;
+    unsigned id = 0;
+    while (at + 4 <= bytes.size()) {
+        id = word(at);
+        const unsigned length = word(at + 2);
+        if (at + 4 + length > bytes.size()) {
+            return ::testing::AssertionFailure() << "record at " << at << " overruns the file";
+        }
+        if (id == 0x0004) {
+            const std::size_t n = static_cast<unsigned char>(bytes[at + 11]);
+            if (length != n + 8) return ::testing::AssertionFailure() << "bad LABEL at " << at;
+            cells.push_back({static_cast<int>(word(at + 4)) + 1, static_cast<int>(word(at + 6)) + 1,
+                             DecodeWindows1252(bytes.substr(at + 12, n))});
+        }
+        at += 4 + length;
+    }
+    if (at != bytes.size() || id != 0x000A) {
+        return ::testing::AssertionFailure() << "the records do not end with EOF at the file's end";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A sheet this long is beyond xlrd, which stops at row 16384 in files of this kind; the records
+// are read here instead.
+TEST(ExcelReport, LongestReportFillsTheSheetToItsLastRows) {
+    // 3 contents rows, 8 block rows and 65524 value lines: 65535 rows, the last value in row 65533.
+    LoadDictionary({});
+    TempDir dir;
+    WriteExcelReport(Generated(1, 65524, 0), "gross.ads", dir.File("lang.xls"));
+    std::vector<TXlsCell> cells;
+    ASSERT_TRUE(LabelCells(ReadBytes(dir.File("lang.xls")), cells));
+    ASSERT_EQ(cells.size(), 10u + 65524u);
+    EXPECT_EQ(cells[9], (TXlsCell{9, 1, "Status"}));
+    for (std::size_t k = 0; k < 65524; ++k) {
+        ASSERT_EQ(cells[10 + k], (TXlsCell{static_cast<int>(10 + k), 1, "Normal"})) << k;
+    }
+}
+
+TEST(ExcelReport, WidestSectionFillsAllColumns) {
+    LoadDictionary({});
+    TempDir dir;
+    WriteExcelReport(Generated(1, 2, 255), "breit.ads", dir.File("breit.xls"));
+    std::vector<TXlsCell> cells;
+    ASSERT_TRUE(ReadXlsCells(dir.File("breit.xls"), cells));
+
+    std::vector<TXlsCell> expected = {
+        {1, 1, "Inhalt"},  {2, 1, "000001"},        {2, 2, "Unbekanntes Element"},
+        {4, 1, "Status:"}, {4, 2, "Normal"},        {5, 1, "DDNr:"},
+        {5, 2, "000001"},  {6, 1, "Beschreibung:"}, {6, 2, "Unbekanntes Element"},
+    };
+    char number[8];
+    for (int j = 0; j < 255; ++j) {
+        std::snprintf(number, sizeof number, "%06d", j + 1);
+        expected.push_back({8, j + 2, number});
+    }
+    expected.push_back({9, 1, "Status"});
+    for (int j = 0; j < 255; ++j) expected.push_back({9, j + 2, "Element unbekannt"});
+    for (int row : {10, 11}) {
+        expected.push_back({row, 1, "Normal"});
+        for (int j = 0; j < 255; ++j) expected.push_back({row, j + 2, std::string("w").append(std::to_string(j))});
+    }
+    EXPECT_TRUE(SameCells(cells, expected));
+}
+
+}  // namespace

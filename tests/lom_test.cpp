@@ -1,0 +1,390 @@
+// Ear-tag codec core: result-code messages, country tables, helpers, normalisation and dispatch.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "lom/lom_coder.h"
+#include "lom/lom_const.h"
+#include "lom/lom_tools.h"
+
+namespace {
+
+constexpr std::uint64_t kT = 1'000'000'000'000;  // 10^12
+
+TEST(LomMessages, OneTextPerResultCode) {
+    const struct {
+        int code;
+        const char* text;
+    } rows[] = {
+        {-1, "Keine LOM zum Kodieren da."},
+        {-2, "Angegebene LOM zu kurz!"},
+        {-3, "Angegebene LOM zu lang!"},
+        {-4, "Angegebene LOM hat falsche Länge!"},
+        {-5, "Angegebenes Land unbekannt!"},
+        {-6, "Prüfziffer falsch!"},
+        {-7, "Ziffer erwartet!"},
+        {-8, "Dieses Land wird momentan bei der Kodierung nicht unterstützt!"},
+        {-9, "Falsches Format für eine LOM dieses Landes!"},
+        {-10, "Sie haben eine erweiterte LOM angegeben, deren wiederholende Ziffern falsch sind."},
+        {-11, "Ein Zeichen in der LOM ist unzulässig!"},
+        {-12, "Angegebene Provinz ist unbekannt!"},
+        {-13, "Angegebene LOM paßt nicht zu einer Serie zu gegebenem Zeitpunkt."},
+        {-14, "Die Prüfziffer fehlt!"},
+    };
+    ASSERT_EQ(LomMessages.size(), 15u);
+    EXPECT_EQ(LomMessages[0], "");
+    for (const auto& row : rows)
+        EXPECT_EQ(LomMessages[static_cast<std::size_t>(-row.code)], row.text);
+}
+
+// Every result code but the reserved -13 comes out of the codec.
+TEST(LomResultCodes, EveryCodeIsReachable) {
+    const struct {
+        const char* text;
+        int code;
+    } rows[] = {
+        {"AT", -1},
+        {"FR123456789", -2},
+        {"FR12345678901", -3},
+        {"AT12345618", -4},
+        {"XX01234567890", -5},
+        {"AT123456289", -6},
+        {"UK12345678901A", -7},
+        {"DE1712345678", -9},
+        {"AT1234561893457", -10},
+        {"a/b", -11},
+        {"ITXX123456789", -12},
+        {"BE12345678", -14},
+    };
+    std::set<int> seen;
+    for (const auto& row : rows) {
+        LomNumber number = 1;
+        EXPECT_EQ(EncodeLom(row.text, number), row.code) << row.text;
+        EXPECT_EQ(number, 0u) << row.text;
+        seen.insert(row.code);
+    }
+    // Every country has an encoder, so -8 comes only from an index outside the country table.
+    LomNumber number = 1;
+    EXPECT_EQ(EncodeLomForCountry(29, "0123456789", number), -8);
+    seen.insert(-8);
+    for (int code = -14; code <= -1; ++code) EXPECT_EQ(seen.count(code), code == -13 ? 0u : 1u);
+}
+
+TEST(LomCountries, AllTwentyEightByCodeAndNumber) {
+    const struct {
+        const char* code;
+        int number;
+        int alt;
+    } rows[] = {
+        {"AT", 40, 40},   {"BE", 56, 56},   {"DE", 276, 276}, {"DK", 208, 208}, {"FI", 246, 246},
+        {"FR", 250, 250}, {"EL", 300, 300}, {"IE", 372, 930}, {"IT", 380, 91},  {"LU", 442, 442},
+        {"NL", 528, 528}, {"PT", 620, 620}, {"ES", 724, 724}, {"SE", 752, 752}, {"UK", 826, 92},
+        {"BG", 100, 100}, {"CY", 196, 196}, {"CZ", 203, 203}, {"EE", 233, 233}, {"HU", 348, 348},
+        {"LT", 440, 440}, {"LV", 428, 428}, {"MT", 470, 470}, {"PL", 616, 616}, {"RO", 642, 642},
+        {"SI", 705, 705}, {"SK", 703, 703}, {"CH", 756, 756},
+    };
+    ASSERT_EQ(std::size(rows), static_cast<std::size_t>(kLomCountryCount));
+    for (int i = 1; i <= kLomCountryCount; ++i) {
+        const auto& row = rows[i - 1];
+        EXPECT_EQ(LomCountryCodes[i], row.code);
+        EXPECT_EQ(LomCountryNumbers[i], row.number);
+        EXPECT_EQ(LomAltCountryNumbers[i], row.alt);
+        std::string rest;
+        EXPECT_EQ(ParseCountryPrefix(std::string(row.code) + "123", rest), i);
+        EXPECT_EQ(rest, "123");
+        EXPECT_EQ(
+            MatchNumericCountry(PadLeft(3, "0", static_cast<unsigned>(row.number)) + "9", 3, rest),
+            i);
+        EXPECT_EQ(rest, "9");
+        std::uint64_t national = 0;
+        const LomNumber number = static_cast<std::uint64_t>(row.number) * kT;
+        EXPECT_EQ(SplitLomNumber(number + 7, national), i);
+        EXPECT_EQ(national, 7u);
+        EXPECT_EQ(DecodeLomNumber(number).substr(0, 3), std::string(row.code) + " ");
+    }
+}
+
+TEST(LomTools, CheckLength) {
+    const struct {
+        const char* text;
+        int wanted;
+        int result;
+        const char* after;
+    } rows[] = {
+        {"000123", 4, 0, "0123"},    {"000123", 2, -3, "000123"}, {"000123", 6, 0, "000123"},
+        {"000123", 7, -2, "000123"}, {"00012A", 4, -7, "012A"},   {"", 4, -9, ""},
+        {"12345", 4, -3, "12345"},   {"0000", 2, 0, "00"},        {"1A", 2, -7, "1A"},
+    };
+    for (const auto& row : rows) {
+        std::string text = row.text;
+        EXPECT_EQ(CheckLength(text, row.wanted), row.result) << row.text;
+        EXPECT_EQ(text, row.after) << row.text;
+    }
+}
+
+TEST(LomTools, CheckLengthEitherAndOneOf) {
+    const struct {
+        const char* text;
+        int a, b, c;  // c = 0: CheckLengthEither(a, b)
+        int result;
+        const char* after;
+    } rows[] = {
+        {"123456789", 9, 13, 0, 0, "123456789"},
+        {"1234567890123", 9, 13, 0, 0, "1234567890123"},
+        {"1234567890123", 13, 9, 0, 0, "1234567890123"},
+        {"12345678", 9, 13, 0, -4, "12345678"},
+        {"1234567890", 9, 13, 0, -4, "1234567890"},
+        {"0123456789", 9, 13, 0, 0, "123456789"},
+        {"001234567890", 9, 13, 0, -4, "001234567890"},
+        {"000123456789", 9, 13, 0, 0, "123456789"},
+        {"0000123456789", 9, 13, 0, 0, "123456789"},  // cutting to nine comes first
+        {"12345678901234", 9, 13, 0, -3, "12345678901234"},
+        {"01234567890123", 9, 13, 0, 0, "1234567890123"},
+        {"00000123456789", 9, 13, 0, 0, "123456789"},
+        {"", 9, 13, 0, -9, ""},
+        {"12345", 6, 7, 8, -4, "12345"},
+        {"123456", 6, 7, 8, 0, "123456"},
+        {"1234567", 6, 7, 8, 0, "1234567"},
+        {"12345678", 6, 7, 8, 0, "12345678"},
+        {"00123456", 6, 7, 8, 0, "123456"},
+        {"0123456", 7, 6, 8, 0, "123456"},
+        {"123456789", 6, 7, 8, -3, "123456789"},
+        {"", 6, 7, 8, -9, ""},
+    };
+    for (const auto& row : rows) {
+        std::string text = row.text;
+        const int result = row.c == 0 ? CheckLengthEither(text, row.a, row.b)
+                                      : CheckLengthOneOf(text, row.a, row.b, row.c);
+        EXPECT_EQ(result, row.result) << row.text;
+        EXPECT_EQ(text, row.after) << row.text;
+    }
+}
+
+TEST(LomTools, SplitLomNumber) {
+    const struct {
+        LomNumber number;
+        int result;
+        std::uint64_t national;
+    } rows[] = {
+        {0, -5, 0},
+        {999'999'999'999, -5, 0},
+        {1'000'000'000'000'000, -3, 0},
+        {UINT64_MAX, -3, 0},
+        {40 * kT + 1, 1, 1},
+        {756 * kT + 999'999'999'999, 28, 999'999'999'999},
+        {899 * kT, -5, 0},
+        {900 * kT, -5, 0},
+        {910 * kT + 5, 9, 910 * kT + 5},
+        {919 * kT + 999'999'999'999, 9, 919 * kT + 999'999'999'999},
+        {920 * kT, 15, 920 * kT},
+        {929 * kT + 1, 15, 929 * kT + 1},
+        {930 * kT + 1, 8, 930 * kT + 1},
+        {931 * kT, -5, 0},
+        {999 * kT, -5, 0},
+    };
+    for (const auto& row : rows) {
+        std::uint64_t national = 42;
+        EXPECT_EQ(SplitLomNumber(row.number, national), row.result) << row.number;
+        EXPECT_EQ(national, row.national) << row.number;
+    }
+}
+
+TEST(LomTools, ComposeLomNumber) {
+    const struct {
+        const char* digits;
+        int country;
+        int result;
+        LomNumber number;
+    } rows[] = {
+        {"123", 276, 0, 276 * kT + 123},
+        {"", 40, 0, 40 * kT},
+        {"999999999999", 999, 0, 999 * kT + 999'999'999'999},
+        {"0000000000000000000001", 40, 0, 40 * kT + 1},
+        {"12A", 40, -7, 0},
+        {"1000000000000", 40, -3, 0},
+        {"99999999999999999999999", 40, -3, 0},
+        {"1", 1000, -3, 0},
+        {"1", -1, -3, 0},
+    };
+    for (const auto& row : rows) {
+        LomNumber number = 42;
+        EXPECT_EQ(ComposeLomNumber(row.digits, row.country, number), row.result) << row.digits;
+        EXPECT_EQ(number, row.number) << row.digits;
+    }
+}
+
+TEST(LomTools, CountryPrefixes) {
+    const struct {
+        const char* text;
+        int digits;  // 0: ParseCountryPrefix, else MatchNumericCountry
+        int result;
+        const char* rest;
+    } rows[] = {
+        {"040123", 3, 1, "123"},
+        {"40123", 2, 1, "123"},
+        {"4A123", 2, -5, "123"},
+        {"276", 3, 3, ""},
+        {"999123", 3, -5, "123"},
+        {"40", 3, -5, ""},
+        {"0000000000000000000000040", 25, 1, ""},
+        {"99999999999999999999999", 23, -5, ""},
+        {"DE0123456789", 0, 3, "0123456789"},
+        {"EL123", 0, 7, "123"},
+        {"UK123", 0, 15, "123"},
+        {"GR123", 0, 3, "GR123"},  // twelve characters or fewer without a prefix: German
+        {"40123", 0, 1, "123"},    // two digits before three
+        {"056123", 0, 2, "123"},
+        {"100123", 0, 16, "123"},
+        {"123456789012", 0, 3, "123456789012"},
+        {"GR12345678901", 0, -5, ""},
+        {"1234567890123", 0, -5, ""},
+    };
+    for (const auto& row : rows) {
+        std::string rest = "x";
+        const int result = row.digits == 0 ? ParseCountryPrefix(row.text, rest)
+                                           : MatchNumericCountry(row.text, row.digits, rest);
+        EXPECT_EQ(result, row.result) << row.text;
+        if (result > 0 || row.digits > 0) {
+            EXPECT_EQ(rest, row.rest) << row.text;
+        }
+    }
+}
+
+TEST(LomTools, TextHelpers) {
+    EXPECT_EQ(PadLeft(9, "0", 123), "000000123");
+    EXPECT_EQ(PadLeft(2, "0", 123), "123");
+    EXPECT_EQ(PadLeft(0, "0", 0), "0");
+    EXPECT_EQ(PadLeft(-3, "0", 7), "7");
+    EXPECT_EQ(PadLeft(5, "ab", 1), "abababab1");
+    EXPECT_EQ(PadLeft(15, "0", UINT64_MAX), "18446744073709551615");
+    EXPECT_EQ(CopyTail("ABCDE", 3), "CDE");
+    EXPECT_EQ(CopyTail("ABCDE", 5), "E");
+    EXPECT_EQ(CopyTail("ABCDE", 6), "");
+    EXPECT_EQ(CopyTail("ABCDE", 0), "ABCDE");
+    EXPECT_EQ(CopyTail("", 1), "");
+    EXPECT_TRUE(IsDigits(""));
+    EXPECT_TRUE(IsDigits("0123456789"));
+    EXPECT_FALSE(IsDigits("12a"));
+    EXPECT_FALSE(IsDigits("1 2"));
+    EXPECT_TRUE(IsLetters("", false));
+    EXPECT_TRUE(IsLetters("abcXYZ", false));
+    EXPECT_FALSE(IsLetters("AB1", false));
+    EXPECT_FALSE(IsLetters("A-", false));
+    EXPECT_TRUE(IsLetters("AÄÖÜß", true));
+    EXPECT_FALSE(IsLetters("AÄ", false));
+    EXPECT_FALSE(IsLetters("äb", true));  // only a to z are upper-cased
+    EXPECT_FALSE(IsLetters("A\xC3", true));
+}
+
+TEST(LomTools, ReadDecimal) {
+    std::uint64_t value = 9;
+    EXPECT_TRUE(ReadDecimal("18446744073709551615", UINT64_MAX, value));
+    EXPECT_EQ(value, UINT64_MAX);
+    EXPECT_FALSE(ReadDecimal("18446744073709551616", UINT64_MAX, value));
+    EXPECT_EQ(value, 0u);
+    EXPECT_TRUE(ReadDecimal("2147483647", 2'147'483'647, value));
+    EXPECT_FALSE(ReadDecimal("2147483648", 2'147'483'647, value));
+    EXPECT_FALSE(ReadDecimal("", 10, value));
+    EXPECT_FALSE(ReadDecimal("1A", 100, value));
+}
+
+struct TCoreCase {
+    const char* text;
+    int result;
+    LomNumber number;
+};
+
+TEST(LomCore, NormalisesAndDispatches) {
+    const TCoreCase rows[] = {
+        {"", -1, 0},
+        {"AT", -1, 0},
+        {"A-T", -1, 0},
+        {"A T", -1, 0},
+        {"- . -", -1, 0},
+        {"a/b123", -11, 0},
+        {"AT_123456189", -11, 0},
+        {"DEä0123456789", -11, 0},
+        {"ä", -11, 0},
+        {"DE\t0123456789", -11, 0},
+        {"at-123.456.189", 0, 40 * kT + 123'456'189},
+        {"040000123456189", 0, 40 * kT + 123'456'189},  // numeric form, 15 digits
+        {"40000123456189", 0, 40 * kT + 123'456'189},   // and 14
+        {"040000123456289", 0, 40 * kT + 123'456'289},  // its check digit is not verified
+        {"930000731123415", 0, 930000731123415},
+        {"999123456789012", -5, 0},
+        {"40123456789012", -4, 0},  // not printable as it stands: read with its prefix 40
+        {"XX0123456789", -9, 0},
+        {"XX01234567890", -5, 0},
+        {"1001234567", -2, 0},  // Bulgarian, not German
+        {"10012345678", 0, 100 * kT + 12'345'678},
+        {"40123456189", 0, 40 * kT + 123'456'189},
+        {"056312345678", 0, 56 * kT + 312'345'678},
+        {"0312345678", 0, 276 * kT + 312'345'678},
+        {"276", -9, 0},
+        {"380", -2, 0},
+        {"AT000000000000000000000000000000123456189", 0, 40 * kT + 123'456'189},
+        {"1234567890123456789012345", -5, 0},
+        {"38012345678901234567890123", -3, 0},
+        {"DE0123456789012345678901234567890", -3, 0},
+    };
+    for (const auto& row : rows) {
+        LomNumber number = 42;
+        EXPECT_EQ(EncodeLom(row.text, number), row.result) << row.text;
+        EXPECT_EQ(number, row.number) << row.text;
+    }
+}
+
+TEST(LomCore, NormalizeLomInputLeavesTheRest) {
+    std::string rest;
+    LomNumber number = 42;
+    EXPECT_EQ(NormalizeLomInput(" de-01.234 567 89 ", rest, number), 3);
+    EXPECT_EQ(rest, "0123456789");
+    EXPECT_EQ(number, 0u);
+    EXPECT_EQ(NormalizeLomInput("276000123456789", rest, number), 0);
+    EXPECT_EQ(number, 276 * kT + 123'456'789);
+}
+
+TEST(LomCore, EncodeForCountry) {
+    LomNumber number = 42;
+    EXPECT_EQ(EncodeLomForCountry(0, "0123456789", number), -8);
+    EXPECT_EQ(EncodeLomForCountry(-1, "0123456789", number), -8);
+    EXPECT_EQ(EncodeLomForCountry(29, "0123456789", number), -8);
+    EXPECT_EQ(number, 0u);
+    EXPECT_EQ(EncodeLomForCountry(3, "0123456789", number), 0);
+    EXPECT_EQ(number, 276 * kT + 123'456'789);
+}
+
+TEST(LomCore, DecodeLom) {
+    const struct {
+        const char* text;
+        const char* printed;
+    } rows[] = {
+        {" 276000123456789 ", "DE 01 234 56789"},
+        {"\t040000123456189\r\n", "AT 123 456 189"},
+        {"40000123456189", "AT 123 456 189"},
+        {" abc ", "abc"},
+        {"DE 01 234 56789", "DE 01 234 56789"},
+        {"12 34", "12 34"},
+        {"", ""},
+        {"   ", ""},
+        {"1", "000000000000001"},
+        {"999000000000001", "999000000000001"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"18446744073709551616", "18446744073709551616"},  // beyond 64 bits: as it is
+        {" 123456789012345678901234567890 ", "123456789012345678901234567890"},
+        {"000000000000000000000040000123456189", "AT 123 456 189"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(DecodeLom(row.text), row.printed) << row.text;
+}
+
+TEST(LomCore, DecodeLomNumber) {
+    EXPECT_EQ(DecodeLomNumber(0), "000000000000000");
+    EXPECT_EQ(DecodeLomNumber(999 * kT + 1), "999000000000001");
+    EXPECT_EQ(DecodeLomNumber(931 * kT), "931000000000000");
+    EXPECT_EQ(DecodeLomNumber(1'000'000'000'000'000), "1000000000000000");
+    EXPECT_EQ(DecodeLomNumber(UINT64_MAX), "18446744073709551615");
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// Helpers shared by the tests.
+#include "tests/test_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "adis/element_dictionary.h"
+#include "adis/text_encoding.h"
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::random_device rd;
+    for (;;) {
+        path_ = fs::temp_directory_path() / ("hofblick-test-" + std::to_string(rd()));
+        if (fs::create_directory(path_)) break;
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+std::string TempDir::File(std::string_view name) const { return (path_ / name).string(); }
+
+std::string TempDir::Folder() const { return path_.string() + "/"; }
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void LoadDictionary(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (std::string_view line : lines) {
+        text += EncodeWindows1252(line);
+        text += "\r\n";
+    }
+    ParseElementDictionary(text, "Elemente.dat", ElementDictionary);
+}
+
+std::string SourcePath(std::string_view relative) {
+    return std::string(HOFBLICK_SOURCE_DIR) + "/" + std::string(relative);
+}
+
+::testing::AssertionResult MatchesGolden(std::string_view actual, std::string_view goldenRelative) {
+    const std::string path = SourcePath(goldenRelative);
+    const std::string expected = ReadBytes(path);
+    if (actual == expected) return ::testing::AssertionSuccess();
+    std::size_t offset = 0;
+    while (offset < actual.size() && offset < expected.size() && actual[offset] == expected[offset]) {
+        ++offset;
+    }
+    WriteBytes(path + ".actual", actual);
+    return ::testing::AssertionFailure()
+           << "differs from " << goldenRelative << " at byte offset " << offset << " (actual "
+           << actual.size() << " bytes, expected " << expected.size() << "); actual bytes left in "
+           << path << ".actual";
+}
+
+int RunHofblick(const std::vector<std::string>& arguments, std::string& output,
+                const std::string& programPath) {
+    std::string command = "'" + programPath + "'";
+    for (const std::string& arg : arguments) {
+        std::string quoted = "'";
+        for (char c : arg) {
+            if (c == '\'') {
+                quoted += "'\\''";
+            } else {
+                quoted += c;
+            }
+        }
+        command += " " + quoted + "'";
+    }
+    output.clear();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool MakeUnopenableFile(const std::string& path) {
+    auto unopenable = [](const std::string& p) {
+        FILE* f = std::fopen(p.c_str(), "rb");
+        if (f == nullptr) return true;
+        std::fclose(f);
+        return false;
+    };
+    WriteBytes(path, "x");
+    fs::permissions(path, fs::perms::none);
+    if (unopenable(path)) return true;
+    fs::remove(path);
+    // Root reads any file; the kernel's write-only settings refuse reading even to root.
+    std::error_code ec;
+    fs::create_symlink("/proc/sys/vm/drop_caches", path, ec);
+    return !ec && fs::is_regular_file(path) && unopenable(path);
+}

@@ -1,0 +1,50 @@
+// Helpers shared by the tests: temporary folders, file bytes, dictionaries and models in a line.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <vector>
+#include <string>
+#include <string_view>
+
+// A fresh folder below the system's temporary folder, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // The path of `name` inside the folder, as a string.
+    std::string File(std::string_view name) const;
+    // The folder as a string ending in "/".
+    std::string Folder() const;
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string ReadBytes(const std::filesystem::path& file);
+void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
+
+// Loads ElementDictionary from lines given in UTF-8 (joined with CR LF, encoded to Windows-1252).
+void LoadDictionary(std::initializer_list<std::string_view> lines);
+
+// The path of a file of the source tree, such as "tests/golden/x.txt".
+std::string SourcePath(std::string_view relative);
+
+// Compares bytes with a golden file of the source tree. On a mismatch the actual bytes are left
+// beside the expected ones (<golden>.actual) and the message names the first differing offset.
+::testing::AssertionResult MatchesGolden(std::string_view actual, std::string_view goldenRelative);
+
+// Runs the built program with the arguments (each shell-quoted); returns its exit code and puts
+// what it printed on standard output into `output`.
+int RunHofblick(const std::vector<std::string>& arguments, std::string& output,
+                const std::string& programPath = HOFBLICK_EXE);
+
+// Makes `path` a file that exists but cannot be opened for reading (a file without permissions,
+// or, for root, a link to a kernel file that refuses reading). False when neither works here.
+bool MakeUnopenableFile(const std::string& path);

@@ -1,0 +1,46 @@
+# Shared set-up of run.sh and test.sh: installs the Debian packages that the build and the tests
+# need when they are missing. Sourced, not run.
+
+HOFBLICK_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev clang libclang-rt-dev
+                   python3 python3-xlrd time)
+
+hofblick_missing_packages() {
+    local missing=()
+    local p
+    for p in "${HOFBLICK_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    echo "${missing[@]}"
+}
+
+hofblick_install_packages() {
+    local missing
+    missing=$(hofblick_missing_packages)
+    [ -z "$missing" ] && return 0
+    echo "Installing missing packages: $missing" >&2
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            sudo="sudo"
+        else
+            echo "Please install these Debian packages and run the command again: $missing" >&2
+            return 1
+        fi
+    fi
+    # shellcheck disable=SC2086
+    $sudo apt-get update -qq &&
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing >&2 ||
+        { echo "Installing failed; please install: $missing" >&2; return 1; }
+}
+
+# configure_and_build BUILD_DIR [cmake options...]
+hofblick_build() {
+    local dir=$1
+    shift
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S "$HOFBLICK_ROOT" -B "$dir" -G Ninja "$@" >&2 || return 1
+    fi
+    cmake --build "$dir" >&2
+}
