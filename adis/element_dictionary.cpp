@@ -16,14 +16,24 @@ void TElementDictionary::Clear() {
 
 void TElementDictionary::Add(TADEDElement element) {
     if (element.DDNr < kIndexed) {
-        if (first_.empty()) first_.assign(kIndexed, -1);
-        if (first_[element.DDNr] < 0) first_[element.DDNr] = static_cast<std::int32_t>(elements_.size());
+        if (first_.empty()) first_.resize(kBlock);
+        std::unique_ptr<TIndexBlock>& block = first_[element.DDNr / kBlock];
+        if (!block) {
+            block = std::make_unique<TIndexBlock>();
+            block->fill(-1);
+        }
+        std::int32_t& first = (*block)[element.DDNr % kBlock];
+        if (first < 0) first = static_cast<std::int32_t>(elements_.size());
     }
     elements_.push_back(std::move(element));
 }
 
 int TElementDictionary::Find(std::uint32_t ddnr) const {
-    if (ddnr < kIndexed) return first_.empty() ? -1 : first_[ddnr];
+    if (ddnr < kIndexed) {
+        if (first_.empty()) return -1;
+        const std::unique_ptr<TIndexBlock>& block = first_[ddnr / kBlock];
+        return block ? (*block)[ddnr % kBlock] : -1;
+    }
     for (std::size_t i = 0; i < elements_.size(); ++i) {
         if (elements_[i].DDNr == ddnr) return static_cast<int>(i);
     }

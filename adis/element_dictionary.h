@@ -8,7 +8,9 @@
 //   column  10-   description, unchanged
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,9 +54,13 @@ public:
     int Find(std::uint32_t ddnr) const;
 
 private:
-    static constexpr std::uint32_t kIndexed = 1000000;  // six-digit numbers
+    // Six-digit numbers are indexed in blocks of 1000, created as numbers of a block are added.
+    static constexpr std::uint32_t kBlock = 1000;
+    static constexpr std::uint32_t kIndexed = kBlock * kBlock;
+    using TIndexBlock = std::array<std::int32_t, kBlock>;
+
     TADEDElemente elements_;
-    std::vector<std::int32_t> first_;  // kIndexed entries once anything was added
+    std::vector<std::unique_ptr<TIndexBlock>> first_;  // first entry of each number, or -1
 };
 
 // The process-wide dictionary.
