@@ -1,0 +1,67 @@
+// The file-name field with its browse button.
+#include "app/window/file_name_edit.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QToolButton>
+
+TFileNameEdit::TFileNameEdit(TDialogKind kind, const QString& dialogTitle, const QString& filter,
+                             QWidget* parent)
+    : QWidget(parent),
+      kind_(kind),
+      dialogTitle_(dialogTitle),
+      filter_(filter),
+      edit_(new QLineEdit(this)),
+      button_(new QToolButton(this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(edit_, 1);
+    layout->addWidget(button_);
+
+    button_->setText(QStringLiteral("…"));
+    button_->setToolTip(QStringLiteral("Wählen Sie die Datei aus"));
+    // The button belongs to the field: it is no tab stop of its own; Alt+Down opens the dialog
+    // from the keyboard.
+    button_->setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(edit_);
+
+    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Down), edit_);
+    shortcut->setContext(Qt::WidgetShortcut);
+    connect(shortcut, &QShortcut::activated, this, &TFileNameEdit::Browse);
+    connect(button_, &QToolButton::clicked, this, &TFileNameEdit::Browse);
+    connect(edit_, &QLineEdit::textChanged, this, &TFileNameEdit::Change);
+}
+
+QString TFileNameEdit::FileName() const {
+    return edit_->text();
+}
+
+void TFileNameEdit::SetFileName(const QString& fileName) {
+    if (edit_->text() == fileName) {
+        emit Change();
+    } else {
+        edit_->setText(fileName);  // raises Change through textChanged
+    }
+}
+
+void TFileNameEdit::Browse() {
+    // The dialog opens at the current file when there is one, else in the start folder.
+    const QString current = FileName();
+    QString start = initialDir_;
+    if (!current.isEmpty() && QFileInfo(current).absoluteDir().exists()) start = current;
+
+    QString chosen;
+    if (kind_ == dkOpen) {
+        chosen = QFileDialog::getOpenFileName(this, dialogTitle_, start, filter_);
+    } else {
+        // "Ausgeben" asks before it replaces a file; the dialog does not ask as well.
+        chosen = QFileDialog::getSaveFileName(this, dialogTitle_, start, filter_, nullptr,
+                                              QFileDialog::DontConfirmOverwrite);
+    }
+    if (!chosen.isEmpty()) SetFileName(QDir::toNativeSeparators(chosen));
+}

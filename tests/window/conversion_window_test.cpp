@@ -1,0 +1,986 @@
+// Tests of the conversion window: command-line presets, the derived output name, every dialog of
+// "Ausgeben", the overwrite question, opening and closing after output, unforeseen errors, the
+// message dialogs and the arrangement of the controls. Dialogs and the opening of files are
+// answered by fakes, so no test waits in a modal loop of the window.
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/conversion.h"
+#include "app/window/conversion_window.h"
+#include "app/window/message_dialogs.h"
+#include "app/window/output_name.h"
+#include "app/window/report_opener.h"
+#include "app/window/window_startup.h"
+
+namespace {
+
+struct TShownDialog {
+    std::string message;
+    TMsgDlgType kind;
+    TMsgDlgButtons buttons;
+    std::int32_t helpContext;
+    std::int32_t defaultIndex;
+};
+
+// Records every dialog and answers with the pre-set results in turn; a dialog with OK needs no
+// pre-set answer.
+class TScriptedDialogs : public IMessageDialogs {
+  public:
+    std::vector<TShownDialog> shown;
+    std::deque<TModalResult> answers;
+    int unanswered = 0;
+
+    TModalResult ShowMessageDialog(const std::string& message, TMsgDlgType kind,
+                                   TMsgDlgButtons buttons, std::int32_t helpContext,
+                                   std::int32_t defaultIndex) override {
+        shown.push_back({message, kind, buttons, helpContext, defaultIndex});
+        if (!answers.empty()) {
+            const TModalResult answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        if (buttons.Contains(mbOK)) return mrOk;
+        ++unanswered;
+        return mrNone;
+    }
+};
+
+class TRecordingOpener : public IReportOpener {
+  public:
+    std::vector<std::string> opened;
+    void OpenDocument(const std::string& fileName) override { opened.push_back(fileName); }
+};
+
+// While it lives, file permissions hold for this thread even when it runs as root: the overrides
+// CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH are taken out of the effective set (and put back).
+class TPermissionsEnforced {
+  public:
+    TPermissionsEnforced() {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        active_ = syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~TPermissionsEnforced() {
+        if (active_) syscall(SYS_capset, &header_, saved_);
+    }
+    TPermissionsEnforced(const TPermissionsEnforced&) = delete;
+    TPermissionsEnforced& operator=(const TPermissionsEnforced&) = delete;
+
+  private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
+
+std::vector<std::string> ToArguments(const QStringList& list) {
+    std::vector<std::string> arguments;
+    for (const QString& s : list) arguments.push_back(s.toStdString());
+    return arguments;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+// A small dictionary: element number, type letter, code set, description.
+const QByteArray kDictionary =
+    "800001A00Betriebsnummer\r\n"
+    "800002D00Geburtsdatum\r\n"
+    "800003N00Gewicht\r\n";
+
+// One definition of entity 800005 (farm number, 8 characters; date, 8; weight, 5 with one
+// decimal place) and two value lines.
+const QByteArray kAdisFile =
+    "DN800005"
+    "00800001080"
+    "00800002080"
+    "00800003051\r\n"
+    "VN800005"
+    "12345678"
+    "20240131"
+    "01234\r\n"
+    "VN800005"
+    "87654321"
+    "20231224"
+    "00705\r\n"
+    "ZN\r\n";
+
+const QStringList kMessagesOfSteps = {
+    QString::fromUtf8(kMsgAdisFileMissing.data(), kMsgAdisFileMissing.size()),
+    QString::fromUtf8(kMsgDictionaryMissing.data(), kMsgDictionaryMissing.size()),
+    QString::fromUtf8(kMsgOutputFileMissing.data(), kMsgOutputFileMissing.size()),
+    QString::fromUtf8(kMsgDictionaryReadError.data(), kMsgDictionaryReadError.size()),
+    QString::fromUtf8(kMsgAdisReadError.data(), kMsgAdisReadError.size()),
+    QString::fromUtf8(kMsgAdisUnreadable.data(), kMsgAdisUnreadable.size()),
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(TMsgDlgType)
+Q_DECLARE_METATYPE(TModalResult)
+
+class ConversionWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void commandLinePresets_data();
+    void commandLinePresets();
+    void outputNameFollowsAdisFileUntilUserNamesIt();
+    void emptyAdisFieldGivesBareExtension_data();
+    void emptyAdisFieldGivesBareExtension();
+    void ausgebenAdjustsExtensionFirst_data();
+    void ausgebenAdjustsExtensionFirst();
+    void failingStepShowsOneDialogAndWritesNothing_data();
+    void failingStepShowsOneDialogAndWritesNothing();
+    void overwriteQuestion_data();
+    void overwriteQuestion();
+    void outputOverAdisFileIsRefused();
+    void checkBoxesAfterOutput_data();
+    void checkBoxesAfterOutput();
+    void onlyPathClosesAfterOutputWithoutOpening();
+    void reportKindsWriteTheirReport_data();
+    void reportKindsWriteTheirReport();
+    void unforeseenErrorShowsOneErrorBox();
+    void schliessenClosesEscapeDoesNot();
+    void droppedFileBecomesAdisFile();
+    void linkLabelOpensNotes();
+    void controlsTextsAndOrder();
+    void noTextIsClipped();
+    void defaultButtonIndex_data();
+    void defaultButtonIndex();
+    void formatMessage_data();
+    void formatMessage();
+    void qtMessageDialog_data();
+    void qtMessageDialog();
+    void displayAvailability_data();
+    void displayAvailability();
+    void programWithoutDisplayPrintsNotice();
+
+  private:
+    std::unique_ptr<TForm1> MakeForm(const QStringList& arguments = {});
+    QString Path(const QString& name) const { return dir_->filePath(name); }
+    QString ProgramFolder() const { return dir_->filePath(QStringLiteral("program")) + '/'; }
+    // An existing ADIS file and dictionary, and a window with the ADIS file chosen.
+    std::unique_ptr<TForm1> ReadyForm();
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    TScriptedDialogs dialogs_;
+    TRecordingOpener opener_;
+};
+
+void ConversionWindowTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY2(dir_->isValid(), "a temporary folder is needed");
+    QVERIFY2(QDir(dir_->path()).mkdir(QStringLiteral("program")), "program folder");
+    QVERIFY2(WriteAll(ProgramFolder() + "Elemente.dat", kDictionary), "dictionary written");
+    QVERIFY2(WriteAll(Path("herde.ads"), kAdisFile), "ADIS file written");
+    dialogs_ = TScriptedDialogs();
+    opener_ = TRecordingOpener();
+}
+
+void ConversionWindowTest::cleanup() {
+    dir_.reset();
+}
+
+std::unique_ptr<TForm1> ConversionWindowTest::MakeForm(const QStringList& arguments) {
+    auto form = std::make_unique<TForm1>(ProgramFolder().toStdString(), ToArguments(arguments),
+                                         dialogs_, opener_);
+    form->show();
+    return form;
+}
+
+std::unique_ptr<TForm1> ConversionWindowTest::ReadyForm() {
+    auto form = MakeForm();
+    form->ADISDatei->SetFileName(Path("herde.ads"));
+    return form;
+}
+
+void ConversionWindowTest::commandLinePresets_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("adisFile");
+    QTest::addColumn<QString>("outputFile");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("onlyPath");  // kind, viewer and Schliessen disabled, viewer cleared
+    QTest::addColumn<QString>("adisFolder");
+    QTest::addColumn<QString>("outputFolder");
+
+    QTest::newRow("none") << QStringList{} << ""
+                          << "" << 1 << false << ""
+                          << "";
+    QTest::newRow("one argument is the ADIS file")
+        << QStringList{"/daten/Herde 1.ads"} << "/daten/Herde 1.ads"
+        << "/daten/Herde 1.html" << 1 << false << ""
+        << "";
+    QTest::newRow("one argument, even a switch") << QStringList{"/OUTPUT=TEXT"} << "/OUTPUT=TEXT"
+                                                 << "/OUTPUT=TEXT.html" << 1 << false << ""
+                                                 << "";
+    QTest::newRow("one argument /ONLYPATH") << QStringList{"/ONLYPATH"} << "/ONLYPATH"
+                                            << "/ONLYPATH.html" << 1 << false << ""
+                                            << "";
+    QTest::newRow("/INFILE before /OUTFILE")
+        << QStringList{"/INFILE=/d/a.ads", "/OUTFILE=/e/bericht.txt"} << "/d/a.ads"
+        << "/e/bericht.txt" << 1 << false << ""
+        << "";
+    QTest::newRow("/OUTFILE before /INFILE")
+        << QStringList{"/OUTFILE=/e/bericht.txt", "/INFILE=/d/a.ads"} << "/d/a.ads"
+        << "/e/bericht.txt" << 1 << false << ""
+        << "";
+    QTest::newRow("kind before /INFILE derives its extension")
+        << QStringList{"/OUTPUT=EXCEL", "/INFILE=/d/a.ads"} << "/d/a.ads"
+        << "/d/a.xls" << 2 << false << ""
+        << "";
+    QTest::newRow("kind after /INFILE leaves the derived name")
+        << QStringList{"/INFILE=/d/a.ads", "/OUTPUT=EXCEL"} << "/d/a.ads"
+        << "/d/a.html" << 2 << false << ""
+        << "";
+    QTest::newRow("switches in lower case, values as typed")
+        << QStringList{"/output=text", "/infile=/D/Kuh.ADS"} << "/D/Kuh.ADS"
+        << "/D/Kuh.txt" << 3 << false << ""
+        << "";
+    QTest::newRow("/OUTPUT=HTML") << QStringList{"/OUTPUT=HTML", "/X"} << ""
+                                  << "" << 0 << false << ""
+                                  << "";
+    QTest::newRow("/OUTPUT=HTML-KOMPAKT after TEXT")
+        << QStringList{"/OUTPUT=TEXT", "/OUTPUT=HTML-KOMPAKT"} << ""
+        << "" << 1 << false << ""
+        << "";
+    QTest::newRow("unknown kind and trailing blank ignored")
+        << QStringList{"/OUTPUT=EXCEL", "/OUTPUT=PDF", "/OUTPUT=TEXT "} << ""
+        << "" << 2 << false << ""
+        << "";
+    QTest::newRow("/ONLYPATH") << QStringList{"/ONLYPATH", "/OUTPUT=TEXT"} << ""
+                               << "" << 3 << true << ""
+                               << "";
+    QTest::newRow("/ONLYPATH must be whole") << QStringList{"/ONLYPATHS", "/onlypath "} << ""
+                                             << "" << 1 << false << ""
+                                             << "";
+    QTest::newRow("/INITPATH and /OUTPATH")
+        << QStringList{"/INITPATH=/home/Daten", "/outpath=/tmp/Aus"} << ""
+        << "" << 1 << false << "/home/Daten"
+        << "/tmp/Aus";
+    QTest::newRow("last /INFILE wins")
+        << QStringList{"/INFILE=/a/eins.ads", "/INFILE=/a/zwei.vit"} << "/a/zwei.vit"
+        << "/a/zwei.html" << 1 << false << ""
+        << "";
+    QTest::newRow("empty /INFILE still derives") << QStringList{"/INFILE=", "/OUTPUT=TEXT"} << ""
+                                                 << ".html" << 3 << false << ""
+                                                 << "";
+}
+
+void ConversionWindowTest::commandLinePresets() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, adisFile);
+    QFETCH(QString, outputFile);
+    QFETCH(int, kind);
+    QFETCH(bool, onlyPath);
+    QFETCH(QString, adisFolder);
+    QFETCH(QString, outputFolder);
+
+    auto form = MakeForm(arguments);
+    QCOMPARE(form->ADISDatei->FileName(), adisFile);
+    QCOMPARE(form->AusgabeDatei->FileName(), outputFile);
+    QCOMPARE(form->AusgabeArt->ItemIndex(), kind);
+    QVERIFY2(form->AusgabeArt->isEnabled() == !onlyPath, "report kind fixed only by /ONLYPATH");
+    QVERIFY2(form->Anzeigen->isEnabled() == !onlyPath, "viewer box disabled only by /ONLYPATH");
+    QVERIFY2(form->Anzeigen->isChecked() == !onlyPath, "viewer box cleared only by /ONLYPATH");
+    QVERIFY2(form->Schliessen->isEnabled() == !onlyPath, "Schließen disabled only by /ONLYPATH");
+    QVERIFY2(form->closeHofblick->isEnabled() && form->closeHofblick->isChecked(),
+             "the close box stays ticked and enabled");
+    QCOMPARE(form->ADISDatei->InitialDir(), adisFolder);
+    QCOMPARE(form->AusgabeDatei->InitialDir(), outputFolder);
+    QVERIFY2(dialogs_.shown.empty(), "presets show no dialog");
+}
+
+void ConversionWindowTest::outputNameFollowsAdisFileUntilUserNamesIt() {
+    // Each row: which field is written (A the ADIS file, O the output file as the user types it),
+    // the text, and the output name afterwards.
+    struct Step {
+        char field;
+        const char* text;
+        const char* output;
+    };
+    const Step steps[] = {
+        {'A', "/d/eins.ads", "/d/eins.html"},
+        {'A', "/d/zwei.vit", "/d/zwei.html"},
+        {'A', "/d/ohne_punkt", "/d/ohne_punkt.html"},
+        {'A', "/d.x/datei", "/d.x/datei.html"},
+        {'O', "/e/meins.txt", "/e/meins.txt"},
+        {'A', "/d/drei.ads", "/e/meins.txt"},
+        {'O', "", ""},
+        {'A', "/d/vier.ads", "/d/vier.html"},
+        {'A', "/d/fünf.ads", "/d/fünf.html"},
+    };
+    auto form = MakeForm();
+    for (const Step& step : steps) {
+        const QString text = QString::fromUtf8(step.text);
+        if (step.field == 'A') {
+            form->ADISDatei->SetFileName(text);
+        } else {
+            form->AusgabeDatei->Edit()->setText(text);
+        }
+        QVERIFY2(form->AusgabeDatei->FileName() == QString::fromUtf8(step.output),
+                 qPrintable(QStringLiteral("after writing '%1': output '%2'")
+                                .arg(text, form->AusgabeDatei->FileName())));
+    }
+}
+
+void ConversionWindowTest::emptyAdisFieldGivesBareExtension_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("detailed HTML") << 0 << ".html";
+    QTest::newRow("compact HTML") << 1 << ".html";
+    QTest::newRow("Excel") << 2 << ".xls";
+    QTest::newRow("text") << 3 << ".txt";
+}
+
+void ConversionWindowTest::emptyAdisFieldGivesBareExtension() {
+    QFETCH(int, kind);
+    QFETCH(QString, expected);
+    auto form = MakeForm({"/d/herde.ads"});
+    QCOMPARE(form->AusgabeDatei->FileName(), QStringLiteral("/d/herde.html"));
+    form->AusgabeArt->SetItemIndex(kind);
+    QVERIFY2(form->AusgabeDatei->FileName() == "/d/herde.html",
+             "choosing a kind does not change the output name at once");
+    form->ADISDatei->Edit()->clear();
+    QCOMPARE(form->AusgabeDatei->FileName(), expected);
+}
+
+void ConversionWindowTest::ausgebenAdjustsExtensionFirst_data() {
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("derived name to Excel") << "herde.html" << 2 << "herde.xls";
+    QTest::newRow("to text") << "herde.html" << 3 << "herde.txt";
+    QTest::newRow("text to detailed HTML") << "herde.txt" << 0 << "herde.html";
+    QTest::newRow("name without extension") << "bericht" << 2 << "bericht.xls";
+    QTest::newRow("other extension") << "bericht.doc" << 1 << "bericht.html";
+    QTest::newRow("point in a folder name") << "a.b/bericht" << 3 << "a.b/bericht.txt";
+}
+
+void ConversionWindowTest::ausgebenAdjustsExtensionFirst() {
+    QFETCH(QString, output);
+    QFETCH(int, kind);
+    QFETCH(QString, expected);
+    // Without a dictionary the click ends at its third check, after the extension was adjusted.
+    QVERIFY2(QFile::remove(ProgramFolder() + "Elemente.dat"), "dictionary removed");
+    auto form = ReadyForm();
+    form->AusgabeDatei->SetFileName(Path(output));
+    form->AusgabeArt->SetItemIndex(kind);
+    QVERIFY2(form->AusgabeDatei->FileName() == Path(output), "the kind alone changes nothing");
+    form->Ausgeben->click();
+    QCOMPARE(form->AusgabeDatei->FileName(), Path(expected));
+    QCOMPARE(dialogs_.shown.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(dialogs_.shown[0].message), kMessagesOfSteps[1]);
+}
+
+// The failing steps; each is set up in the temporary folder.
+enum TFailure {
+    fAdisMissing,
+    fAdisEmptyName,
+    fAdisIsFolder,
+    fAdisAndDictionaryMissing,
+    fDictionaryMissing,
+    fDictionaryInOtherCase,
+    fOutputEmpty,
+    fDictionaryUnreadable,
+    fAdisUnreadable,
+    fAdisWithoutSection,
+};
+Q_DECLARE_METATYPE(TFailure)
+
+void ConversionWindowTest::failingStepShowsOneDialogAndWritesNothing_data() {
+    QTest::addColumn<TFailure>("failure");
+    QTest::addColumn<int>("message");  // index in kMessagesOfSteps, -1: no dialog
+    QTest::addColumn<TMsgDlgType>("kind");
+
+    QTest::newRow("ADIS file missing") << fAdisMissing << 0 << mtError;
+    QTest::newRow("ADIS file not given") << fAdisEmptyName << 0 << mtError;
+    QTest::newRow("ADIS name is a folder") << fAdisIsFolder << 0 << mtError;
+    QTest::newRow("ADIS file checked before dictionary")
+        << fAdisAndDictionaryMissing << 0 << mtError;
+    QTest::newRow("dictionary missing") << fDictionaryMissing << 1 << mtError;
+    QTest::newRow("dictionary found in any letter case") << fDictionaryInOtherCase << -1 << mtError;
+    QTest::newRow("output name empty") << fOutputEmpty << 2 << mtInformation;
+    QTest::newRow("dictionary unreadable") << fDictionaryUnreadable << 3 << mtError;
+    QTest::newRow("ADIS file unreadable") << fAdisUnreadable << 4 << mtError;
+    QTest::newRow("ADIS file without section") << fAdisWithoutSection << 5 << mtError;
+}
+
+void ConversionWindowTest::failingStepShowsOneDialogAndWritesNothing() {
+    QFETCH(TFailure, failure);
+    QFETCH(int, message);
+    QFETCH(TMsgDlgType, kind);
+
+    auto form = ReadyForm();
+    form->Anzeigen->setChecked(false);
+    form->closeHofblick->setChecked(false);
+    const QString output = Path("herde.html");
+    QString unreadable;
+    switch (failure) {
+        case fAdisMissing:
+            form->ADISDatei->SetFileName(Path("fehlt.ads"));
+            form->AusgabeDatei->SetFileName(output);
+            break;
+        case fAdisEmptyName:
+            form->ADISDatei->SetFileName("");
+            form->AusgabeDatei->SetFileName(output);
+            break;
+        case fAdisIsFolder:
+            QVERIFY(QDir(dir_->path()).mkdir("ordner.ads"));
+            form->ADISDatei->SetFileName(Path("ordner.ads"));
+            form->AusgabeDatei->SetFileName(output);
+            break;
+        case fAdisAndDictionaryMissing:
+            QVERIFY(QFile::remove(ProgramFolder() + "Elemente.dat"));
+            form->ADISDatei->SetFileName(Path("fehlt.ads"));
+            form->AusgabeDatei->SetFileName("");
+            break;
+        case fDictionaryMissing:
+            QVERIFY(QFile::remove(ProgramFolder() + "Elemente.dat"));
+            form->AusgabeDatei->SetFileName("");
+            break;
+        case fDictionaryInOtherCase:
+            QVERIFY(
+                QFile::rename(ProgramFolder() + "Elemente.dat", ProgramFolder() + "ELEMENTE.DAT"));
+            form->AusgabeDatei->SetFileName("");
+            break;
+        case fOutputEmpty:
+            form->AusgabeDatei->SetFileName("");
+            break;
+        case fDictionaryUnreadable:
+            unreadable = ProgramFolder() + "Elemente.dat";
+            break;
+        case fAdisUnreadable:
+            unreadable = Path("herde.ads");
+            break;
+        case fAdisWithoutSection:
+            QVERIFY(WriteAll(Path("herde.ads"), "\x1f\x8b\x08\x00 gepackt\r\nkeine Zeile\r\n"));
+            break;
+    }
+
+    std::unique_ptr<TPermissionsEnforced> enforced;
+    if (!unreadable.isEmpty()) {
+        QVERIFY(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
+        enforced = std::make_unique<TPermissionsEnforced>();
+        QFile probe(unreadable);
+        if (probe.open(QIODevice::ReadOnly)) {
+            QSKIP("this system lets the test read a file without read permission");
+        }
+    }
+    form->Ausgeben->click();
+    enforced.reset();
+
+    if (message < 0) {
+        // Found despite the letter case: the click got past the dictionary check to step 4.
+        QCOMPARE(dialogs_.shown.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(dialogs_.shown[0].message), kMessagesOfSteps[2]);
+        return;
+    }
+    QVERIFY2(dialogs_.shown.size() == 1, "exactly one dialog");
+    const TShownDialog& shown = dialogs_.shown[0];
+    QCOMPARE(QString::fromStdString(shown.message), kMessagesOfSteps[message]);
+    QCOMPARE(shown.kind, kind);
+    QVERIFY2(shown.buttons == TMsgDlgButtons{mbOK}, "OK only");
+    QCOMPARE(shown.helpContext, 0);
+    QCOMPARE(shown.defaultIndex, 0);
+    QVERIFY2(!QFile::exists(output), "nothing written");
+    QVERIFY2(opener_.opened.empty(), "nothing opened");
+    QVERIFY2(form->isVisible(), "the window stays open");
+}
+
+void ConversionWindowTest::overwriteQuestion_data() {
+    QTest::addColumn<TModalResult>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("No keeps the file") << mrNo << false;
+    QTest::newRow("closing the question keeps the file") << mrNone << false;
+    QTest::newRow("Yes replaces it") << mrYes << true;
+}
+
+void ConversionWindowTest::overwriteQuestion() {
+    QFETCH(TModalResult, answer);
+    QFETCH(bool, replaced);
+    const QByteArray before = "alter Inhalt";
+    QVERIFY(WriteAll(Path("herde.txt"), before));
+    auto form = ReadyForm();
+    form->AusgabeArt->SetItemIndex(3);
+    form->AusgabeDatei->SetFileName(Path("herde.txt"));
+    form->Anzeigen->setChecked(false);
+    form->closeHofblick->setChecked(false);
+    dialogs_.answers = {answer};
+
+    form->Ausgeben->click();
+
+    QVERIFY2(dialogs_.shown.size() == 1, "the question and nothing more");
+    const TShownDialog& question = dialogs_.shown[0];
+    QCOMPARE(QString::fromStdString(question.message),
+             QStringLiteral("Die Datei %1 ist bereits vorhanden.\r\rSoll diese Datei "
+                            "überschrieben werden?")
+                 .arg(Path("herde.txt")));
+    QCOMPARE(question.kind, mtConfirmation);
+    QVERIFY2((question.buttons == TMsgDlgButtons{mbYes, mbNo}), "Yes and No");
+    QCOMPARE(question.defaultIndex, 0);
+    const QByteArray after = ReadAll(Path("herde.txt"));
+    if (replaced) {
+        QVERIFY2(after != before && !after.isEmpty(), "the report replaced the file");
+    } else {
+        QVERIFY2(after == before, "the file is untouched");
+    }
+    QVERIFY2(form->isVisible(), "the window stays open with the close box cleared");
+}
+
+void ConversionWindowTest::outputOverAdisFileIsRefused() {
+    QVERIFY(WriteAll(Path("herde.txt"), kAdisFile));
+    auto form = MakeForm({"/OUTPUT=TEXT", "/INFILE=" + Path("herde.txt")});
+    QCOMPARE(form->AusgabeDatei->FileName(), Path("herde.txt"));
+    dialogs_.answers = {mrYes};
+    form->Ausgeben->click();
+    QVERIFY2(dialogs_.shown.size() == 1 && dialogs_.shown[0].kind == mtError,
+             "one error instead of the overwrite question");
+    QVERIFY2(ReadAll(Path("herde.txt")) == kAdisFile, "the ADIS file is untouched");
+    QVERIFY2(opener_.opened.empty() && form->isVisible(), "nothing opened, window open");
+}
+
+void ConversionWindowTest::checkBoxesAfterOutput_data() {
+    QTest::addColumn<bool>("show");
+    QTest::addColumn<bool>("closeAfter");
+    QTest::newRow("both ticked") << true << true;
+    QTest::newRow("both cleared") << false << false;
+    QTest::newRow("viewer only") << true << false;
+    QTest::newRow("close only") << false << true;
+}
+
+void ConversionWindowTest::checkBoxesAfterOutput() {
+    QFETCH(bool, show);
+    QFETCH(bool, closeAfter);
+    auto form = ReadyForm();
+    QSignalSpy finished(form.get(), &QDialog::finished);
+    form->Anzeigen->setChecked(show);
+    form->closeHofblick->setChecked(closeAfter);
+    form->Ausgeben->click();
+
+    QVERIFY2(dialogs_.shown.empty(), "a successful conversion shows no dialog");
+    QVERIFY2(QFile::exists(Path("herde.html")), "report written");
+    if (show) {
+        QCOMPARE(opener_.opened, std::vector<std::string>{Path("herde.html").toStdString()});
+    } else {
+        QVERIFY2(opener_.opened.empty(), "the report is not opened");
+    }
+    QCOMPARE(form->isVisible(), !closeAfter);
+    QCOMPARE(finished.count(), closeAfter ? 1 : 0);
+}
+
+void ConversionWindowTest::onlyPathClosesAfterOutputWithoutOpening() {
+    auto form = MakeForm({"/ONLYPATH", "/OUTPUT=TEXT", "/INFILE=" + Path("herde.ads")});
+    QSignalSpy finished(form.get(), &QDialog::finished);
+    form->Ausgeben->click();
+    QVERIFY2(dialogs_.shown.empty(), "no dialog");
+    QVERIFY2(QFile::exists(Path("herde.txt")), "the text report is written");
+    QVERIFY2(opener_.opened.empty(), "the report is not opened");
+    QVERIFY2(!form->isVisible() && finished.count() == 1, "the window closes");
+}
+
+void ConversionWindowTest::reportKindsWriteTheirReport_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("detailed HTML") << 0 << "herde.html" << QByteArray("<");
+    QTest::newRow("compact HTML") << 1 << "herde.html" << QByteArray("<");
+    QTest::newRow("Excel") << 2 << "herde.xls" << QByteArray("\x09\x08", 2);  // BOF record
+    QTest::newRow("text") << 3 << "herde.txt" << QByteArray();
+}
+
+void ConversionWindowTest::reportKindsWriteTheirReport() {
+    QFETCH(int, kind);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, start);
+    auto form = ReadyForm();
+    form->Anzeigen->setChecked(false);
+    form->closeHofblick->setChecked(false);
+    form->AusgabeArt->SetItemIndex(kind);
+    form->Ausgeben->click();
+    QVERIFY2(dialogs_.shown.empty(), "no dialog");
+    QCOMPARE(form->AusgabeDatei->FileName(), Path(file));
+    const QByteArray report = ReadAll(Path(file));
+    QVERIFY2(!report.isEmpty() && report.startsWith(start), report.left(40).constData());
+    QVERIFY2(report.contains("12345678") && report.contains("87654321"), "the values are shown");
+    // The same click again asks before replacing the report.
+    dialogs_.answers = {mrNo};
+    form->Ausgeben->click();
+    QVERIFY2(dialogs_.shown.size() == 1 && dialogs_.shown[0].kind == mtConfirmation,
+             "second click asks");
+}
+
+void ConversionWindowTest::unforeseenErrorShowsOneErrorBox() {
+    auto form = ReadyForm();
+    QSignalSpy finished(form.get(), &QDialog::finished);
+    const QString output = Path("fehlt/bericht.html");
+    form->AusgabeDatei->SetFileName(output);
+    form->Ausgeben->click();
+    QVERIFY2(dialogs_.shown.size() == 1, "one error box");
+    QCOMPARE(dialogs_.shown[0].kind, mtError);
+    const QString text = QString::fromStdString(dialogs_.shown[0].message);
+    QVERIFY2(!text.isEmpty() && !kMessagesOfSteps.contains(text), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("bericht.html")), qPrintable(text));
+    QVERIFY2(!QFile::exists(output), "nothing written");
+    QVERIFY2(opener_.opened.empty(), "the report is not opened");
+    QVERIFY2(form->isVisible() && finished.count() == 0, "the window stays open");
+}
+
+void ConversionWindowTest::schliessenClosesEscapeDoesNot() {
+    auto form = MakeForm();
+    QSignalSpy finished(form.get(), &QDialog::finished);
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    QVERIFY2(form->isVisible(), "Escape leaves the window open");
+    form->Schliessen->click();
+    QVERIFY2(!form->isVisible() && finished.count() == 1, "Schließen closes the window");
+}
+
+void ConversionWindowTest::droppedFileBecomesAdisFile() {
+    auto form = MakeForm();
+    QMimeData remote;
+    remote.setUrls({QUrl("https://example.org/herde.ads")});
+    QDragEnterEvent rejected(QPoint(10, 10), Qt::CopyAction, &remote, Qt::LeftButton,
+                             Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &rejected);
+    QVERIFY2(!rejected.isAccepted(), "only local files are taken");
+
+    QMimeData files;
+    files.setUrls({QUrl("https://example.org/x.ads"), QUrl::fromLocalFile(Path("herde.ads")),
+                   QUrl::fromLocalFile(Path("zweite.ads"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    QVERIFY2(enter.isAccepted(), "a local file is accepted");
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &drop);
+    QCOMPARE(form->ADISDatei->FileName(), Path("herde.ads"));
+    QCOMPARE(form->AusgabeDatei->FileName(), Path("herde.html"));
+}
+
+void ConversionWindowTest::linkLabelOpensNotes() {
+    auto form = MakeForm();
+    QVERIFY2(form->LinkLabel1->text().contains(QStringLiteral("Hofblick")), "the notice");
+    QVERIFY2(!form->LinkLabel1->toolTip().isEmpty(), "a hint");
+    emit form->LinkLabel1->linkActivated(QStringLiteral("README.md"));
+    QCOMPARE(opener_.opened,
+             std::vector<std::string>{(ProgramFolder() + "README.md").toStdString()});
+}
+
+void ConversionWindowTest::controlsTextsAndOrder() {
+    auto form = MakeForm();
+    QCOMPARE(form->windowTitle(), QStringLiteral("Hofblick"));
+    QVERIFY2(form->minimumSize() == form->maximumSize(), "fixed size");
+    QVERIFY2(!(form->windowFlags() & Qt::WindowMaximizeButtonHint), "no maximise button");
+    QCOMPARE(form->Label1->text(), QStringLiteral("ADIS Datei"));
+    QCOMPARE(form->Label2->text(), QStringLiteral("Ausgabe-Datei"));
+    QCOMPARE(form->AusgabeArt->title(), QStringLiteral("Ausgabe"));
+    const QStringList items = {"HTML (ausführlich)", "HTML kompakt", "Microsoft Excel", "Text"};
+    QCOMPARE(form->AusgabeArt->Count(), 4);
+    for (int i = 0; i < 4; ++i) QCOMPARE(form->AusgabeArt->Item(i)->text(), items[i]);
+    QCOMPARE(form->AusgabeArt->ItemIndex(), 1);
+    QCOMPARE(form->Anzeigen->text(), QStringLiteral("Anzeigeprogramm anschließend starten"));
+    QCOMPARE(form->closeHofblick->text(), QStringLiteral("Hofblick anschließend schließen"));
+    QVERIFY2(form->Anzeigen->isChecked() && form->closeHofblick->isChecked(), "ticked at start");
+    QCOMPARE(form->Ausgeben->text(), QStringLiteral("Ausgeben"));
+    QCOMPARE(form->Schliessen->text(), QStringLiteral("Schließen"));
+    QVERIFY2(form->Ausgeben->isDefault() && !form->Schliessen->isDefault(), "Enter: Ausgeben");
+    for (TFileNameEdit* field : {form->ADISDatei, form->AusgabeDatei}) {
+        QCOMPARE(field->BrowseButton()->toolTip(), QStringLiteral("Wählen Sie die Datei aus"));
+    }
+
+    // Top to bottom as arranged; the two buttons side by side.
+    const QWidget* column[] = {form->Label1,        form->ADISDatei,    form->AusgabeArt,
+                               form->Label2,        form->AusgabeDatei, form->Anzeigen,
+                               form->closeHofblick, form->Ausgeben,     form->LinkLabel1};
+    for (std::size_t i = 0; i + 1 < std::size(column); ++i) {
+        QVERIFY2(column[i]->geometry().bottom() < column[i + 1]->geometry().top(),
+                 qPrintable(QStringLiteral("row %1 above row %2").arg(i).arg(i + 1)));
+    }
+    QCOMPARE(form->Schliessen->geometry().top(), form->Ausgeben->geometry().top());
+    QVERIFY2(form->Schliessen->geometry().left() > form->Ausgeben->geometry().right(),
+             "Schließen right of Ausgeben");
+    QVERIFY2(form->Ausgeben->width() >= 101 && form->ADISDatei->width() >= 257,
+             "the original widths");
+
+    // The tab stops in order; labels are none, and the report kind is one stop (its selected
+    // item).
+    const QWidget* expected[] = {
+        form->ADISDatei->Edit(), form->AusgabeArt->Item(1), form->AusgabeDatei->Edit(),
+        form->Anzeigen,          form->closeHofblick,       form->Ausgeben,
+        form->Schliessen};
+    QApplication::setActiveWindow(form.get());
+    QVERIFY2(QTest::qWaitForWindowActive(form.get()), "the window can take the focus");
+    form->ADISDatei->Edit()->setFocus();
+    std::vector<const QWidget*> chain;
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        chain.push_back(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QVERIFY2(QApplication::focusWidget() == form->ADISDatei->Edit(), "Tab goes round");
+    form->AusgabeArt->SetItemIndex(3);
+    form->AusgabeDatei->Edit()->setFocus();
+    QTest::keyClick(form->AusgabeDatei->Edit(), Qt::Key_Backtab);
+    QVERIFY2(QApplication::focusWidget() == form->AusgabeArt->Item(3),
+             "Shift+Tab enters the report kind at its selected item");
+    QCOMPARE(chain.size(), std::size(expected));
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        QVERIFY2(chain[i] == expected[i], qPrintable(QStringLiteral("tab stop %1").arg(i)));
+    }
+}
+
+void ConversionWindowTest::noTextIsClipped() {
+    auto form = MakeForm();
+    const QRect client = form->rect();
+    const QWidget* texts[] = {form->Label1,
+                              form->Label2,
+                              form->AusgabeArt->Item(0),
+                              form->AusgabeArt->Item(1),
+                              form->AusgabeArt->Item(2),
+                              form->AusgabeArt->Item(3),
+                              form->Anzeigen,
+                              form->closeHofblick,
+                              form->Ausgeben,
+                              form->Schliessen,
+                              form->LinkLabel1};
+    for (const QWidget* widget : texts) {
+        const QSize hint = widget->sizeHint();
+        QVERIFY2(widget->width() >= hint.width() && widget->height() >= hint.height(),
+                 qPrintable(QStringLiteral("%1: %2x%3 < %4x%5")
+                                .arg(widget->metaObject()->className())
+                                .arg(widget->width())
+                                .arg(widget->height())
+                                .arg(hint.width())
+                                .arg(hint.height())));
+        const QRect inForm(widget->mapTo(form.get(), QPoint(0, 0)), widget->size());
+        QVERIFY2(client.contains(inForm), "inside the window");
+    }
+}
+
+void ConversionWindowTest::defaultButtonIndex_data() {
+    QTest::addColumn<QList<int>>("buttons");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("expected");  // -1: the dialog keeps its own default
+    QTest::addColumn<int>("ownDefault");
+    QTest::newRow("Yes No, 0") << QList<int>{mbYes, mbNo} << 0 << -1 << int(mbYes);
+    QTest::newRow("Yes No, 1") << QList<int>{mbYes, mbNo} << 1 << int(mbNo) << int(mbYes);
+    QTest::newRow("Yes No, 2 is beyond") << QList<int>{mbYes, mbNo} << 2 << -1 << int(mbYes);
+    QTest::newRow("negative") << QList<int>{mbYes, mbNo} << -3 << -1 << int(mbYes);
+    QTest::newRow("OK Cancel, 1") << QList<int>{mbCancel, mbOK} << 1 << int(mbCancel) << int(mbOK);
+    QTest::newRow("Yes No Cancel, 2")
+        << QList<int>{mbCancel, mbNo, mbYes} << 2 << int(mbCancel) << int(mbYes);
+    QTest::newRow("Abort Retry Ignore")
+        << QList<int>{mbIgnore, mbRetry, mbAbort} << 1 << int(mbRetry) << int(mbAbort);
+}
+
+void ConversionWindowTest::defaultButtonIndex() {
+    QFETCH(QList<int>, buttons);
+    QFETCH(int, index);
+    QFETCH(int, expected);
+    QFETCH(int, ownDefault);
+    TMsgDlgButtons set;
+    for (int b : buttons) set.Include(static_cast<TMsgDlgBtn>(b));
+    TMsgDlgBtn chosen = mbHelp;
+    const bool found = DefaultButtonAt(set, index, chosen);
+    QCOMPARE(found, expected >= 0);
+    if (found) QCOMPARE(int(chosen), expected);
+    QCOMPARE(int(OwnDefaultButton(set)), ownDefault);
+}
+
+void ConversionWindowTest::formatMessage_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one") << "Die Datei %s ist da." << QStringList{"a.txt"}
+                         << "Die Datei a.txt ist da.";
+    QTest::newRow("two") << "%s und %s" << QStringList{"x", "y"} << "x und y";
+    QTest::newRow("percent") << "100%% von %s" << QStringList{"z"} << "100% von z";
+    QTest::newRow("argument with %s stays") << "%s!" << QStringList{"%s"} << "%s!";
+    QTest::newRow("missing argument") << "%s %s" << QStringList{"a"} << "a %s";
+    QTest::newRow("umlauts and returns") << "Ä %s\r\rÜ" << QStringList{"ö"} << "Ä ö\r\rÜ";
+}
+
+void ConversionWindowTest::formatMessage() {
+    QFETCH(QString, format);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    QCOMPARE(QString::fromStdString(FormatMessage(format.toStdString(), ToArguments(arguments))),
+             expected);
+}
+
+void ConversionWindowTest::qtMessageDialog_data() {
+    QTest::addColumn<int>("dialog");  // 0 ShowError, 1 AskYesNo, 2 information with OK
+    QTest::addColumn<int>("defaultIndex");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("defaultButton");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("result");
+    QTest::newRow("error") << 0 << 0 << "Fehler\nzweite Zeile"
+                           << "OK"
+                           << "OK" << int(mrOk);
+    QTest::newRow("question, Yes") << 1 << 0 << "Die Datei x ist bereits vorhanden.\n\nSoll?"
+                                   << "&Ja"
+                                   << "&Ja" << int(mrYes);
+    QTest::newRow("question, default No") << 1 << 1 << "Die Datei x ist bereits vorhanden.\n\nSoll?"
+                                          << "&Nein"
+                                          << "&Nein" << int(mrNo);
+    QTest::newRow("information") << 2 << 0 << "Sie müssen\nsollte"
+                                 << "OK"
+                                 << "OK" << int(mrOk);
+}
+
+void ConversionWindowTest::qtMessageDialog() {
+    QFETCH(int, dialog);
+    QFETCH(int, defaultIndex);
+    QFETCH(QString, text);
+    QFETCH(QString, defaultButton);
+    QFETCH(QString, press);
+    QFETCH(int, result);
+
+    // Once the box is up, note what it shows and press the button.
+    QString shownText, shownDefault;
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    bool pressed = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        shownText = box->text();
+        shownIcon = box->icon();
+        if (box->defaultButton() != nullptr) shownDefault = box->defaultButton()->text();
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == press) {
+                button->click();
+                pressed = true;
+                return;
+            }
+        }
+        box->reject();
+    });
+
+    TQtMessageDialogs dialogs;
+    TModalResult answer = mrNone;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (dialog) {
+        case 0:
+            answer = dialogs.ShowError("Fehler\rzweite Zeile");
+            icon = QMessageBox::Critical;
+            break;
+        case 1:
+            answer = dialogs.AskYesNo("Die Datei %s ist bereits vorhanden.\r\rSoll?", {"x"},
+                                      defaultIndex);
+            icon = QMessageBox::Question;
+            break;
+        default:
+            answer = dialogs.ShowMessageDialog("Sie müssen\rsollte", mtInformation, {mbOK}, 0, 0);
+            icon = QMessageBox::Information;
+            break;
+    }
+    QVERIFY2(pressed, "the button was found and pressed");
+    QCOMPARE(shownText, text);
+    QCOMPARE(shownIcon, icon);
+    QCOMPARE(shownDefault, defaultButton);
+    QCOMPARE(int(answer), result);
+}
+
+void ConversionWindowTest::displayAvailability_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<bool>("available");
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << "" << false;
+    QTest::newRow("X display") << ""
+                               << ":0"
+                               << "" << true;
+    QTest::newRow("Wayland") << ""
+                             << ""
+                             << "wayland-0" << true;
+    QTest::newRow("platform chosen") << "offscreen"
+                                     << ""
+                                     << "" << true;
+}
+
+void ConversionWindowTest::displayAvailability() {
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QString, wayland);
+    QFETCH(bool, available);
+    const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+    const QString values[] = {platform, display, wayland};
+    QByteArray saved[3];
+    bool had[3];
+    for (int i = 0; i < 3; ++i) {
+        had[i] = qEnvironmentVariableIsSet(names[i]);
+        saved[i] = qgetenv(names[i]);
+        if (values[i].isEmpty()) {
+            qunsetenv(names[i]);
+        } else {
+            qputenv(names[i], values[i].toUtf8());
+        }
+    }
+    const bool result = DisplayAvailable();
+    for (int i = 0; i < 3; ++i) {
+        if (had[i]) {
+            qputenv(names[i], saved[i]);
+        } else {
+            qunsetenv(names[i]);
+        }
+    }
+    QCOMPARE(result, available);
+}
+
+void ConversionWindowTest::programWithoutDisplayPrintsNotice() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(HOFBLICK_EXE), {Path("herde.ads")});
+    QVERIFY2(program.waitForFinished(-1), "the program ends");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()),
+             QString::fromUtf8(kNoDisplayNotice) + '\n');
+}
+
+QTEST_MAIN(ConversionWindowTest)
+#include "conversion_window_test.moc"
