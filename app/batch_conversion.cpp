@@ -46,6 +46,9 @@ std::string RunChecksAndConvert(const BatchSettings& settings, const std::string
     if (!AdisFileExists(settings.inputFileName)) return std::string(kMsgAdisFileMissing);
     if (!DictionaryExists(programFolder)) return std::string(kMsgDictionaryMissing);
     if (settings.outputFileName.empty()) return std::string(kMsgOutputFileMissing);
+    if (OutputIsAdisFile(settings.inputFileName, settings.outputKind, settings.outputFileName)) {
+        return std::string(kMsgOutputIsInput);
+    }
     return ConvertAdisFile(programFolder, settings.inputFileName, settings.outputKind,
                            settings.outputFileName);
 }
@@ -64,9 +67,9 @@ bool RunBatchConversion(const std::vector<std::string>& arguments, const std::st
     } catch (const ConversionError& e) {
         message = e.what();
     } catch (const std::bad_alloc&) {
-        message = "Für diese Umwandlung reicht der Arbeitsspeicher nicht aus.";
+        message = kMsgOutOfMemory;
     } catch (const std::exception& e) {
-        message = std::string("Unerwarteter Fehler: ") + e.what();
+        message = std::string(kMsgUnexpectedError) + e.what();
     }
     if (message.empty()) {
         exitCode = 0;

@@ -1,11 +1,22 @@
 // The conversion pipeline shared by the batch run and the window.
 #include "app/conversion.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "adis/adis_reader.h"
 #include "adis/conversion_error.h"
 #include "adis/element_dictionary.h"
 #include "adis/file_names.h"
 #include "report/reports.h"
+
+bool OutputIsAdisFile(const std::string& adisFileName, int outputKind,
+                      const std::string& outputFileName) {
+    std::error_code ec;
+    const bool same =
+        std::filesystem::equivalent(adisFileName, ReportFileName(outputKind, outputFileName), ec);
+    return !ec && same;
+}
 
 bool AdisFileExists(const std::string& adisFileName) { return FileExists(adisFileName); }
 

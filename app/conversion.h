@@ -18,6 +18,17 @@ inline constexpr std::string_view kMsgAdisUnreadable =
     "Die Datei konnte nicht gelesen werden.\rMöglicherweise ist die Datei komprimiert.\r"
     "Verwenden Sie ein Packprogramm, um die Datei\rzu entpacken um anschließend erneut einlesen\r"
     "zu können";
+// Writing the report over the ADIS file it is made from would destroy the input.
+inline constexpr std::string_view kMsgOutputIsInput =
+    "Die Ausgabe-Datei ist die ADIS-Datei selbst.\rBitte geben Sie eine andere Ausgabe-Datei an.";
+inline constexpr std::string_view kMsgOutOfMemory =
+    "Für diese Umwandlung reicht der Arbeitsspeicher nicht aus.";
+inline constexpr std::string_view kMsgUnexpectedError = "Unerwarteter Fehler: ";
+
+// True when the report of `outputKind` would be written over the ADIS file itself (both names
+// lead to one existing file).
+bool OutputIsAdisFile(const std::string& adisFileName, int outputKind,
+                      const std::string& outputFileName);
 
 // True when the ADIS file exists (an empty name gives false).
 bool AdisFileExists(const std::string& adisFileName);

@@ -163,19 +163,22 @@ void TBiffWriter::CloseFile() {
     if (FStatus == esOpened) EndFile();
 }
 
-void TBiffWriter::SetFileName(const std::string& value) {
-    if (value == FFileName) return;
-    FFileName = value;
-    if (FFileName.empty()) return;
-    const std::size_t slash = FFileName.rfind('/');
+std::string WithXlsExtension(const std::string& name) {
+    if (name.empty()) return name;
+    const std::size_t slash = name.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::size_t dot = FFileName.rfind('.');
-    if (dot == std::string::npos || dot < nameStart) dot = FFileName.size();
-    std::string extension = FFileName.substr(dot);
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot < nameStart) dot = name.size();
+    std::string extension = name.substr(dot);
     for (char& c : extension) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    if (extension != ".XLS") FFileName = FFileName.substr(0, dot) + ".XLS";
+    return extension == ".XLS" ? name : name.substr(0, dot) + ".XLS";
+}
+
+void TBiffWriter::SetFileName(const std::string& value) {
+    if (value == FFileName) return;
+    FFileName = WithXlsExtension(value);
 }
 
 void TBiffWriter::SaveToFile() const {

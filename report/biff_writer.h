@@ -78,6 +78,10 @@ using TBiffData = std::variant<std::monostate,  // BLANK
                                TBiffDate, std::string,                               // LABEL
                                bool, TBiffErrorValue, TBiffReference>;               // BOOLERR
 
+// The name under which a worksheet is saved: an extension other than ".xls" (in any letter case)
+// is replaced by ".XLS", and a name without extension gains it.
+std::string WithXlsExtension(const std::string& name);
+
 class TBiffWriter {
   public:
     // Rows and columns the cursor may take.

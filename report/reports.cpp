@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "report/biff_writer.h"
+
 TReportWriter ReportWriterFor(int outputKind) {
     static constexpr std::array<TReportWriter, 4> kWriters = {
         &WriteHtmlReport,
@@ -12,4 +14,8 @@ TReportWriter ReportWriterFor(int outputKind) {
     };
     if (outputKind < 0 || outputKind >= static_cast<int>(kWriters.size())) return nullptr;
     return kWriters[static_cast<std::size_t>(outputKind)];
+}
+
+std::string ReportFileName(int outputKind, const std::string& outputFileName) {
+    return outputKind == okExcel ? WithXlsExtension(outputFileName) : outputFileName;
 }

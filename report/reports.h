@@ -29,5 +29,9 @@ void WriteExcelReport(const TADISDatei& file, const std::string& inputFileName,
 void WriteTextReport(const TADISDatei& file, const std::string& inputFileName,
                      const std::string& outputFileName);
 
+// The name of the file that the writer of `outputKind` creates for `outputFileName` (the Excel
+// report saves under the extension ".XLS"; the others use the name as given).
+std::string ReportFileName(int outputKind, const std::string& outputFileName);
+
 // The writer of a report kind (0 to 3); nullptr for any other value.
 TReportWriter ReportWriterFor(int outputKind);

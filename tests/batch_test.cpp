@@ -108,16 +108,24 @@ TEST_F(Batch, ChecksRunInOrderAndTheFirstFailureIsReported) {
          [](BatchEnv& b) { WriteBytes(b.adis, std::string(200, '\x8B') + "\r\n" + std::string(20, '\x01')); },
          kMsgAdisUnreadable},
         {"empty ADIS file", {"/BATCH", in, out}, [](BatchEnv& b) { WriteBytes(b.adis, ""); }, kMsgAdisUnreadable},
+        {"output is the ADIS file", {"/BATCH", in, "/OUTFILE=%DIR%tiere.ads", "/OUTPUT=TEXT"}, nullptr,
+         kMsgOutputIsInput},
+        {"output is the ADIS file by another path", {"/BATCH", in, "/OUTFILE=%DIR%prog/../tiere.ads"}, nullptr,
+         kMsgOutputIsInput},
+        {"Excel output is the ADIS file once named .XLS", {"/BATCH", "/INFILE=%DIR%tiere.XLS", "/OUTFILE=%DIR%tiere.txt", "/OUTPUT=EXCEL"},
+         [](BatchEnv& b) { WriteBytes(b.dir.File("tiere.XLS"), kAdis); }, kMsgOutputIsInput},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BatchEnv env;
         if (c.prepare) c.prepare(env);
+        const std::string adisBefore = ReadBytes(env.adis);
         const Outcome o = env.RunTemplate(c.args);
         EXPECT_TRUE(o.batch);
         EXPECT_EQ(o.exitCode, 1);
         EXPECT_EQ(o.output, Line(c.message));
         EXPECT_FALSE(fs::exists(env.dir.File("bericht.txt")));
+        EXPECT_EQ(ReadBytes(env.adis), adisBefore) << "the ADIS file is never touched";
     }
 }
 

@@ -35,11 +35,6 @@ namespace {
 
 constexpr char kOverwriteQuestion[] =
     "Die Datei %s ist bereits vorhanden.\r\rSoll diese Datei überschrieben werden?";
-// Writing the report over the ADIS file it is made from would destroy the input.
-constexpr char kOutputIsInput[] =
-    "Die Ausgabe-Datei ist die ADIS-Datei selbst.\rBitte geben Sie eine andere Ausgabe-Datei an.";
-constexpr char kOutOfMemory[] = "Für diese Umwandlung reicht der Arbeitsspeicher nicht aus.";
-constexpr char kUnexpectedError[] = "Unerwarteter Fehler: ";
 
 constexpr char kLinkText[] = "Hofblick – Hilfe und Hinweise";
 constexpr char kLinkHint[] = "Öffnet die Hinweise zu Hofblick (README.md)";
@@ -57,13 +52,6 @@ constexpr int kRadioGroupHeight = 117;
 
 QString FromFileSystem(const std::string& name) {
     return QFile::decodeName(QByteArray::fromStdString(name));
-}
-
-// True when both names lead to one existing file.
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(a, b, ec);
-    return !ec && same;
 }
 
 // The first local file among dropped URLs, or empty.
@@ -246,9 +234,9 @@ void TForm1::AusgebenClick() {
     } catch (const ConversionError& e) {
         dialogs_.ShowError(e.what());
     } catch (const std::bad_alloc&) {
-        dialogs_.ShowError(kOutOfMemory);
+        dialogs_.ShowError(std::string(kMsgOutOfMemory));
     } catch (const std::exception& e) {
-        dialogs_.ShowError(std::string(kUnexpectedError) + e.what());
+        dialogs_.ShowError(std::string(kMsgUnexpectedError) + e.what());
     }
 }
 
@@ -273,8 +261,8 @@ void TForm1::RunConversion() {
         dialogs_.ShowMessageDialog(std::string(kMsgOutputFileMissing), mtInformation, {mbOK}, 0, 0);
         return;
     }
-    if (SameFile(adisFile, outputFile)) {
-        dialogs_.ShowError(kOutputIsInput);
+    if (OutputIsAdisFile(adisFile, outputKind, outputFile)) {
+        dialogs_.ShowError(std::string(kMsgOutputIsInput));
         return;
     }
     if (FileExists(outputFile) &&
