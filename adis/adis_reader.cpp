@@ -14,6 +14,9 @@
 namespace {
 
 constexpr int kBadLineLimit = 10;
+// No ADIS line comes near this; a longer one (a foreign file without line breaks) is a bad line,
+// and its bytes are not kept.
+constexpr std::size_t kMaxLineLength = 16u << 20;
 constexpr std::size_t kReadBlock = 1 << 20;
 
 bool StatusOfLetter(char letter, TADISStatus& status) {
@@ -54,6 +57,7 @@ struct TAdisReader::State {
     std::unordered_map<std::uint32_t, std::int32_t> latestSection;
 
     std::string carry;            // bytes of a line that began in an earlier block
+    bool overlong = false;        // the current line is longer than kMaxLineLength
     bool readInProgress = false;  // a line has begun (bytes consumed since the last line ended)
     bool stopped = false;
     int badLines = 0;
@@ -159,17 +163,38 @@ struct TAdisReader::State {
         }
     }
 
+    // Adds bytes of a line that goes on into the next block.
+    void Carry(const char* p, std::size_t n) {
+        if (overlong) return;
+        if (carry.size() + n > kMaxLineLength) {
+            overlong = true;
+            std::string().swap(carry);
+            return;
+        }
+        carry.append(p, n);
+    }
+
+    // A line that ended at a line break, a Ctrl-Z or the end of the file.
+    void CompleteLine(std::string_view text) {
+        if (overlong || text.size() > kMaxLineLength) {
+            BadLine();
+        } else {
+            Line(text);
+        }
+    }
+
     void EndOfFile() {
         // A line read up to the end of the file; an empty one (the file ended right after a line
         // break that had begun a new read) is a bad line.
         if (readInProgress && !stopped) {
-            if (carry.empty()) {
+            if (carry.empty() && !overlong) {
                 BadLine();
             } else {
-                Line(carry);
+                CompleteLine(carry);
             }
         }
         readInProgress = false;
+        overlong = false;
         carry.clear();
         stopped = true;
     }
@@ -186,30 +211,31 @@ struct TAdisReader::State {
             const char* q = p;
             while (q < end && static_cast<unsigned char>(*q) >= 32) ++q;
             if (q == end) {
-                carry.append(p, static_cast<std::size_t>(q - p));
+                Carry(p, static_cast<std::size_t>(q - p));
                 return;
             }
             const char c = *q;
             std::string_view text;
-            if (carry.empty()) {
+            if (carry.empty() && !overlong) {
                 text = std::string_view(p, static_cast<std::size_t>(q - p));
             } else {
-                carry.append(p, static_cast<std::size_t>(q - p));
+                Carry(p, static_cast<std::size_t>(q - p));
                 text = carry;
             }
             p = q + 1;
             if (c == '\r' || c == '\n') {
-                if (text.empty()) continue;  // a further break character: the read goes on
-                Line(text);
+                if (text.empty() && !overlong) continue;  // a further break: the read goes on
+                CompleteLine(text);
             } else if (c == '\x1A') {
                 // Ctrl-Z ends the file like its physical end.
-                carry = std::string(text);
+                if (!overlong) carry = std::string(text);
                 EndOfFile();
                 return;
             } else {
                 BadLine();  // another control character; the text read so far is dropped
             }
             readInProgress = false;
+            overlong = false;
             carry.clear();
         }
     }

@@ -162,6 +162,25 @@ TEST(AdisReader, ResultDoesNotDependOnHowTheBytesArrive) {
     EXPECT_EQ(whole[0].Inhalt[0].UserInfo, 7);
 }
 
+TEST(AdisReader, AnOverlongLineIsABadLineWhateverItsBlocks) {
+    // A value line of 17 MiB: far beyond any ADIS line, so a bad line, and not kept in memory.
+    const std::string huge = "VN000100" + std::string(17u << 20, 'a');
+    const std::string bytes = kDef + "\n" + huge + "\nVN000100bcdef\n" + Repeat(huge + "\n", 9);
+    for (std::size_t block : {std::size_t{1} << 20, bytes.size()}) {
+        SCOPED_TRACE(block);
+        TADISDatei file;
+        TADISSortInfo sort;
+        TAdisReader reader(0, file, sort, false, false, 0);
+        for (std::size_t i = 0; i < bytes.size(); i += block) reader.Feed(std::string_view(bytes).substr(i, block));
+        reader.Finish();
+        EXPECT_EQ(Describe(file), "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[bcd|ef]");
+    }
+    TADISDatei file;
+    TADISSortInfo sort;
+    ReadAdisBytes(kDef + "\n" + Repeat(huge + "\n", 10), 0, file, sort, false, false, 0);
+    EXPECT_TRUE(file.empty()) << "ten overlong lines in a row discard the file";
+}
+
 TEST(AdisReader, SortListKeepsFileOrderAcrossSections) {
     const std::string bytes = "DN00000100800001010\nDN00000200800001010\nVN000002a\nVN000001b\nVN000002c\n";
     TADISDatei file;
