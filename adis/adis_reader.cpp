@@ -21,12 +21,23 @@ constexpr std::size_t kReadBlock = 1 << 20;
 
 bool StatusOfLetter(char letter, TADISStatus& status) {
     switch (letter) {
-        case 'H': status = szHeader; return true;
-        case 'N': status = szNormal; return true;
-        case 'S': status = szSync; return true;
-        case 'F': status = szFaulty; return true;
-        case 'D': status = szDeletion; return true;
-        default: return false;
+        case 'H':
+            status = szHeader;
+            return true;
+        case 'N':
+            status = szNormal;
+            return true;
+        case 'S':
+            status = szSync;
+            return true;
+        case 'F':
+            status = szFaulty;
+            return true;
+        case 'D':
+            status = szDeletion;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -96,8 +107,8 @@ struct TAdisReader::State {
     }
 
     void Definition(TADISStatus status, std::uint32_t entity, std::string_view data) {
-        auto [it, created] = sectionOfDefinition.try_emplace(DefinitionKey(entity, data),
-                                                             static_cast<std::int32_t>(file.size()));
+        auto [it, created] = sectionOfDefinition.try_emplace(
+            DefinitionKey(entity, data), static_cast<std::int32_t>(file.size()));
         if (created) {
             TADISAbschnitt section;
             section.DDNr = entity;
@@ -138,8 +149,8 @@ struct TAdisReader::State {
             }
             values.EndField();
         }
-        sortInfo.push_back(TADISSortInfoRec{latest->second,
-                                            static_cast<std::int32_t>(section.Inhalt.size())});
+        sortInfo.push_back(
+            TADISSortInfoRec{latest->second, static_cast<std::int32_t>(section.Inhalt.size())});
         section.Inhalt.push_back(TADEDInhalt{values.Build(), status, userInfo});
         badLines = 0;
     }
@@ -154,12 +165,19 @@ struct TAdisReader::State {
         const std::uint32_t entity = DecimalOrZero(line.substr(2, 6));
         const std::string_view data = line.size() > 8 ? line.substr(8) : std::string_view();
         switch (line[0]) {
-            case 'D': Definition(status, entity, data); break;
-            case 'V': Value(status, entity, data); break;
+            case 'D':
+                Definition(status, entity, data);
+                break;
+            case 'V':
+                Value(status, entity, data);
+                break;
             case 'C':
             case 'E':
-            case 'Z': break;
-            default: BadLine(); break;
+            case 'Z':
+                break;
+            default:
+                BadLine();
+                break;
         }
     }
 
@@ -273,8 +291,8 @@ void ReadAdisBytes(std::string_view bytes, TADEDFormatOptions options, TADISDate
 bool ReadAdisFile(const std::string& fileName, TADEDFormatOptions options, TADISDatei& file,
                   TADISSortInfo& sortInfo, bool append, bool formatValues, std::int32_t userInfo) {
     TAdisReader reader(options, file, sortInfo, append, formatValues, userInfo);
-    const bool opened = ReadFileInBlocks(fileName, kReadBlock,
-                                         [&reader](std::string_view block) { return reader.Feed(block); });
+    const bool opened = ReadFileInBlocks(
+        fileName, kReadBlock, [&reader](std::string_view block) { return reader.Feed(block); });
     if (!opened) return false;
     reader.Finish();
     return true;

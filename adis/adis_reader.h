@@ -23,7 +23,7 @@ bool ReadAdisFile(const std::string& fileName, TADEDFormatOptions options, TADIS
 
 // The reader over bytes in memory, fed in blocks of any size (a line may span blocks).
 class TAdisReader {
-public:
+  public:
     TAdisReader(TADEDFormatOptions options, TADISDatei& file, TADISSortInfo& sortInfo, bool append,
                 bool formatValues, std::int32_t userInfo);
     ~TAdisReader();
@@ -35,7 +35,7 @@ public:
     // Ends the input: the last line is handled as if the file ended there.
     void Finish();
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -7,6 +7,6 @@
 #include <string>
 
 class ConversionError : public std::runtime_error {
-public:
+  public:
     explicit ConversionError(const std::string& message) : std::runtime_error(message) {}
 };

@@ -42,15 +42,24 @@ int TElementDictionary::Find(std::uint32_t ddnr) const {
 
 TADEDElementTyp ElementTypeOfLetter(char letter) {
     switch (letter) {
-        case 'D': return sDatum;
-        case 'N': return sNumerisch;
-        case 'Z': return sZeit;
-        case 'C': return sCodeset;
-        case 'H': return sHeader;
-        case 'S': return sStier;
-        case 'B': return sBetriebNr;
-        case 'M': return sOhrnummer;
-        default: return sAlphanumerisch;
+        case 'D':
+            return sDatum;
+        case 'N':
+            return sNumerisch;
+        case 'Z':
+            return sZeit;
+        case 'C':
+            return sCodeset;
+        case 'H':
+            return sHeader;
+        case 'S':
+            return sStier;
+        case 'B':
+            return sBetriebNr;
+        case 'M':
+            return sOhrnummer;
+        default:
+            return sAlphanumerisch;
     }
 }
 

@@ -41,7 +41,7 @@ using TADEDElemente = std::vector<TADEDElement>;
 // The entries in file order, with an index from element number to the first entry of that
 // number, so that look-ups cost O(1) and still take the first match.
 class TElementDictionary {
-public:
+  public:
     void Clear();
     void Add(TADEDElement element);
 
@@ -53,7 +53,7 @@ public:
     // Index of the first entry with that number, or -1.
     int Find(std::uint32_t ddnr) const;
 
-private:
+  private:
     // Six-digit numbers are indexed in blocks of 1000, created as numbers of a block are added.
     static constexpr std::uint32_t kBlock = 1000;
     static constexpr std::uint32_t kIndexed = kBlock * kBlock;

@@ -25,7 +25,8 @@ std::string FindFileIgnoringCase(const std::string& folder, const std::string& n
     fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const std::string entry = it->path().filename().string();
-        if (EqualIgnoringAsciiCase(entry, name) && FileExists(folder + entry)) return folder + entry;
+        if (EqualIgnoringAsciiCase(entry, name) && FileExists(folder + entry))
+            return folder + entry;
     }
     return exact;
 }

@@ -15,8 +15,8 @@ enum TADISStatus : std::uint8_t { szHeader, szNormal, szSync, szFaulty, szDeleti
 
 // One field of a definition line.
 struct TADEDDefinition {
-    std::uint32_t DDNr = 0;    // element number (item columns 3 to 8)
-    std::int32_t Lange = 0;    // field length in characters
+    std::uint32_t DDNr = 0;      // element number (item columns 3 to 8)
+    std::int32_t Lange = 0;      // field length in characters
     std::int32_t Auflosung = 0;  // decimal places of a numeric value, 0 to 9
 
     friend bool operator==(const TADEDDefinition&, const TADEDDefinition&) = default;
@@ -26,7 +26,7 @@ struct TADEDDefinition {
 // in one block (the end offsets, then the texts back to back), because large files hold millions
 // of value lines.
 class TWerte {
-public:
+  public:
     TWerte() = default;
     TWerte(std::initializer_list<std::string_view> texts);
     TWerte(const TWerte& other);
@@ -50,7 +50,7 @@ public:
 
     friend bool operator==(const TWerte& a, const TWerte& b);
 
-private:
+  private:
     static constexpr std::uint32_t kAsciiFlag = 0x80000000u;
     static constexpr std::uint32_t kCountMask = 0x7FFFFFFFu;
     static std::uint32_t Load(const char* p) {
@@ -64,20 +64,20 @@ private:
 
 // One value line.
 struct TADEDInhalt {
-    TWerte Wert;                        // one text per field of the section's definition
-    TADISStatus Status = szHeader;      // status letter of the value line
-    std::int32_t UserInfo = 0;          // tag chosen by the caller of the reader
+    TWerte Wert;                    // one text per field of the section's definition
+    TADISStatus Status = szHeader;  // status letter of the value line
+    std::int32_t UserInfo = 0;      // tag chosen by the caller of the reader
 
     friend bool operator==(const TADEDInhalt&, const TADEDInhalt&) = default;
 };
 
 // One section: a distinct definition line and the value lines assigned to it.
 struct TADISAbschnitt {
-    std::uint32_t DDNr = 0;                  // entity number of the definition line
-    TADISStatus Status = szHeader;           // status letter of the definition line
-    std::string Def;                         // the definition line from its 9th character on
-    std::vector<TADEDDefinition> Definition; // fields parsed from Def
-    std::vector<TADEDInhalt> Inhalt;         // value lines in file order
+    std::uint32_t DDNr = 0;                   // entity number of the definition line
+    TADISStatus Status = szHeader;            // status letter of the definition line
+    std::string Def;                          // the definition line from its 9th character on
+    std::vector<TADEDDefinition> Definition;  // fields parsed from Def
+    std::vector<TADEDInhalt> Inhalt;          // value lines in file order
 
     friend bool operator==(const TADISAbschnitt&, const TADISAbschnitt&) = default;
 };
@@ -99,7 +99,7 @@ using TADISSortInfo = std::vector<TADISSortInfoRec>;
 // Collects the field texts of one value line; the reader appends each field's text to `text`
 // and then closes it with EndField.
 class TWerteBuilder {
-public:
+  public:
     std::string text;
 
     void Clear() {
@@ -113,6 +113,6 @@ public:
     }
     TWerte Build() const { return TWerte(text, ends_.data(), ends_.size()); }
 
-private:
+  private:
     std::vector<std::uint32_t> ends_;
 };

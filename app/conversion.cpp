@@ -18,7 +18,9 @@ bool OutputIsAdisFile(const std::string& adisFileName, int outputKind,
     return !ec && same;
 }
 
-bool AdisFileExists(const std::string& adisFileName) { return FileExists(adisFileName); }
+bool AdisFileExists(const std::string& adisFileName) {
+    return FileExists(adisFileName);
+}
 
 bool DictionaryExists(const std::string& programFolder) {
     return FileExists(FindFileIgnoringCase(programFolder, "elemente.dat"));

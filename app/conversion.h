@@ -8,12 +8,14 @@
 // The messages of the expected failures; "\r" is one carriage return (a line break in dialogs).
 inline constexpr std::string_view kMsgAdisFileMissing =
     "Die ADIS-Datei wurde nicht angegeben, bzw. ist nicht vorhanden!";
-inline constexpr std::string_view kMsgDictionaryMissing = "Die Datei Elemente.dat ist nicht vorhanden!";
+inline constexpr std::string_view kMsgDictionaryMissing =
+    "Die Datei Elemente.dat ist nicht vorhanden!";
 inline constexpr std::string_view kMsgOutputFileMissing =
     "Sie müssen eine Ausgabe-Datei angeben.\rDiese Datei sollte noch nicht vorhanden sein.";
 inline constexpr std::string_view kMsgDictionaryReadError =
     "Beim Lesen der Datei Elemente.dat trat ein Fehler auf.";
-inline constexpr std::string_view kMsgAdisReadError = "Beim Lesen der ADIS-Datei trat ein Fehler auf.";
+inline constexpr std::string_view kMsgAdisReadError =
+    "Beim Lesen der ADIS-Datei trat ein Fehler auf.";
 inline constexpr std::string_view kMsgAdisUnreadable =
     "Die Datei konnte nicht gelesen werden.\rMöglicherweise ist die Datei komprimiert.\r"
     "Verwenden Sie ein Packprogramm, um die Datei\rzu entpacken um anschließend erneut einlesen\r"

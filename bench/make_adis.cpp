@@ -19,7 +19,7 @@
 namespace {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed) : state_(seed) {}
     std::uint64_t Next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -29,7 +29,7 @@ public:
     }
     int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
@@ -41,14 +41,30 @@ std::string Digits(Random& r, int count) {
 
 std::string ZeroPadded(std::uint64_t value, int width) {
     std::string s = std::to_string(value);
-    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
+    if (static_cast<int>(s.size()) < width)
+        s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
     return s.substr(s.size() - static_cast<std::size_t>(width));
 }
 
 // Names in Windows-1252 (umlauts as single bytes).
-const char* const kNames[] = {"Berta",      "Liesl",      "Rosi",  "Gr\xE4" "fin", "Zenzi",
-                              "Anouk",      "Hanni",      "Bl\xFCmchen", "J\xF6rg", "Margot",
-                              "Sch\xF6ne",  "Wei\xDF" "e", "Fr\xFChling", "Gl\xFC" "ck", "Resi"};
+const char* const kNames[] = {"Berta",
+                              "Liesl",
+                              "Rosi",
+                              "Gr\xE4"
+                              "fin",
+                              "Zenzi",
+                              "Anouk",
+                              "Hanni",
+                              "Bl\xFCmchen",
+                              "J\xF6rg",
+                              "Margot",
+                              "Sch\xF6ne",
+                              "Wei\xDF"
+                              "e",
+                              "Fr\xFChling",
+                              "Gl\xFC"
+                              "ck",
+                              "Resi"};
 
 struct Field {
     std::uint32_t element;
@@ -74,14 +90,17 @@ Entity ParseDefinition(const std::string& line) {
 // A valid ear tag in its 15-digit form: German, French or Danish.
 std::string EarTag(Random& r) {
     const int pick = r.Below(10);
-    if (pick < 8) return "276" + std::string("00") + ZeroPadded(static_cast<std::uint64_t>(r.Below(17)), 2) + Digits(r, 8);
+    if (pick < 8)
+        return "276" + std::string("00") + ZeroPadded(static_cast<std::uint64_t>(r.Below(17)), 2) +
+               Digits(r, 8);
     if (pick < 9) return "250" + std::string("00") + Digits(r, 10);
     return "208" + std::string("000") + Digits(r, 9);
 }
 
 class Generator {
-public:
-    Generator(std::map<std::uint32_t, char> types, std::uint64_t seed) : types_(std::move(types)), r_(seed) {}
+  public:
+    Generator(std::map<std::uint32_t, char> types, std::uint64_t seed)
+        : types_(std::move(types)), r_(seed) {}
 
     std::string Value(const Entity& e, const std::string& animal, const std::string& farm) {
         std::string line = "V";
@@ -91,23 +110,36 @@ public:
         return line;
     }
 
-private:
+  private:
     std::string FieldText(const Field& f, const std::string& animal, const std::string& farm) {
         const auto it = types_.find(f.element);
         const char type = it == types_.end() ? 'A' : it->second;
         std::string text;
         switch (type) {
-            case 'M': text = f.element == 900080 ? animal : EarTag(r_); break;
-            case 'B': text = farm; break;
+            case 'M':
+                text = f.element == 900080 ? animal : EarTag(r_);
+                break;
+            case 'B':
+                text = farm;
+                break;
             case 'D':
                 text = std::to_string(2015 + r_.Below(10)) + ZeroPadded(1 + r_.Below(12), 2) +
                        ZeroPadded(1 + r_.Below(28), 2);
                 break;
-            case 'Z': text = ZeroPadded(r_.Below(24), 2) + ZeroPadded(r_.Below(60), 2) + ZeroPadded(r_.Below(60), 2); break;
+            case 'Z':
+                text = ZeroPadded(r_.Below(24), 2) + ZeroPadded(r_.Below(60), 2) +
+                       ZeroPadded(r_.Below(60), 2);
+                break;
             case 'N':
-            case 'S': text = ZeroPadded(r_.Next() % 100000000000ull, f.length); break;
-            case 'C': text = f.length == 1 ? std::string(1, "12AKL"[r_.Below(5)]) : Digits(r_, f.length); break;
-            default: text = f.length >= 8 ? kNames[r_.Below(std::size(kNames))] : Digits(r_, f.length); break;
+            case 'S':
+                text = ZeroPadded(r_.Next() % 100000000000ull, f.length);
+                break;
+            case 'C':
+                text = f.length == 1 ? std::string(1, "12AKL"[r_.Below(5)]) : Digits(r_, f.length);
+                break;
+            default:
+                text = f.length >= 8 ? kNames[r_.Below(std::size(kNames))] : Digits(r_, f.length);
+                break;
         }
         text.resize(static_cast<std::size_t>(f.length), ' ');
         return text;
@@ -122,7 +154,8 @@ std::map<std::uint32_t, char> ReadTypes(const std::string& path) {
     std::map<std::uint32_t, char> types;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.size() >= 7) types.emplace(static_cast<std::uint32_t>(std::stoul(line.substr(0, 6))), line[6]);
+        if (line.size() >= 7)
+            types.emplace(static_cast<std::uint32_t>(std::stoul(line.substr(0, 6))), line[6]);
     }
     return types;
 }
@@ -143,11 +176,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Entity herd = ParseDefinition(
-        "DN88000500900080150008000041500090004524000900053080008001110100080003002000800032150008000351500083011515000800042010");
+        "DN8800050090008015000800004150009000452400090005308000800111010008000300200080003215000800"
+        "0351500083011515000800042010");
     const Entity milking = ParseDefinition(
-        "DN8800220090008015000800004150008000430200090005408000900078060009000420310090002406000900025040");
+        "DN8800220090008015000800004150008000430200090005408000900078060009000420310090002406000900"
+        "025040");
     const Entity result = ParseDefinition(
-        "DN8800060090008015000900032080008000170200080004403100900077042008000460320080004703200900047050009000260300080005101000800066020");
+        "DN8800060090008015000900032080008000170200080004403100900077042008000460320080004703200900"
+        "047050009000260300080005101000800066020");
 
     std::FILE* out = std::fopen(argv[2], "wb");
     if (out == nullptr) {
@@ -163,12 +199,16 @@ int main(int argc, char** argv) {
     Generator gen(types, seed);
     Random r(seed ^ 0x5DEECE66Dull);
     emit("DH99000100900002080009000030800090000406000900006240006105321400090000724000900008080");
-    emit("VH990001AGRO201320240313064217MLP-Auswertung          091890341234  Herdenprogramm          5.3     ");
+    emit(
+        "VH990001AGRO201320240313064217MLP-Auswertung          091890341234  Herdenprogramm        "
+        "  5.3     ");
     for (int farmNo = 1; written < target; ++farmNo) {
         const std::string farm = "2760918" + ZeroPadded(static_cast<std::uint64_t>(farmNo), 8);
         std::vector<std::string> animals(static_cast<std::size_t>(40 + r.Below(120)));
         for (std::string& a : animals) a = EarTag(r);
-        emit("CN880005Bestand des Betriebs " + farm + " zum Pr\xFC" "ftag");
+        emit("CN880005Bestand des Betriebs " + farm +
+             " zum Pr\xFC"
+             "ftag");
         for (const Entity* e : {&herd, &milking, &result}) {
             emit(e->definition);
             for (const std::string& a : animals) {

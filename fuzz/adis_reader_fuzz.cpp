@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool loaded = [] {
         ParseElementDictionary(
             "000001A  Text\r\n000002D  Datum\r\n000003N  Zahl\r\n000004Z  Zeit\r\n"
-            "000005C12Code\r\n000006H  Kopf\r\n000007S  Stier\r\n000008B  Betrieb\r\n000009M  Ohrmarke\r\n",
+            "000005C12Code\r\n000006H  Kopf\r\n000007S  Stier\r\n000008B  Betrieb\r\n000009M  "
+            "Ohrmarke\r\n",
             "Elemente.dat", ElementDictionary);
         return true;
     }();

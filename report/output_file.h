@@ -8,7 +8,7 @@
 #include <string_view>
 
 class TOutputFile {
-public:
+  public:
     // Creates the temporary file; throws ConversionError
     // ("Datei "<name>" kann nicht erstellt werden. <reason>") when that is impossible.
     explicit TOutputFile(std::string path);
@@ -23,7 +23,7 @@ public:
     // failure (the target then is unchanged).
     void Commit();
 
-private:
+  private:
     void Flush();
     [[noreturn]] void Fail(const char* what, int err);
 
@@ -39,7 +39,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes);
 // The lines of a text or HTML report: UTF-8 pieces in, Windows-1252 bytes out, CR LF after every
 // line ("?" for a character the code page lacks).
 class TReportLines {
-public:
+  public:
     explicit TReportLines(TOutputFile& file) : file_(file) {}
     ~TReportLines() = default;
 
@@ -59,7 +59,7 @@ public:
     // Writes the rest and commits the file.
     void Finish();
 
-private:
+  private:
     void MaybeFlush();
     TOutputFile& file_;
     std::string pending_;  // encoded bytes not yet handed to the file

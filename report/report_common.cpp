@@ -22,9 +22,13 @@ std::string PadNumber(std::uint32_t value, std::uint8_t width, std::string_view 
     return result;
 }
 
-std::string NumberText(std::uint32_t ddnr) { return PadNumber(ddnr, 6, "0"); }
+std::string NumberText(std::uint32_t ddnr) {
+    return PadNumber(ddnr, 6, "0");
+}
 
-int FindElement(std::uint32_t ddnr) { return ElementDictionary.Find(ddnr); }
+int FindElement(std::uint32_t ddnr) {
+    return ElementDictionary.Find(ddnr);
+}
 
 std::string_view ElementDescription(std::uint32_t ddnr) {
     const int i = FindElement(ddnr);

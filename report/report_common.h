@@ -9,8 +9,8 @@
 #include "adis/model.h"
 
 // The display words of TADISStatus, indexed by the status.
-inline constexpr std::array<std::string_view, 5> StatusNames = {"Header", "Normal", "Sync", "Faulty",
-                                                                "Deletion"};
+inline constexpr std::array<std::string_view, 5> StatusNames = {"Header", "Normal", "Sync",
+                                                                "Faulty", "Deletion"};
 
 // Text filled with blanks on the right, or cut, to exactly Width characters (code points); a Width
 // of 0 or less gives the empty text.

@@ -45,9 +45,10 @@ void WriteSection(TReportLines& lines, const TADISAbschnitt& section, std::strin
     std::vector<std::size_t> widths(fieldCount);
     for (std::size_t j = 0; j < fieldCount; ++j) {
         const int entry = FindElement(section.Definition[j].DDNr);
-        descriptions[j] = entry < 0 ? kUnknownField
-                                    : TrimControlAndBlanks(
-                                          ElementDictionary[static_cast<std::size_t>(entry)].Beschreibung);
+        descriptions[j] =
+            entry < 0 ? kUnknownField
+                      : TrimControlAndBlanks(
+                            ElementDictionary[static_cast<std::size_t>(entry)].Beschreibung);
         std::size_t width = std::max<std::size_t>(CodePointCount(descriptions[j]), 6);
         for (const TADEDInhalt& line : section.Inhalt) {
             const std::string_view value = line.Wert[j];
@@ -70,7 +71,8 @@ void WriteSection(TReportLines& lines, const TADISAbschnitt& section, std::strin
         row.clear();
         AppendPadded(row, StatusNames[line.Status], 10);
         const bool ascii = line.Wert.IsAscii();
-        for (std::size_t j = 0; j < fieldCount; ++j) AppendPadded(row, line.Wert[j], widths[j], ascii);
+        for (std::size_t j = 0; j < fieldCount; ++j)
+            AppendPadded(row, line.Wert[j], widths[j], ascii);
         EmitTrimmedEnd(lines, row);
     }
     lines.EndLine();

@@ -61,14 +61,19 @@ TEST(AdisReader, ReadsTheFixtures) {
     const Case cases[] = {
         {"CR LF", def + "VN000100abcde\r\nVD000100fghij\r\n",
          "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de] D[fgh|ij]"},
-        {"bare LF", kDef + "\nVN000100abcde\n", "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de]"},
-        {"bare CR", kDef + "\rVN000100abcde\r", "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de]"},
+        {"bare LF", kDef + "\nVN000100abcde\n",
+         "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de]"},
+        {"bare CR", kDef + "\rVN000100abcde\r",
+         "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de]"},
         {"runs of breaks", kDef + "\r\n\r\n\n\r\rVN000100abcde\n\n",
          "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de]"},
-        {"no final break", def + "VN000100abcde", "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de]"},
+        {"no final break", def + "VN000100abcde",
+         "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de]"},
         {"Ctrl-Z ends the file", def + "VN000100abcde\r\n\x1AVN000100zzzzz\r\n",
          "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de]"},
-        {"Ctrl-Z inside a line", def + "VN000100ab\x1A" "cde\r\n",
+        {"Ctrl-Z inside a line",
+         def + "VN000100ab\x1A"
+               "cde\r\n",
          "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[ab|]"},
         {"blanks kept unformatted", def + "VN000100 a  b\r\n",
          "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[ a | b]"},
@@ -78,13 +83,16 @@ TEST(AdisReader, ReadsTheFixtures) {
          "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de]"},
         {"Windows-1252 decoded, one byte one character", def + "VN000100\xE4\xF6\xFC\xDF\x80\r\n",
          "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[äöü|ß€]"},
-        {"tab makes a bad line and the rest a line of its own", def + "VN000100ab\tVN000100cdefg\r\n",
+        {"tab makes a bad line and the rest a line of its own",
+         def + "VN000100ab\tVN000100cdefg\r\n",
          "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[cde|fg]"},
         {"lower-case letters make bad lines", def + "vN000100abcde\r\nVn000100abcde\r\n",
          "100 N '0080000103100800002020' {800001/3/1,800002/2/0}"},
-        {"all statuses", "DH00010000800001010\r\nVH000100a\r\nVN000100b\r\nVS000100c\r\nVF000100d\r\nVD000100e\r\n",
+        {"all statuses",
+         "DH00010000800001010\r\nVH000100a\r\nVN000100b\r\nVS000100c\r\nVF000100d\r\nVD000100e\r\n",
          "100 H '00800001010' {800001/1/0} H[a] N[b] S[c] F[d] D[e]"},
-        {"definition shorter than an item", "DN0002000080000\r\nVN000200xyz\r\n", "200 N '0080000' {} N[]"},
+        {"definition shorter than an item", "DN0002000080000\r\nVN000200xyz\r\n",
+         "200 N '0080000' {} N[]"},
         {"remainder after the last item", "DN00020000800001010xyz\r\nVN000200q\r\n",
          "200 N '00800001010xyz' {800001/1/0} N[q]"},
         {"items that are not numbers read as 0", "DN000200xx80000a0b100123456789\r\n",
@@ -92,17 +100,21 @@ TEST(AdisReader, ReadsTheFixtures) {
         {"entity number not an integer is 0", "DN 12 4500800001010\r\nVN      a\r\nVN0000b\r\n",
          "0 N '00800001010' {800001/1/0} N[a] N[]"},
         {"short lines", "DN\r\nVN\r\n", "0 N '' {} N[]"},
-        {"a repeated definition creates no second section", def + "VN000100aaaaa\r\n" + def + "VN000100bbbbb\r\n",
+        {"a repeated definition creates no second section",
+         def + "VN000100aaaaa\r\n" + def + "VN000100bbbbb\r\n",
          "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[aaa|aa] N[bbb|bb]"},
         {"value before its definition is not stored", "VN000100abcde\r\n" + def,
          "100 N '0080000103100800002020' {800001/3/1,800002/2/0}"},
         {"a new definition of an entity takes the following values",
          def + "VN000100abcde\r\nDN00010000800001010\r\nVN000100fghij\r\n",
-         "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de] ; 100 N '00800001010' {800001/1/0} N[f]"},
+         "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de] ; 100 N '00800001010' "
+         "{800001/1/0} N[f]"},
         {"alternating definitions: the repeated one creates nothing, values go to the latest",
          def + "DN00010000800001010\r\n" + def + "VN000100abcde\r\n",
-         "100 N '0080000103100800002020' {800001/3/1,800002/2/0} ; 100 N '00800001010' {800001/1/0} N[a]"},
-        {"C, E and Z lines are ignored", def + "CN000000 Kommentar\r\nZN\r\nVN000100abcde\r\nEN\r\n",
+         "100 N '0080000103100800002020' {800001/3/1,800002/2/0} ; 100 N '00800001010' "
+         "{800001/1/0} N[a]"},
+        {"C, E and Z lines are ignored",
+         def + "CN000000 Kommentar\r\nZN\r\nVN000100abcde\r\nEN\r\n",
          "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de]"},
         {"empty file", "", ""},
         {"only breaks", "\r\n\r\n", ""},
@@ -124,10 +136,13 @@ TEST(AdisReader, TenBadLinesInARowDiscardEverything) {
     const Case cases[] = {
         {"nine bad lines are tolerated", valid + Repeat(bad, 9), true},
         {"the tenth discards earlier sections", valid + Repeat(bad, 10), false},
-        {"a stored value line starts the count again", valid + Repeat(bad, 9) + "VN000100x\n" + Repeat(bad, 9), true},
-        {"a definition line starts the count again", valid + Repeat(bad, 9) + kDef + "\n" + Repeat(bad, 9), true},
+        {"a stored value line starts the count again",
+         valid + Repeat(bad, 9) + "VN000100x\n" + Repeat(bad, 9), true},
+        {"a definition line starts the count again",
+         valid + Repeat(bad, 9) + kDef + "\n" + Repeat(bad, 9), true},
         {"unstored value lines count", valid + Repeat("VN000999abc\n", 10), false},
-        {"C, E and Z lines neither reset nor count", valid + Repeat(bad, 5) + "CN\nEN\nZN\n" + Repeat(bad, 5), false},
+        {"C, E and Z lines neither reset nor count",
+         valid + Repeat(bad, 5) + "CN\nEN\nZN\n" + Repeat(bad, 5), false},
         {"C lines alone are harmless", valid + Repeat("CN000000 x\n", 30), true},
         {"nine bad lines and a final CR LF make ten", valid + Repeat("XX\r\n", 9), false},
         {"nine bad lines and a final bare LF stay nine", valid + Repeat("XX\n", 9), true},
@@ -144,7 +159,9 @@ TEST(AdisReader, TenBadLinesInARowDiscardEverything) {
 }
 
 TEST(AdisReader, ResultDoesNotDependOnHowTheBytesArrive) {
-    const std::string bytes = kDef + "\r\nVN000100\xE4" "bcde\r\nXX\r\nDN00020000800001010\r\nVD000200q\r\n" +
+    const std::string bytes = kDef +
+                              "\r\nVN000100\xE4"
+                              "bcde\r\nXX\r\nDN00020000800001010\r\nVD000200q\r\n" +
                               "VN000100fghij\r\r\n\x1AVN000100zzzzz";
     TADISDatei whole;
     TADISSortInfo wholeSort;
@@ -154,7 +171,8 @@ TEST(AdisReader, ResultDoesNotDependOnHowTheBytesArrive) {
         TADISDatei file;
         TADISSortInfo sort;
         TAdisReader reader(0, file, sort, false, false, 7);
-        for (std::size_t i = 0; i < bytes.size(); i += block) reader.Feed(std::string_view(bytes).substr(i, block));
+        for (std::size_t i = 0; i < bytes.size(); i += block)
+            reader.Feed(std::string_view(bytes).substr(i, block));
         reader.Finish();
         EXPECT_EQ(file, whole);
         EXPECT_EQ(sort, wholeSort);
@@ -171,9 +189,11 @@ TEST(AdisReader, AnOverlongLineIsABadLineWhateverItsBlocks) {
         TADISDatei file;
         TADISSortInfo sort;
         TAdisReader reader(0, file, sort, false, false, 0);
-        for (std::size_t i = 0; i < bytes.size(); i += block) reader.Feed(std::string_view(bytes).substr(i, block));
+        for (std::size_t i = 0; i < bytes.size(); i += block)
+            reader.Feed(std::string_view(bytes).substr(i, block));
         reader.Finish();
-        EXPECT_EQ(Describe(file), "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[bcd|ef]");
+        EXPECT_EQ(Describe(file),
+                  "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[bcd|ef]");
     }
     TADISDatei file;
     TADISSortInfo sort;
@@ -182,7 +202,8 @@ TEST(AdisReader, AnOverlongLineIsABadLineWhateverItsBlocks) {
 }
 
 TEST(AdisReader, SortListKeepsFileOrderAcrossSections) {
-    const std::string bytes = "DN00000100800001010\nDN00000200800001010\nVN000002a\nVN000001b\nVN000002c\n";
+    const std::string bytes =
+        "DN00000100800001010\nDN00000200800001010\nVN000002a\nVN000001b\nVN000002c\n";
     TADISDatei file;
     TADISSortInfo sort;
     ReadAdisBytes(bytes, 0, file, sort, false, false, 0);
@@ -196,7 +217,8 @@ TEST(AdisReader, AppendReadsOnTopOfTheModel) {
     ReadAdisBytes("DN00000100800001010\nVN000001a\n", 0, file, sort, false, false, 0);
     ReadAdisBytes("VN000001b\nDN00000100800001010\nDN00000200800001010\nVN000002c\n", 0, file, sort,
                   true, false, 0);
-    EXPECT_EQ(Describe(file), "1 N '00800001010' {800001/1/0} N[a] N[b] ; 2 N '00800001010' {800001/1/0} N[c]");
+    EXPECT_EQ(Describe(file),
+              "1 N '00800001010' {800001/1/0} N[a] N[b] ; 2 N '00800001010' {800001/1/0} N[c]");
     const TADISSortInfo expected = {{0, 0}, {0, 1}, {1, 0}};
     EXPECT_EQ(sort, expected);
     ReadAdisBytes("DN00000300800001010\n", 0, file, sort, false, false, 0);

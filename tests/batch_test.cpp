@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "app/batch_conversion.h"
@@ -55,12 +55,16 @@ struct BatchEnv {
     }
 
     std::string In() const { return "/INFILE=" + adis; }
-    std::string Out(std::string_view name = "bericht.txt") const { return "/OUTFILE=" + dir.File(name); }
+    std::string Out(std::string_view name = "bericht.txt") const {
+        return "/OUTFILE=" + dir.File(name);
+    }
 };
 
 class Batch : public ::testing::Test, public BatchEnv {};
 
-std::string Line(std::string_view message) { return std::string(message) + "\n"; }
+std::string Line(std::string_view message) {
+    return std::string(message) + "\n";
+}
 
 }  // namespace
 
@@ -89,31 +93,54 @@ TEST_F(Batch, ChecksRunInOrderAndTheFirstFailureIsReported) {
     const Case cases[] = {
         {"no input switch", {"/BATCH", out}, nullptr, kMsgAdisFileMissing},
         {"empty input name", {"/BATCH", "/INFILE=", out}, nullptr, kMsgAdisFileMissing},
-        {"missing input file", {"/BATCH", "/INFILE=%DIR%fehlt.ads", out}, nullptr, kMsgAdisFileMissing},
+        {"missing input file",
+         {"/BATCH", "/INFILE=%DIR%fehlt.ads", out},
+         nullptr,
+         kMsgAdisFileMissing},
         {"input name is a folder", {"/BATCH", "/INFILE=%DIR%", out}, nullptr, kMsgAdisFileMissing},
-        {"input name letter case kept", {"/BATCH", "/INFILE=%DIR%TIERE.ADS", out}, nullptr, kMsgAdisFileMissing},
-        {"dictionary missing (before the output check)", {"/BATCH", in},
-         [](BatchEnv& b) { fs::remove(b.program + "Elemente.dat"); }, kMsgDictionaryMissing},
+        {"input name letter case kept",
+         {"/BATCH", "/INFILE=%DIR%TIERE.ADS", out},
+         nullptr,
+         kMsgAdisFileMissing},
+        {"dictionary missing (before the output check)",
+         {"/BATCH", in},
+         [](BatchEnv& b) { fs::remove(b.program + "Elemente.dat"); },
+         kMsgDictionaryMissing},
         {"output name missing", {"/BATCH", in}, nullptr, kMsgOutputFileMissing},
         {"output name empty", {"/BATCH", in, "/OUTFILE="}, nullptr, kMsgOutputFileMissing},
-        {"dictionary cannot be opened", {"/BATCH", in, out},
+        {"dictionary cannot be opened",
+         {"/BATCH", in, out},
          [](BatchEnv& b) {
              fs::remove(b.program + "Elemente.dat");
              ASSERT_TRUE(MakeUnopenableFile(b.program + "Elemente.dat"));
          },
          kMsgDictionaryReadError},
-        {"ADIS file cannot be opened", {"/BATCH", "/INFILE=%DIR%gesperrt.ads", out},
-         [](BatchEnv& b) { ASSERT_TRUE(MakeUnopenableFile(b.dir.File("gesperrt.ads"))); }, kMsgAdisReadError},
-        {"ADIS file of bad lines only", {"/BATCH", in, out},
-         [](BatchEnv& b) { WriteBytes(b.adis, std::string(200, '\x8B') + "\r\n" + std::string(20, '\x01')); },
+        {"ADIS file cannot be opened",
+         {"/BATCH", "/INFILE=%DIR%gesperrt.ads", out},
+         [](BatchEnv& b) { ASSERT_TRUE(MakeUnopenableFile(b.dir.File("gesperrt.ads"))); },
+         kMsgAdisReadError},
+        {"ADIS file of bad lines only",
+         {"/BATCH", in, out},
+         [](BatchEnv& b) {
+             WriteBytes(b.adis, std::string(200, '\x8B') + "\r\n" + std::string(20, '\x01'));
+         },
          kMsgAdisUnreadable},
-        {"empty ADIS file", {"/BATCH", in, out}, [](BatchEnv& b) { WriteBytes(b.adis, ""); }, kMsgAdisUnreadable},
-        {"output is the ADIS file", {"/BATCH", in, "/OUTFILE=%DIR%tiere.ads", "/OUTPUT=TEXT"}, nullptr,
+        {"empty ADIS file",
+         {"/BATCH", in, out},
+         [](BatchEnv& b) { WriteBytes(b.adis, ""); },
+         kMsgAdisUnreadable},
+        {"output is the ADIS file",
+         {"/BATCH", in, "/OUTFILE=%DIR%tiere.ads", "/OUTPUT=TEXT"},
+         nullptr,
          kMsgOutputIsInput},
-        {"output is the ADIS file by another path", {"/BATCH", in, "/OUTFILE=%DIR%prog/../tiere.ads"}, nullptr,
+        {"output is the ADIS file by another path",
+         {"/BATCH", in, "/OUTFILE=%DIR%prog/../tiere.ads"},
+         nullptr,
          kMsgOutputIsInput},
-        {"Excel output is the ADIS file once named .XLS", {"/BATCH", "/INFILE=%DIR%tiere.XLS", "/OUTFILE=%DIR%tiere.txt", "/OUTPUT=EXCEL"},
-         [](BatchEnv& b) { WriteBytes(b.dir.File("tiere.XLS"), kAdis); }, kMsgOutputIsInput},
+        {"Excel output is the ADIS file once named .XLS",
+         {"/BATCH", "/INFILE=%DIR%tiere.XLS", "/OUTFILE=%DIR%tiere.txt", "/OUTPUT=EXCEL"},
+         [](BatchEnv& b) { WriteBytes(b.dir.File("tiere.XLS"), kAdis); },
+         kMsgOutputIsInput},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +158,9 @@ TEST_F(Batch, ChecksRunInOrderAndTheFirstFailureIsReported) {
 
 TEST_F(Batch, MessagesKeepTheirCarriageReturns) {
     const Outcome o = Convert({"/BATCH", In()});
-    EXPECT_EQ(o.output, "Sie müssen eine Ausgabe-Datei angeben.\rDiese Datei sollte noch nicht vorhanden sein.\n");
+    EXPECT_EQ(
+        o.output,
+        "Sie müssen eine Ausgabe-Datei angeben.\rDiese Datei sollte noch nicht vorhanden sein.\n");
 }
 
 TEST(BatchOutput, SwitchesSelectTheReportAndTheLastOneWins) {
@@ -140,7 +169,7 @@ TEST(BatchOutput, SwitchesSelectTheReportAndTheLastOneWins) {
     const std::string_view xls("\x09\x08\x06\x00", 4);
     struct Case {
         std::vector<std::string> switches;
-        std::string_view file;  // the name written
+        std::string_view file;   // the name written
         std::string_view start;  // of the written report
     };
     const Case cases[] = {
@@ -177,9 +206,12 @@ TEST_F(Batch, UnforeseenErrorsEndTheRunWithOneLine) {
     {
         SCOPED_TRACE("output folder missing");
         WriteBytes(dir.File("alt.txt"), "alt");
-        const Outcome o = Convert({"/BATCH", "/OUTPUT=TEXT", In(), "/OUTFILE=" + dir.File("fehlt/bericht.txt")});
+        const Outcome o =
+            Convert({"/BATCH", "/OUTPUT=TEXT", In(), "/OUTFILE=" + dir.File("fehlt/bericht.txt")});
         EXPECT_EQ(o.exitCode, 1);
-        EXPECT_EQ(o.output.find("Datei \"" + dir.File("fehlt/bericht.txt") + "\" kann nicht erstellt werden."), 0u)
+        EXPECT_EQ(o.output.find("Datei \"" + dir.File("fehlt/bericht.txt") +
+                                "\" kann nicht erstellt werden."),
+                  0u)
             << o.output;
         EXPECT_EQ(std::count(o.output.begin(), o.output.end(), '\n'), 1);
     }
@@ -204,11 +236,14 @@ TEST_F(Batch, TheProgramConvertsWithoutADisplay) {
     ::unsetenv("WAYLAND_DISPLAY");
     ::unsetenv("QT_QPA_PLATFORM");
     std::string output;
-    EXPECT_EQ(RunHofblick({"/batch", "/output=text", In(), Out()}, output, program + "hofblick"), 0) << output;
+    EXPECT_EQ(RunHofblick({"/batch", "/output=text", In(), Out()}, output, program + "hofblick"), 0)
+        << output;
     EXPECT_EQ(output, "");
     EXPECT_NE(ReadBytes(dir.File("bericht.txt")).find("31.01.2024"), std::string::npos);
 
-    EXPECT_EQ(RunHofblick({"/BATCH", "/INFILE=" + dir.File("fehlt.ads")}, output, program + "hofblick"), 1);
+    EXPECT_EQ(
+        RunHofblick({"/BATCH", "/INFILE=" + dir.File("fehlt.ads")}, output, program + "hofblick"),
+        1);
     EXPECT_EQ(output, Line(kMsgAdisFileMissing));
 
     WriteBytes(program + "ELEMENTE.DAT", "000100A  Tier\r\n\r\n");

@@ -57,7 +57,10 @@ TEST(ElementDictionary, LineEndsAndEndOfFile) {
     EXPECT_EQ(Parse("").size(), 0u);
     EXPECT_EQ(Parse("000001A  a\r\n000002A  b\r\n").size(), 2u);
     EXPECT_EQ(Parse("000001A  a\n000002A  b").size(), 2u);
-    EXPECT_EQ(Parse("000001A  a\r\n\x1A" "garbage\r\n\r\n").size(), 1u);
+    EXPECT_EQ(Parse("000001A  a\r\n\x1A"
+                    "garbage\r\n\r\n")
+                  .size(),
+              1u);
     EXPECT_EQ(Parse("000001A  a\x1A").size(), 1u);
 }
 

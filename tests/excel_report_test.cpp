@@ -341,7 +341,8 @@ TEST(ExcelReport, WidestSectionFillsAllColumns) {
     for (int j = 0; j < 255; ++j) expected.push_back({9, j + 2, "Element unbekannt"});
     for (int row : {10, 11}) {
         expected.push_back({row, 1, "Normal"});
-        for (int j = 0; j < 255; ++j) expected.push_back({row, j + 2, std::string("w").append(std::to_string(j))});
+        for (int j = 0; j < 255; ++j)
+            expected.push_back({row, j + 2, std::string("w").append(std::to_string(j))});
     }
     EXPECT_TRUE(SameCells(cells, expected));
 }

@@ -27,9 +27,13 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-std::string TempDir::File(std::string_view name) const { return (path_ / name).string(); }
+std::string TempDir::File(std::string_view name) const {
+    return (path_ / name).string();
+}
 
-std::string TempDir::Folder() const { return path_.string() + "/"; }
+std::string TempDir::Folder() const {
+    return path_.string() + "/";
+}
 
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -59,7 +63,8 @@ std::string SourcePath(std::string_view relative) {
     const std::string expected = ReadBytes(path);
     if (actual == expected) return ::testing::AssertionSuccess();
     std::size_t offset = 0;
-    while (offset < actual.size() && offset < expected.size() && actual[offset] == expected[offset]) {
+    while (offset < actual.size() && offset < expected.size() &&
+           actual[offset] == expected[offset]) {
         ++offset;
     }
     WriteBytes(path + ".actual", actual);

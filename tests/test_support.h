@@ -5,13 +5,13 @@
 
 #include <filesystem>
 #include <initializer_list>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A fresh folder below the system's temporary folder, removed with everything in it at the end.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -23,7 +23,7 @@ public:
     // The folder as a string ending in "/".
     std::string Folder() const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

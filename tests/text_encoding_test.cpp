@@ -14,7 +14,9 @@ TEST(TextEncoding, DecodesAndEncodesCharactersOfTheCodePage) {
         {"\xC4\xD6\xDC", "ÄÖÜ"},
         {"\x80", "€"},
         {"\xB7", "·"},
-        {"\xB5g/l \xB0" "C", "µg/l °C"},
+        {"\xB5g/l \xB0"
+         "C",
+         "µg/l °C"},
         {"\x96", "–"},
         {"\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"},
     };

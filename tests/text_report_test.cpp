@@ -40,31 +40,37 @@ TADISDatei SmallFile() {
 TEST(TextReport, MatchesTheGoldenFile) {
     TempDir dir;
     WriteTextReport(SmallFile(), "C:\\Daten\\Kühe.ads", dir.File("bericht.txt"));
-    EXPECT_TRUE(MatchesGolden(ReadBytes(dir.File("bericht.txt")), "tests/golden/text_report_small.txt"));
+    EXPECT_TRUE(
+        MatchesGolden(ReadBytes(dir.File("bericht.txt")), "tests/golden/text_report_small.txt"));
 }
 
 TEST(TextReport, FileWithoutSections) {
     TempDir dir;
     WriteTextReport({}, "leer.ads", dir.File("bericht.txt"));
-    EXPECT_EQ(ReadBytes(dir.File("bericht.txt")), "Daten der ADIS - Datei leer.ads\r\n\r\nInhalt\r\n\r\n");
+    EXPECT_EQ(ReadBytes(dir.File("bericht.txt")),
+              "Daten der ADIS - Datei leer.ads\r\n\r\nInhalt\r\n\r\n");
 }
 
 TEST(TextReport, ReplacesAFileWholeOrLeavesItAlone) {
     TempDir dir;
     WriteBytes(dir.File("bericht.txt"), std::string(100000, 'x'));
     WriteTextReport({}, "leer.ads", dir.File("bericht.txt"));
-    EXPECT_EQ(ReadBytes(dir.File("bericht.txt")), "Daten der ADIS - Datei leer.ads\r\n\r\nInhalt\r\n\r\n");
+    EXPECT_EQ(ReadBytes(dir.File("bericht.txt")),
+              "Daten der ADIS - Datei leer.ads\r\n\r\nInhalt\r\n\r\n");
 
-    EXPECT_THROW(WriteTextReport(SmallFile(), "a.ads", dir.File("fehlt/bericht.txt")), ConversionError);
+    EXPECT_THROW(WriteTextReport(SmallFile(), "a.ads", dir.File("fehlt/bericht.txt")),
+                 ConversionError);
     // A folder in the way of the output: the error names the file and nothing is left behind.
     std::filesystem::create_directory(dir.File("ordner.txt"));
     try {
         WriteTextReport(SmallFile(), "a.ads", dir.File("ordner.txt"));
         ADD_FAILURE() << "no error";
     } catch (const ConversionError& e) {
-        EXPECT_NE(std::string(e.what()).find("ordner.txt\" kann nicht"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("ordner.txt\" kann nicht"), std::string::npos)
+            << e.what();
     }
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
     EXPECT_EQ(entries, 2) << "only bericht.txt and ordner.txt";
 }

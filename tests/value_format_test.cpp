@@ -8,7 +8,7 @@
 namespace {
 
 class ValueFormat : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         LoadDictionary({"000001A  Text", "000002D  Datum", "000003N  Zahl", "000004Z  Zeit",
                         "000005C12Code", "000006H  Kopf", "000007S  Stier", "000008B  Betrieb",
@@ -92,6 +92,7 @@ TEST_F(ValueFormat, EarTagsInTheirNationalForm) {
         SCOPED_TRACE(c.value);
         const TADEDDefinition definition{c.element, c.lange, c.auflosung};
         EXPECT_EQ(FormatElementValue(definition, c.value, foDecodeEarTags), c.expected);
-        EXPECT_EQ(FormatElementValue(definition, c.value, 0), std::string(c.value).substr(c.value.find_first_not_of(' ')));
+        EXPECT_EQ(FormatElementValue(definition, c.value, 0),
+                  std::string(c.value).substr(c.value.find_first_not_of(' ')));
     }
 }
