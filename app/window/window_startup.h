@@ -6,8 +6,9 @@ inline constexpr char kNoDisplayNotice[] =
     "Keine grafische Anzeige verfügbar. Für eine Umwandlung ohne Fenster: hofblick /BATCH "
     "/INFILE=<ADIS-Datei> /OUTFILE=<Ausgabe-Datei> [/OUTPUT=HTML|HTML-KOMPAKT|EXCEL|TEXT]";
 
-// True when Qt can reach a display: QT_QPA_PLATFORM, DISPLAY or WAYLAND_DISPLAY is set and not
-// empty.
+// True when Qt can reach a display: QT_QPA_PLATFORM names a platform; or WAYLAND_DISPLAY names a
+// socket that exists; or DISPLAY names an X server that accepts a connection (a display on another
+// host is taken on trust). A DISPLAY left over from a closed session does not count.
 bool DisplayAvailable();
 
 // Creates the application object and the window, and runs the event loop; returns the exit code.

@@ -3,7 +3,9 @@
 // message dialogs and the arrangement of the controls. Dialogs and the opening of files are
 // answered by fakes, so no test waits in a modal loop of the window.
 #include <linux/capability.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -25,6 +27,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <cstddef>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -919,20 +923,65 @@ void ConversionWindowTest::qtMessageDialog() {
     QCOMPARE(int(answer), result);
 }
 
+namespace {
+
+// A listening Unix socket (an abstract name when `path` starts with "@"), closed at the end.
+class ListeningSocket {
+  public:
+    explicit ListeningSocket(const QByteArray& path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+        if (path.startsWith('@')) address.sun_path[0] = '\0';
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) +
+                                                   static_cast<std::size_t>(path.size()));
+        listening_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                     ::listen(fd_, 1) == 0;
+    }
+    ~ListeningSocket() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool listening() const { return listening_; }
+
+  private:
+    int fd_ = -1;
+    bool listening_ = false;
+};
+
+}  // namespace
+
 void ConversionWindowTest::displayAvailability_data() {
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QString>("display");
     QTest::addColumn<QString>("wayland");
     QTest::addColumn<bool>("available");
+    // Display 4711 has a (test) server listening; display 4712 has none; wayland-test is a socket
+    // in the test's runtime folder.
     QTest::newRow("nothing") << ""
                              << ""
                              << "" << false;
-    QTest::newRow("X display") << ""
-                               << ":0"
-                               << "" << true;
-    QTest::newRow("Wayland") << ""
-                             << ""
-                             << "wayland-0" << true;
+    QTest::newRow("X server listening") << ""
+                                        << ":4711"
+                                        << "" << true;
+    QTest::newRow("X server listening, screen given") << ""
+                                                      << "unix:4711.0"
+                                                      << "" << true;
+    QTest::newRow("X display left over") << ""
+                                         << ":4712"
+                                         << "" << false;
+    QTest::newRow("X display on another host") << ""
+                                               << "rechner.example:0"
+                                               << "" << true;
+    QTest::newRow("DISPLAY malformed") << ""
+                                       << "kaputt"
+                                       << "" << false;
+    QTest::newRow("Wayland socket") << ""
+                                    << ""
+                                    << "wayland-test" << true;
+    QTest::newRow("Wayland left over") << ""
+                                       << ""
+                                       << "wayland-fehlt" << false;
     QTest::newRow("platform chosen") << "offscreen"
                                      << ""
                                      << "" << true;
@@ -943,11 +992,15 @@ void ConversionWindowTest::displayAvailability() {
     QFETCH(QString, display);
     QFETCH(QString, wayland);
     QFETCH(bool, available);
-    const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
-    const QString values[] = {platform, display, wayland};
-    QByteArray saved[3];
-    bool had[3];
-    for (int i = 0; i < 3; ++i) {
+    QTemporaryDir runtime;
+    const ListeningSocket xServer("@/tmp/.X11-unix/X4711");
+    const ListeningSocket waylandServer(QFile::encodeName(runtime.filePath("wayland-test")));
+    QVERIFY2(xServer.listening() && waylandServer.listening(), "the test servers listen");
+    const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"};
+    const QString values[] = {platform, display, wayland, runtime.path()};
+    QByteArray saved[4];
+    bool had[4];
+    for (int i = 0; i < 4; ++i) {
         had[i] = qEnvironmentVariableIsSet(names[i]);
         saved[i] = qgetenv(names[i]);
         if (values[i].isEmpty()) {
@@ -957,7 +1010,7 @@ void ConversionWindowTest::displayAvailability() {
         }
     }
     const bool result = DisplayAvailable();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         if (had[i]) {
             qputenv(names[i], saved[i]);
         } else {
