@@ -73,6 +73,9 @@ struct TAdisReader::State {
     bool stopped = false;
     int badLines = 0;
 
+    // Element types of each section's fields, looked up once per reading.
+    std::vector<std::vector<TADEDElementTyp>> fieldTypes;
+
     TWerteBuilder values;
     std::string decoded;
 
@@ -102,6 +105,7 @@ struct TAdisReader::State {
             sortInfo.clear();
             sectionOfDefinition.clear();
             latestSection.clear();
+            fieldTypes.clear();
             stopped = true;
         }
     }
@@ -127,11 +131,20 @@ struct TAdisReader::State {
             BadLine();
             return;
         }
-        TADISAbschnitt& section = file[static_cast<std::size_t>(latest->second)];
+        const auto index = static_cast<std::size_t>(latest->second);
+        TADISAbschnitt& section = file[index];
+        if (fieldTypes.size() <= index) fieldTypes.resize(index + 1);
+        std::vector<TADEDElementTyp>& types = fieldTypes[index];
+        if (formatValues && types.size() != section.Definition.size()) {
+            types.clear();
+            for (const TADEDDefinition& field : section.Definition)
+                types.push_back(ElementType(field.DDNr));
+        }
         values.Clear();
         const bool asciiLine = IsAscii(data);
         std::size_t pos = 0;
-        for (const TADEDDefinition& field : section.Definition) {
+        for (std::size_t j = 0; j < section.Definition.size(); ++j) {
+            const TADEDDefinition& field = section.Definition[j];
             const std::size_t length = field.Lange > 0 ? static_cast<std::size_t>(field.Lange) : 0;
             const std::string_view raw =
                 pos < data.size() ? data.substr(pos, length) : std::string_view();
@@ -143,7 +156,7 @@ struct TAdisReader::State {
                 text = decoded;
             }
             if (formatValues) {
-                AppendFormattedElementValue(values.text, field, text, options);
+                AppendFormattedValueOfType(values.text, types[j], field, text, options);
             } else {
                 values.text.append(text);
             }

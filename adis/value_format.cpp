@@ -109,6 +109,17 @@ void AppendEarTag(std::string& out, std::string_view v, TADEDFormatOptions optio
         out.append(v);
         return;
     }
+    // The stored form, 14 or 15 digits: the codec accepts it exactly when a national form prints
+    // it, and that printed form is the display text; render it once.
+    if ((v.size() == 14 || v.size() == 15) && AllDigits(v)) {
+        std::uint64_t value = 0;
+        for (char c : v) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        std::string printed = DecodeLomNumber(value);
+        if (!AllDigits(printed)) {
+            out.append(printed);
+            return;
+        }
+    }
     LomNumber number = 0;
     if (EncodeLom(v, number) != 0) {
         out.append(v);
@@ -121,8 +132,14 @@ void AppendEarTag(std::string& out, std::string_view v, TADEDFormatOptions optio
 
 void AppendFormattedElementValue(std::string& out, const TADEDDefinition& definition,
                                  std::string_view value, TADEDFormatOptions options) {
+    AppendFormattedValueOfType(out, ElementType(definition.DDNr), definition, value, options);
+}
+
+void AppendFormattedValueOfType(std::string& out, TADEDElementTyp type,
+                                const TADEDDefinition& definition, std::string_view value,
+                                TADEDFormatOptions options) {
     const std::string_view v = Trimmed(value);
-    switch (ElementType(definition.DDNr)) {
+    switch (type) {
         case sDatum:
             AppendCharacters(out, v, 7, 8);
             out.push_back(kDateSeparator);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "adis/element_dictionary.h"
 #include "adis/model.h"
 
 // Formatting options (a set of TADEDFormatOption bits).
@@ -22,3 +23,9 @@ std::string FormatElementValue(const TADEDDefinition& definition, std::string_vi
 // The same, appended to `out`.
 void AppendFormattedElementValue(std::string& out, const TADEDDefinition& definition,
                                  std::string_view value, TADEDFormatOptions options);
+
+// The same for a caller that has looked the element's type up already (ElementType of the
+// definition's DDNr).
+void AppendFormattedValueOfType(std::string& out, TADEDElementTyp type,
+                                const TADEDDefinition& definition, std::string_view value,
+                                TADEDFormatOptions options);

@@ -3,6 +3,7 @@
 #include "lom/lom_tools.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "lom/lom_const.h"
 
@@ -21,14 +22,24 @@ char UpperAscii(char c) {
 }  // namespace
 
 std::string PadLeft(int width, std::string_view fill, std::uint64_t value) {
-    const std::string digits = std::to_string(value);
+    char digits[20];
+    char* const end = digits + sizeof digits;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    const auto length = static_cast<int>(end - p);
     std::string out;
-    const auto length = static_cast<int>(digits.size());
     if (width > length) {
-        out.reserve(static_cast<std::size_t>(width - length) * fill.size() + digits.size());
-        for (int i = length; i < width; ++i) out.append(fill);
+        if (fill.size() == 1) {
+            out.assign(static_cast<std::size_t>(width - length), fill.front());
+        } else {
+            out.reserve(static_cast<std::size_t>(width - length) * fill.size() + 20);
+            for (int i = length; i < width; ++i) out.append(fill);
+        }
     }
-    out.append(digits);
+    out.append(p, end);
     return out;
 }
 
@@ -73,11 +84,14 @@ bool ReadDecimal(std::string_view text, std::uint64_t limit, std::uint64_t& valu
     value = 0;
     if (text.empty()) return false;
     std::uint64_t result = 0;
+    const std::uint64_t tenth = limit / 10;
     for (const char c : text) {
         if (!IsDigit(c)) return false;
         const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (digit > limit || result > (limit - digit) / 10) return false;
-        result = result * 10 + digit;
+        if (result > tenth) return false;
+        result *= 10;
+        if (digit > limit || result > limit - digit) return false;
+        result += digit;
     }
     value = result;
     return true;
@@ -203,8 +217,33 @@ std::string InsertSeparators(std::string text, const std::array<int, 4>& before,
 
 std::string PrintLomNational(int country, std::uint64_t national, const TLomLayout& layout) {
     if (country < 1 || country > kLomCountryCount || national >= layout.limit) return {};
-    std::string out(LomCountryCodes[country]);
-    out += ' ';
-    out += InsertSeparators(PadLeft(layout.width, "0", national), layout.before, layout.separator);
+    // The national part zero-padded, then the separators inserted one after the other, each
+    // position counted in the text before that insertion; all in a buffer on the stack.
+    char text[48];
+    std::size_t length = 0;
+    char digits[20];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + national % 10);
+        national /= 10;
+    } while (national != 0);
+    const std::size_t width =
+        std::max<std::size_t>(static_cast<std::size_t>(std::max(layout.width, 0)), count);
+    for (std::size_t i = 0; i < width && i < 20; ++i) {
+        text[length++] = i < width - count ? '0' : digits[width - 1 - i];
+    }
+    for (const int position : layout.before) {
+        if (position <= 0) break;
+        const auto at = static_cast<std::size_t>(position) - 1;
+        if (at > length || length + 1 >= sizeof text) continue;
+        std::memmove(text + at + 1, text + at, length - at);
+        text[at] = layout.separator;
+        ++length;
+    }
+    std::string out;
+    out.reserve(3 + length);
+    out.append(LomCountryCodes[country]);
+    out.push_back(' ');
+    out.append(text, length);
     return out;
 }

@@ -3,6 +3,8 @@
 
 #include "adis/element_dictionary.h"
 #include "adis/value_format.h"
+#include "lom/lom_coder.h"
+#include "lom/lom_tools.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -94,5 +96,34 @@ TEST_F(ValueFormat, EarTagsInTheirNationalForm) {
         EXPECT_EQ(FormatElementValue(definition, c.value, foDecodeEarTags), c.expected);
         EXPECT_EQ(FormatElementValue(definition, c.value, 0),
                   std::string(c.value).substr(c.value.find_first_not_of(' ')));
+    }
+}
+
+// Stored 14- and 15-digit ear tags take a shorter way to their display text; it must give what
+// encoding and decoding give.
+TEST_F(ValueFormat, StoredEarTagsShowWhatTheCodecMakesOfThem) {
+    std::vector<std::string> values = {
+        "276000912345678", "27600091234567", "040000342617258", "040000342617208", "372001234567890",
+        "930000000001234", "930456976123401", "910010012345678", "921123456700035", "920001123456789",
+        "999000000000001", "000000000000001", "276999999999999", "442000001234567", "752012345678903"};
+    // Pseudo-random numbers under every country code, and under the alternative codes.
+    std::uint64_t state = 12345;
+    const std::uint64_t codes[] = {40,  56,  276, 208, 246, 250, 300, 372, 380, 442, 528, 620, 724, 752,
+                                   826, 100, 196, 203, 233, 348, 440, 428, 470, 616, 642, 705, 703, 756,
+                                   910, 915, 920, 921, 922, 930, 999};
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const std::uint64_t national = (state >> 20) % 1'000'000'000'000ull;
+        const std::uint64_t number = codes[i % std::size(codes)] * 1'000'000'000'000ull + national;
+        std::string text = std::to_string(number);
+        values.push_back(text.size() < 15 && i % 2 ? std::string(15 - text.size(), '0') + text : text);
+    }
+    const TADEDDefinition definition{9, 15, 0};
+    for (const std::string& v : values) {
+        SCOPED_TRACE(v);
+        LomNumber number = 0;
+        const std::string expected =
+            EncodeLom(v, number) == 0 ? DecodeLom(PadLeft(15, "0", number)) : v;
+        EXPECT_EQ(FormatElementValue(definition, v, foDecodeEarTags), expected);
     }
 }
