@@ -32,11 +32,11 @@ constexpr std::array<ButtonSpec, kMsgDlgBtnCount> kButtons = {{
     {QMessageBox::Close, "&Schließen"},
 }};
 
-struct KindSpec {
+struct TKindLook {
     QMessageBox::Icon icon;
     const char* title;  // nullptr: the application's name
 };
-constexpr std::array<KindSpec, 5> kKinds = {{
+constexpr std::array<TKindLook, 5> kKinds = {{
     {QMessageBox::Warning, "Warnung"},
     {QMessageBox::Critical, "Fehler"},
     {QMessageBox::Information, "Information"},
@@ -132,10 +132,10 @@ TModalResult TQtMessageDialogs::ShowMessageDialog(const std::string& message, TM
                                                   std::int32_t defaultIndex) {
     PlaySystemSound(kind);
 
-    const KindSpec& spec = kKinds[static_cast<std::size_t>(kind)];
+    const TKindLook& look = kKinds[static_cast<std::size_t>(kind)];
     TCenteredMessageBox box(owner_);
-    box.setIcon(spec.icon);
-    box.setWindowTitle(spec.title != nullptr ? QString::fromUtf8(spec.title)
+    box.setIcon(look.icon);
+    box.setWindowTitle(look.title != nullptr ? QString::fromUtf8(look.title)
                                              : QApplication::applicationName());
     QString text = QString::fromStdString(message);
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));  // a carriage return is a line break
