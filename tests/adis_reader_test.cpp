@@ -41,6 +41,14 @@ std::string Read(std::string_view bytes) {
     return Describe(file);
 }
 
+// Reads the bytes handed over in blocks of `block` bytes.
+void ReadInBlocks(std::string_view bytes, std::size_t block, TADISDatei& file, TADISSortInfo& sort,
+                  std::int32_t userInfo = 0) {
+    TAdisReader reader(0, file, sort, false, false, userInfo);
+    for (std::size_t i = 0; i < bytes.size(); i += block) reader.Feed(bytes.substr(i, block));
+    reader.Finish();
+}
+
 std::string Repeat(std::string_view text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
@@ -170,10 +178,7 @@ TEST(AdisReader, ResultDoesNotDependOnHowTheBytesArrive) {
         SCOPED_TRACE(block);
         TADISDatei file;
         TADISSortInfo sort;
-        TAdisReader reader(0, file, sort, false, false, 7);
-        for (std::size_t i = 0; i < bytes.size(); i += block)
-            reader.Feed(std::string_view(bytes).substr(i, block));
-        reader.Finish();
+        ReadInBlocks(bytes, block, file, sort, 7);
         EXPECT_EQ(file, whole);
         EXPECT_EQ(sort, wholeSort);
     }
@@ -188,10 +193,7 @@ TEST(AdisReader, AnOverlongLineIsABadLineWhateverItsBlocks) {
         SCOPED_TRACE(block);
         TADISDatei file;
         TADISSortInfo sort;
-        TAdisReader reader(0, file, sort, false, false, 0);
-        for (std::size_t i = 0; i < bytes.size(); i += block)
-            reader.Feed(std::string_view(bytes).substr(i, block));
-        reader.Finish();
+        ReadInBlocks(bytes, block, file, sort);
         EXPECT_EQ(Describe(file),
                   "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[bcd|ef]");
     }
