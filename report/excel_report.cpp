@@ -36,10 +36,11 @@ std::string GroupedNumber(std::uint64_t value) {
     return result;
 }
 
-// Rows the report fills, the two empty rows after the last block included: "Inhalt", one
-// contents row per section and an empty row, then 8 rows plus one per value line per section.
+// The last row that holds a cell: "Inhalt", one contents row per section and an empty row, then
+// per section 6 rows plus one per value line, with two empty rows between blocks.
 std::uint64_t RowsNeeded(const TADISDatei& file) {
-    std::uint64_t rows = file.size() + 2;
+    if (file.empty()) return 1;
+    std::uint64_t rows = file.size();
     for (const TADISAbschnitt& section : file) rows += 8 + section.Inhalt.size();
     return rows;
 }

@@ -240,14 +240,14 @@ TEST(ExcelReport, TooLargeReportIsRefusedBeforeWriting) {
         std::string message;
     };
     const Case cases[] = {
-        {1, 65525, 0,
+        {1, 65527, 0,
          "Der Bericht bräuchte 65.536 Zeilen; ein Excel-Arbeitsblatt fasst höchstens 65.535." +
              kAdvice},
-        {2, 32758, 1,
+        {2, 32759, 1,
          "Der Bericht bräuchte 65.536 Zeilen; ein Excel-Arbeitsblatt fasst höchstens 65.535." +
              kAdvice},
         {7282, 0, 0,
-         "Der Bericht bräuchte 65.540 Zeilen; ein Excel-Arbeitsblatt fasst höchstens 65.535." +
+         "Der Bericht bräuchte 65.538 Zeilen; ein Excel-Arbeitsblatt fasst höchstens 65.535." +
              kAdvice},
         {1, 2, 256,
          "Der Abschnitt 000001 hat 256 Felder; ein Excel-Arbeitsblatt fasst höchstens 255 Felder "
@@ -307,15 +307,17 @@ TEST(ExcelReport, TooLargeReportIsRefusedBeforeWriting) {
 // A sheet this long is beyond xlrd, which stops at row 16384 in files of this kind; the records
 // are read here instead.
 TEST(ExcelReport, LongestReportFillsTheSheetToItsLastRows) {
-    // 3 contents rows, 8 block rows and 65524 value lines: 65535 rows, the last value in row 65533.
+    // Contents in rows 1 to 2, the block's head in rows 4 to 9 and 65526 value lines in rows 10 to
+    // 65535, the last row of the sheet.
     LoadDictionary({});
     TempDir dir;
-    WriteExcelReport(Generated(1, 65524, 0), "gross.ads", dir.File("lang.xls"));
+    WriteExcelReport(Generated(1, 65526, 0), "gross.ads", dir.File("lang.xls"));
     std::vector<TXlsCell> cells;
     ASSERT_TRUE(LabelCells(ReadBytes(dir.File("lang.xls")), cells));
-    ASSERT_EQ(cells.size(), 10u + 65524u);
+    ASSERT_EQ(cells.size(), 10u + 65526u);
     EXPECT_EQ(cells[9], (TXlsCell{9, 1, "Status"}));
-    for (std::size_t k = 0; k < 65524; ++k) {
+    EXPECT_EQ(cells.back(), (TXlsCell{65535, 1, "Normal"}));
+    for (std::size_t k = 0; k < 65526; ++k) {
         ASSERT_EQ(cells[10 + k], (TXlsCell{static_cast<int>(10 + k), 1, "Normal"})) << k;
     }
 }
