@@ -1,5 +1,5 @@
 // Program start: a batch conversion is decided before any GUI object exists, so that it runs on a
-// machine without a display; otherwise the conversion window opens.
+// machine without a display (and without loading Qt); otherwise the conversion window opens.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "app/program_folder.h"
 
 #ifdef HOFBLICK_WITH_WINDOW
-#include "app/window/window_startup.h"
+#include "app/window_loader.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     if (RunBatchConversion(arguments, ProgramFolder(), std::cout, exitCode)) return exitCode;
 #ifdef HOFBLICK_WITH_WINDOW
-    return RunConversionWindow(argc, argv);
+    return RunWindowFromLibrary(argc, argv);
 #else
     std::cout << "Hofblick wurde ohne Fenster gebaut; eine Umwandlung starten Sie mit "
                  "/BATCH /INFILE=<ADIS-Datei> /OUTFILE=<Ausgabe-Datei>.\n";

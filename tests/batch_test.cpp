@@ -249,4 +249,14 @@ TEST_F(Batch, TheProgramConvertsWithoutADisplay) {
     WriteBytes(program + "ELEMENTE.DAT", "000100A  Tier\r\n\r\n");
     EXPECT_EQ(RunHofblick({"/BATCH", In(), Out()}, output, program + "hofblick"), 1);
     EXPECT_NE(output.find("Zeile 2"), std::string::npos) << output;
+
+#ifdef HOFBLICK_WITH_WINDOW
+    // The window lives in a library beside the program, loaded only to open the window; without
+    // it the program says so instead of failing silently.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    EXPECT_EQ(RunHofblick({adis}, output, program + "hofblick"), 1);
+    EXPECT_EQ(output.rfind("Das Fenster von Hofblick kann nicht geladen werden (" + program, 0), 0u)
+        << output;
+    ::unsetenv("QT_QPA_PLATFORM");
+#endif
 }

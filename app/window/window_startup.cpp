@@ -105,3 +105,7 @@ int RunConversionWindow(int argc, char** argv) {
     form.show();
     return app.exec();
 }
+
+extern "C" int HofblickRunConversionWindow(int argc, char** argv) {
+    return RunConversionWindow(argc, argv);
+}

@@ -14,3 +14,6 @@ bool DisplayAvailable();
 // Creates the application object and the window, and runs the event loop; returns the exit code.
 // Without a display prints kNoDisplayNotice and returns 1.
 int RunConversionWindow(int argc, char** argv);
+
+// The entry the program looks up when it loads the window library.
+extern "C" int HofblickRunConversionWindow(int argc, char** argv);
