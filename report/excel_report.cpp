@@ -66,12 +66,6 @@ void CheckWorksheetLimits(const TADISDatei& file) {
     }
 }
 
-std::string_view FieldDescription(std::uint32_t ddnr) {
-    const int i = FindElement(ddnr);
-    if (i < 0) return "Element unbekannt";
-    return ElementDescription(ddnr);
-}
-
 // Moves the cursor Count rows down, to column 1.
 void NextRow(TBiffWriter& writer, int count) {
     writer.SetRow(writer.Row() + count);

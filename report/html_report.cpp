@@ -32,11 +32,7 @@ void BuildFieldHeads(const TADISAbschnitt& section, std::vector<std::string>& he
     heads.resize(section.Definition.size());
     for (std::size_t j = 0; j < section.Definition.size(); ++j) {
         const std::uint32_t ddnr = section.Definition[j].DDNr;
-        const int element = FindElement(ddnr);
-        const std::string_view description =
-            element < 0 ? std::string_view("Element unbekannt")
-                        : std::string_view(
-                              ElementDictionary[static_cast<std::size_t>(element)].Beschreibung);
+        const std::string_view description = FieldDescription(ddnr);
         std::string& head = heads[j];
         head.assign("    ");
         head.append(NumberText(ddnr));

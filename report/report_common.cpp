@@ -36,6 +36,12 @@ std::string_view ElementDescription(std::uint32_t ddnr) {
     return ElementDictionary[static_cast<std::size_t>(i)].Beschreibung;
 }
 
+std::string_view FieldDescription(std::uint32_t ddnr) {
+    const int i = FindElement(ddnr);
+    if (i < 0) return "Element unbekannt";
+    return ElementDictionary[static_cast<std::size_t>(i)].Beschreibung;
+}
+
 std::string_view TrimControlAndBlanks(std::string_view text) {
     std::size_t b = 0;
     std::size_t e = text.size();

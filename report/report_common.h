@@ -29,5 +29,9 @@ int FindElement(std::uint32_t ddnr);
 // there is none.
 std::string_view ElementDescription(std::uint32_t ddnr);
 
+// The description of a field's element, unchanged; "Element unbekannt" when the dictionary has
+// no entry for it (a section's entity number is "Unbekanntes Element" instead).
+std::string_view FieldDescription(std::uint32_t ddnr);
+
 // Removes leading and trailing characters with codes below 33 (blanks and control characters).
 std::string_view TrimControlAndBlanks(std::string_view text);

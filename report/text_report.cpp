@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::string_view kUnknownField = "Element unbekannt";
-
 // Appends text and blanks up to `width` characters (the text is never longer here).
 void AppendPadded(std::string& out, std::string_view text, std::size_t width, bool ascii = false) {
     out.append(text);
@@ -44,11 +42,7 @@ void WriteSection(TReportLines& lines, const TADISAbschnitt& section, std::strin
     std::vector<std::string_view> descriptions(fieldCount);
     std::vector<std::size_t> widths(fieldCount);
     for (std::size_t j = 0; j < fieldCount; ++j) {
-        const int entry = FindElement(section.Definition[j].DDNr);
-        descriptions[j] =
-            entry < 0 ? kUnknownField
-                      : TrimControlAndBlanks(
-                            ElementDictionary[static_cast<std::size_t>(entry)].Beschreibung);
+        descriptions[j] = TrimControlAndBlanks(FieldDescription(section.Definition[j].DDNr));
         std::size_t width = std::max<std::size_t>(CodePointCount(descriptions[j]), 6);
         for (const TADEDInhalt& line : section.Inhalt) {
             const std::string_view value = line.Wert[j];
