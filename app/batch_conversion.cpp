@@ -2,6 +2,7 @@
 #include "app/batch_conversion.h"
 
 #include <new>
+#include <optional>
 
 #include "adis/conversion_error.h"
 #include "app/command_line.h"
@@ -10,8 +11,16 @@
 
 namespace {
 
+// The kind whose "/OUTPUT=" switch is the whole argument (in any letter case).
+std::optional<ReportKind> ReportKindOfSwitch(const std::string& argument) {
+    for (const ReportKindInfo& row : kReportKinds) {
+        if (MatchesWhole(argument, row.outputSwitch)) return row.kind;
+    }
+    return std::nullopt;
+}
+
 struct BatchSettings {
-    int outputKind = okDetailedHtml;
+    ReportKind outputKind = kBatchDefaultKind;
     std::string inputFileName;
     std::string outputFileName;
     bool batchRequested = false;
@@ -22,14 +31,8 @@ struct BatchSettings {
 BatchSettings ScanCommandLine(const std::vector<std::string>& arguments) {
     BatchSettings settings;
     for (const std::string& arg : arguments) {
-        if (MatchesWhole(arg, "/OUTPUT=HTML")) {
-            settings.outputKind = okDetailedHtml;
-        } else if (MatchesWhole(arg, "/OUTPUT=HTML-KOMPAKT")) {
-            settings.outputKind = okCompactHtml;
-        } else if (MatchesWhole(arg, "/OUTPUT=EXCEL")) {
-            settings.outputKind = okExcel;
-        } else if (MatchesWhole(arg, "/OUTPUT=TEXT")) {
-            settings.outputKind = okText;
+        if (const auto kind = ReportKindOfSwitch(arg)) {
+            settings.outputKind = *kind;
         } else if (MatchesStart(arg, "/INFILE=")) {
             settings.inputFileName = arg.substr(8);
         } else if (MatchesStart(arg, "/OUTFILE=")) {

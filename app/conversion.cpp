@@ -10,11 +10,11 @@
 #include "adis/file_names.h"
 #include "report/reports.h"
 
-bool OutputIsAdisFile(const std::string& adisFileName, int outputKind,
+bool OutputIsAdisFile(const std::string& adisFileName, ReportKind kind,
                       const std::string& outputFileName) {
     std::error_code ec;
     const bool same =
-        std::filesystem::equivalent(adisFileName, ReportFileName(outputKind, outputFileName), ec);
+        std::filesystem::equivalent(adisFileName, ReportFileName(kind, outputFileName), ec);
     return !ec && same;
 }
 
@@ -27,7 +27,8 @@ bool DictionaryExists(const std::string& programFolder) {
 }
 
 std::string ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
-                            int outputKind, const std::string& outputFileName) {
+                            ReportKind kind, const std::string& outputFileName,
+                            ConversionProgress* progress) {
     if (!ReadElementDictionary(programFolder)) return std::string(kMsgDictionaryReadError);
     TADISDatei file;
     TADISSortInfo sortInfo;
@@ -36,10 +37,12 @@ std::string ConvertAdisFile(const std::string& programFolder, const std::string&
     }
     if (file.empty()) return std::string(kMsgAdisUnreadable);
     sortInfo = TADISSortInfo();  // no writer reads it; free it before the report is built
-    const TReportWriter writer = ReportWriterFor(outputKind);
+    const TReportWriter writer = ReportWriterFor(kind);
     if (writer == nullptr) {
-        throw ConversionError("Die Ausgabeart " + std::to_string(outputKind) + " ist unbekannt.");
+        throw ConversionError("Die Ausgabeart " + std::to_string(static_cast<int>(kind)) +
+                              " ist unbekannt.");
     }
+    if (progress != nullptr && progress->StopRequested()) throw ConversionCancelled();
     writer(file, adisFileName, outputFileName);
     return {};
 }

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "adis/conversion_progress.h"
+#include "report/report_kinds.h"
+
 // The messages of the expected failures; "\r" is one carriage return (a line break in dialogs).
 inline constexpr std::string_view kMsgAdisFileMissing =
     "Die ADIS-Datei wurde nicht angegeben, bzw. ist nicht vorhanden!";
@@ -27,9 +30,9 @@ inline constexpr std::string_view kMsgOutOfMemory =
     "Für diese Umwandlung reicht der Arbeitsspeicher nicht aus.";
 inline constexpr std::string_view kMsgUnexpectedError = "Unerwarteter Fehler: ";
 
-// True when the report of `outputKind` would be written over the ADIS file itself (both names
-// lead to one existing file).
-bool OutputIsAdisFile(const std::string& adisFileName, int outputKind,
+// True when the report of `kind` would be written over the ADIS file itself (both names lead to
+// one existing file).
+bool OutputIsAdisFile(const std::string& adisFileName, ReportKind kind,
                       const std::string& outputFileName);
 
 // True when the ADIS file exists (an empty name gives false).
@@ -39,8 +42,11 @@ bool AdisFileExists(const std::string& adisFileName);
 bool DictionaryExists(const std::string& programFolder);
 
 // Loads the dictionary, reads the ADIS file with formatted values and decoded ear tags, and hands
-// the model to the writer of `outputKind`. Returns the empty text on success, otherwise the message
-// of the failing step (dictionary not readable, ADIS file not readable, no section). Errors that no
-// step foresees (bad dictionary line, output not creatable) raise ConversionError.
+// the model to the writer of `kind`. Returns the empty text on success, otherwise the message of
+// the failing step (dictionary not readable, ADIS file not readable, no section). Errors that no
+// step foresees (bad dictionary line, output not creatable) raise ConversionError. With a
+// `progress` observer the conversion reports how far it has come and ends with
+// ConversionCancelled when the observer asks it to stop.
 std::string ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
-                            int outputKind, const std::string& outputFileName);
+                            ReportKind kind, const std::string& outputFileName,
+                            ConversionProgress* progress = nullptr);

@@ -1,21 +1,22 @@
-// The choice of the report writer by OutputKind.
+// The choice of the report writer by report kind.
 #include "report/reports.h"
-
-#include <array>
 
 #include "report/biff_writer.h"
 
-TReportWriter ReportWriterFor(int outputKind) {
-    static constexpr std::array<TReportWriter, 4> kWriters = {
-        &WriteHtmlReport,
-        &WriteCompactHtmlReport,
-        &WriteExcelReport,
-        &WriteTextReport,
-    };
-    if (outputKind < 0 || outputKind >= static_cast<int>(kWriters.size())) return nullptr;
-    return kWriters[static_cast<std::size_t>(outputKind)];
+TReportWriter ReportWriterFor(ReportKind kind) {
+    switch (kind) {
+        case ReportKind::DetailedHtml:
+            return &WriteHtmlReport;
+        case ReportKind::CompactHtml:
+            return &WriteCompactHtmlReport;
+        case ReportKind::Excel:
+            return &WriteExcelReport;
+        case ReportKind::Text:
+            return &WriteTextReport;
+    }
+    return nullptr;
 }
 
-std::string ReportFileName(int outputKind, const std::string& outputFileName) {
-    return outputKind == okExcel ? WithXlsExtension(outputFileName) : outputFileName;
+std::string ReportFileName(ReportKind kind, const std::string& outputFileName) {
+    return kind == ReportKind::Excel ? WithXlsExtension(outputFileName) : outputFileName;
 }

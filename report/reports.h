@@ -1,4 +1,4 @@
-// The four report writers and their choice by OutputKind.
+// The four report writers and their choice by report kind.
 //
 // Every writer takes the read ADIS file, the input file name (shown in the title, as passed) and
 // the output file name, and writes the whole report or nothing: a failure raises ConversionError
@@ -8,14 +8,8 @@
 #include <string>
 
 #include "adis/model.h"
+#include "report/report_kinds.h"
 
-// The report kind; also the index of the window's report choice.
-enum OutputKind : int {
-    okDetailedHtml = 0,  // "/OUTPUT=HTML"
-    okCompactHtml = 1,   // "/OUTPUT=HTML-KOMPAKT"
-    okExcel = 2,         // "/OUTPUT=EXCEL"
-    okText = 3,          // "/OUTPUT=TEXT"
-};
 
 using TReportWriter = void (*)(const TADISDatei& file, const std::string& inputFileName,
                                const std::string& outputFileName);
@@ -29,9 +23,9 @@ void WriteExcelReport(const TADISDatei& file, const std::string& inputFileName,
 void WriteTextReport(const TADISDatei& file, const std::string& inputFileName,
                      const std::string& outputFileName);
 
-// The name of the file that the writer of `outputKind` creates for `outputFileName` (the Excel
-// report saves under the extension ".XLS"; the others use the name as given).
-std::string ReportFileName(int outputKind, const std::string& outputFileName);
+// The name of the file that the writer of `kind` creates for `outputFileName` (the Excel report
+// saves under the extension ".XLS"; the others use the name as given).
+std::string ReportFileName(ReportKind kind, const std::string& outputFileName);
 
-// The writer of a report kind (0 to 3); nullptr for any other value.
-TReportWriter ReportWriterFor(int outputKind);
+// The writer of a report kind.
+TReportWriter ReportWriterFor(ReportKind kind);

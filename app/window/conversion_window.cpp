@@ -241,10 +241,12 @@ void TForm1::AusgebenClick() {
 }
 
 void TForm1::RunConversion() {
-    const int outputKind = AusgabeArt->ItemIndex();
+    const int outputIndex = AusgabeArt->ItemIndex();
+    const ReportKind outputKind =
+        ReportKindAt(static_cast<std::size_t>(outputIndex)).value_or(ReportKind::Text);
     if (!AusgabeDatei->FileName().isEmpty()) {
         AusgabeDatei->SetFileName(FromFileSystem(
-            ReplaceExtension(FileNameOf(*AusgabeDatei), ReportExtension(outputKind))));
+            ReplaceExtension(FileNameOf(*AusgabeDatei), ReportExtension(outputIndex))));
     }
     const std::string adisFile = FileNameOf(*ADISDatei);
     const std::string outputFile = FileNameOf(*AusgabeDatei);

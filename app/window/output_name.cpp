@@ -1,18 +1,11 @@
 // Output file names derived from the ADIS file name.
 #include "app/window/output_name.h"
 
-#include "report/reports.h"
+#include "report/report_kinds.h"
 
 std::string_view ReportExtension(int outputKind) {
-    switch (outputKind) {
-        case okDetailedHtml:
-        case okCompactHtml:
-            return ".html";
-        case okExcel:
-            return ".xls";
-        default:
-            return ".txt";
-    }
+    const auto kind = ReportKindAt(static_cast<std::size_t>(outputKind));
+    return kind ? ReportKindRow(*kind).extension : std::string_view(".txt");
 }
 
 std::string ReplaceExtension(std::string_view fileName, std::string_view extension) {
