@@ -155,6 +155,8 @@ void AppendFormattedValueOfType(std::string& out, TADEDElementTyp type,
             AppendCharacters(out, v, 5, 6);
             return;
         case sNumerisch:
+            // A field of blanks holds no value: it is shown empty, not as a measured zero.
+            if (v.empty()) return;
             if (AllDigits(v)) {
                 AppendDecimal(out, v, definition.Auflosung, definition.Lange);
             } else {
