@@ -1,312 +1,311 @@
-// The ADIS reader: line scanning, sections and value lines.
+// The ADIS reader: line scanning, sections and the runs of value lines.
 //
-// The reader works on the file's Windows-1252 bytes, where one byte is one character, so columns
-// and field lengths are byte positions; texts are decoded to UTF-8 as they are stored.
+// The reader works on the file's bytes as they are mapped. It stores no field text: a value line
+// becomes part of a run (see model.h), so reading costs one pass over the bytes and a few bytes
+// per run of lines.
 #include "adis/adis_reader.h"
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
-#include "adis/file_reading.h"
 #include "adis/text_encoding.h"
 #include "adis/text_scan.h"
 
 namespace {
 
 constexpr int kBadLineLimit = 10;
-// No ADIS line comes near this; a longer one (a foreign file without line breaks) is a bad line,
-// and its bytes are not kept.
-constexpr std::size_t kMaxLineLength = 16u << 20;
-constexpr std::size_t kReadBlock = 1 << 20;
+// A run is cut after this many lines, so that a report can split a long section into pieces of
+// whole runs.
+constexpr std::uint32_t kMaxRunLines = 512;
+constexpr std::uint32_t kNoRun = UINT32_MAX;
+constexpr std::size_t kProgressStep = 4u << 20;
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-bool StatusOfLetter(char letter, TADISStatus& status) {
+bool StatusOfLetter(char letter, Status& status) {
     switch (letter) {
         case 'H':
-            status = szHeader;
+            status = Status::Header;
             return true;
         case 'N':
-            status = szNormal;
+            status = Status::Normal;
             return true;
         case 'S':
-            status = szSync;
+            status = Status::Sync;
             return true;
         case 'F':
-            status = szFaulty;
+            status = Status::Faulty;
             return true;
         case 'D':
-            status = szDeletion;
+            status = Status::Deletion;
             return true;
         default:
             return false;
     }
 }
 
-std::vector<TADEDDefinition> ParseDefinitionItems(std::string_view data) {
-    std::vector<TADEDDefinition> items(data.size() / 11);
+bool IsKindLetter(char letter) {
+    return letter == 'D' || letter == 'V' || letter == 'C' || letter == 'E' || letter == 'Z';
+}
+
+// The byte offsets at which the characters of `text` begin, and its size at the end.
+std::vector<std::size_t> CharacterStarts(std::string_view text, TextEncoding encoding) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size();) {
+        starts.push_back(i);
+        i += encoding == TextEncoding::Windows1252 ? 1 : Utf8CharacterLength(text, i);
+    }
+    starts.push_back(text.size());
+    return starts;
+}
+
+// The whole 11-character items of a definition's data.
+std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEncoding encoding) {
+    const std::vector<std::size_t> starts = CharacterStarts(data, encoding);
+    const std::size_t characters = starts.size() - 1;
+    std::vector<FieldDefinition> items(characters / 11);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string_view item = data.substr(i * 11, 11);
-        items[i].DDNr = DecimalOrZero(item.substr(2, 6));
-        items[i].Lange = static_cast<std::int32_t>(DecimalOrZero(item.substr(8, 2)));
-        const char places = item[10];
-        items[i].Auflosung = (places >= '0' && places <= '9') ? places - '0' : 0;
+        const std::size_t begin = starts[i * 11];
+        const std::string_view item = data.substr(begin, starts[i * 11 + 11] - begin);
+        // Digits are single bytes: an item with a wider character is no number where it stands.
+        if (item.size() == 11) {
+            items[i].element = DecimalOrZero(item.substr(2, 6));
+            items[i].length = static_cast<std::int32_t>(DecimalOrZero(item.substr(8, 2)));
+            const char places = item[10];
+            items[i].decimals = (places >= '0' && places <= '9') ? places - '0' : 0;
+        } else {
+            const std::size_t at2 = starts[i * 11 + 2] - begin;
+            const std::size_t at8 = starts[i * 11 + 8] - begin;
+            const std::size_t at10 = starts[i * 11 + 10] - begin;
+            items[i].element = DecimalOrZero(item.substr(at2, at8 - at2));
+            items[i].length =
+                static_cast<std::int32_t>(DecimalOrZero(item.substr(at8, at10 - at8)));
+            const std::string_view places = item.substr(at10);
+            items[i].decimals =
+                (places.size() == 1 && places[0] >= '0' && places[0] <= '9') ? places[0] - '0' : 0;
+        }
     }
     return items;
 }
 
-}  // namespace
+class Reader {
+  public:
+    Reader(AdisFile& file, ReaderListener* listener, ConversionProgress* progress)
+        : file_(file), listener_(listener), progress_(progress) {}
 
-struct TAdisReader::State {
-    TADEDFormatOptions options;
-    TADISDatei& file;
-    TADISSortInfo& sortInfo;
-    bool formatValues;
-    std::int32_t userInfo;
+    void Run();
 
-    // Sections by entity number and raw definition bytes, and the section each entity number
+  private:
+    void BadLine(const char* begin, const char* end, BadLineReason reason);
+    void CompleteLine(const char* begin, const char* end);
+    void Definition(Status status, std::uint32_t entity, std::string_view data);
+    void Value(Status status, std::uint32_t entity, const char* begin, const char* end);
+    void ReportProgress(const char* at);
+
+    std::uint64_t Offset(const char* p) const { return static_cast<std::uint64_t>(p - base_); }
+
+    AdisFile& file_;
+    ReaderListener* listener_;
+    ConversionProgress* progress_;
+    const char* base_ = nullptr;
+    const char* end_ = nullptr;
+
+    // Sections by entity number and definition bytes, and the section each entity number
     // created last, so that every line costs the same whatever the number of sections.
-    std::unordered_map<std::string, std::int32_t> sectionOfDefinition;
-    std::unordered_map<std::uint32_t, std::int32_t> latestSection;
+    std::unordered_map<std::string, std::uint32_t> sectionOfDefinition_;
+    std::unordered_map<std::uint32_t, std::uint32_t> latestSection_;
+    std::uint32_t cachedEntity_ = UINT32_MAX;  // the entity of the last value line ...
+    std::uint32_t cachedSection_ = 0;          // ... and its section
+    std::string key_;
 
-    std::string carry;            // bytes of a line that began in an earlier block
-    bool overlong = false;        // the current line is longer than kMaxLineLength
-    bool readInProgress = false;  // a line has begun (bytes consumed since the last line ended)
-    bool stopped = false;
-    int badLines = 0;
+    int badLines_ = 0;
+    std::uint32_t firstBadLine_ = 0;  // line number of the first bad line of the current streak
+    bool stopped_ = false;
+    std::uint32_t lineNumber_ = 1;  // the physical line being read
+    std::uint32_t textLine_ = 1;    // the line number of the text being completed
 
-    // Element types of each section's fields, looked up once per reading.
-    std::vector<std::vector<TADEDElementTyp>> fieldTypes;
-
-    TWerteBuilder values;
-    std::string decoded;
-
-    State(TADEDFormatOptions o, TADISDatei& f, TADISSortInfo& s, bool fv, std::int32_t ui)
-        : options(o), file(f), sortInfo(s), formatValues(fv), userInfo(ui) {}
-
-    static std::string DefinitionKey(std::uint32_t entity, std::string_view rawDef) {
-        std::string key(reinterpret_cast<const char*>(&entity), sizeof entity);
-        key.append(rawDef);
-        return key;
-    }
-
-    void IndexExistingSections() {
-        for (std::size_t i = 0; i < file.size(); ++i) {
-            const auto index = static_cast<std::int32_t>(i);
-            sectionOfDefinition.emplace(DefinitionKey(file[i].DDNr, EncodeWindows1252(file[i].Def)),
-                                        index);
-            latestSection[file[i].DDNr] = index;
-        }
-    }
-
-    void BadLine() {
-        ++badLines;
-        if (badLines >= kBadLineLimit) {
-            // Unreadable content: everything read so far is dropped.
-            file.clear();
-            sortInfo.clear();
-            sectionOfDefinition.clear();
-            latestSection.clear();
-            fieldTypes.clear();
-            stopped = true;
-        }
-    }
-
-    void Definition(TADISStatus status, std::uint32_t entity, std::string_view data) {
-        auto [it, created] = sectionOfDefinition.try_emplace(
-            DefinitionKey(entity, data), static_cast<std::int32_t>(file.size()));
-        if (created) {
-            TADISAbschnitt section;
-            section.DDNr = entity;
-            section.Status = status;
-            section.Def = DecodeWindows1252(data);
-            section.Definition = ParseDefinitionItems(data);
-            file.push_back(std::move(section));
-            latestSection[entity] = it->second;
-        }
-        badLines = 0;
-    }
-
-    void Value(TADISStatus status, std::uint32_t entity, std::string_view data) {
-        const auto latest = latestSection.find(entity);
-        if (latest == latestSection.end()) {
-            BadLine();
-            return;
-        }
-        const auto index = static_cast<std::size_t>(latest->second);
-        TADISAbschnitt& section = file[index];
-        if (fieldTypes.size() <= index) fieldTypes.resize(index + 1);
-        std::vector<TADEDElementTyp>& types = fieldTypes[index];
-        if (formatValues && types.size() != section.Definition.size()) {
-            types.clear();
-            for (const TADEDDefinition& field : section.Definition)
-                types.push_back(ElementType(field.DDNr));
-        }
-        values.Clear();
-        const bool asciiLine = IsAscii(data);
-        std::size_t pos = 0;
-        for (std::size_t j = 0; j < section.Definition.size(); ++j) {
-            const TADEDDefinition& field = section.Definition[j];
-            const std::size_t length = field.Lange > 0 ? static_cast<std::size_t>(field.Lange) : 0;
-            const std::string_view raw =
-                pos < data.size() ? data.substr(pos, length) : std::string_view();
-            pos += length;
-            std::string_view text = raw;
-            if (!asciiLine && !IsAscii(raw)) {
-                decoded.clear();
-                AppendDecodedWindows1252(decoded, raw);
-                text = decoded;
-            }
-            if (formatValues) {
-                AppendFormattedValueOfType(values.text, types[j], field, text, options);
-            } else {
-                values.text.append(text);
-            }
-            values.EndField();
-        }
-        sortInfo.push_back(
-            TADISSortInfoRec{latest->second, static_cast<std::int32_t>(section.Inhalt.size())});
-        section.Inhalt.push_back(TADEDInhalt{values.Build(), status, userInfo});
-        badLines = 0;
-    }
-
-    // A complete line (never empty).
-    void Line(std::string_view line) {
-        TADISStatus status = szHeader;
-        if (line.size() < 2 || !StatusOfLetter(line[1], status)) {
-            BadLine();
-            return;
-        }
-        const std::uint32_t entity = DecimalOrZero(line.substr(2, 6));
-        const std::string_view data = line.size() > 8 ? line.substr(8) : std::string_view();
-        switch (line[0]) {
-            case 'D':
-                Definition(status, entity, data);
-                break;
-            case 'V':
-                Value(status, entity, data);
-                break;
-            case 'C':
-            case 'E':
-            case 'Z':
-                break;
-            default:
-                BadLine();
-                break;
-        }
-    }
-
-    // Adds bytes of a line that goes on into the next block.
-    void Carry(const char* p, std::size_t n) {
-        if (overlong) return;
-        if (carry.size() + n > kMaxLineLength) {
-            overlong = true;
-            std::string().swap(carry);
-            return;
-        }
-        carry.append(p, n);
-    }
-
-    // A line that ended at a line break, a Ctrl-Z or the end of the file.
-    void CompleteLine(std::string_view text) {
-        if (overlong || text.size() > kMaxLineLength) {
-            BadLine();
-        } else {
-            Line(text);
-        }
-    }
-
-    void EndOfFile() {
-        // A line read up to the end of the file; an empty one (the file ended right after a line
-        // break that had begun a new read) is a bad line.
-        if (readInProgress && !stopped) {
-            if (carry.empty() && !overlong) {
-                BadLine();
-            } else {
-                CompleteLine(carry);
-            }
-        }
-        readInProgress = false;
-        overlong = false;
-        carry.clear();
-        stopped = true;
-    }
-
-    void Feed(std::string_view bytes) {
-        const char* p = bytes.data();
-        const char* const end = p + bytes.size();
-        while (p < end && !stopped) {
-            if (*p == '\x1A' && !readInProgress) {
-                EndOfFile();  // the file ends right after a line
-                return;
-            }
-            readInProgress = true;
-            const char* q = p;
-            while (q < end && static_cast<unsigned char>(*q) >= 32) ++q;
-            if (q == end) {
-                Carry(p, static_cast<std::size_t>(q - p));
-                return;
-            }
-            const char c = *q;
-            std::string_view text;
-            if (carry.empty() && !overlong) {
-                text = std::string_view(p, static_cast<std::size_t>(q - p));
-            } else {
-                Carry(p, static_cast<std::size_t>(q - p));
-                text = carry;
-            }
-            p = q + 1;
-            if (c == '\r' || c == '\n') {
-                if (text.empty() && !overlong) continue;  // a further break: the read goes on
-                CompleteLine(text);
-            } else if (c == '\x1A') {
-                // Ctrl-Z ends the file like its physical end.
-                if (!overlong) carry = std::string(text);
-                EndOfFile();
-                return;
-            } else {
-                BadLine();  // another control character; the text read so far is dropped
-            }
-            readInProgress = false;
-            overlong = false;
-            carry.clear();
-        }
-    }
+    // Where the next value line must start to continue the last run.
+    std::uint32_t lastRun_ = kNoRun;
+    const char* expectedStart_ = nullptr;
+    std::uint32_t expectedLine_ = 0;
+    std::uint64_t nextProgress_ = 0;  // the offset at which progress is reported next
 };
 
-TAdisReader::TAdisReader(TADEDFormatOptions options, TADISDatei& file, TADISSortInfo& sortInfo,
-                         bool append, bool formatValues, std::int32_t userInfo)
-    : state_(std::make_unique<State>(options, file, sortInfo, formatValues, userInfo)) {
-    if (!append) {
-        file.clear();
-        sortInfo.clear();
-    } else {
-        state_->IndexExistingSections();
+void Reader::ReportProgress(const char* at) {
+    progress_->Advance(ConversionProgress::Phase::Reading, Offset(at), Offset(end_));
+    if (progress_->StopRequested()) throw ConversionCancelled();
+    nextProgress_ = Offset(at) + kProgressStep;
+}
+
+void Reader::BadLine(const char* begin, const char* end, BadLineReason reason) {
+    if (listener_ != nullptr) listener_->OnBadLine(textLine_, Offset(begin), Offset(end), reason);
+    if (badLines_++ == 0) firstBadLine_ = textLine_;
+    if (badLines_ >= kBadLineLimit) {
+        // Unreadable content: everything read so far is dropped.
+        file_.sections.clear();
+        file_.runs.clear();
+        sectionOfDefinition_.clear();
+        latestSection_.clear();
+        stopped_ = true;
+        if (listener_ != nullptr) listener_->OnRejected(firstBadLine_);
     }
 }
 
-TAdisReader::~TAdisReader() = default;
-
-bool TAdisReader::Feed(std::string_view bytes) {
-    state_->Feed(bytes);
-    return !state_->stopped;
+void Reader::Definition(Status status, std::uint32_t entity, std::string_view data) {
+    key_.assign(reinterpret_cast<const char*>(&entity), sizeof entity);
+    key_.append(data);
+    const auto index = static_cast<std::uint32_t>(file_.sections.size());
+    const auto [it, created] = sectionOfDefinition_.try_emplace(key_, index);
+    if (created) {
+        Section section;
+        section.entity = entity;
+        section.status = status;
+        section.definitionLine = textLine_;
+        section.definition.assign(data);
+        section.fields = ParseDefinitionItems(data, file_.encoding);
+        file_.sections.push_back(std::move(section));
+        latestSection_[entity] = index;
+        if (cachedEntity_ == entity) cachedSection_ = index;
+    }
+    badLines_ = 0;
 }
 
-void TAdisReader::Finish() {
-    if (!state_->stopped) state_->EndOfFile();
+void Reader::Value(Status status, std::uint32_t entity, const char* begin, const char* end) {
+    if (entity != cachedEntity_) {
+        const auto latest = latestSection_.find(entity);
+        if (latest == latestSection_.end()) {
+            BadLine(begin, end, BadLineReason::NoDefinition);
+            return;
+        }
+        cachedEntity_ = entity;
+        cachedSection_ = latest->second;
+    }
+    Section& section = file_.sections[cachedSection_];
+    LineRun* run = lastRun_ == kNoRun ? nullptr : &file_.runs[lastRun_];
+    if (run != nullptr && run->section == cachedSection_ && run->status == status &&
+        run->count < kMaxRunLines && begin == expectedStart_ && textLine_ == expectedLine_) {
+        ++run->count;
+    } else {
+        lastRun_ = static_cast<std::uint32_t>(file_.runs.size());
+        section.runs.push_back(lastRun_);
+        file_.runs.push_back(LineRun{Offset(begin), textLine_, 1, cachedSection_, status});
+    }
+    ++section.valueLines;
+    // The next line continues the run only when a single line end separates the two.
+    if (end < end_ && (*end == '\r' || *end == '\n')) {
+        expectedStart_ = AfterLineEnd(end, end_);
+        expectedLine_ = textLine_ + 1;
+    } else {
+        expectedStart_ = nullptr;
+    }
+    badLines_ = 0;
 }
 
-void ReadAdisBytes(std::string_view bytes, TADEDFormatOptions options, TADISDatei& file,
-                   TADISSortInfo& sortInfo, bool append, bool formatValues, std::int32_t userInfo) {
-    TAdisReader reader(options, file, sortInfo, append, formatValues, userInfo);
-    reader.Feed(bytes);
-    reader.Finish();
+void Reader::CompleteLine(const char* begin, const char* end) {
+    const auto length = static_cast<std::size_t>(end - begin);
+    if (length > kMaxLineLength) {
+        BadLine(begin, end, BadLineReason::Overlong);
+        return;
+    }
+    Status status = Status::Header;
+    if (length < 2 || !StatusOfLetter(begin[1], status)) {
+        BadLine(begin, end,
+                IsKindLetter(*begin) ? BadLineReason::UnknownStatus : BadLineReason::UnknownKind);
+        return;
+    }
+    // Digits are single bytes in both encodings, so columns 3 to 8 of a number are bytes 2 to 7.
+    const std::string_view line(begin, length);
+    const std::uint32_t entity = DecimalOrZero(line.substr(2, 6));
+    switch (*begin) {
+        case 'D': {
+            const char* data = DataStart(begin, end, file_.encoding);
+            Definition(status, entity,
+                       std::string_view(data, static_cast<std::size_t>(end - data)));
+            break;
+        }
+        case 'V':
+            Value(status, entity, begin, end);
+            break;
+        case 'C':
+        case 'E':
+        case 'Z':
+            if (listener_ != nullptr) listener_->OnOtherLine(textLine_, *begin);
+            break;
+        default:
+            BadLine(begin, end, BadLineReason::UnknownKind);
+            break;
+    }
 }
 
-bool ReadAdisFile(const std::string& fileName, TADEDFormatOptions options, TADISDatei& file,
-                  TADISSortInfo& sortInfo, bool append, bool formatValues, std::int32_t userInfo) {
-    TAdisReader reader(options, file, sortInfo, append, formatValues, userInfo);
-    const bool opened = ReadFileInBlocks(
-        fileName, kReadBlock, [&reader](std::string_view block) { return reader.Feed(block); });
-    if (!opened) return false;
-    reader.Finish();
-    return true;
+void Reader::Run() {
+    const std::string_view bytes = file_.Bytes();
+    base_ = bytes.data();
+    end_ = base_ + bytes.size();
+    const char* p = base_;
+    if (bytes.starts_with(kUtf8ByteOrderMark)) {
+        file_.encoding = TextEncoding::Utf8;
+        p += kUtf8ByteOrderMark.size();
+    }
+    nextProgress_ = progress_ != nullptr ? Offset(p) : UINT64_MAX;
+    // True once a read has begun: bytes consumed since the last line was completed.
+    bool readInProgress = false;
+    while (p < end_ && !stopped_) {
+        if (Offset(p) >= nextProgress_) ReportProgress(p);
+        if (*p == '\x1A' && !readInProgress) return;  // the file ends right after a line
+        readInProgress = true;
+        const char* q = FindLineEnd(p, end_);
+        textLine_ = lineNumber_;
+        if (q == end_) {
+            CompleteLine(p, q);  // the last line, without a line end
+            return;
+        }
+        const char c = *q;
+        const char* text = p;
+        p = q + 1;
+        if (c == '\n' || (c == '\r' && (p == end_ || *p != '\n'))) ++lineNumber_;
+        if (c == '\r' || c == '\n') {
+            if (text == q) continue;  // a further break: the read goes on
+            CompleteLine(text, q);
+        } else if (c == '\x1A') {
+            // Ctrl-Z ends the file like its physical end.
+            if (text == q) {
+                BadLine(text, q, BadLineReason::EmptyAtEnd);
+            } else {
+                CompleteLine(text, q);
+            }
+            return;
+        } else {
+            BadLine(text, q, BadLineReason::ControlCharacter);
+        }
+        readInProgress = false;
+    }
+    // The file ended right after a line break that had begun a new read: an empty line.
+    if (readInProgress && !stopped_) {
+        textLine_ = lineNumber_;
+        BadLine(end_, end_, BadLineReason::EmptyAtEnd);
+    }
+}
+
+}  // namespace
+
+AdisFile ReadAdis(std::shared_ptr<const InputBytes> bytes, ReaderListener* listener,
+                  ConversionProgress* progress) {
+    AdisFile file(std::move(bytes));
+    Reader(file, listener, progress).Run();
+    if (progress != nullptr) {
+        const auto size = static_cast<std::uint64_t>(file.Bytes().size());
+        progress->Advance(ConversionProgress::Phase::Reading, size, size);
+    }
+    return file;
+}
+
+AdisFile ReadAdisBytes(std::string bytes) {
+    return ReadAdis(InputBytes::FromString(std::move(bytes)));
+}
+
+std::optional<AdisFile> ReadAdisFile(const std::string& fileName, ReaderListener* listener,
+                                     ConversionProgress* progress) {
+    std::shared_ptr<const InputBytes> bytes = InputBytes::Open(fileName);
+    if (!bytes) return std::nullopt;
+    return ReadAdis(std::move(bytes), listener, progress);
 }

@@ -4,42 +4,61 @@
 // 3-8 entity number, column 9 on the data. A definition's data are 11-character items: columns 3-8
 // element number, 9-10 field length, 11 decimal places. Ten bad lines in a row (unstored value
 // lines included) discard everything read: that is how compressed or foreign files are recognised.
+//
+// Line ends are CR LF, LF or CR; runs of them are skipped. A Ctrl-Z ends the file like its
+// physical end. Any other byte below 32 makes the line read so far a bad line, and reading goes on
+// right after it. A file that starts with a UTF-8 byte order mark is read as UTF-8; any other
+// file is Windows-1252.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "adis/conversion_progress.h"
+#include "adis/input_bytes.h"
 #include "adis/model.h"
-#include "adis/value_format.h"
 
-// Reads the file into `file` and `sortInfo` (both emptied first unless `append`). False only when
-// the file cannot be opened; true also when the content was rejected and the model is empty.
-// With `formatValues` every field passes through FormatElementValue (the dictionary must be
-// loaded); otherwise fields are stored as cut. Throws ConversionError on a read error.
-bool ReadAdisFile(const std::string& fileName, TADEDFormatOptions options, TADISDatei& file,
-                  TADISSortInfo& sortInfo, bool append, bool formatValues, std::int32_t userInfo);
-
-// The reader over bytes in memory, fed in blocks of any size (a line may span blocks).
-class TAdisReader {
-  public:
-    TAdisReader(TADEDFormatOptions options, TADISDatei& file, TADISSortInfo& sortInfo, bool append,
-                bool formatValues, std::int32_t userInfo);
-    ~TAdisReader();
-    TAdisReader(const TAdisReader&) = delete;
-    TAdisReader& operator=(const TAdisReader&) = delete;
-
-    // Reads the next bytes; false once reading has stopped (Ctrl-Z, or the model was discarded).
-    bool Feed(std::string_view bytes);
-    // Ends the input: the last line is handled as if the file ended there.
-    void Finish();
-
-  private:
-    struct State;
-    std::unique_ptr<State> state_;
+// Why the reader skipped a line.
+enum class BadLineReason : std::uint8_t {
+    UnknownKind,       // column 1 is not D, V, C, E or Z
+    UnknownStatus,     // column 2 is missing or not H, N, S, F or D
+    NoDefinition,      // a value line whose entity has no definition before it
+    ControlCharacter,  // a control character ended the line (the text before it is dropped)
+    Overlong,          // longer than any ADIS line may be (16 MiB)
+    EmptyAtEnd,        // the file ends right after a line break that began a new read
 };
 
-// Reads a whole buffer (what ReadAdisFile does with a file's bytes).
-void ReadAdisBytes(std::string_view bytes, TADEDFormatOptions options, TADISDatei& file,
-                   TADISSortInfo& sortInfo, bool append, bool formatValues, std::int32_t userInfo);
+// Told about the lines that the reader does not store. Offsets are byte offsets into the file;
+// `end` is where the line's text ends.
+class ReaderListener {
+  public:
+    virtual ~ReaderListener() = default;
+    virtual void OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
+                           BadLineReason reason) = 0;
+    // A C, E or Z line with a valid status.
+    virtual void OnOtherLine(std::uint32_t lineNumber, char kind) = 0;
+    // Ten bad lines in a row: everything read so far is discarded and reading stops.
+    virtual void OnRejected(std::uint32_t lineNumber) = 0;
+};
+
+// The longest line that the reader accepts; a longer one (a foreign file without line breaks) is
+// a bad line.
+inline constexpr std::size_t kMaxLineLength = 16u << 20;
+
+// Reads the bytes into a model that keeps them. An empty model means that the file held no
+// definition or that its content was rejected. With a `progress` observer, reading reports the
+// bytes read and ends with ConversionCancelled when it is asked to stop.
+AdisFile ReadAdis(std::shared_ptr<const InputBytes> bytes, ReaderListener* listener = nullptr,
+                  ConversionProgress* progress = nullptr);
+
+// Bytes in memory (tests).
+AdisFile ReadAdisBytes(std::string bytes);
+
+// Opens and reads a file. Nothing when it cannot be opened; throws ConversionError when it
+// cannot be read.
+std::optional<AdisFile> ReadAdisFile(const std::string& fileName,
+                                     ReaderListener* listener = nullptr,
+                                     ConversionProgress* progress = nullptr);

@@ -6,6 +6,10 @@
 #include <stdexcept>
 #include <string>
 
+// The message of an ADIS file that cannot be read (or that changed while it was read).
+inline constexpr const char* kAdisReadErrorMessage =
+    "Beim Lesen der ADIS-Datei trat ein Fehler auf.";
+
 class ConversionError : public std::runtime_error {
   public:
     explicit ConversionError(const std::string& message) : std::runtime_error(message) {}

@@ -3,68 +3,66 @@
 
 #include "adis/conversion_error.h"
 #include "adis/file_names.h"
-#include "adis/file_reading.h"
+#include "adis/input_bytes.h"
 #include "adis/text_encoding.h"
 #include "adis/text_scan.h"
 
-TElementDictionary ElementDictionary;
-
-void TElementDictionary::Clear() {
+void ElementDictionary::Clear() {
     elements_.clear();
     first_.clear();
 }
 
-void TElementDictionary::Add(TADEDElement element) {
-    if (element.DDNr < kIndexed) {
+void ElementDictionary::Add(Element element) {
+    if (element.number < kIndexed) {
         if (first_.empty()) first_.resize(kBlock);
-        std::unique_ptr<TIndexBlock>& block = first_[element.DDNr / kBlock];
+        std::unique_ptr<IndexBlock>& block = first_[element.number / kBlock];
         if (!block) {
-            block = std::make_unique<TIndexBlock>();
+            block = std::make_unique<IndexBlock>();
             block->fill(-1);
         }
-        std::int32_t& first = (*block)[element.DDNr % kBlock];
+        std::int32_t& first = (*block)[element.number % kBlock];
         if (first < 0) first = static_cast<std::int32_t>(elements_.size());
     }
     elements_.push_back(std::move(element));
 }
 
-int TElementDictionary::Find(std::uint32_t ddnr) const {
-    if (ddnr < kIndexed) {
+int ElementDictionary::Find(std::uint32_t number) const {
+    if (number < kIndexed) {
         if (first_.empty()) return -1;
-        const std::unique_ptr<TIndexBlock>& block = first_[ddnr / kBlock];
-        return block ? (*block)[ddnr % kBlock] : -1;
+        const std::unique_ptr<IndexBlock>& block = first_[number / kBlock];
+        return block ? (*block)[number % kBlock] : -1;
     }
     for (std::size_t i = 0; i < elements_.size(); ++i) {
-        if (elements_[i].DDNr == ddnr) return static_cast<int>(i);
+        if (elements_[i].number == number) return static_cast<int>(i);
     }
     return -1;
 }
 
-TADEDElementTyp ElementTypeOfLetter(char letter) {
+ElementType ElementTypeOfLetter(char letter) {
     switch (letter) {
         case 'D':
-            return sDatum;
+            return ElementType::Date;
         case 'N':
-            return sNumerisch;
+            return ElementType::Number;
         case 'Z':
-            return sZeit;
+            return ElementType::Time;
         case 'C':
-            return sCodeset;
+            return ElementType::Code;
         case 'H':
-            return sHeader;
+            return ElementType::Header;
         case 'S':
-            return sStier;
+            return ElementType::Bull;
         case 'B':
-            return sBetriebNr;
+            return ElementType::Farm;
         case 'M':
-            return sOhrnummer;
+            return ElementType::EarTag;
         default:
-            return sAlphanumerisch;
+            return ElementType::Text;
     }
 }
 
 void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
-                            TElementDictionary& into) {
+                            ElementDictionary& into) {
     into.Clear();
     bytes = TextUpToCtrlZ(bytes);
     std::size_t lineNumber = 0;
@@ -74,36 +72,31 @@ void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
         const std::string_view line = NextTextLine(bytes, pos);
         ++lineNumber;
         const std::string_view number = line.substr(0, 6);
-        std::uint32_t ddnr = 0;
-        if (!ParseDecimal(number, ddnr)) {
-            into.Add(TADEDElement{});
+        std::uint32_t value = 0;
+        if (!ParseDecimal(number, value)) {
+            into.Add(Element{});
             throw ConversionError("Fehler in der Datei \"" + fileName + "\", Zeile " +
                                   std::to_string(lineNumber) + ": \"" + DecodeWindows1252(line) +
                                   "\" beginnt nicht mit einer Elementnummer.");
         }
-        TADEDElement element;
-        element.DDNr = ddnr;
-        element.Typ = line.size() > 6 ? ElementTypeOfLetter(line[6]) : sAlphanumerisch;
-        if (element.Typ == sCodeset) {
-            std::uint32_t codeset = 0;
-            if (line.size() > 7 && ParseDecimal(line.substr(7, 2), codeset)) {
-                element.Codeset = static_cast<std::int32_t>(codeset);
+        Element element;
+        element.number = value;
+        element.type = line.size() > 6 ? ElementTypeOfLetter(line[6]) : ElementType::Text;
+        if (element.type == ElementType::Code) {
+            std::uint32_t codeSet = 0;
+            if (line.size() > 7 && ParseDecimal(line.substr(7, 2), codeSet)) {
+                element.codeSet = static_cast<std::int32_t>(codeSet);
             }
         }
-        if (line.size() > 9) element.Beschreibung = DecodeWindows1252(line.substr(9));
+        if (line.size() > 9) element.description = DecodeWindows1252(line.substr(9));
         into.Add(std::move(element));
     }
 }
 
-bool ReadElementDictionary(const std::string& folder) {
+bool ReadElementDictionary(const std::string& folder, ElementDictionary& into) {
     const std::string path = FindFileIgnoringCase(folder, "Elemente.dat");
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
-    ParseElementDictionary(bytes, path, ElementDictionary);
+    const std::shared_ptr<const InputBytes> bytes = InputBytes::Open(path);
+    if (!bytes) return false;
+    ParseElementDictionary(bytes->View(), path, into);
     return true;
-}
-
-TADEDElementTyp ElementType(std::uint32_t ddnr) {
-    const int i = ElementDictionary.Find(ddnr);
-    return i < 0 ? sAlphanumerisch : ElementDictionary[static_cast<std::size_t>(i)].Typ;
 }

@@ -1,5 +1,6 @@
-// The element dictionary: element number -> type letter, code-set number and German description,
-// loaded from Elemente.dat in the program folder before every conversion.
+// The element dictionary: element number -> type, code-set number and German description, loaded
+// from Elemente.dat in the program folder for every conversion and handed to whatever formats or
+// describes values.
 //
 // Elemente.dat, one element per line (Windows-1252, CR LF or LF, Ctrl-Z ends the file):
 //   columns 1-6   element number, decimal digits
@@ -15,69 +16,74 @@
 #include <string_view>
 #include <vector>
 
-enum TADEDElementTyp : std::uint8_t {
-    sAlphanumerisch,  // A  text
-    sDatum,           // D  date, stored as yyyymmdd
-    sNumerisch,       // N  number with decimal places
-    sZeit,            // Z  time of day, stored as hhmmss
-    sCodeset,         // C  value of a code set
-    sHeader,          // H  header element
-    sStier,           // S  bull number
-    sBetriebNr,       // B  farm number
-    sOhrnummer,       // M  ear-tag number
+// How the values of an element are shown.
+enum class ElementType : std::uint8_t {
+    Text,    // A  text
+    Date,    // D  date, stored as yyyymmdd
+    Number,  // N  number with decimal places
+    Time,    // Z  time of day, stored as hhmmss
+    Code,    // C  value of a code set
+    Header,  // H  header element
+    Bull,    // S  bull number
+    Farm,    // B  farm number
+    EarTag,  // M  ear-tag number
 };
 
-struct TADEDElement {
-    std::uint32_t DDNr = 0;
-    TADEDElementTyp Typ = sAlphanumerisch;
-    std::int32_t Codeset = 0;  // code-set number for type C, else 0
-    std::string Beschreibung;  // the line from column 10 on, not trimmed
+struct Element {
+    std::uint32_t number = 0;
+    ElementType type = ElementType::Text;
+    std::int32_t codeSet = 0;  // code-set number for type C, else 0
+    std::string description;   // the line from column 10 on, not trimmed (UTF-8)
 
-    friend bool operator==(const TADEDElement&, const TADEDElement&) = default;
+    friend bool operator==(const Element&, const Element&) = default;
 };
-
-using TADEDElemente = std::vector<TADEDElement>;
 
 // The entries in file order, with an index from element number to the first entry of that
 // number, so that look-ups cost O(1) and still take the first match.
-class TElementDictionary {
+class ElementDictionary {
   public:
     void Clear();
-    void Add(TADEDElement element);
+    void Add(Element element);
 
     std::size_t size() const { return elements_.size(); }
     bool empty() const { return elements_.empty(); }
-    const TADEDElement& operator[](std::size_t i) const { return elements_[i]; }
-    const TADEDElemente& Elements() const { return elements_; }
+    const Element& operator[](std::size_t i) const { return elements_[i]; }
+    const std::vector<Element>& Elements() const { return elements_; }
 
     // Index of the first entry with that number, or -1.
-    int Find(std::uint32_t ddnr) const;
+    int Find(std::uint32_t number) const;
+
+    // The first entry with that number, or nullptr.
+    const Element* Lookup(std::uint32_t number) const {
+        const int i = Find(number);
+        return i < 0 ? nullptr : &elements_[static_cast<std::size_t>(i)];
+    }
+
+    // Type of the first entry with that number; text when there is none.
+    ElementType TypeOf(std::uint32_t number) const {
+        const Element* element = Lookup(number);
+        return element == nullptr ? ElementType::Text : element->type;
+    }
 
   private:
     // Six-digit numbers are indexed in blocks of 1000, created as numbers of a block are added.
     static constexpr std::uint32_t kBlock = 1000;
     static constexpr std::uint32_t kIndexed = kBlock * kBlock;
-    using TIndexBlock = std::array<std::int32_t, kBlock>;
+    using IndexBlock = std::array<std::int32_t, kBlock>;
 
-    TADEDElemente elements_;
-    std::vector<std::unique_ptr<TIndexBlock>> first_;  // first entry of each number, or -1
+    std::vector<Element> elements_;
+    std::vector<std::unique_ptr<IndexBlock>> first_;  // first entry of each number, or -1
 };
 
-// The process-wide dictionary.
-extern TElementDictionary ElementDictionary;
-
-// Loads folder + "Elemente.dat" (the name found without regard to letter case) into
-// ElementDictionary. False when the file cannot be opened (the dictionary is then unchanged);
-// throws ConversionError for a line whose columns 1 to 6 are not an integer or a read error.
-bool ReadElementDictionary(const std::string& folder);
+// Loads folder + "Elemente.dat" (the name found without regard to letter case) into `into`. False
+// when the file cannot be opened (`into` is then unchanged); throws ConversionError for a line
+// whose columns 1 to 6 are not an integer, or a read error.
+bool ReadElementDictionary(const std::string& folder, ElementDictionary& into);
 
 // Parses the bytes of a dictionary file into `into` (emptied first). `fileName` names the file in
 // the error message. Throws ConversionError for a bad line; the lines before it stay loaded.
 void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
-                            TElementDictionary& into);
-
-// Type of the first entry with that number; sAlphanumerisch when there is none.
-TADEDElementTyp ElementType(std::uint32_t ddnr);
+                            ElementDictionary& into);
 
 // The type that a type letter selects (upper case only); any other character gives text.
-TADEDElementTyp ElementTypeOfLetter(char letter);
+ElementType ElementTypeOfLetter(char letter);

@@ -1,44 +1,45 @@
-// Storage of the field texts of a value line.
+// Finding value lines in the file's bytes.
 #include "adis/model.h"
-
-#include <cstring>
 
 #include "adis/text_encoding.h"
 
-TWerte::TWerte(std::string_view text, const std::uint32_t* ends, std::size_t count) {
-    if (count == 0) return;
-    const std::size_t header = sizeof(std::uint32_t) * (count + 1);
-    block_ = std::make_unique_for_overwrite<char[]>(header + text.size());
-    const auto n = static_cast<std::uint32_t>(count) | (::IsAscii(text) ? kAsciiFlag : 0);
-    std::memcpy(block_.get(), &n, sizeof n);
-    std::memcpy(block_.get() + sizeof n, ends, sizeof(std::uint32_t) * count);
-    if (!text.empty()) std::memcpy(block_.get() + header, text.data(), text.size());
+#include <bit>
+#include <cstring>
+
+AdisFile::AdisFile(std::shared_ptr<const InputBytes> bytes) : bytes_(std::move(bytes)) {}
+
+std::uint64_t AdisFile::ValueLineCount() const {
+    std::uint64_t lines = 0;
+    for (const Section& section : sections) lines += section.valueLines;
+    return lines;
 }
 
-TWerte::TWerte(std::initializer_list<std::string_view> texts) {
-    TWerteBuilder builder;
-    for (std::string_view t : texts) builder.Add(t);
-    *this = builder.Build();
-}
-
-TWerte::TWerte(const TWerte& other) {
-    const std::size_t n = other.size();
-    if (n == 0) return;
-    const std::size_t bytes =
-        sizeof(std::uint32_t) * (n + 1) + Load(other.block_.get() + sizeof(std::uint32_t) * n);
-    block_ = std::make_unique_for_overwrite<char[]>(bytes);
-    std::memcpy(block_.get(), other.block_.get(), bytes);
-}
-
-TWerte& TWerte::operator=(const TWerte& other) {
-    if (this != &other) *this = TWerte(other);
-    return *this;
-}
-
-bool operator==(const TWerte& a, const TWerte& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) return false;
+const char* FindLineEnd(const char* begin, const char* end) {
+    // Eight bytes at a time: subtracting 32 from every byte sets bit 7 of a byte below 32 (whose
+    // own bit 7 is clear). A borrow only runs towards later bytes, so the first flagged byte is
+    // a true one.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const char* p = begin;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t below = (word - kOnes * 32) & ~word & kHigh;
+            if (below != 0) return p + (std::countr_zero(below) >> 3);
+            p += 8;
+        }
     }
-    return true;
+    while (p < end && static_cast<unsigned char>(*p) >= 32) ++p;
+    return p;
+}
+
+const char* DataStart(const char* line, const char* lineEnd, TextEncoding encoding) {
+    if (encoding == TextEncoding::Windows1252) return lineEnd - line > 8 ? line + 8 : lineEnd;
+    const std::string_view text(line, static_cast<std::size_t>(lineEnd - line));
+    std::size_t pos = 0;
+    for (int skipped = 0; skipped < 8 && pos < text.size(); ++skipped) {
+        pos += Utf8CharacterLength(text, pos);
+    }
+    return line + pos;
 }

@@ -1,118 +1,131 @@
-// The in-memory model of one ADIS file: sections (one per distinct definition line) with their
-// parsed field definitions and value lines, and the list of value lines in file order.
+// The model of one ADIS file: sections (one per distinct definition line) with their field
+// definitions, and where each value line stands in the file's bytes.
+//
+// The model keeps no field texts. A value line is found through its run: consecutive value lines
+// of one section and status, each one line end after the other, stored as the offset of the
+// first line and a count. Field texts are cut from the line when a report needs them, so a
+// value line costs a few bytes of its run however many fields it has.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "adis/input_bytes.h"
+
 // Status letter of a line (second column): H N S F D.
-enum TADISStatus : std::uint8_t { szHeader, szNormal, szSync, szFaulty, szDeletion };
+enum class Status : std::uint8_t { Header, Normal, Sync, Faulty, Deletion };
+
+// How the characters of an ADIS file are stored: one byte each in Windows-1252, or UTF-8 when the
+// file starts with a UTF-8 byte order mark. Columns and field lengths count characters.
+enum class TextEncoding : std::uint8_t { Windows1252, Utf8 };
 
 // One field of a definition line.
-struct TADEDDefinition {
-    std::uint32_t DDNr = 0;      // element number (item columns 3 to 8)
-    std::int32_t Lange = 0;      // field length in characters
-    std::int32_t Auflosung = 0;  // decimal places of a numeric value, 0 to 9
+struct FieldDefinition {
+    std::uint32_t element = 0;  // element number (item columns 3 to 8)
+    std::int32_t length = 0;    // field length in characters (item columns 9 and 10)
+    std::int32_t decimals = 0;  // decimal places of a numeric value, 0 to 9 (item column 11)
 
-    friend bool operator==(const TADEDDefinition&, const TADEDDefinition&) = default;
+    friend bool operator==(const FieldDefinition&, const FieldDefinition&) = default;
 };
 
-// The field texts of one value line. Value semantics like an array of strings, stored compactly
-// in one block (the end offsets, then the texts back to back), because large files hold millions
-// of value lines.
-class TWerte {
-  public:
-    TWerte() = default;
-    TWerte(std::initializer_list<std::string_view> texts);
-    TWerte(const TWerte& other);
-    TWerte& operator=(const TWerte& other);
-    TWerte(TWerte&&) noexcept = default;
-    TWerte& operator=(TWerte&&) noexcept = default;
-
-    // Builds from texts stored back to back in `text`; ends[i] is the end offset of text i.
-    TWerte(std::string_view text, const std::uint32_t* ends, std::size_t count);
-
-    std::size_t size() const { return block_ ? (Load(block_.get()) & kCountMask) : 0; }
-    // True when every text is ASCII, so that lengths in bytes are lengths in characters.
-    bool IsAscii() const { return !block_ || (Load(block_.get()) & kAsciiFlag) != 0; }
-    bool empty() const { return size() == 0; }
-    std::string_view operator[](std::size_t i) const {
-        const char* ends = block_.get() + sizeof(std::uint32_t);
-        const std::uint32_t begin = i == 0 ? 0 : Load(ends + sizeof(std::uint32_t) * (i - 1));
-        const std::uint32_t end = Load(ends + sizeof(std::uint32_t) * i);
-        return {ends + sizeof(std::uint32_t) * size() + begin, end - begin};
-    }
-
-    friend bool operator==(const TWerte& a, const TWerte& b);
-
-  private:
-    static constexpr std::uint32_t kAsciiFlag = 0x80000000u;
-    static constexpr std::uint32_t kCountMask = 0x7FFFFFFFu;
-    static std::uint32_t Load(const char* p) {
-        std::uint32_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-
-    std::unique_ptr<char[]> block_;  // uint32 count (+ ASCII flag), uint32 ends[count], the texts
-};
-
-// One value line.
-struct TADEDInhalt {
-    TWerte Wert;                    // one text per field of the section's definition
-    TADISStatus Status = szHeader;  // status letter of the value line
-    std::int32_t UserInfo = 0;      // tag chosen by the caller of the reader
-
-    friend bool operator==(const TADEDInhalt&, const TADEDInhalt&) = default;
+// Consecutive value lines of one section with one status: the first starts at `offset`, and each
+// further one starts right after the single line end (CR LF, LF or CR) of the one before.
+struct LineRun {
+    std::uint64_t offset = 0;     // byte offset of the first line's kind letter
+    std::uint32_t firstLine = 0;  // line number of the first line in the file, from 1
+    std::uint32_t count = 0;      // number of value lines
+    std::uint32_t section = 0;    // index of the section
+    Status status = Status::Header;
 };
 
 // One section: a distinct definition line and the value lines assigned to it.
-struct TADISAbschnitt {
-    std::uint32_t DDNr = 0;                   // entity number of the definition line
-    TADISStatus Status = szHeader;            // status letter of the definition line
-    std::string Def;                          // the definition line from its 9th character on
-    std::vector<TADEDDefinition> Definition;  // fields parsed from Def
-    std::vector<TADEDInhalt> Inhalt;          // value lines in file order
-
-    friend bool operator==(const TADISAbschnitt&, const TADISAbschnitt&) = default;
+struct Section {
+    std::uint32_t entity = 0;             // entity number of the definition line
+    Status status = Status::Header;       // status letter of the definition line
+    std::uint32_t definitionLine = 0;     // line number of the definition line
+    std::string definition;               // the definition line from column 9 on, as stored
+    std::vector<FieldDefinition> fields;  // the whole 11-character items of `definition`
+    std::vector<std::uint32_t> runs;      // indices into AdisFile::runs, in file order
+    std::uint64_t valueLines = 0;         // number of value lines
 };
 
-// The whole file; sections in the order in which their definitions first occur.
-using TADISDatei = std::vector<TADISAbschnitt>;
-
-// The place of one value line: section index and index in that section's Inhalt (both from 0).
-struct TADISSortInfoRec {
-    std::int32_t section = 0;
-    std::int32_t Value = 0;
-
-    friend bool operator==(const TADISSortInfoRec&, const TADISSortInfoRec&) = default;
+// One value line, as a report visits it.
+struct ValueLine {
+    std::string_view data;     // the line from column 9 to its end, in the file's encoding
+    std::uint32_t number = 0;  // line number in the file, from 1
+    Status status = Status::Header;
 };
 
-// One entry per stored value line, in file order.
-using TADISSortInfo = std::vector<TADISSortInfoRec>;
-
-// Collects the field texts of one value line; the reader appends each field's text to `text`
-// and then closes it with EndField.
-class TWerteBuilder {
+// The whole file; sections in the order in which their definitions first occur. The bytes stay
+// mapped (or read) for as long as the model lives.
+class AdisFile {
   public:
-    std::string text;
+    AdisFile() = default;
+    explicit AdisFile(std::shared_ptr<const InputBytes> bytes);
 
-    void Clear() {
-        text.clear();
-        ends_.clear();
+    std::vector<Section> sections;
+    std::vector<LineRun> runs;  // all runs in file order
+    TextEncoding encoding = TextEncoding::Windows1252;
+
+    // The file's bytes that the runs point into.
+    std::string_view Bytes() const { return bytes_ ? bytes_->View() : std::string_view(); }
+    // The object that holds the bytes (for a damage check after reading them).
+    const InputBytes* Storage() const { return bytes_.get(); }
+
+    bool empty() const { return sections.empty(); }
+    // The number of value lines of all sections.
+    std::uint64_t ValueLineCount() const;
+    std::size_t size() const { return sections.size(); }
+
+    // Calls visit(ValueLine) for each value line of runs [runBegin, runEnd) of `section`, in
+    // order. The data view is valid while the model lives.
+    template <typename Visit>
+    void ForEachLine(const Section& section, std::size_t runBegin, std::size_t runEnd,
+                     Visit&& visit) const;
+
+    // Calls visit(ValueLine) for each value line of a section.
+    template <typename Visit>
+    void ForEachLine(const Section& section, Visit&& visit) const {
+        ForEachLine(section, 0, section.runs.size(), visit);
     }
-    void EndField() { ends_.push_back(static_cast<std::uint32_t>(text.size())); }
-    void Add(std::string_view field) {
-        text.append(field);
-        EndField();
-    }
-    TWerte Build() const { return TWerte(text, ends_.data(), ends_.size()); }
 
   private:
-    std::vector<std::uint32_t> ends_;
+    std::shared_ptr<const InputBytes> bytes_;
 };
+
+// The end of the line that starts at `begin`: the first byte below 32 (a line end, a Ctrl-Z or
+// another control character), or `end`.
+const char* FindLineEnd(const char* begin, const char* end);
+
+// Where column 9 of a line starts (its end when the line has 8 characters or fewer).
+const char* DataStart(const char* line, const char* lineEnd, TextEncoding encoding);
+
+// Where the line after a line ending at `lineEnd` starts, when exactly one line end (CR LF, LF
+// or CR) follows it.
+inline const char* AfterLineEnd(const char* lineEnd, const char* end) {
+    if (lineEnd < end && *lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n')
+        return lineEnd + 2;
+    return lineEnd + 1;
+}
+
+template <typename Visit>
+void AdisFile::ForEachLine(const Section& section, std::size_t runBegin, std::size_t runEnd,
+                           Visit&& visit) const {
+    const std::string_view bytes = Bytes();
+    const char* const end = bytes.data() + bytes.size();
+    for (std::size_t r = runBegin; r < runEnd; ++r) {
+        const LineRun& run = runs[section.runs[r]];
+        const char* line = bytes.data() + run.offset;
+        for (std::uint32_t k = 0; k < run.count; ++k) {
+            const char* lineEnd = FindLineEnd(line, end);
+            const char* data = DataStart(line, lineEnd, encoding);
+            visit(ValueLine{std::string_view(data, static_cast<std::size_t>(lineEnd - data)),
+                            run.firstLine + k, run.status});
+            line = AfterLineEnd(lineEnd, end);
+        }
+    }
+}

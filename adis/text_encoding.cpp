@@ -141,6 +141,38 @@ std::string EncodeWindows1252(std::string_view utf8) {
     return out;
 }
 
+std::size_t Utf8CharacterLength(std::string_view utf8, std::size_t pos) {
+    char32_t cp = 0;
+    return DecodeUtf8At(utf8, pos, cp);
+}
+
+std::string_view ValidUtf8(std::string_view utf8, std::string& scratch) {
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t length = DecodeUtf8At(utf8, i, cp);
+        if (cp == 0xFFFD && length == 1) break;
+        i += length;
+    }
+    if (i == utf8.size()) return utf8;
+    scratch.assign(utf8.substr(0, i));
+    while (i < utf8.size()) {
+        char32_t cp = 0;
+        const std::size_t length = DecodeUtf8At(utf8, i, cp);
+        if (cp == 0xFFFD && length == 1) {
+            scratch.append("\xEF\xBF\xBD");
+        } else {
+            scratch.append(utf8.substr(i, length));
+        }
+        i += length;
+    }
+    return scratch;
+}
+
 std::size_t CodePointCount(std::string_view utf8) {
     // Bytes 10xxxxxx continue a sequence; eight bytes are looked at a time.
     const char* p = utf8.data();

@@ -22,6 +22,14 @@ std::string EncodeWindows1252(std::string_view utf8);
 // True when every byte is below 0x80 (the text is the same in UTF-8 and Windows-1252).
 bool IsAscii(std::string_view text);
 
+// The length in bytes of the character at utf8[pos]: a whole valid sequence, or 1 for a byte
+// that does not begin one.
+std::size_t Utf8CharacterLength(std::string_view utf8, std::size_t pos);
+
+// `utf8` itself when it is valid UTF-8; otherwise a copy in `scratch` in which every malformed
+// byte is replaced by U+FFFD.
+std::string_view ValidUtf8(std::string_view utf8, std::string& scratch);
+
 // Number of code points of valid UTF-8 (the bytes that do not continue a sequence).
 std::size_t CodePointCount(std::string_view utf8);
 

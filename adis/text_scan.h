@@ -1,4 +1,4 @@
-// Small scanning helpers shared by the dictionary loader and the ADIS reader.
+// Small scanning helpers shared by the dictionary loader, the ADIS reader and the reports.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,16 @@
 inline std::string_view TextUpToCtrlZ(std::string_view bytes) {
     const std::size_t end = bytes.find('\x1A');
     return end == std::string_view::npos ? bytes : bytes.substr(0, end);
+}
+
+// The text without leading and trailing blanks and control characters (codes up to 32). Both
+// Windows-1252 and UTF-8 keep these as single bytes.
+inline std::string_view TrimBlanksAndControls(std::string_view text) {
+    std::size_t b = 0;
+    std::size_t e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
+    return text.substr(b, e - b);
 }
 
 // The line that starts at `pos`, without its line end; `pos` moves past the line end. CR LF,

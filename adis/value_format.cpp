@@ -1,11 +1,12 @@
 // Display text of field values by element type.
 #include "adis/value_format.h"
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 
-#include "adis/element_dictionary.h"
 #include "adis/text_encoding.h"
+#include "adis/text_scan.h"
 #include "lom/lom_coder.h"
 #include "lom/lom_tools.h"
 
@@ -14,17 +15,9 @@ namespace {
 constexpr char kDateSeparator = '.';
 constexpr char kTimeSeparator = ':';
 
-// Removes leading and trailing blanks and control characters (codes up to 32).
-std::string_view Trimmed(std::string_view text) {
-    std::size_t b = 0;
-    std::size_t e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
-    return text.substr(b, e - b);
-}
-
-// Byte offset of the code point with the 1-based position `pos` (text.size() when beyond).
-std::size_t OffsetOfCharacter(std::string_view text, std::size_t pos) {
+// Byte offset of the character with the 1-based position `pos` (text.size() when beyond).
+std::size_t OffsetOfCharacter(std::string_view text, std::size_t pos, TextEncoding encoding) {
+    if (encoding == TextEncoding::Windows1252) return pos - 1 < text.size() ? pos - 1 : text.size();
     std::size_t offset = 0;
     for (std::size_t n = 1; n < pos && offset < text.size(); ++n) {
         ++offset;
@@ -36,151 +29,223 @@ std::size_t OffsetOfCharacter(std::string_view text, std::size_t pos) {
 }
 
 // Characters `from` to `to` (1-based, inclusive); empty where they lie beyond the end.
-void AppendCharacters(std::string& out, std::string_view text, std::size_t from, std::size_t to) {
-    if (IsAscii(text)) {
-        if (from <= text.size()) out.append(text.substr(from - 1, to - from + 1));
-        return;
-    }
-    const std::size_t begin = OffsetOfCharacter(text, from);
-    const std::size_t end = OffsetOfCharacter(text, to + 1);
-    out.append(text.substr(begin, end - begin));
+std::string_view Characters(std::string_view text, std::size_t from, std::size_t to,
+                            TextEncoding encoding) {
+    const std::size_t begin = OffsetOfCharacter(text, from, encoding);
+    const std::size_t end = OffsetOfCharacter(text, to + 1, encoding);
+    return text.substr(begin, end - begin);
 }
 
-bool AllDigits(std::string_view text) {
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
+// How many of the characters `from` to `to` a text of `count` characters has.
+std::size_t CharactersWithin(std::size_t count, std::size_t from, std::size_t to) {
+    if (count < from) return 0;
+    return (count < to ? count : to) - from + 1;
+}
+
+// The layout of a decimal rendering: digits without leading zeros, split at `places`.
+struct Decimal {
+    std::string_view digits;  // without leading zeros
+    std::size_t places = 0;
+    std::size_t intDigits = 0;
+    std::size_t length = 0;  // characters without padding
+};
+
+Decimal DecimalLayout(std::string_view digits, int decimals) {
+    Decimal d;
+    while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
+    d.digits = digits;
+    d.places = static_cast<std::size_t>(decimals < 0 ? 0 : decimals);
+    d.intDigits = digits.size() > d.places ? digits.size() - d.places : 0;
+    d.length = (d.intDigits == 0 ? 1 : d.intDigits) + (d.places > 0 ? d.places + 1 : 0);
+    return d;
 }
 
 // Digits scaled by `decimals` places, written exactly with a decimal comma, right-aligned to
 // `width` characters. Works on the digit text itself, so numbers of any length stay exact.
 void AppendDecimal(std::string& out, std::string_view digits, int decimals, int width) {
-    while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
-    const auto places = static_cast<std::size_t>(decimals < 0 ? 0 : decimals);
-    const std::size_t intDigits = digits.size() > places ? digits.size() - places : 0;
-    const std::size_t length = (intDigits == 0 ? 1 : intDigits) + (places > 0 ? places + 1 : 0);
-    if (width > 0 && length < static_cast<std::size_t>(width)) {
-        out.append(static_cast<std::size_t>(width) - length, ' ');
+    const Decimal d = DecimalLayout(digits, decimals);
+    if (width > 0 && d.length < static_cast<std::size_t>(width)) {
+        out.append(static_cast<std::size_t>(width) - d.length, ' ');
     }
-    if (intDigits == 0) {
+    if (d.intDigits == 0) {
         out.push_back('0');
     } else {
-        out.append(digits.substr(0, intDigits));
+        out.append(d.digits.substr(0, d.intDigits));
     }
-    if (places > 0) {
+    if (d.places > 0) {
         out.push_back(',');
-        const std::size_t fracDigits = digits.size() - intDigits;
-        out.append(places - fracDigits, '0');
-        out.append(digits.substr(intDigits));
+        const std::size_t fracDigits = d.digits.size() - d.intDigits;
+        out.append(d.places - fracDigits, '0');
+        out.append(d.digits.substr(d.intDigits));
     }
 }
 
-// A bull number: an optional sign and decimal digits within the signed 64-bit range, written
-// without leading zeros; anything else unchanged.
-void AppendBullNumber(std::string& out, std::string_view v) {
+// A bull number: an optional sign and decimal digits within the signed 64-bit range, as text
+// without leading zeros in `buffer`; false for anything else.
+bool BullNumberText(std::string_view v, char (&buffer)[24], std::size_t& length) {
     std::string_view digits = v;
     bool negative = false;
     if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
         negative = digits.front() == '-';
         digits.remove_prefix(1);
     }
-    if (digits.empty() || !AllDigits(digits)) {
-        out.append(v);
-        return;
-    }
+    if (digits.empty() || !IsDigits(digits)) return false;
     std::uint64_t value = 0;
     const std::uint64_t limit =
         static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
     for (char c : digits) {
         const auto d = static_cast<std::uint64_t>(c - '0');
-        if (value > (limit - d) / 10) {
-            out.append(v);
-            return;
-        }
+        if (value > (limit - d) / 10) return false;
         value = value * 10 + d;
     }
-    if (negative && value != 0) out.push_back('-');
-    out.append(std::to_string(value));
+    char* p = buffer;
+    if (negative && value != 0) *p++ = '-';
+    p = std::to_chars(p, buffer + sizeof buffer, value).ptr;
+    length = static_cast<std::size_t>(p - buffer);
+    return true;
 }
 
-void AppendEarTag(std::string& out, std::string_view v, TADEDFormatOptions options) {
-    if ((options & foDecodeEarTags) == 0) {
-        out.append(v);
-        return;
-    }
+// The printed form of an ear tag (UTF-8), or false when the codec rejects it. `v` is UTF-8.
+bool EarTagText(std::string_view v, std::string& printed) {
     // The stored form, 14 or 15 digits: the codec accepts it exactly when a national form prints
     // it, and that printed form is the display text; render it once.
-    if ((v.size() == 14 || v.size() == 15) && AllDigits(v)) {
+    if ((v.size() == 14 || v.size() == 15) && IsDigits(v)) {
         std::uint64_t value = 0;
         for (char c : v) value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        std::string printed = DecodeLomNumber(value);
-        if (!AllDigits(printed)) {
-            out.append(printed);
-            return;
-        }
+        printed = DecodeLomNumber(value);
+        if (!IsDigits(printed)) return true;
     }
     LomNumber number = 0;
-    if (EncodeLom(v, number) != 0) {
-        out.append(v);
-        return;
+    if (EncodeLom(v, number) != 0) return false;
+    printed = DecodeLom(PadLeft(15, "0", number));
+    return true;
+}
+
+// The ear-tag rendering of a trimmed value, in UTF-8; false when the value stays as stored.
+bool RenderEarTag(std::string_view v, TextEncoding input, std::string& printed) {
+    if (input == TextEncoding::Windows1252 && !IsAscii(v)) {
+        return EarTagText(DecodeWindows1252(v), printed);
     }
-    out.append(DecodeLom(PadLeft(15, "0", number)));
+    return EarTagText(v, printed);
 }
 
 }  // namespace
 
-void AppendFormattedElementValue(std::string& out, const TADEDDefinition& definition,
-                                 std::string_view value, TADEDFormatOptions options) {
-    AppendFormattedValueOfType(out, ElementType(definition.DDNr), definition, value, options);
+std::size_t CharacterCount(std::string_view text, TextEncoding encoding) {
+    return encoding == TextEncoding::Windows1252 ? text.size() : CodePointCount(text);
 }
 
-void AppendFormattedValueOfType(std::string& out, TADEDElementTyp type,
-                                const TADEDDefinition& definition, std::string_view value,
-                                TADEDFormatOptions options) {
-    const std::string_view v = Trimmed(value);
+void AppendConverted(std::string& out, TextEncoding output, std::string_view text,
+                     TextEncoding input) {
+    if (input == output) {
+        out.append(text);
+    } else if (input == TextEncoding::Windows1252) {
+        AppendDecodedWindows1252(out, text);
+    } else {
+        AppendEncodedWindows1252(out, text);
+    }
+}
+
+void AppendDisplayValue(std::string& out, TextEncoding output, ElementType type,
+                        const FieldDefinition& field, std::string_view raw, TextEncoding input,
+                        FormatOptions options) {
+    const std::string_view v = TrimBlanksAndControls(raw);
     switch (type) {
-        case sDatum:
-            AppendCharacters(out, v, 7, 8);
+        case ElementType::Date:
+            AppendConverted(out, output, Characters(v, 7, 8, input), input);
             out.push_back(kDateSeparator);
-            AppendCharacters(out, v, 5, 6);
+            AppendConverted(out, output, Characters(v, 5, 6, input), input);
             out.push_back(kDateSeparator);
-            AppendCharacters(out, v, 1, 4);
+            AppendConverted(out, output, Characters(v, 1, 4, input), input);
             return;
-        case sZeit:
-            AppendCharacters(out, v, 1, 2);
+        case ElementType::Time:
+            AppendConverted(out, output, Characters(v, 1, 2, input), input);
             out.push_back(kTimeSeparator);
-            AppendCharacters(out, v, 3, 4);
+            AppendConverted(out, output, Characters(v, 3, 4, input), input);
             out.push_back(kTimeSeparator);
-            AppendCharacters(out, v, 5, 6);
+            AppendConverted(out, output, Characters(v, 5, 6, input), input);
             return;
-        case sNumerisch:
+        case ElementType::Number:
             // A field of blanks holds no value: it is shown empty, not as a measured zero.
             if (v.empty()) return;
-            if (AllDigits(v)) {
-                AppendDecimal(out, v, definition.Auflosung, definition.Lange);
-            } else {
-                out.append(v);
+            if (IsDigits(v)) {
+                AppendDecimal(out, v, field.decimals, field.length);
+                return;
             }
-            return;
-        case sStier:
-            AppendBullNumber(out, v);
-            return;
-        case sOhrnummer:
-            AppendEarTag(out, v, options);
-            return;
-        case sAlphanumerisch:
-        case sCodeset:
-        case sHeader:
-        case sBetriebNr:
+            break;
+        case ElementType::Bull: {
+            char buffer[24];
+            std::size_t length = 0;
+            if (BullNumberText(v, buffer, length)) {
+                out.append(buffer, length);
+                return;
+            }
+            break;
+        }
+        case ElementType::EarTag:
+            if (options.decodeEarTags) {
+                std::string printed;
+                if (RenderEarTag(v, input, printed)) {
+                    AppendConverted(out, output, printed, TextEncoding::Utf8);
+                    return;
+                }
+            }
+            break;
+        case ElementType::Text:
+        case ElementType::Code:
+        case ElementType::Header:
+        case ElementType::Farm:
             break;
     }
-    out.append(v);
+    AppendConverted(out, output, v, input);
 }
 
-std::string FormatElementValue(const TADEDDefinition& definition, std::string_view value,
-                               TADEDFormatOptions options) {
+std::size_t DisplayWidth(ElementType type, const FieldDefinition& field, std::string_view raw,
+                         TextEncoding input, FormatOptions options) {
+    const std::string_view v = TrimBlanksAndControls(raw);
+    switch (type) {
+        case ElementType::Date: {
+            const std::size_t n = CharacterCount(v, input);
+            return CharactersWithin(n, 7, 8) + CharactersWithin(n, 5, 6) +
+                   CharactersWithin(n, 1, 4) + 2;
+        }
+        case ElementType::Time: {
+            const std::size_t n = CharacterCount(v, input);
+            return CharactersWithin(n, 1, 2) + CharactersWithin(n, 3, 4) +
+                   CharactersWithin(n, 5, 6) + 2;
+        }
+        case ElementType::Number:
+            if (v.empty()) return 0;
+            if (IsDigits(v)) {
+                const std::size_t length = DecimalLayout(v, field.decimals).length;
+                const auto width = static_cast<std::size_t>(field.length > 0 ? field.length : 0);
+                return length < width ? width : length;
+            }
+            break;
+        case ElementType::Bull: {
+            char buffer[24];
+            std::size_t length = 0;
+            if (BullNumberText(v, buffer, length)) return length;
+            break;
+        }
+        case ElementType::EarTag:
+            if (options.decodeEarTags) {
+                std::string printed;
+                if (RenderEarTag(v, input, printed)) return CodePointCount(printed);
+            }
+            break;
+        case ElementType::Text:
+        case ElementType::Code:
+        case ElementType::Header:
+        case ElementType::Farm:
+            break;
+    }
+    return CharacterCount(v, input);
+}
+
+std::string FormatElementValue(ElementType type, const FieldDefinition& field,
+                               std::string_view value, FormatOptions options) {
     std::string out;
-    AppendFormattedElementValue(out, definition, value, options);
+    AppendDisplayValue(out, TextEncoding::Utf8, type, field, value, TextEncoding::Utf8, options);
     return out;
 }

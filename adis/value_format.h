@@ -1,31 +1,41 @@
-// Turning a stored field text into the text that the reports show, by the element's type.
+// Turning a field's stored text into the text that the reports show, by the element's type.
+//
+// Dates dd.mm.yyyy, times hh:mm:ss, decimal numbers with a comma and right-aligned to the field
+// length, bull numbers without leading zeros, ear tags in their national form; anything else
+// trimmed. The stored text comes straight from the file (Windows-1252 or UTF-8); the display text
+// is appended in the encoding the report writes, so that ASCII text is never converted.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "adis/element_dictionary.h"
 #include "adis/model.h"
 
-// Formatting options (a set of TADEDFormatOption bits).
-enum TADEDFormatOption : std::uint8_t {
-    foDecodeEarTags = 1u << 0,  // show ear-tag numbers in their printed national form
+struct FormatOptions {
+    bool decodeEarTags = true;  // show ear-tag numbers in their printed national form
 };
-using TADEDFormatOptions = std::uint8_t;
 
-// The display text of one field: dates dd.mm.yyyy, times hh:mm:ss, decimal numbers with a comma
-// and right-aligned to the field length, bull numbers without leading zeros, ear tags in their
-// national form; anything else trimmed. Raises nothing for any value.
-std::string FormatElementValue(const TADEDDefinition& definition, std::string_view value,
-                               TADEDFormatOptions options);
+// Appends the display text of `raw` (a field as cut from a value line, in `input` encoding) to
+// `out` in `output` encoding; a character that Windows-1252 lacks becomes "?". Never throws for
+// any value.
+void AppendDisplayValue(std::string& out, TextEncoding output, ElementType type,
+                        const FieldDefinition& field, std::string_view raw, TextEncoding input,
+                        FormatOptions options = {});
 
-// The same, appended to `out`.
-void AppendFormattedElementValue(std::string& out, const TADEDDefinition& definition,
-                                 std::string_view value, TADEDFormatOptions options);
+// The number of characters that AppendDisplayValue appends, found without building the text
+// where the type allows (all types but ear tags).
+std::size_t DisplayWidth(ElementType type, const FieldDefinition& field, std::string_view raw,
+                         TextEncoding input, FormatOptions options = {});
 
-// The same for a caller that has looked the element's type up already (ElementType of the
-// definition's DDNr).
-void AppendFormattedValueOfType(std::string& out, TADEDElementTyp type,
-                                const TADEDDefinition& definition, std::string_view value,
-                                TADEDFormatOptions options);
+// The display text of a UTF-8 value, in UTF-8.
+std::string FormatElementValue(ElementType type, const FieldDefinition& field,
+                               std::string_view value, FormatOptions options = {});
+
+// The number of characters of a text in an encoding.
+std::size_t CharacterCount(std::string_view text, TextEncoding encoding);
+
+// Appends text of one encoding in another ("?" for what Windows-1252 lacks).
+void AppendConverted(std::string& out, TextEncoding output, std::string_view text,
+                     TextEncoding input);

@@ -2,6 +2,7 @@
 #include "app/conversion.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "adis/adis_reader.h"
@@ -29,20 +30,20 @@ bool DictionaryExists(const std::string& programFolder) {
 std::string ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
                             ReportKind kind, const std::string& outputFileName,
                             ConversionProgress* progress) {
-    if (!ReadElementDictionary(programFolder)) return std::string(kMsgDictionaryReadError);
-    TADISDatei file;
-    TADISSortInfo sortInfo;
-    if (!ReadAdisFile(adisFileName, foDecodeEarTags, file, sortInfo, false, true, 0)) {
+    ElementDictionary dictionary;
+    if (!ReadElementDictionary(programFolder, dictionary)) {
+        return std::string(kMsgDictionaryReadError);
+    }
+    std::optional<AdisFile> file = ReadAdisFile(adisFileName, nullptr, progress);
+    if (!file || (file->Storage() != nullptr && file->Storage()->Damaged())) {
         return std::string(kMsgAdisReadError);
     }
-    if (file.empty()) return std::string(kMsgAdisUnreadable);
-    sortInfo = TADISSortInfo();  // no writer reads it; free it before the report is built
-    const TReportWriter writer = ReportWriterFor(kind);
+    if (file->empty()) return std::string(kMsgAdisUnreadable);
+    const ReportWriter writer = ReportWriterFor(kind);
     if (writer == nullptr) {
         throw ConversionError("Die Ausgabeart " + std::to_string(static_cast<int>(kind)) +
                               " ist unbekannt.");
     }
-    if (progress != nullptr && progress->StopRequested()) throw ConversionCancelled();
-    writer(file, adisFileName, outputFileName);
+    writer(ReportInput{*file, dictionary, adisFileName, FormatOptions{}, progress}, outputFileName);
     return {};
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "adis/conversion_error.h"
 #include "adis/conversion_progress.h"
 #include "report/report_kinds.h"
 
@@ -17,8 +18,7 @@ inline constexpr std::string_view kMsgOutputFileMissing =
     "Sie müssen eine Ausgabe-Datei angeben.\rDiese Datei sollte noch nicht vorhanden sein.";
 inline constexpr std::string_view kMsgDictionaryReadError =
     "Beim Lesen der Datei Elemente.dat trat ein Fehler auf.";
-inline constexpr std::string_view kMsgAdisReadError =
-    "Beim Lesen der ADIS-Datei trat ein Fehler auf.";
+inline constexpr std::string_view kMsgAdisReadError = kAdisReadErrorMessage;
 inline constexpr std::string_view kMsgAdisUnreadable =
     "Die Datei konnte nicht gelesen werden.\rMöglicherweise ist die Datei komprimiert.\r"
     "Verwenden Sie ein Packprogramm, um die Datei\rzu entpacken um anschließend erneut einlesen\r"

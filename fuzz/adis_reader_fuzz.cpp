@@ -1,13 +1,21 @@
-// Arbitrary bytes through the ADIS reader, whole and in two blocks; the model's invariants must
-// hold and the result must not depend on how the bytes arrive.
+// Arbitrary bytes through the ADIS reader. The model must agree with a plain reading of the same
+// bytes, its runs must point at the lines they stand for, and every field must format with the
+// width that is measured without formatting it. The bytes lie at the very end of mapped memory,
+// so a read beyond them faults at once.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
-#include <set>
+#include <cstring>
 #include <string_view>
 
 #include "adis/adis_reader.h"
 #include "adis/element_dictionary.h"
+#include "adis/field_cutter.h"
 #include "adis/text_encoding.h"
+#include "adis/value_format.h"
+#include "fuzz/reference_reader.h"
 
 namespace {
 
@@ -15,52 +23,89 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-void CheckInvariants(const TADISDatei& file, const TADISSortInfo& sort) {
-    std::set<std::pair<std::uint32_t, std::string>> definitions;
-    std::size_t values = 0;
-    for (const TADISAbschnitt& s : file) {
-        Check(definitions.emplace(s.DDNr, s.Def).second);
-        Check(s.Definition.size() == CodePointCount(s.Def) / 11);
-        for (const TADEDInhalt& v : s.Inhalt) Check(v.Wert.size() == s.Definition.size());
-        values += s.Inhalt.size();
+// Memory whose last readable byte is followed by an inaccessible page.
+class GuardedBuffer {
+  public:
+    explicit GuardedBuffer(std::size_t capacity) {
+        page_ = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        size_ = (capacity + page_ - 1) / page_ * page_;
+        void* p = ::mmap(nullptr, size_ + page_, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        Check(p != MAP_FAILED);
+        base_ = static_cast<char*>(p);
+        Check(::mprotect(base_ + size_, page_, PROT_NONE) == 0);
     }
-    Check(sort.size() == values);
-    std::set<std::pair<std::int32_t, std::int32_t>> seen;
-    std::vector<std::int32_t> nextValue(file.size(), 0);
-    for (const TADISSortInfoRec& r : sort) {
-        Check(r.section >= 0 && static_cast<std::size_t>(r.section) < file.size());
-        // Within a section the value lines appear in file order.
-        Check(r.Value == nextValue[static_cast<std::size_t>(r.section)]++);
-        Check(seen.emplace(r.section, r.Value).second);
+    // The bytes copied to the end of the readable part.
+    std::string_view Place(std::string_view bytes) {
+        Check(bytes.size() <= size_);
+        char* at = base_ + size_ - bytes.size();
+        if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+        return {at, bytes.size()};
+    }
+
+  private:
+    char* base_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t page_ = 0;
+};
+
+void CheckRuns(const AdisFile& file) {
+    const std::string_view bytes = file.Bytes();
+    std::uint64_t lastOffset = 0;
+    std::uint32_t lastLine = 0;
+    std::vector<std::uint64_t> lines(file.sections.size(), 0);
+    for (std::size_t r = 0; r < file.runs.size(); ++r) {
+        const LineRun& run = file.runs[r];
+        Check(run.count > 0 && run.section < file.sections.size());
+        Check(r == 0 || (run.offset > lastOffset && run.firstLine >= lastLine));
+        Check(run.offset < bytes.size() && bytes[run.offset] == 'V');
+        lastOffset = run.offset;
+        lastLine = run.firstLine + run.count - 1;
+        lines[run.section] += run.count;
+    }
+    for (std::size_t i = 0; i < file.sections.size(); ++i) {
+        Check(file.sections[i].valueLines == lines[i]);
+        for (std::uint32_t r : file.sections[i].runs) Check(file.runs[r].section == i);
+    }
+}
+
+void CheckFormatting(const AdisFile& file) {
+    static const ElementType kTypes[] = {ElementType::Text, ElementType::Date, ElementType::Number,
+                                         ElementType::Time, ElementType::Code, ElementType::Header,
+                                         ElementType::Bull, ElementType::Farm, ElementType::EarTag};
+    std::string shown;
+    for (const Section& section : file.sections) {
+        FieldCutter cutter(section, file.encoding);
+        file.ForEachLine(section, [&](const ValueLine& line) {
+            Check(line.data.find_first_of("\r\n\x1A") == std::string_view::npos);
+            const std::vector<std::string_view>& texts = cutter.Cut(line.data);
+            Check(texts.size() == section.fields.size());
+            for (std::size_t j = 0; j < texts.size(); ++j) {
+                const ElementType type = kTypes[section.fields[j].element % std::size(kTypes)];
+                for (TextEncoding output : {TextEncoding::Windows1252, TextEncoding::Utf8}) {
+                    shown.clear();
+                    AppendDisplayValue(shown, output, type, section.fields[j], texts[j],
+                                       file.encoding);
+                    const std::size_t characters =
+                        output == TextEncoding::Utf8 ? CodePointCount(shown) : shown.size();
+                    Check(DisplayWidth(type, section.fields[j], texts[j], file.encoding) ==
+                          characters);
+                }
+            }
+        });
     }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool loaded = [] {
-        ParseElementDictionary(
-            "000001A  Text\r\n000002D  Datum\r\n000003N  Zahl\r\n000004Z  Zeit\r\n"
-            "000005C12Code\r\n000006H  Kopf\r\n000007S  Stier\r\n000008B  Betrieb\r\n000009M  "
-            "Ohrmarke\r\n",
-            "Elemente.dat", ElementDictionary);
-        return true;
-    }();
-    (void)loaded;
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    for (bool format : {false, true}) {
-        TADISDatei whole;
-        TADISSortInfo wholeSort;
-        ReadAdisBytes(bytes, foDecodeEarTags, whole, wholeSort, false, format, 0);
-        CheckInvariants(whole, wholeSort);
-
-        TADISDatei split;
-        TADISSortInfo splitSort;
-        TAdisReader reader(foDecodeEarTags, split, splitSort, false, format, 0);
-        reader.Feed(bytes.substr(0, size / 2));
-        reader.Feed(bytes.substr(size / 2));
-        reader.Finish();
-        Check(split == whole && splitSort == wholeSort);
-    }
+    static GuardedBuffer buffer(1 << 20);
+    if (size > (1u << 20)) return 0;
+    const std::string_view bytes =
+        buffer.Place(std::string_view(reinterpret_cast<const char*>(data), size));
+    const AdisFile file = ReadAdis(InputBytes::Borrowed(bytes));
+    Check(reference::Describe(file) == reference::Read(bytes));
+    CheckRuns(file);
+    CheckFormatting(file);
     return 0;
 }

@@ -9,17 +9,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    TElementDictionary dictionary;
+    ElementDictionary dictionary;
     try {
         ParseElementDictionary(bytes, "Elemente.dat", dictionary);
     } catch (const ConversionError&) {
     }
     for (std::size_t i = 0; i < dictionary.size(); ++i) {
-        const int first = dictionary.Find(dictionary[i].DDNr);
+        const int first = dictionary.Find(dictionary[i].number);
         if (first < 0 || static_cast<std::size_t>(first) > i) std::abort();
-        if (dictionary[static_cast<std::size_t>(first)].DDNr != dictionary[i].DDNr) std::abort();
+        if (dictionary[static_cast<std::size_t>(first)].number != dictionary[i].number)
+            std::abort();
         for (int j = 0; j < first; ++j) {
-            if (dictionary[static_cast<std::size_t>(j)].DDNr == dictionary[i].DDNr) std::abort();
+            if (dictionary[static_cast<std::size_t>(j)].number == dictionary[i].number)
+                std::abort();
         }
     }
     return 0;

@@ -4,25 +4,24 @@
 #include <string>
 #include <string_view>
 
-#include "adis/element_dictionary.h"
 #include "report/html_common.h"
 #include "report/output_file.h"
 #include "report/report_common.h"
 #include "report/reports.h"
+#include "report/section_values.h"
 
 namespace {
 
-void WriteTableHead(TReportLines& lines, const TADISAbschnitt& section) {
+void WriteTableHead(ReportLines& lines, const Section& section,
+                    const ElementDictionary& dictionary) {
     lines.Line("<table border=1><tr><td>Status</td>");
-    for (const TADEDDefinition& field : section.Definition) {
-        lines << "<td>" << NumberText(field.DDNr);
-        const int element = FindElement(field.DDNr);
-        if (element < 0) {
+    for (const FieldDefinition& field : section.fields) {
+        lines << "<td>" << NumberText(field.element);
+        if (dictionary.Lookup(field.element) == nullptr) {
             lines << "<br><b>Element unbekannt</B></td>";
         } else {
             lines << "<br><B>";
-            AppendHtmlEscaped(lines,
-                              ElementDictionary[static_cast<std::size_t>(element)].Beschreibung);
+            AppendHtmlEscaped(lines, FieldDescription(dictionary, field.element));
             lines << "</B></td>";
         }
         lines.EndLine();
@@ -30,56 +29,64 @@ void WriteTableHead(TReportLines& lines, const TADISAbschnitt& section) {
     lines.Line("</tr>");
 }
 
-void WriteSection(TReportLines& lines, const TADISDatei& file, std::size_t i) {
-    const TADISAbschnitt& section = file[i];
+void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
+                  ChunkPipeline& pipeline) {
+    const Section& section = input.file.sections[i];
     lines << "<a name=\"a" << i << "\"></a><hr size=1>";
     lines.EndLine();
     AppendBackLink(lines, i);
     lines.EndLine();
     lines.Line(kHtmlContentsLink);
-    AppendForwardLink(lines, i, file.size(), "n&auml;chstes");
+    AppendForwardLink(lines, i, input.file.size(), "n&auml;chstes");
     lines.EndLine();
 
-    lines << "<p><B>Status:</B> " << StatusNames[section.Status];
+    lines << "<p><B>Status:</B> " << StatusName(section.status);
     lines.EndLine();
-    lines << "<br><B>DDNr:</B> " << NumberText(section.DDNr);
+    lines << "<br><B>DDNr:</B> " << NumberText(section.entity);
     lines.EndLine();
     lines << "<br><B>Beschreibung: ";
-    AppendHtmlEscaped(lines, ElementDescription(section.DDNr));
+    AppendHtmlEscaped(lines, ElementDescription(input.dictionary, section.entity));
     lines.Line("</b></p>");
 
-    WriteTableHead(lines, section);
-    const std::size_t fields = section.Definition.size();
-    for (const TADEDInhalt& line : section.Inhalt) {
-        lines.Line("<tr>");
-        lines << "<td>" << StatusNames[line.Status] << "</td>";
-        lines.EndLine();
-        for (std::size_t j = 0; j < fields; ++j) {
-            lines << "<td>";
-            // A value line always has one text per field; a shorter one shows empty cells.
-            if (j < line.Wert.size()) AppendHtmlEscaped(lines, line.Wert[j]);
-            lines.Line("</td>");
-        }
-        lines.Line("</tr>");
-    }
+    WriteTableHead(lines, section, input.dictionary);
+    SectionValues values(input, section);
+    pipeline.Run(
+        values.Chunks(),
+        [&](std::size_t chunk, int thread, std::string& out) {
+            values.ForEachLine(chunk, thread, [&](const ValueLine& line, const auto& texts) {
+                out.append("<tr>\r\n<td>");
+                out.append(StatusName(line.status));
+                out.append("</td>\r\n");
+                for (std::size_t j = 0; j < texts.size(); ++j) {
+                    out.append("<td>");
+                    const std::size_t value = out.size();
+                    values.AppendValue(out, TextEncoding::Windows1252, j, texts[j]);
+                    EscapeHtmlFrom(out, value);
+                    out.append("</td>\r\n");
+                }
+                out.append("</tr>\r\n");
+            });
+        },
+        [&lines](std::string_view bytes) { lines.AppendEncoded(bytes); });
     lines.Line("</table>");
 }
 
 }  // namespace
 
-void WriteCompactHtmlReport(const TADISDatei& file, const std::string& inputFileName,
-                            const std::string& outputFileName) {
-    TOutputFile output(outputFileName);
-    TReportLines lines(output);
-    WriteHtmlTitleLine(lines, inputFileName);
+void WriteCompactHtmlReport(const ReportInput& input, const std::string& outputFileName) {
+    OutputFile output(outputFileName);
+    output.SetCommitCheck([&input] { ThrowIfInputDamaged(input.file); });
+    ReportLines lines(output);
+    WriteHtmlTitleLine(lines, input.inputFileName);
     lines.Line("<a name=\"Inhalt\"></a><h1>Inhalt</h1><ul>");
-    for (std::size_t i = 0; i < file.size(); ++i) {
+    for (std::size_t i = 0; i < input.file.size(); ++i) {
         lines << "<li>";
-        AppendContentsLink(lines, i, file[i]);
+        AppendContentsLink(lines, i, input.file.sections[i], input.dictionary);
         lines.Line("</li>");
     }
     lines.Line("</ul>");
-    for (std::size_t i = 0; i < file.size(); ++i) WriteSection(lines, file, i);
+    ChunkPipeline pipeline(input.progress, input.file.ValueLineCount());
+    for (std::size_t i = 0; i < input.file.size(); ++i) WriteSection(lines, input, i, pipeline);
     lines.Line("</BODY></HTML>");
     lines.Finish();
 }

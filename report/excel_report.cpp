@@ -12,8 +12,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "adis/conversion_error.h"
+#include "adis/field_cutter.h"
+#include "adis/text_scan.h"
 #include "report/biff_writer.h"
 #include "report/report_common.h"
 #include "report/reports.h"
@@ -38,20 +41,20 @@ std::string GroupedNumber(std::uint64_t value) {
 
 // The last row that holds a cell: "Inhalt", one contents row per section and an empty row, then
 // per section 6 rows plus one per value line, with two empty rows between blocks.
-std::uint64_t RowsNeeded(const TADISDatei& file) {
+std::uint64_t RowsNeeded(const AdisFile& file) {
     if (file.empty()) return 1;
     std::uint64_t rows = file.size();
-    for (const TADISAbschnitt& section : file) rows += 8 + section.Inhalt.size();
+    for (const Section& section : file.sections) rows += 8 + section.valueLines;
     return rows;
 }
 
 // Refuses a report that does not fit on one worksheet, before anything is written, so that no
 // cell is lost or overwritten.
-void CheckWorksheetLimits(const TADISDatei& file) {
-    for (const TADISAbschnitt& section : file) {
-        if (section.Definition.size() > kMaxFields) {
-            throw ConversionError("Der Abschnitt " + NumberText(section.DDNr) + " hat " +
-                                  GroupedNumber(section.Definition.size()) +
+void CheckWorksheetLimits(const AdisFile& file) {
+    for (const Section& section : file.sections) {
+        if (section.fields.size() > kMaxFields) {
+            throw ConversionError("Der Abschnitt " + NumberText(section.entity) + " hat " +
+                                  GroupedNumber(section.fields.size()) +
                                   " Felder; ein Excel-Arbeitsblatt fasst höchstens " +
                                   GroupedNumber(kMaxFields) + " Felder je Zeile. " +
                                   std::string(kAdviceOtherReport));
@@ -75,72 +78,81 @@ void NextRow(TBiffWriter& writer, int count) {
 // Writes the text without leading and trailing blanks and control characters at the cursor; an
 // empty rest still gives a (empty) label cell.
 void WriteCell(TBiffWriter& writer, std::string_view text) {
-    writer.WriteLabel(TrimControlAndBlanks(text));
+    writer.WriteLabel(TrimBlanksAndControls(text));
 }
 
-void WriteSectionBlock(TBiffWriter& writer, const TADISAbschnitt& section) {
+void WriteSectionBlock(TBiffWriter& writer, const ReportInput& input, const Section& section) {
+    const ElementDictionary& dictionary = input.dictionary;
     NextRow(writer, 2);
     writer.SetMoveAfterEnter(maRight);
     WriteCell(writer, "Status:");
-    WriteCell(writer, StatusNames[section.Status]);
+    WriteCell(writer, StatusName(section.status));
     NextRow(writer, 1);
     WriteCell(writer, "DDNr:");
-    WriteCell(writer, NumberText(section.DDNr));
+    WriteCell(writer, NumberText(section.entity));
     NextRow(writer, 1);
     WriteCell(writer, "Beschreibung:");
-    WriteCell(writer, ElementDescription(section.DDNr));
+    WriteCell(writer, ElementDescription(dictionary, section.entity));
 
     // Field heads: the number above the description, one column per field.
     NextRow(writer, 3);
     writer.SetMoveAfterEnter(maDown);
     WriteCell(writer, "Status");
-    for (const TADEDDefinition& field : section.Definition) {
+    std::vector<ElementType> types;
+    for (const FieldDefinition& field : section.fields) {
         writer.SetRow(writer.Row() - 2);
         writer.SetColumn(writer.Column() + 1);
-        WriteCell(writer, NumberText(field.DDNr));
-        WriteCell(writer, FieldDescription(field.DDNr));
+        WriteCell(writer, NumberText(field.element));
+        WriteCell(writer, FieldDescription(dictionary, field.element));
+        types.push_back(dictionary.TypeOf(field.element));
     }
 
     writer.SetMoveAfterEnter(maRight);
     writer.SetColumn(1);
-    for (const TADEDInhalt& line : section.Inhalt) {
+    FieldCutter cutter(section, input.file.encoding);
+    std::string value;
+    input.file.ForEachLine(section, [&](const ValueLine& line) {
         // The next line starts one row below this one's start: a value in the last column moves
         // the cursor on to the next row already.
         const int row = writer.Row();
-        WriteCell(writer, StatusNames[line.Status]);
-        for (std::size_t j = 0; j < section.Definition.size() && j < line.Wert.size(); ++j) {
-            WriteCell(writer, line.Wert[j]);
+        WriteCell(writer, StatusName(line.status));
+        const std::vector<std::string_view>& texts = cutter.Cut(line.data);
+        for (std::size_t j = 0; j < texts.size(); ++j) {
+            value.clear();
+            AppendDisplayValue(value, TextEncoding::Utf8, types[j], section.fields[j], texts[j],
+                               input.file.encoding, input.options);
+            WriteCell(writer, value);
         }
         writer.SetRow(row + 1);
         writer.SetColumn(1);
-    }
+    });
 }
 
 }  // namespace
 
-void WriteExcelReport(const TADISDatei& file, const std::string& inputFileName,
-                      const std::string& outputFileName) {
-    CheckWorksheetLimits(file);
+void WriteExcelReport(const ReportInput& input, const std::string& outputFileName) {
+    CheckWorksheetLimits(input.file);
 
     TBiffWriter writer;
     writer.SetBorders({});
     writer.SetShading(false);
     writer.NewFile();
     writer.SetFileName(outputFileName);
-    writer.SetHeader("Daten der ADIS - Datei " + inputFileName);
+    writer.SetHeader("Daten der ADIS - Datei " + input.inputFileName);
     writer.SetMoveAfterEnter(maRight);
     writer.SetColumn(1);
     writer.SetRow(1);
 
     WriteCell(writer, "Inhalt");
-    for (const TADISAbschnitt& section : file) {
+    for (const Section& section : input.file.sections) {
         NextRow(writer, 1);
-        WriteCell(writer, NumberText(section.DDNr));
-        WriteCell(writer, ElementDescription(section.DDNr));
+        WriteCell(writer, NumberText(section.entity));
+        WriteCell(writer, ElementDescription(input.dictionary, section.entity));
     }
 
-    for (const TADISAbschnitt& section : file) WriteSectionBlock(writer, section);
+    for (const Section& section : input.file.sections) WriteSectionBlock(writer, input, section);
 
     writer.CloseFile();
+    ThrowIfInputDamaged(input.file);
     writer.SaveToFile();
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-void Put(TReportLines& lines, std::string_view piece) {
+void Put(ReportLines& lines, std::string_view piece) {
     lines << piece;
 }
 void Put(std::string& out, std::string_view piece) {
@@ -43,7 +43,7 @@ void AppendEscaped(Out& out, std::string_view text) {
 
 }  // namespace
 
-void AppendHtmlEscaped(TReportLines& lines, std::string_view text) {
+void AppendHtmlEscaped(ReportLines& lines, std::string_view text) {
     AppendEscaped(lines, text);
 }
 
@@ -51,19 +51,28 @@ void AppendHtmlEscaped(std::string& out, std::string_view text) {
     AppendEscaped(out, text);
 }
 
-void WriteHtmlTitleLine(TReportLines& lines, std::string_view inputFileName) {
+void EscapeHtmlFrom(std::string& out, std::size_t from) {
+    const std::size_t special = out.find_first_of("&<>\"", from);
+    if (special == std::string::npos) return;
+    const std::string tail = out.substr(special);
+    out.resize(special);
+    AppendEscaped(out, tail);
+}
+
+void WriteHtmlTitleLine(ReportLines& lines, std::string_view inputFileName) {
     lines << "<HTML><HEAD><TITLE>Daten der ADIS - Datei ";
     AppendHtmlEscaped(lines, inputFileName);
     lines.Line("</TITLE></HEAD><BODY>");
 }
 
-void AppendContentsLink(TReportLines& lines, std::size_t i, const TADISAbschnitt& section) {
-    lines << "<a href=\"#a" << i << "\">" << NumberText(section.DDNr) << " <B>";
-    AppendHtmlEscaped(lines, ElementDescription(section.DDNr));
+void AppendContentsLink(ReportLines& lines, std::size_t i, const Section& section,
+                        const ElementDictionary& dictionary) {
+    lines << "<a href=\"#a" << i << "\">" << NumberText(section.entity) << " <B>";
+    AppendHtmlEscaped(lines, ElementDescription(dictionary, section.entity));
     lines << "</b></a>";
 }
 
-void AppendBackLink(TReportLines& lines, std::size_t i) {
+void AppendBackLink(ReportLines& lines, std::size_t i) {
     if (i == 0) {
         lines << "<a href=\"#Inhalt\">voriges</a>";
     } else {
@@ -71,7 +80,7 @@ void AppendBackLink(TReportLines& lines, std::size_t i) {
     }
 }
 
-void AppendForwardLink(TReportLines& lines, std::size_t i, std::size_t count,
+void AppendForwardLink(ReportLines& lines, std::size_t i, std::size_t count,
                        std::string_view label) {
     if (i + 1 < count) {
         lines << "<a href=\"#a" << (i + 1) << "\">" << label << "</a>";

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "adis/element_dictionary.h"
 #include "adis/model.h"
 #include "report/output_file.h"
 
@@ -14,20 +15,24 @@ inline constexpr std::string_view kHtmlContentsLink = "<a href=\"#Inhalt\">Inhal
 
 // Appends text with & < > " written as entities, so that a file name, description or value cannot
 // add markup (or scripts) to the page.
-void AppendHtmlEscaped(TReportLines& lines, std::string_view text);
+void AppendHtmlEscaped(ReportLines& lines, std::string_view text);
 void AppendHtmlEscaped(std::string& out, std::string_view text);
 
 // Writes the first line of the page, whose title names the input file.
-void WriteHtmlTitleLine(TReportLines& lines, std::string_view inputFileName);
+void WriteHtmlTitleLine(ReportLines& lines, std::string_view inputFileName);
 
 // Appends the contents link of section i: its anchor "a" + i, its six-digit entity number and
 // its description in bold.
-void AppendContentsLink(TReportLines& lines, std::size_t i, const TADISAbschnitt& section);
+void AppendContentsLink(ReportLines& lines, std::size_t i, const Section& section,
+                        const ElementDictionary& dictionary);
+
+// Escapes & < > " in out[from..] (text appended there in Windows-1252 or UTF-8).
+void EscapeHtmlFrom(std::string& out, std::size_t from);
 
 // Appends the link "voriges" of section i: to section i - 1, or to the contents for the first one.
-void AppendBackLink(TReportLines& lines, std::size_t i);
+void AppendBackLink(ReportLines& lines, std::size_t i);
 
 // Appends the link `label` of section i to section i + 1; the last of `count` sections gets the
 // label alone.
-void AppendForwardLink(TReportLines& lines, std::size_t i, std::size_t count,
+void AppendForwardLink(ReportLines& lines, std::size_t i, std::size_t count,
                        std::string_view label);

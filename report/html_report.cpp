@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "adis/element_dictionary.h"
 #include "adis/text_encoding.h"
 #include "report/html_common.h"
 #include "report/output_file.h"
 #include "report/report_common.h"
 #include "report/reports.h"
+#include "report/section_values.h"
 
 namespace {
 
@@ -25,24 +25,25 @@ void AppendPaddedEscaped(std::string& out, std::string_view text, std::size_t wi
     out.append(width - CodePointCount(kept), ' ');
 }
 
-// Fills `heads` with the start of each field's value line, up to where its value follows:
-// four blanks, the element number, the description in its column. Built once per section, as
-// every value line repeats it.
-void BuildFieldHeads(const TADISAbschnitt& section, std::vector<std::string>& heads) {
-    heads.resize(section.Definition.size());
-    for (std::size_t j = 0; j < section.Definition.size(); ++j) {
-        const std::uint32_t ddnr = section.Definition[j].DDNr;
-        const std::string_view description = FieldDescription(ddnr);
-        std::string& head = heads[j];
+// The start of each field's line in a value block, up to where its value follows: four blanks,
+// the element number, the description in its column; in Windows-1252. Built once per section,
+// as every value line repeats it.
+std::vector<std::string> FieldHeads(const Section& section, const ElementDictionary& dictionary) {
+    std::vector<std::string> heads(section.fields.size());
+    std::string head;
+    for (std::size_t j = 0; j < section.fields.size(); ++j) {
+        const std::uint32_t element = section.fields[j].element;
         head.assign("    ");
-        head.append(NumberText(ddnr));
+        head.append(NumberText(element));
         head.append(" <B>");
-        AppendPaddedEscaped(head, description, kDescriptionWidth);
+        AppendPaddedEscaped(head, FieldDescription(dictionary, element), kDescriptionWidth);
         head.append("</B> ");
+        heads[j] = EncodeWindows1252(head);
     }
+    return heads;
 }
 
-void WriteNavigationLine(TReportLines& lines, std::size_t i, std::size_t count) {
+void WriteNavigationLine(ReportLines& lines, std::size_t i, std::size_t count) {
     lines << "</pre><a name=\"a" << i << "\"></a><hr size=1><pre> ";
     AppendBackLink(lines, i);
     lines << "  " << kHtmlContentsLink << "  ";
@@ -50,55 +51,65 @@ void WriteNavigationLine(TReportLines& lines, std::size_t i, std::size_t count) 
     lines.EndLine();
 }
 
-void WriteSection(TReportLines& lines, const TADISDatei& file, std::size_t i,
-                  std::vector<std::string>& heads) {
-    const TADISAbschnitt& section = file[i];
-    WriteNavigationLine(lines, i, file.size());
+void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
+                  ChunkPipeline& pipeline) {
+    const Section& section = input.file.sections[i];
+    WriteNavigationLine(lines, i, input.file.size());
     lines.EndLine();
-    lines << " <B>Status:</B> " << PadRight(StatusNames[section.Status], 13) << " <B>DDNr:</B> "
-          << NumberText(section.DDNr);
+    lines << " <B>Status:</B> " << PadRight(StatusName(section.status), 13) << " <B>DDNr:</B> "
+          << NumberText(section.entity);
     lines.EndLine();
     // " <B>Beschreibung:</b>" filled with blanks to 30 characters.
     lines << " <B>Beschreibung:</b>         <B>";
-    AppendHtmlEscaped(lines, ElementDescription(section.DDNr));
+    AppendHtmlEscaped(lines, ElementDescription(input.dictionary, section.entity));
     lines.Line("</b>");
     lines.EndLine();
 
-    BuildFieldHeads(section, heads);
-    const std::size_t fields = section.Definition.size();
-    for (std::size_t v = 0; v < section.Inhalt.size(); ++v) {
-        const TADEDInhalt& line = section.Inhalt[v];
-        if (v > 0) lines.EndLine();
-        lines << "    <B>Status:</B> " << StatusNames[line.Status];
-        lines.EndLine();
-        lines.Line("    <B>Beschreibung:                                 Werte:</B>");
-        for (std::size_t j = 0; j < fields; ++j) {
-            lines << heads[j];
-            // A value line always has one text per field; a shorter one shows empty values.
-            if (j < line.Wert.size()) AppendHtmlEscaped(lines, line.Wert[j]);
-            lines.EndLine();
-        }
-    }
+    const std::vector<std::string> heads = FieldHeads(section, input.dictionary);
+    SectionValues values(input, section);
+    const std::vector<LineChunk>& chunks = values.Chunks();
+    pipeline.Run(
+        chunks,
+        [&](std::size_t chunk, int thread, std::string& out) {
+            // Value blocks are separated by an empty line.
+            bool first = chunks[chunk].firstLine == 0;
+            values.ForEachLine(chunk, thread, [&](const ValueLine& line, const auto& texts) {
+                if (!first) out.append("\r\n");
+                first = false;
+                out.append("    <B>Status:</B> ");
+                out.append(StatusName(line.status));
+                out.append(
+                    "\r\n    <B>Beschreibung:                                 Werte:</B>\r\n");
+                for (std::size_t j = 0; j < texts.size(); ++j) {
+                    out.append(heads[j]);
+                    const std::size_t value = out.size();
+                    values.AppendValue(out, TextEncoding::Windows1252, j, texts[j]);
+                    EscapeHtmlFrom(out, value);
+                    out.append("\r\n");
+                }
+            });
+        },
+        [&lines](std::string_view bytes) { lines.AppendEncoded(bytes); });
 }
 
 }  // namespace
 
-void WriteHtmlReport(const TADISDatei& file, const std::string& inputFileName,
-                     const std::string& outputFileName) {
-    TOutputFile output(outputFileName);
-    TReportLines lines(output);
-    WriteHtmlTitleLine(lines, inputFileName);
+void WriteHtmlReport(const ReportInput& input, const std::string& outputFileName) {
+    OutputFile output(outputFileName);
+    output.SetCommitCheck([&input] { ThrowIfInputDamaged(input.file); });
+    ReportLines lines(output);
+    WriteHtmlTitleLine(lines, input.inputFileName);
     lines.Line("<a name=\"Inhalt\"></a><pre>");
     lines.Line("<font size=\"+2\">");
     lines.Line("     <B><U>Inhalt:</U></B>");
     lines.Line("</font>");
-    for (std::size_t i = 0; i < file.size(); ++i) {
+    for (std::size_t i = 0; i < input.file.size(); ++i) {
         lines << " · ";
-        AppendContentsLink(lines, i, file[i]);
+        AppendContentsLink(lines, i, input.file.sections[i], input.dictionary);
         lines.EndLine();
     }
-    std::vector<std::string> heads;
-    for (std::size_t i = 0; i < file.size(); ++i) WriteSection(lines, file, i, heads);
+    ChunkPipeline pipeline(input.progress, input.file.ValueLineCount());
+    for (std::size_t i = 0; i < input.file.size(); ++i) WriteSection(lines, input, i, pipeline);
     lines.Line("</PRE></BODY></HTML>");
     lines.Finish();
 }

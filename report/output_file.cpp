@@ -30,7 +30,7 @@ mode_t DefaultFileMode() {
 
 }  // namespace
 
-TOutputFile::TOutputFile(std::string path) : path_(std::move(path)) {
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     const std::string folder = FolderOf(path_);
     std::string name = path_.substr(folder.size());
     if (name.empty()) Fail("erstellt", EISDIR);
@@ -45,12 +45,12 @@ TOutputFile::TOutputFile(std::string path) : path_(std::move(path)) {
     buffer_.reserve(kBlock);
 }
 
-TOutputFile::~TOutputFile() {
+OutputFile::~OutputFile() {
     if (fd_ >= 0) ::close(fd_);
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
-void TOutputFile::Fail(const char* what, int err) {
+void OutputFile::Fail(const char* what, int err) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
@@ -59,19 +59,23 @@ void TOutputFile::Fail(const char* what, int err) {
                           GermanSystemReason(err));
 }
 
-void TOutputFile::Write(std::string_view bytes) {
+void OutputFile::Write(std::string_view bytes) {
     if (buffer_.size() + bytes.size() > kBlock) Flush();
     if (bytes.size() >= kBlock) {
-        buffer_.assign(bytes);
-        Flush();
+        WriteOut(bytes);
     } else {
         buffer_.append(bytes);
     }
 }
 
-void TOutputFile::Flush() {
-    const char* p = buffer_.data();
-    std::size_t left = buffer_.size();
+void OutputFile::Flush() {
+    WriteOut(buffer_);
+    buffer_.clear();
+}
+
+void OutputFile::WriteOut(std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
@@ -81,11 +85,11 @@ void TOutputFile::Flush() {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    buffer_.clear();
 }
 
-void TOutputFile::Commit() {
+void OutputFile::Commit() {
     Flush();
+    if (commitCheck_) commitCheck_();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) Fail("geschrieben", errno);
@@ -93,42 +97,56 @@ void TOutputFile::Commit() {
     tempPath_.clear();
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    TOutputFile file(path);
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         const std::function<void()>& check) {
+    OutputFile file(path);
     file.Write(bytes);
+    if (check) file.SetCommitCheck(check);
     file.Commit();
 }
 
-TReportLines& TReportLines::operator<<(std::string_view utf8) {
+ReportLines& ReportLines::operator<<(std::string_view utf8) {
     AppendEncodedWindows1252(pending_, utf8);
     return *this;
 }
 
-TReportLines& TReportLines::operator<<(char c) {
+ReportLines& ReportLines::operator<<(char c) {
     pending_.push_back(c);
     return *this;
 }
 
-TReportLines& TReportLines::operator<<(std::size_t n) {
+ReportLines& ReportLines::operator<<(std::size_t n) {
     char digits[24];
     const int len = std::snprintf(digits, sizeof digits, "%zu", n);
     pending_.append(digits, static_cast<std::size_t>(len));
     return *this;
 }
 
-void TReportLines::EndLine() {
+void ReportLines::AppendEncoded(std::string_view bytes) {
+    if (bytes.size() >= kBlock) {
+        // A large piece goes to the file as it is, without a copy.
+        file_.Write(pending_);
+        pending_.clear();
+        file_.Write(bytes);
+        return;
+    }
+    pending_.append(bytes);
+    MaybeFlush();
+}
+
+void ReportLines::EndLine() {
     pending_.append("\r\n");
     MaybeFlush();
 }
 
-void TReportLines::MaybeFlush() {
+void ReportLines::MaybeFlush() {
     if (pending_.size() >= kBlock) {
         file_.Write(pending_);
         pending_.clear();
     }
 }
 
-void TReportLines::Finish() {
+void ReportLines::Finish() {
     file_.Write(pending_);
     pending_.clear();
     file_.Commit();

@@ -4,17 +4,18 @@
 // then an existing target stays as it was, and a failure removes the temporary file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
-class TOutputFile {
+class OutputFile {
   public:
     // Creates the temporary file; throws ConversionError
     // ("Datei "<name>" kann nicht erstellt werden. <reason>") when that is impossible.
-    explicit TOutputFile(std::string path);
-    ~TOutputFile();
-    TOutputFile(const TOutputFile&) = delete;
-    TOutputFile& operator=(const TOutputFile&) = delete;
+    explicit OutputFile(std::string path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
 
     // Appends bytes; they reach the temporary file in large blocks.
     void Write(std::string_view bytes);
@@ -23,32 +24,39 @@ class TOutputFile {
     // failure (the target then is unchanged).
     void Commit();
 
+    // A check that Commit runs first; when it throws, the target stays unchanged.
+    void SetCommitCheck(std::function<void()> check) { commitCheck_ = std::move(check); }
+
   private:
     void Flush();
+    void WriteOut(std::string_view bytes);
     [[noreturn]] void Fail(const char* what, int err);
 
     std::string path_;
     std::string tempPath_;
     std::string buffer_;
+    std::function<void()> commitCheck_;
     int fd_ = -1;
 };
 
-// Writes `bytes` to `path` whole or not at all.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
+// Writes `bytes` to `path` whole or not at all; `check` (if any) runs before the target is
+// replaced, and may refuse it by throwing.
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         const std::function<void()>& check = {});
 
 // The lines of a text or HTML report: UTF-8 pieces in, Windows-1252 bytes out, CR LF after every
 // line ("?" for a character the code page lacks).
-class TReportLines {
+class ReportLines {
   public:
-    explicit TReportLines(TOutputFile& file) : file_(file) {}
-    ~TReportLines() = default;
+    explicit ReportLines(OutputFile& file) : file_(file) {}
+    ~ReportLines() = default;
 
-    TReportLines& operator<<(std::string_view utf8);
-    TReportLines& operator<<(char c);
-    // Appends text known to be ASCII, unchanged.
-    void AppendAscii(std::string_view ascii) { pending_.append(ascii); }
+    ReportLines& operator<<(std::string_view utf8);
+    ReportLines& operator<<(char c);
+    // Appends bytes that are Windows-1252 already, unchanged.
+    void AppendEncoded(std::string_view bytes);
     // Appends an unsigned number in decimal.
-    TReportLines& operator<<(std::size_t n);
+    ReportLines& operator<<(std::size_t n);
     // Ends the current line with CR LF.
     void EndLine();
     // A whole line.
@@ -61,6 +69,6 @@ class TReportLines {
 
   private:
     void MaybeFlush();
-    TOutputFile& file_;
+    OutputFile& file_;
     std::string pending_;  // encoded bytes not yet handed to the file
 };

@@ -1,8 +1,21 @@
 // Status words, paddings and dictionary look-ups of the reports.
 #include "report/report_common.h"
 
-#include "adis/element_dictionary.h"
+#include "adis/conversion_error.h"
 #include "adis/text_encoding.h"
+#include "lom/lom_tools.h"
+
+void ThrowIfInputDamaged(const AdisFile& file) {
+    if (file.Storage() != nullptr && file.Storage()->Damaged()) {
+        throw ConversionError(kAdisReadErrorMessage);
+    }
+}
+
+std::string_view StatusName(Status status) {
+    static constexpr std::array<std::string_view, 5> kNames = {"Header", "Normal", "Sync", "Faulty",
+                                                               "Deletion"};
+    return kNames[static_cast<std::size_t>(status)];
+}
 
 std::string PadRight(std::string_view text, std::int32_t width) {
     if (width <= 0) return {};
@@ -14,38 +27,16 @@ std::string PadRight(std::string_view text, std::int32_t width) {
     return result;
 }
 
-std::string PadNumber(std::uint32_t value, std::uint8_t width, std::string_view fill) {
-    const std::string digits = std::to_string(value);
-    std::string result;
-    for (std::size_t i = digits.size(); i < width; ++i) result.append(fill);
-    result.append(digits);
-    return result;
+std::string NumberText(std::uint32_t number) {
+    return PadLeft(6, "0", number);
 }
 
-std::string NumberText(std::uint32_t ddnr) {
-    return PadNumber(ddnr, 6, "0");
+std::string_view ElementDescription(const ElementDictionary& dictionary, std::uint32_t number) {
+    const Element* element = dictionary.Lookup(number);
+    return element == nullptr ? std::string_view("Unbekanntes Element") : element->description;
 }
 
-int FindElement(std::uint32_t ddnr) {
-    return ElementDictionary.Find(ddnr);
-}
-
-std::string_view ElementDescription(std::uint32_t ddnr) {
-    const int i = FindElement(ddnr);
-    if (i < 0) return "Unbekanntes Element";
-    return ElementDictionary[static_cast<std::size_t>(i)].Beschreibung;
-}
-
-std::string_view FieldDescription(std::uint32_t ddnr) {
-    const int i = FindElement(ddnr);
-    if (i < 0) return "Element unbekannt";
-    return ElementDictionary[static_cast<std::size_t>(i)].Beschreibung;
-}
-
-std::string_view TrimControlAndBlanks(std::string_view text) {
-    std::size_t b = 0;
-    std::size_t e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) < 33) ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) < 33) --e;
-    return text.substr(b, e - b);
+std::string_view FieldDescription(const ElementDictionary& dictionary, std::uint32_t number) {
+    const Element* element = dictionary.Lookup(number);
+    return element == nullptr ? std::string_view("Element unbekannt") : element->description;
 }

@@ -1,4 +1,5 @@
-// Pieces that all four report writers share: status words, paddings and the dictionary look-ups.
+// Pieces that the report writers share: what a writer is given, status words, paddings and the
+// dictionary look-ups.
 #pragma once
 
 #include <array>
@@ -6,32 +7,40 @@
 #include <string>
 #include <string_view>
 
+#include "adis/conversion_progress.h"
+#include "adis/element_dictionary.h"
 #include "adis/model.h"
+#include "adis/value_format.h"
 
-// The display words of TADISStatus, indexed by the status.
-inline constexpr std::array<std::string_view, 5> StatusNames = {"Header", "Normal", "Sync",
-                                                                "Faulty", "Deletion"};
+// What every report writer reads: the model, the dictionary that describes and types its
+// numbers, the input file name as the title shows it, and an optional progress observer.
+struct ReportInput {
+    const AdisFile& file;
+    const ElementDictionary& dictionary;
+    std::string inputFileName;
+    FormatOptions options{};
+    ConversionProgress* progress = nullptr;
+};
 
-// Text filled with blanks on the right, or cut, to exactly Width characters (code points); a Width
-// of 0 or less gives the empty text.
+// Throws ConversionError (the ADIS read error) when the file's bytes changed while they were
+// read; a report made from them must not replace anything.
+void ThrowIfInputDamaged(const AdisFile& file);
+
+// The display word of a status ("Header", "Normal", "Sync", "Faulty", "Deletion").
+std::string_view StatusName(Status status);
+
+// Text filled with blanks on the right, or cut, to exactly `width` characters (code points); a
+// width of 0 or less gives the empty text.
 std::string PadRight(std::string_view text, std::int32_t width);
 
-// The decimal text of Value preceded by Fill repeated (Width - digits) times; never cut.
-std::string PadNumber(std::uint32_t value, std::uint8_t width, std::string_view fill);
-
-// The six-digit number text of an element or entity number (PadNumber(n, 6, "0")).
-std::string NumberText(std::uint32_t ddnr);
-
-// Index of the first dictionary entry with that number, or -1.
-int FindElement(std::uint32_t ddnr);
+// The six-digit number text of an element or entity number, zero-filled on the left; a longer
+// number keeps all its digits.
+std::string NumberText(std::uint32_t number);
 
 // The description of the first entry with that number, unchanged; "Unbekanntes Element" when
-// there is none.
-std::string_view ElementDescription(std::uint32_t ddnr);
+// there is none (the wording for a section's entity).
+std::string_view ElementDescription(const ElementDictionary& dictionary, std::uint32_t number);
 
 // The description of a field's element, unchanged; "Element unbekannt" when the dictionary has
-// no entry for it (a section's entity number is "Unbekanntes Element" instead).
-std::string_view FieldDescription(std::uint32_t ddnr);
-
-// Removes leading and trailing characters with codes below 33 (blanks and control characters).
-std::string_view TrimControlAndBlanks(std::string_view text);
+// no entry for it.
+std::string_view FieldDescription(const ElementDictionary& dictionary, std::uint32_t number);

@@ -3,7 +3,7 @@
 
 #include "report/biff_writer.h"
 
-TReportWriter ReportWriterFor(ReportKind kind) {
+ReportWriter ReportWriterFor(ReportKind kind) {
     switch (kind) {
         case ReportKind::DetailedHtml:
             return &WriteHtmlReport;

@@ -1,31 +1,26 @@
 // The four report writers and their choice by report kind.
 //
-// Every writer takes the read ADIS file, the input file name (shown in the title, as passed) and
-// the output file name, and writes the whole report or nothing: a failure raises ConversionError
-// and leaves an existing output file unchanged.
+// Every writer takes the read ADIS file with its dictionary and the input file name (shown in the
+// title, as passed), and the output file name, and writes the whole report or nothing: a failure
+// raises ConversionError (ConversionCancelled when the progress observer stops it) and leaves an
+// existing output file unchanged.
 #pragma once
 
 #include <string>
 
-#include "adis/model.h"
+#include "report/report_common.h"
 #include "report/report_kinds.h"
 
+using ReportWriter = void (*)(const ReportInput& input, const std::string& outputFileName);
 
-using TReportWriter = void (*)(const TADISDatei& file, const std::string& inputFileName,
-                               const std::string& outputFileName);
-
-void WriteHtmlReport(const TADISDatei& file, const std::string& inputFileName,
-                     const std::string& outputFileName);
-void WriteCompactHtmlReport(const TADISDatei& file, const std::string& inputFileName,
-                            const std::string& outputFileName);
-void WriteExcelReport(const TADISDatei& file, const std::string& inputFileName,
-                      const std::string& outputFileName);
-void WriteTextReport(const TADISDatei& file, const std::string& inputFileName,
-                     const std::string& outputFileName);
+void WriteHtmlReport(const ReportInput& input, const std::string& outputFileName);
+void WriteCompactHtmlReport(const ReportInput& input, const std::string& outputFileName);
+void WriteExcelReport(const ReportInput& input, const std::string& outputFileName);
+void WriteTextReport(const ReportInput& input, const std::string& outputFileName);
 
 // The name of the file that the writer of `kind` creates for `outputFileName` (the Excel report
 // saves under the extension ".XLS"; the others use the name as given).
 std::string ReportFileName(ReportKind kind, const std::string& outputFileName);
 
 // The writer of a report kind.
-TReportWriter ReportWriterFor(ReportKind kind);
+ReportWriter ReportWriterFor(ReportKind kind);

@@ -1,52 +1,23 @@
-// Reading ADIS bytes into sections, value lines and the sort list.
+// Reading ADIS bytes into sections and the runs of their value lines.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
 
 #include "adis/adis_reader.h"
 #include "adis/conversion_error.h"
-#include "adis/element_dictionary.h"
+#include "fuzz/reference_reader.h"
 #include "tests/test_support.h"
 
 namespace {
 
-constexpr char kStatusLetters[] = "HNSFD";
-
-// A compact picture of the model: per section "<entity> <status> <Def> {<fields>}" and its value
-// lines as "<status>[<field>|<field>]".
-std::string Describe(const TADISDatei& file) {
-    std::string out;
-    for (const TADISAbschnitt& s : file) {
-        if (!out.empty()) out += " ; ";
-        out += std::to_string(s.DDNr) + " " + kStatusLetters[s.Status] + " '" + s.Def + "' {";
-        for (std::size_t i = 0; i < s.Definition.size(); ++i) {
-            const TADEDDefinition& d = s.Definition[i];
-            out += (i ? "," : "") + std::to_string(d.DDNr) + "/" + std::to_string(d.Lange) + "/" +
-                   std::to_string(d.Auflosung);
-        }
-        out += "}";
-        for (const TADEDInhalt& v : s.Inhalt) {
-            out += std::string(" ") + kStatusLetters[v.Status] + "[";
-            for (std::size_t i = 0; i < v.Wert.size(); ++i) {
-                out += (i ? "|" : "") + std::string(v.Wert[i]);
-            }
-            out += "]";
-        }
-    }
-    return out;
-}
-
+// The picture of what the reader makes of the bytes; the plain reference reading must agree.
 std::string Read(std::string_view bytes) {
-    TADISDatei file;
-    TADISSortInfo sort;
-    ReadAdisBytes(bytes, 0, file, sort, false, false, 0);
-    return Describe(file);
-}
-
-// Reads the bytes handed over in blocks of `block` bytes.
-void ReadInBlocks(std::string_view bytes, std::size_t block, TADISDatei& file, TADISSortInfo& sort,
-                  std::int32_t userInfo = 0) {
-    TAdisReader reader(0, file, sort, false, false, userInfo);
-    for (std::size_t i = 0; i < bytes.size(); i += block) reader.Feed(bytes.substr(i, block));
-    reader.Finish();
+    const std::string picture = reference::Describe(ReadAdisBytes(std::string(bytes)));
+    EXPECT_EQ(reference::Read(bytes), picture) << "the reference reading differs";
+    return picture;
 }
 
 std::string Repeat(std::string_view text, int times) {
@@ -158,98 +129,151 @@ TEST(AdisReader, TenBadLinesInARowDiscardEverything) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TADISDatei file;
-        TADISSortInfo sort;
-        ReadAdisBytes(c.bytes, 0, file, sort, false, false, 0);
+        const AdisFile file = ReadAdisBytes(c.bytes);
         EXPECT_EQ(!file.empty(), c.kept);
-        EXPECT_EQ(!sort.empty(), c.kept);
+        EXPECT_EQ(!file.runs.empty(), c.kept);
     }
 }
 
-TEST(AdisReader, ResultDoesNotDependOnHowTheBytesArrive) {
-    const std::string bytes = kDef +
-                              "\r\nVN000100\xE4"
-                              "bcde\r\nXX\r\nDN00020000800001010\r\nVD000200q\r\n" +
-                              "VN000100fghij\r\r\n\x1AVN000100zzzzz";
-    TADISDatei whole;
-    TADISSortInfo wholeSort;
-    ReadAdisBytes(bytes, 0, whole, wholeSort, false, false, 7);
-    for (std::size_t block = 1; block <= 7; ++block) {
-        SCOPED_TRACE(block);
-        TADISDatei file;
-        TADISSortInfo sort;
-        ReadInBlocks(bytes, block, file, sort, 7);
-        EXPECT_EQ(file, whole);
-        EXPECT_EQ(sort, wholeSort);
-    }
-    EXPECT_EQ(whole[0].Inhalt[0].UserInfo, 7);
-}
-
-TEST(AdisReader, AnOverlongLineIsABadLineWhateverItsBlocks) {
-    // A value line of 17 MiB: far beyond any ADIS line, so a bad line, and not kept in memory.
+TEST(AdisReader, AnOverlongLineIsABadLine) {
+    // A value line of 17 MiB: far beyond any ADIS line, so a bad line.
     const std::string huge = "VN000100" + std::string(17u << 20, 'a');
-    const std::string bytes = kDef + "\n" + huge + "\nVN000100bcdef\n" + Repeat(huge + "\n", 9);
-    for (std::size_t block : {std::size_t{1} << 20, bytes.size()}) {
-        SCOPED_TRACE(block);
-        TADISDatei file;
-        TADISSortInfo sort;
-        ReadInBlocks(bytes, block, file, sort);
-        EXPECT_EQ(Describe(file),
-                  "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[bcd|ef]");
+    EXPECT_EQ(Read(kDef + "\n" + huge + "\nVN000100bcdef\n" + Repeat(huge + "\n", 9)),
+              "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[bcd|ef]");
+    EXPECT_TRUE(ReadAdisBytes(kDef + "\n" + Repeat(huge + "\n", 10)).empty())
+        << "ten overlong lines in a row discard the file";
+}
+
+// Value lines one line end apart make one run; anything else between them starts a new one. Line
+// numbers count physical lines (CR LF, LF and a lone CR each end one).
+TEST(AdisReader, RunsKeepFileOrderAndLineNumbers) {
+    const AdisFile file = ReadAdisBytes(
+        "DN00000100800001010\r\n"     // 1
+        "DN00000200800001010\r\n"     // 2
+        "VN000001a\r\n"               // 3  run 0
+        "VN000001b\r\n"               // 4  run 0
+        "VN000002c\n"                 // 5  run 1 (another section)
+        "VN000002d\r"                 // 6  run 1 (a lone CR is one line end)
+        "VD000002e\r\n"               // 7  run 2 (another status)
+        "\r\n"                        // 8  an empty line
+        "VD000002f\r\n"               // 9  run 3
+        "CN000000 x\r\n"              // 10
+        "VD000002g\tVD000002h\r\n");  // 11  bad line, then run 4
+    struct Expected {
+        std::uint32_t section, firstLine, count;
+        Status status;
+    };
+    const Expected expected[] = {{0, 3, 2, Status::Normal},
+                                 {1, 5, 2, Status::Normal},
+                                 {1, 7, 1, Status::Deletion},
+                                 {1, 9, 1, Status::Deletion},
+                                 {1, 11, 1, Status::Deletion}};
+    ASSERT_EQ(file.runs.size(), std::size(expected));
+    for (std::size_t i = 0; i < file.runs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(file.runs[i].section, expected[i].section);
+        EXPECT_EQ(file.runs[i].firstLine, expected[i].firstLine);
+        EXPECT_EQ(file.runs[i].count, expected[i].count);
+        EXPECT_EQ(file.runs[i].status, expected[i].status);
     }
-    TADISDatei file;
-    TADISSortInfo sort;
-    ReadAdisBytes(kDef + "\n" + Repeat(huge + "\n", 10), 0, file, sort, false, false, 0);
-    EXPECT_TRUE(file.empty()) << "ten overlong lines in a row discard the file";
+    EXPECT_EQ(file.sections[0].runs, (std::vector<std::uint32_t>{0}));
+    EXPECT_EQ(file.sections[1].runs, (std::vector<std::uint32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(file.sections[1].valueLines, 5u);
+    EXPECT_EQ(file.sections[1].definitionLine, 2u);
+    std::string lines;
+    file.ForEachLine(file.sections[1], [&](const ValueLine& line) {
+        lines += std::to_string(line.number) + ":" + std::string(line.data) + " ";
+    });
+    EXPECT_EQ(lines, "5:c 6:d 7:e 9:f 11:h ");
 }
 
-TEST(AdisReader, SortListKeepsFileOrderAcrossSections) {
-    const std::string bytes =
-        "DN00000100800001010\nDN00000200800001010\nVN000002a\nVN000001b\nVN000002c\n";
-    TADISDatei file;
-    TADISSortInfo sort;
-    ReadAdisBytes(bytes, 0, file, sort, false, false, 0);
-    const TADISSortInfo expected = {{1, 0}, {0, 0}, {1, 1}};
-    EXPECT_EQ(sort, expected);
+TEST(AdisReader, ALongRunIsCutIntoPieces) {
+    const AdisFile file = ReadAdisBytes(kDef + "\n" + Repeat("VN000100abcde\n", 1500));
+    ASSERT_GT(file.runs.size(), 1u);
+    std::uint64_t lines = 0;
+    std::uint32_t next = 2;
+    for (const LineRun& run : file.runs) {
+        EXPECT_EQ(run.firstLine, next);
+        next += run.count;
+        lines += run.count;
+    }
+    EXPECT_EQ(lines, 1500u);
 }
 
-TEST(AdisReader, AppendReadsOnTopOfTheModel) {
-    TADISDatei file;
-    TADISSortInfo sort;
-    ReadAdisBytes("DN00000100800001010\nVN000001a\n", 0, file, sort, false, false, 0);
-    ReadAdisBytes("VN000001b\nDN00000100800001010\nDN00000200800001010\nVN000002c\n", 0, file, sort,
-                  true, false, 0);
-    EXPECT_EQ(Describe(file),
-              "1 N '00800001010' {800001/1/0} N[a] N[b] ; 2 N '00800001010' {800001/1/0} N[c]");
-    const TADISSortInfo expected = {{0, 0}, {0, 1}, {1, 0}};
-    EXPECT_EQ(sort, expected);
-    ReadAdisBytes("DN00000300800001010\n", 0, file, sort, false, false, 0);
-    EXPECT_EQ(file.size(), 1u) << "without append the model is emptied first";
-}
-
-TEST(AdisReader, FormatsValuesByElementType) {
-    LoadDictionary({"800001D  Datum", "800002N  Menge"});
-    TADISDatei file;
-    TADISSortInfo sort;
-    ReadAdisBytes("DN000100008000010800080000206200800003030\nVN00010020241231001234 ab\n",
-                  foDecodeEarTags, file, sort, false, true, 0);
-    EXPECT_EQ(Describe(file),
-              "100 N '008000010800080000206200800003030' {800001/8/0,800002/6/2,800003/3/0} "
-              "N[31.12.2024| 12,34|ab]");
+TEST(AdisReader, TellsItsListenerWhatItSkips) {
+    struct Recorder : ReaderListener {
+        std::string seen;
+        void OnBadLine(std::uint32_t line, std::uint64_t begin, std::uint64_t end,
+                       BadLineReason reason) override {
+            seen += "bad " + std::to_string(line) + " " + std::to_string(begin) + "-" +
+                    std::to_string(end) + " " + std::to_string(static_cast<int>(reason)) + "; ";
+        }
+        void OnOtherLine(std::uint32_t line, char kind) override {
+            seen += "other " + std::to_string(line) + " " + kind + "; ";
+        }
+        void OnRejected(std::uint32_t line) override {
+            seen += "rejected " + std::to_string(line) + "; ";
+        }
+    } recorder;
+    ReadAdis(InputBytes::FromString("XN\nVx\nVN000001a\nCN\nab\tc\n"), &recorder);
+    EXPECT_EQ(recorder.seen,
+              "bad 1 0-2 0; bad 2 3-5 1; bad 3 6-15 2; other 4 C; bad 5 19-21 3; bad 5 22-23 0; ");
+    recorder.seen.clear();
+    ReadAdis(InputBytes::FromString("CN\r\n"), &recorder);
+    EXPECT_EQ(recorder.seen, "other 1 C; bad 2 4-4 5; ") << "the read after a final CR LF";
+    recorder.seen.clear();
+    ReadAdis(InputBytes::FromString("DN000001\n" + Repeat("X\n", 10) + "X\n"), &recorder);
+    EXPECT_NE(recorder.seen.find("bad 11 "), std::string::npos);
+    EXPECT_NE(recorder.seen.find("rejected 2; "), std::string::npos);
+    EXPECT_EQ(recorder.seen.find("bad 12 "), std::string::npos) << "reading stops";
 }
 
 TEST(AdisReader, FileOpenAndReadErrors) {
     TempDir dir;
-    TADISDatei file = {TADISAbschnitt{}};
-    TADISSortInfo sort = {{0, 0}};
-    EXPECT_FALSE(ReadAdisFile(dir.File("fehlt.ads"), 0, file, sort, false, true, 0));
-    EXPECT_TRUE(file.empty());
-    EXPECT_TRUE(sort.empty());
+    EXPECT_FALSE(ReadAdisFile(dir.File("fehlt.ads")).has_value());
 
     // A folder opens but cannot be read: an error that names it.
-    EXPECT_THROW(ReadAdisFile(dir.Folder(), 0, file, sort, false, true, 0), ConversionError);
+    EXPECT_THROW(ReadAdisFile(dir.Folder()), ConversionError);
 
     WriteBytes(dir.File("a.ads"), kDef + "\r\nVN000100abcde\r\n");
-    EXPECT_TRUE(ReadAdisFile(dir.File("a.ads"), 0, file, sort, false, false, 0));
-    EXPECT_EQ(file.size(), 1u);
+    const std::optional<AdisFile> file = ReadAdisFile(dir.File("a.ads"));
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(reference::Describe(*file),
+              "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de]");
+}
+
+TEST(AdisReader, ReadsWhatCannotBeMapped) {
+    // A pipe is read whole; an empty regular file maps nothing.
+    TempDir dir;
+    const std::string fifo = dir.File("rohr.ads");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { WriteBytes(fifo, kDef + "\nVN000100abcde\n"); });
+    const std::optional<AdisFile> piped = ReadAdisFile(fifo);
+    writer.join();
+    ASSERT_TRUE(piped.has_value());
+    EXPECT_EQ(reference::Describe(*piped),
+              "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de]");
+
+    WriteBytes(dir.File("leer.ads"), "");
+    const std::optional<AdisFile> empty = ReadAdisFile(dir.File("leer.ads"));
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->empty());
+}
+
+TEST(AdisReader, AFileThatShrinksWhileMappedReadsAsDamaged) {
+    TempDir dir;
+    const std::string path = dir.File("schrumpft.ads");
+    const std::string line = "VN000100abcde\r\n";
+    WriteBytes(path, kDef + "\r\n" + Repeat(line, 20000));
+    const std::shared_ptr<const InputBytes> bytes = InputBytes::Open(path);
+    ASSERT_TRUE(bytes);
+    EXPECT_FALSE(bytes->Damaged());
+    ASSERT_EQ(::truncate(path.c_str(), 100), 0);
+    // Reading past the new end would fault; it reads zero bytes instead.
+    const std::string_view view = bytes->View();
+    std::size_t zeros = 0;
+    for (std::size_t i = 0; i < view.size(); i += 4096) zeros += view[i] == '\0';
+    EXPECT_GT(zeros, 0u);
+    EXPECT_TRUE(bytes->Damaged());
+    EXPECT_EQ(view.substr(0, 10), kDef.substr(0, 10)) << "what is left stays readable";
 }

@@ -7,8 +7,8 @@
 
 namespace {
 
-TElementDictionary Parse(std::string_view bytes) {
-    TElementDictionary d;
+ElementDictionary Parse(std::string_view bytes) {
+    ElementDictionary d;
     ParseElementDictionary(bytes, "Elemente.dat", d);
     return d;
 }
@@ -19,37 +19,38 @@ TEST(ElementDictionary, ReadsTheColumnsOfEachLine) {
     struct Case {
         std::string_view line;
         std::uint32_t ddnr;
-        TADEDElementTyp typ;
+        ElementType typ;
         std::int32_t codeset;
         std::string_view beschreibung;
     };
     const Case cases[] = {
-        {"800001D  Geburtsdatum", 800001, sDatum, 0, "Geburtsdatum"},
-        {"900070N  Nummer", 900070, sNumerisch, 0, "Nummer"},
-        {"800100Z  Uhrzeit", 800100, sZeit, 0, "Uhrzeit"},
-        {"800003C12Rasse", 800003, sCodeset, 12, "Rasse"},
-        {"800004C  Code ohne Liste", 800004, sCodeset, 0, "Code ohne Liste"},
-        {"800005C1xCode mit kaputter Liste", 800005, sCodeset, 0, "Code mit kaputter Liste"},
-        {"800006N12Liste nur bei C", 800006, sNumerisch, 0, "Liste nur bei C"},
-        {"990001H  Kopf", 990001, sHeader, 0, "Kopf"},
-        {"830201S  Stier", 830201, sStier, 0, "Stier"},
-        {"610532B  Betrieb", 610532, sBetriebNr, 0, "Betrieb"},
-        {"800094M  Ohrmarke", 800094, sOhrnummer, 0, "Ohrmarke"},
-        {"800095A    Text mit Blanks  ", 800095, sAlphanumerisch, 0, "  Text mit Blanks  "},
-        {"800096m  kleiner Buchstabe", 800096, sAlphanumerisch, 0, "kleiner Buchstabe"},
-        {"800097X", 800097, sAlphanumerisch, 0, ""},
-        {"000042", 42, sAlphanumerisch, 0, ""},
-        {"12345", 12345, sAlphanumerisch, 0, ""},
-        {"800098A  K\xE4lber \x80", 800098, sAlphanumerisch, 0, "Kälber €"},
+        {"800001D  Geburtsdatum", 800001, ElementType::Date, 0, "Geburtsdatum"},
+        {"900070N  Nummer", 900070, ElementType::Number, 0, "Nummer"},
+        {"800100Z  Uhrzeit", 800100, ElementType::Time, 0, "Uhrzeit"},
+        {"800003C12Rasse", 800003, ElementType::Code, 12, "Rasse"},
+        {"800004C  Code ohne Liste", 800004, ElementType::Code, 0, "Code ohne Liste"},
+        {"800005C1xCode mit kaputter Liste", 800005, ElementType::Code, 0,
+         "Code mit kaputter Liste"},
+        {"800006N12Liste nur bei C", 800006, ElementType::Number, 0, "Liste nur bei C"},
+        {"990001H  Kopf", 990001, ElementType::Header, 0, "Kopf"},
+        {"830201S  Stier", 830201, ElementType::Bull, 0, "Stier"},
+        {"610532B  Betrieb", 610532, ElementType::Farm, 0, "Betrieb"},
+        {"800094M  Ohrmarke", 800094, ElementType::EarTag, 0, "Ohrmarke"},
+        {"800095A    Text mit Blanks  ", 800095, ElementType::Text, 0, "  Text mit Blanks  "},
+        {"800096m  kleiner Buchstabe", 800096, ElementType::Text, 0, "kleiner Buchstabe"},
+        {"800097X", 800097, ElementType::Text, 0, ""},
+        {"000042", 42, ElementType::Text, 0, ""},
+        {"12345", 12345, ElementType::Text, 0, ""},
+        {"800098A  K\xE4lber \x80", 800098, ElementType::Text, 0, "Kälber €"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const TElementDictionary d = Parse(std::string(c.line) + "\r\n");
+        const ElementDictionary d = Parse(std::string(c.line) + "\r\n");
         ASSERT_EQ(d.size(), 1u);
-        EXPECT_EQ(d[0].DDNr, c.ddnr);
-        EXPECT_EQ(d[0].Typ, c.typ);
-        EXPECT_EQ(d[0].Codeset, c.codeset);
-        EXPECT_EQ(d[0].Beschreibung, c.beschreibung);
+        EXPECT_EQ(d[0].number, c.ddnr);
+        EXPECT_EQ(d[0].type, c.typ);
+        EXPECT_EQ(d[0].codeSet, c.codeset);
+        EXPECT_EQ(d[0].description, c.beschreibung);
     }
 }
 
@@ -79,7 +80,7 @@ TEST(ElementDictionary, ABadLineIsAnErrorNamingItsNumberAndText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
-        TElementDictionary d;
+        ElementDictionary d;
         try {
             ParseElementDictionary(c.bytes, "/opt/hofblick/Elemente.dat", d);
             ADD_FAILURE() << "no error";
@@ -92,25 +93,26 @@ TEST(ElementDictionary, ABadLineIsAnErrorNamingItsNumberAndText) {
 }
 
 TEST(ElementDictionary, LookUpsTakeTheFirstEntryOfANumber) {
-    LoadDictionary({"800001D  erst", "800002N  zwei", "800001N  zweit"});
-    EXPECT_EQ(ElementDictionary.Find(800001), 0);
-    EXPECT_EQ(ElementDictionary.Find(800002), 1);
-    EXPECT_EQ(ElementDictionary.Find(123), -1);
-    EXPECT_EQ(ElementType(800001), sDatum);
-    EXPECT_EQ(ElementType(800002), sNumerisch);
-    EXPECT_EQ(ElementType(4711), sAlphanumerisch);
-    LoadDictionary({});
-    EXPECT_EQ(ElementType(800001), sAlphanumerisch);
+    const ElementDictionary d = Dictionary({"800001D  erst", "800002N  zwei", "800001N  zweit"});
+    EXPECT_EQ(d.Find(800001), 0);
+    EXPECT_EQ(d.Find(800002), 1);
+    EXPECT_EQ(d.Find(123), -1);
+    EXPECT_EQ(d.Lookup(800001)->description, "erst");
+    EXPECT_EQ(d.Lookup(123), nullptr);
+    EXPECT_EQ(d.TypeOf(800001), ElementType::Date);
+    EXPECT_EQ(d.TypeOf(800002), ElementType::Number);
+    EXPECT_EQ(d.TypeOf(4711), ElementType::Text);
+    EXPECT_EQ(Dictionary({}).TypeOf(800001), ElementType::Text);
 }
 
 TEST(ElementDictionary, ReadsTheFileFromAFolderWhateverTheCaseOfItsName) {
     TempDir dir;
-    LoadDictionary({"000001A  alt"});
-    EXPECT_FALSE(ReadElementDictionary(dir.Folder()));
-    EXPECT_EQ(ElementDictionary.size(), 1u) << "a failed open leaves the dictionary as it was";
+    ElementDictionary d = Dictionary({"000001A  alt"});
+    EXPECT_FALSE(ReadElementDictionary(dir.Folder(), d));
+    EXPECT_EQ(d.size(), 1u) << "a failed open leaves the dictionary as it was";
 
     WriteBytes(dir.File("ELEMENTE.DAT"), "800001D  Geburtsdatum\r\n800002A  K\xFChe\r\n");
-    ASSERT_TRUE(ReadElementDictionary(dir.Folder()));
-    ASSERT_EQ(ElementDictionary.size(), 2u);
-    EXPECT_EQ(ElementDictionary[1].Beschreibung, "Kühe");
+    ASSERT_TRUE(ReadElementDictionary(dir.Folder(), d));
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[1].description, "Kühe");
 }

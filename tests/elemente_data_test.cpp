@@ -24,8 +24,8 @@ int RunGenerator(const std::vector<std::string>& extraArguments) {
     return RunHofblick(arguments, output, kPython);
 }
 
-TElementDictionary LoadShippedDictionary() {
-    TElementDictionary dictionary;
+ElementDictionary LoadShippedDictionary() {
+    ElementDictionary dictionary;
     ParseElementDictionary(ReadBytes(SourcePath("data/Elemente.dat")), "Elemente.dat", dictionary);
     return dictionary;
 }
@@ -71,7 +71,7 @@ TEST(ElementeDat, EveryLineEndsWithCrLfAndHasADescription) {
 
 struct DictionaryFact {
     std::uint32_t number;
-    TADEDElementTyp type;
+    ElementType type;
     std::int32_t codeset;
     const char* description;  // UTF-8
 };
@@ -79,32 +79,32 @@ struct DictionaryFact {
 // Look-ups take the first entry of a number: for a number that is both an element and an entity,
 // that is the element.
 const DictionaryFact kFacts[] = {
-    {900011, sHeader, 0, "Bezeichner für Prozeßcomputer"},
-    {800030, sCodeset, 2, "Rassezugehörigkeit des Tieres (ADR-Schlüssel)"},
-    {101008, sCodeset, 0, "Tierart"},  // code list 1101 does not fit two columns
-    {610009, sDatum, 0, "Abgangsdatum des Tieres aus dem Betrieb"},
-    {900004, sZeit, 0, "TIME FILE CREATED OR UPDATED"},
-    {900080, sOhrnummer, 0, "Rind-ID"},
-    {830115, sStier, 0, "Vater-Herdbuchnummer"},
-    {800004, sBetriebNr, 0, "Betriebsnummer LKV"},
-    {900077, sNumerisch, 0, "Fett-%"},
-    {800003, sNumerisch, 0, "Element 800003"},  // no name in the facts
-    {880006, sAlphanumerisch, 0, "Einzeltierergebnis am Prüfungstag"},
-    {990001, sAlphanumerisch, 0, "GENERAL HEADER DATA"},
-    {883006, sAlphanumerisch, 0, "Entität 883006"},  // no name in the facts
+    {900011, ElementType::Header, 0, "Bezeichner für Prozeßcomputer"},
+    {800030, ElementType::Code, 2, "Rassezugehörigkeit des Tieres (ADR-Schlüssel)"},
+    {101008, ElementType::Code, 0, "Tierart"},  // code list 1101 does not fit two columns
+    {610009, ElementType::Date, 0, "Abgangsdatum des Tieres aus dem Betrieb"},
+    {900004, ElementType::Time, 0, "TIME FILE CREATED OR UPDATED"},
+    {900080, ElementType::EarTag, 0, "Rind-ID"},
+    {830115, ElementType::Bull, 0, "Vater-Herdbuchnummer"},
+    {800004, ElementType::Farm, 0, "Betriebsnummer LKV"},
+    {900077, ElementType::Number, 0, "Fett-%"},
+    {800003, ElementType::Number, 0, "Element 800003"},  // no name in the facts
+    {880006, ElementType::Text, 0, "Einzeltierergebnis am Prüfungstag"},
+    {990001, ElementType::Text, 0, "GENERAL HEADER DATA"},
+    {883006, ElementType::Text, 0, "Entität 883006"},  // no name in the facts
 };
 
 class ShippedDictionary : public ::testing::TestWithParam<DictionaryFact> {};
 
 TEST_P(ShippedDictionary, FirstEntryOfTheNumber) {
     const DictionaryFact& fact = GetParam();
-    const TElementDictionary dictionary = LoadShippedDictionary();
+    const ElementDictionary dictionary = LoadShippedDictionary();
     const int index = dictionary.Find(fact.number);
     ASSERT_GE(index, 0);
-    const TADEDElement& entry = dictionary[static_cast<std::size_t>(index)];
-    EXPECT_EQ(entry.Typ, fact.type);
-    EXPECT_EQ(entry.Codeset, fact.codeset);
-    EXPECT_EQ(entry.Beschreibung, fact.description);
+    const Element& entry = dictionary[static_cast<std::size_t>(index)];
+    EXPECT_EQ(entry.type, fact.type);
+    EXPECT_EQ(entry.codeSet, fact.codeset);
+    EXPECT_EQ(entry.description, fact.description);
 }
 
 INSTANTIATE_TEST_SUITE_P(Facts, ShippedDictionary, ::testing::ValuesIn(kFacts),
@@ -113,17 +113,17 @@ INSTANTIATE_TEST_SUITE_P(Facts, ShippedDictionary, ::testing::ValuesIn(kFacts),
                          });
 
 TEST(ElementeDat, ElementLineComesBeforeEntityLineOfTheSameNumber) {
-    const TElementDictionary dictionary = LoadShippedDictionary();
+    const ElementDictionary dictionary = LoadShippedDictionary();
     const int index = dictionary.Find(610009);
     ASSERT_GE(index, 0);
     ASSERT_LT(static_cast<std::size_t>(index) + 1, dictionary.size());
-    const TADEDElement& entity = dictionary[static_cast<std::size_t>(index) + 1];
-    EXPECT_EQ(entity.DDNr, 610009u);
-    EXPECT_EQ(entity.Typ, sAlphanumerisch);
-    EXPECT_EQ(entity.Beschreibung, "AUSSTALLEN");
+    const Element& entity = dictionary[static_cast<std::size_t>(index) + 1];
+    EXPECT_EQ(entity.number, 610009u);
+    EXPECT_EQ(entity.type, ElementType::Text);
+    EXPECT_EQ(entity.description, "AUSSTALLEN");
     // Numbers rise through the file.
     for (std::size_t i = 1; i < dictionary.size(); ++i) {
-        ASSERT_LE(dictionary[i - 1].DDNr, dictionary[i].DDNr) << "entry " << i;
+        ASSERT_LE(dictionary[i - 1].number, dictionary[i].number) << "entry " << i;
     }
 }
 
@@ -215,7 +215,7 @@ class Examples : public ::testing::TestWithParam<ExampleFile> {};
 
 TEST_P(Examples, ValueLinesMatchTheirDefinitions) {
     const ExampleFile& example = GetParam();
-    const TElementDictionary dictionary = LoadShippedDictionary();
+    const ElementDictionary dictionary = LoadShippedDictionary();
     const std::string bytes = ReadBytes(SourcePath(example.path));
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");

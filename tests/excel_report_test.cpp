@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adis/adis_reader.h"
 #include "adis/conversion_error.h"
 #include "adis/element_dictionary.h"
 #include "adis/text_encoding.h"
@@ -18,49 +19,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void LoadReportDictionary() {
-    LoadDictionary({
-        "800005A  Stammdaten Rind",
-        "900001M  Ohrmarke  ",
-        "900002D  Geburtsdatum",
-        "000011A   Größe in €  ",
+const ElementDictionary kDictionary = Dictionary({
+    "800005A  Stammdaten Rind",
+    "900001M  Ohrmarke  ",
+    "900002D  Geburtsdatum",
+    "000011A   Größe in €  ",
+});
+
+void WriteExcel(const AdisFile& file, const std::string& inputName, const std::string& output,
+                const ElementDictionary& dictionary = kDictionary) {
+    WriteExcelReport(ReportInput{file, dictionary, inputName}, output);
+}
+
+// One section, two fields, three value lines (trimmed values, blank values).
+AdisFile OneSection() {
+    return AdisOf({
+        "DN8000050090000115000900002080",
+        "VN800005DE 01 234 5678920230201",
+        "VF800005  AT 123       20230302",
+        "VD800005                       ",
     });
 }
 
-TADISAbschnitt Section(std::uint32_t ddnr, TADISStatus status, std::vector<std::uint32_t> fields,
-                       std::vector<TADEDInhalt> lines) {
-    TADISAbschnitt s;
-    s.DDNr = ddnr;
-    s.Status = status;
-    for (std::uint32_t f : fields) s.Definition.push_back({f, 10, 0});
-    s.Inhalt = std::move(lines);
-    return s;
-}
-
-TADEDInhalt Line(TADISStatus status, TWerte values) {
-    TADEDInhalt line;
-    line.Status = status;
-    line.Wert = std::move(values);
-    return line;
-}
-
-// One section, two fields, three value lines (trimmed values, empty values).
-TADISDatei OneSection() {
-    return {Section(
-        800005, szNormal, {900001, 900002},
-        {Line(szNormal, {"DE 01 234 56789", "01.02.2023"}),
-         Line(szFaulty, {"  AT 123 ", "\t02.03.2023\r\n"}), Line(szDeletion, {"", " \x01 "})})};
-}
-
 // A section without fields, then one without value lines, with numbers missing from the dictionary.
-TADISDatei WithoutFieldsAndValues() {
-    return {Section(123, szNormal, {}, {Line(szNormal, {}), Line(szSync, {})}),
-            Section(11, szHeader, {777}, {})};
+AdisFile WithoutFieldsAndValues() {
+    return AdisOf({"DN000123", "VN000123", "VS000123", "DH00001100000777100"});
 }
 
 struct ReportCase {
     const char* name;
-    TADISDatei (*model)();
+    AdisFile (*model)();
     std::vector<TXlsCell> cells;  // every cell of the sheet, in row and column order
 };
 
@@ -90,7 +78,7 @@ const ReportCase kReportCases[] = {
          {11, 3, "02.03.2023"},
          {12, 1, "Deletion"},
          {12, 2, ""},
-         {12, 3, ""},
+         {12, 3, ".."},
      }},
     {"a section without fields, then one without value lines",
      &WithoutFieldsAndValues,
@@ -119,14 +107,13 @@ const ReportCase kReportCases[] = {
          {20, 1, "Status"},
          {20, 2, "Element unbekannt"},
      }},
-    {"no sections", []() { return TADISDatei{}; }, {{1, 1, "Inhalt"}}},
+    {"no sections", []() { return AdisFile(); }, {{1, 1, "Inhalt"}}},
 };
 
 TEST(ExcelReport, CellMapAsAReaderSeesIt) {
-    LoadReportDictionary();
     for (const ReportCase& c : kReportCases) {
         TempDir dir;
-        WriteExcelReport(c.model(), "milch.ads", dir.File("bericht.xls"));
+        WriteExcel(c.model(), "milch.ads", dir.File("bericht.xls"));
         std::vector<TXlsCell> cells;
         ASSERT_TRUE(ReadXlsCells(dir.File("bericht.xls"), cells)) << c.name;
         EXPECT_TRUE(SameCells(cells, c.cells)) << c.name;
@@ -134,11 +121,16 @@ TEST(ExcelReport, CellMapAsAReaderSeesIt) {
 }
 
 TEST(ExcelReport, SmallReportMatchesGolden) {
-    LoadReportDictionary();
-    TADISDatei file = OneSection();
-    file.push_back(Section(11, szSync, {}, {Line(szNormal, {})}));
+    const AdisFile file = AdisOf({
+        "DN8000050090000115000900002080",
+        "VN800005DE 01 234 5678920230201",
+        "VF800005  AT 123       20230302",
+        "VD800005                       ",
+        "DS000011",
+        "VN000011",
+    });
     TempDir dir;
-    WriteExcelReport(file, "milch.ads", dir.File("klein.xls"));
+    WriteExcel(file, "milch.ads", dir.File("klein.xls"));
     EXPECT_TRUE(
         MatchesGolden(ReadBytes(dir.File("klein.xls")), "tests/golden/excel_report_small.xls"));
 }
@@ -158,10 +150,9 @@ TEST(ExcelReport, PageHeaderNamesTheInputFile) {
         {"", "Daten der ADIS - Datei "},
         {longName, std::string(CodePointPrefix("Daten der ADIS - Datei " + longName, 255))},
     };
-    LoadReportDictionary();
     for (const Case& c : cases) {
         TempDir dir;
-        WriteExcelReport(OneSection(), c.inputName, dir.File("b.xls"));
+        WriteExcel(OneSection(), c.inputName, dir.File("b.xls"));
         const std::string bytes = ReadBytes(dir.File("b.xls"));
         const std::string text = EncodeWindows1252(c.headerText);
         const std::size_t n = text.size();
@@ -183,10 +174,9 @@ TEST(ExcelReport, OutputNameGetsTheXlsExtension) {
         {"bericht", "bericht.XLS"},
         {"Bericht.Xls", "Bericht.Xls"},
     };
-    LoadReportDictionary();
     for (const Case& c : cases) {
         TempDir dir;
-        WriteExcelReport(OneSection(), "milch.ads", dir.File(c.given));
+        WriteExcel(OneSection(), "milch.ads", dir.File(c.given));
         EXPECT_TRUE(fs::exists(dir.File(c.written))) << c.given;
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.path())) {
@@ -197,11 +187,10 @@ TEST(ExcelReport, OutputNameGetsTheXlsExtension) {
 }
 
 TEST(ExcelReport, UncreatableFileRaises) {
-    LoadReportDictionary();
     TempDir dir;
     const std::string path = dir.File("fehlt/bericht.xls");
     try {
-        WriteExcelReport(OneSection(), "milch.ads", path);
+        WriteExcel(OneSection(), "milch.ads", path);
         FAIL() << "no error";
     } catch (const ConversionError& e) {
         EXPECT_EQ(
@@ -211,25 +200,26 @@ TEST(ExcelReport, UncreatableFileRaises) {
     }
 }
 
-// `sections` sections with `lines` value lines each and `fields` fields.
-TADISDatei Generated(std::size_t sections, std::size_t lines, std::size_t fields) {
-    TADISDatei file(sections);
-    TWerteBuilder values;
-    for (std::size_t j = 0; j < fields; ++j) values.Add(std::string("w").append(std::to_string(j)));
-    const TWerte wert = values.Build();
-    for (TADISAbschnitt& s : file) {
-        s.DDNr = 1;
-        s.Status = szNormal;
-        for (std::size_t j = 0; j < fields; ++j) {
-            s.Definition.push_back({static_cast<std::uint32_t>(j + 1), 1, 0});
-        }
-        s.Inhalt.resize(lines);
-        for (TADEDInhalt& line : s.Inhalt) {
-            line.Status = szNormal;
-            line.Wert = wert;
-        }
+// `sections` sections (entities 1, 2, …) with `fields` fields of four characters each and `lines`
+// value lines holding "w0", "w1", … .
+AdisFile Generated(std::size_t sections, std::size_t lines, std::size_t fields) {
+    std::string items;
+    std::string values;
+    char item[48];
+    for (std::size_t j = 0; j < fields; ++j) {
+        std::snprintf(item, sizeof item, "00%06zu040", j + 1);
+        items += item;
+        std::snprintf(item, sizeof item, "w%-3zu", j);
+        values += item;
     }
-    return file;
+    std::string text;
+    for (std::size_t s = 1; s <= sections; ++s) {
+        std::snprintf(item, sizeof item, "%06zu", s);
+        text += "DN" + std::string(item) + items + "\r\n";
+        const std::string line = "VN" + std::string(item) + values + "\r\n";
+        for (std::size_t k = 0; k < lines; ++k) text += line;
+    }
+    return ReadAdisBytes(text);
 }
 
 const std::string kAdvice = " Bitte wählen Sie den Text- oder HTML-Bericht.";
@@ -254,14 +244,13 @@ TEST(ExcelReport, TooLargeReportIsRefusedBeforeWriting) {
          "je Zeile." +
              kAdvice},
     };
-    LoadReportDictionary();
     for (const Case& c : cases) {
-        const TADISDatei file = Generated(c.sections, c.lines, c.fields);
+        const AdisFile file = Generated(c.sections, c.lines, c.fields);
         TempDir dir;
         WriteBytes(dir.File("alt.xls"), "bisheriger Bericht");
         for (const char* name : {"alt.xls", "neu.xls"}) {
             try {
-                WriteExcelReport(file, "gross.ads", dir.File(name));
+                WriteExcel(file, "gross.ads", dir.File(name));
                 ADD_FAILURE() << "no error for " << c.sections << "/" << c.lines << "/" << c.fields;
             } catch (const ConversionError& e) {
                 EXPECT_EQ(e.what(), c.message);
@@ -309,9 +298,8 @@ TEST(ExcelReport, TooLargeReportIsRefusedBeforeWriting) {
 TEST(ExcelReport, LongestReportFillsTheSheetToItsLastRows) {
     // Contents in rows 1 to 2, the block's head in rows 4 to 9 and 65526 value lines in rows 10 to
     // 65535, the last row of the sheet.
-    LoadDictionary({});
     TempDir dir;
-    WriteExcelReport(Generated(1, 65526, 0), "gross.ads", dir.File("lang.xls"));
+    WriteExcel(Generated(1, 65526, 0), "gross.ads", dir.File("lang.xls"), ElementDictionary());
     std::vector<TXlsCell> cells;
     ASSERT_TRUE(LabelCells(ReadBytes(dir.File("lang.xls")), cells));
     ASSERT_EQ(cells.size(), 10u + 65526u);
@@ -323,9 +311,8 @@ TEST(ExcelReport, LongestReportFillsTheSheetToItsLastRows) {
 }
 
 TEST(ExcelReport, WidestSectionFillsAllColumns) {
-    LoadDictionary({});
     TempDir dir;
-    WriteExcelReport(Generated(1, 2, 255), "breit.ads", dir.File("breit.xls"));
+    WriteExcel(Generated(1, 2, 255), "breit.ads", dir.File("breit.xls"), ElementDictionary());
     std::vector<TXlsCell> cells;
     ASSERT_TRUE(ReadXlsCells(dir.File("breit.xls"), cells));
 

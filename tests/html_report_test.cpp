@@ -22,54 +22,37 @@ namespace fs = std::filesystem;
 // values.
 constexpr std::string_view kInputName = "C:\\Daten\\Kühe & Kälber <2026>.ads";
 
-void LoadSmallDictionary() {
-    LoadDictionary({
-        "000011M  Ohrmarke",
-        "000012D  Geburtsdatum",
-        "000013N  Gewicht & Maß <kg> des Schlachtkörpers über alles",
-        "000014A  Bemerkung \"<b>fett</b>\"",
-        "800001H  Kopfsatz",
-        "800002A  Tierbewegungen <script>alert(1)</script> mit Größenangaben",
-        "800004A  Leerer Satz",
+const ElementDictionary kDictionary = Dictionary({
+    "000011M  Ohrmarke",
+    "000012D  Geburtsdatum",
+    "000013N  Gewicht & Maß <kg> des Schlachtkörpers über alles",
+    "000014A  Bemerkung \"<b>fett</b>\"",
+    "800001H  Kopfsatz",
+    "800002A  Tierbewegungen <script>alert(1)</script> mit Größenangaben",
+    "800004A  Leerer Satz",
+});
+
+AdisFile SmallModel() {
+    return AdisOf({
+        "DH8000010000001115000000012080",
+        "VH800001DE 01 234 5678920261215",
+        "DN80000200000011150000000130510000001420000000099010",
+        "VN800002DE 01 234 5678906125a < b & Müller      x",
+        "VD800002AT 12 345 678       \"Zitat\" > Text       ",
+        "DS80000300000012080",
+        "DF800004",
+        "VF800004",
+        "VN800004",
     });
 }
 
-TADISDatei SmallModel() {
-    TADISDatei file(4);
-    file[0].DDNr = 800001;
-    file[0].Status = szHeader;
-    file[0].Definition = {{11, 15, 0}, {12, 8, 0}};
-    file[0].Inhalt = {{TWerte{"DE 01 234 56789", "15.12.2026"}, szHeader, 0}};
-
-    file[1].DDNr = 800002;
-    file[1].Status = szNormal;
-    file[1].Definition = {{11, 15, 0}, {13, 5, 1}, {14, 20, 0}, {99, 1, 0}};
-    file[1].Inhalt = {
-        {TWerte{"DE 01 234 56789", "612,5", "a < b & Müller", "x"}, szNormal, 0},
-        {TWerte{"AT 12 345 678", "", "\"Zitat\" > Text", ""}, szDeletion, 0},
-    };
-
-    file[2].DDNr = 800003;  // not in the dictionary
-    file[2].Status = szSync;
-    file[2].Definition = {{12, 8, 0}};
-
-    file[3].DDNr = 800004;
-    file[3].Status = szFaulty;
-    file[3].Inhalt = {{TWerte{}, szFaulty, 0}, {TWerte{}, szNormal, 0}};
-    return file;
-}
-
-TADISDatei OneSection() {
-    TADISDatei file(1);
-    file[0].DDNr = 800001;
-    file[0].Definition = {{11, 15, 0}};
-    file[0].Inhalt = {{TWerte{"DE 01 234 56789"}, szNormal, 0}};
-    return file;
+AdisFile OneSection() {
+    return AdisOf({"DN80000100000011150", "VN800001DE 01 234 56789"});
 }
 
 struct WriterCase {
     const char* name;
-    TReportWriter write;
+    ReportWriter write;
     const char* golden;
     // The whole page of a file without sections, input name "leer.ads".
     std::string_view emptyPage;
@@ -103,51 +86,51 @@ void PrintTo(const WriterCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class HtmlReportTest : public ::testing::TestWithParam<WriterCase> {};
+class HtmlReportTest : public ::testing::TestWithParam<WriterCase> {
+  protected:
+    void Write(const AdisFile& file, std::string_view inputName, const std::string& output) {
+        GetParam().write(ReportInput{file, kDictionary, std::string(inputName)}, output);
+    }
+};
 
 TEST_P(HtmlReportTest, SmallFileMatchesGolden) {
-    LoadSmallDictionary();
     TempDir dir;
     const std::string out = dir.File("bericht.html");
-    GetParam().write(SmallModel(), std::string(kInputName), out);
+    Write(SmallModel(), kInputName, out);
     EXPECT_TRUE(MatchesGolden(ReadBytes(out), GetParam().golden));
 }
 
 TEST_P(HtmlReportTest, FileWithoutSectionsGivesFrameOnly) {
-    LoadSmallDictionary();
     TempDir dir;
     const std::string out = dir.File("leer.html");
-    GetParam().write(TADISDatei{}, "leer.ads", out);
+    Write(AdisFile(), "leer.ads", out);
     EXPECT_EQ(ReadBytes(out), GetParam().emptyPage);
 }
 
 TEST_P(HtmlReportTest, OnlySectionLinksBackToContentsAndForwardNowhere) {
-    LoadSmallDictionary();
     TempDir dir;
     const std::string out = dir.File("eins.html");
-    GetParam().write(OneSection(), "eins.ads", out);
+    Write(OneSection(), "eins.ads", out);
     const std::string page = ReadBytes(out);
     EXPECT_NE(page.find(GetParam().oneSectionNavigation), std::string::npos) << page;
     EXPECT_EQ(page.find("#a1"), std::string::npos) << page;
 }
 
 TEST_P(HtmlReportTest, ReplacesExistingFile) {
-    LoadSmallDictionary();
     TempDir dir;
     const std::string out = dir.File("bericht.html");
     WriteBytes(out, std::string(100000, 'x'));
-    GetParam().write(SmallModel(), std::string(kInputName), out);
+    Write(SmallModel(), kInputName, out);
     EXPECT_TRUE(MatchesGolden(ReadBytes(out), GetParam().golden));
     // Nothing but the report is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST_P(HtmlReportTest, MissingFolderRaisesAndLeavesNothing) {
-    LoadSmallDictionary();
     TempDir dir;
     const std::string out = dir.File("fehlt/bericht.html");
     try {
-        GetParam().write(SmallModel(), std::string(kInputName), out);
+        Write(SmallModel(), kInputName, out);
         ADD_FAILURE() << "no error raised";
     } catch (const ConversionError& e) {
         EXPECT_NE(std::string(e.what()).find("kann nicht erstellt werden"), std::string::npos)

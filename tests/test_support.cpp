@@ -9,6 +9,7 @@
 #include <iterator>
 #include <random>
 
+#include "adis/adis_reader.h"
 #include "adis/element_dictionary.h"
 #include "adis/text_encoding.h"
 
@@ -45,13 +46,36 @@ void WriteBytes(const fs::path& file, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void LoadDictionary(std::initializer_list<std::string_view> lines) {
+namespace {
+
+std::string Windows1252Lines(std::initializer_list<std::string_view> lines) {
     std::string text;
     for (std::string_view line : lines) {
         text += EncodeWindows1252(line);
         text += "\r\n";
     }
-    ParseElementDictionary(text, "Elemente.dat", ElementDictionary);
+    return text;
+}
+
+}  // namespace
+
+ElementDictionary Dictionary(std::initializer_list<std::string_view> lines) {
+    ElementDictionary dictionary;
+    ParseElementDictionary(Windows1252Lines(lines), "Elemente.dat", dictionary);
+    return dictionary;
+}
+
+AdisFile AdisOf(std::initializer_list<std::string_view> lines) {
+    return ReadAdisBytes(Windows1252Lines(lines));
+}
+
+AdisFile Utf8AdisOf(std::initializer_list<std::string_view> lines) {
+    std::string text = "\xEF\xBB\xBF";
+    for (std::string_view line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return ReadAdisBytes(text);
 }
 
 std::string SourcePath(std::string_view relative) {
@@ -74,20 +98,21 @@ std::string SourcePath(std::string_view relative) {
            << path << ".actual";
 }
 
-int RunHofblick(const std::vector<std::string>& arguments, std::string& output,
-                const std::string& programPath) {
-    std::string command = "'" + programPath + "'";
-    for (const std::string& arg : arguments) {
-        std::string quoted = "'";
-        for (char c : arg) {
-            if (c == '\'') {
-                quoted += "'\\''";
-            } else {
-                quoted += c;
-            }
+namespace {
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
         }
-        command += " " + quoted + "'";
     }
+    return quoted + "'";
+}
+
+int RunCommand(const std::string& command, std::string& output) {
     output.clear();
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return -1;
@@ -96,6 +121,25 @@ int RunHofblick(const std::vector<std::string>& arguments, std::string& output,
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
     const int status = ::pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string CommandLine(const std::vector<std::string>& arguments, const std::string& program) {
+    std::string command = ShellQuoted(program);
+    for (const std::string& arg : arguments) command += " " + ShellQuoted(arg);
+    return command;
+}
+
+}  // namespace
+
+int RunHofblick(const std::vector<std::string>& arguments, std::string& output,
+                const std::string& programPath) {
+    return RunCommand(CommandLine(arguments, programPath), output);
+}
+
+int RunHofblickIn(const std::string& folder, const std::vector<std::string>& arguments,
+                  std::string& output, const std::string& programPath) {
+    return RunCommand("cd " + ShellQuoted(folder) + " && " + CommandLine(arguments, programPath),
+                      output);
 }
 
 bool MakeUnopenableFile(const std::string& path) {

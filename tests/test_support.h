@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "adis/element_dictionary.h"
+#include "adis/model.h"
+
 // A fresh folder below the system's temporary folder, removed with everything in it at the end.
 class TempDir {
   public:
@@ -30,8 +33,14 @@ class TempDir {
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
 
-// Loads ElementDictionary from lines given in UTF-8 (joined with CR LF, encoded to Windows-1252).
-void LoadDictionary(std::initializer_list<std::string_view> lines);
+// A dictionary of lines given in UTF-8 (joined with CR LF, encoded to Windows-1252).
+ElementDictionary Dictionary(std::initializer_list<std::string_view> lines);
+
+// The model of ADIS lines given in UTF-8, joined with CR LF and encoded to Windows-1252.
+AdisFile AdisOf(std::initializer_list<std::string_view> lines);
+
+// The same lines in a UTF-8 file with a byte order mark.
+AdisFile Utf8AdisOf(std::initializer_list<std::string_view> lines);
 
 // The path of a file of the source tree, such as "tests/golden/x.txt".
 std::string SourcePath(std::string_view relative);
@@ -44,6 +53,10 @@ std::string SourcePath(std::string_view relative);
 // what it printed on standard output into `output`.
 int RunHofblick(const std::vector<std::string>& arguments, std::string& output,
                 const std::string& programPath = HOFBLICK_EXE);
+
+// The same, run in the folder `folder`.
+int RunHofblickIn(const std::string& folder, const std::vector<std::string>& arguments,
+                  std::string& output, const std::string& programPath = HOFBLICK_EXE);
 
 // Makes `path` a file that exists but cannot be opened for reading (a file without permissions,
 // or, for root, a link to a kernel file that refuses reading). False when neither works here.

@@ -9,44 +9,45 @@
 
 namespace {
 
-TADISAbschnitt Section(std::uint32_t ddnr, TADISStatus status, std::vector<std::uint32_t> fields,
-                       std::vector<TADEDInhalt> lines) {
-    TADISAbschnitt s;
-    s.DDNr = ddnr;
-    s.Status = status;
-    for (std::uint32_t f : fields) s.Definition.push_back(TADEDDefinition{f, 8, 0});
-    s.Inhalt = std::move(lines);
-    return s;
-}
+const ElementDictionary kDictionary =
+    Dictionary({"000123A  Beispiel", "000011A  Feld A", "000500A    Tiere  ",
+                "800001D   Geburtsdatum ", "800002A  Name der Kuh", "800003N  Gewicht"});
 
 // Several sections: the example of the column rules (an unknown field, a deletion line), a section
 // without fields of an unknown entity, one without values whose descriptions carry blanks, and
-// one with trailing blanks in a value, umlauts and a character the code page lacks.
-TADISDatei SmallFile() {
-    LoadDictionary({"000123A  Beispiel", "000011A  Feld A", "000500A    Tiere  ",
-                    "800001D   Geburtsdatum ", "800002A  Name der Kuh", "800003N  Gewicht"});
-    return {
-        Section(123, szNormal, {11, 222},
-                {{TWerte{"12", "abc"}, szNormal, 0}, {TWerte{"7", "defghij"}, szDeletion, 0}}),
-        Section(4711, szHeader, {}, {{TWerte{}, szNormal, 0}, {TWerte{}, szFaulty, 0}}),
-        Section(500, szSync, {800001, 11}, {}),
-        Section(1234567, szNormal, {800002, 800003},
-                {{TWerte{"Liesel  ", "512,5"}, szNormal, 0}, {TWerte{"Bärbel β", ""}, szSync, 0}}),
-    };
+// one with umlauts, a character the code page lacks, a number that is not digits and a blank
+// number. The file is UTF-8 (with a byte order mark), so that it can hold that character.
+AdisFile SmallFile() {
+    return Utf8AdisOf({
+        "DN0001230000001108000000222080",
+        "VN00012312      abc     ",
+        "VD0001237       defghij ",
+        "DH004711",
+        "VN004711",
+        "VF004711",
+        "DS0005000080000108000000011080",
+        "DN1234560080000208000800003080",
+        "VN123456Liesel  512,5   ",
+        "VS123456Bärbel β        ",
+    });
+}
+
+void WriteText(const AdisFile& file, const std::string& inputName, const std::string& output) {
+    WriteTextReport(ReportInput{file, kDictionary, inputName}, output);
 }
 
 }  // namespace
 
 TEST(TextReport, MatchesTheGoldenFile) {
     TempDir dir;
-    WriteTextReport(SmallFile(), "C:\\Daten\\Kühe.ads", dir.File("bericht.txt"));
+    WriteText(SmallFile(), "C:\\Daten\\Kühe.ads", dir.File("bericht.txt"));
     EXPECT_TRUE(
         MatchesGolden(ReadBytes(dir.File("bericht.txt")), "tests/golden/text_report_small.txt"));
 }
 
 TEST(TextReport, FileWithoutSections) {
     TempDir dir;
-    WriteTextReport({}, "leer.ads", dir.File("bericht.txt"));
+    WriteText(AdisFile(), "leer.ads", dir.File("bericht.txt"));
     EXPECT_EQ(ReadBytes(dir.File("bericht.txt")),
               "Daten der ADIS - Datei leer.ads\r\n\r\nInhalt\r\n\r\n");
 }
@@ -54,16 +55,15 @@ TEST(TextReport, FileWithoutSections) {
 TEST(TextReport, ReplacesAFileWholeOrLeavesItAlone) {
     TempDir dir;
     WriteBytes(dir.File("bericht.txt"), std::string(100000, 'x'));
-    WriteTextReport({}, "leer.ads", dir.File("bericht.txt"));
+    WriteText(AdisFile(), "leer.ads", dir.File("bericht.txt"));
     EXPECT_EQ(ReadBytes(dir.File("bericht.txt")),
               "Daten der ADIS - Datei leer.ads\r\n\r\nInhalt\r\n\r\n");
 
-    EXPECT_THROW(WriteTextReport(SmallFile(), "a.ads", dir.File("fehlt/bericht.txt")),
-                 ConversionError);
+    EXPECT_THROW(WriteText(SmallFile(), "a.ads", dir.File("fehlt/bericht.txt")), ConversionError);
     // A folder in the way of the output: the error names the file and nothing is left behind.
     std::filesystem::create_directory(dir.File("ordner.txt"));
     try {
-        WriteTextReport(SmallFile(), "a.ads", dir.File("ordner.txt"));
+        WriteText(SmallFile(), "a.ads", dir.File("ordner.txt"));
         ADD_FAILURE() << "no error";
     } catch (const ConversionError& e) {
         EXPECT_NE(std::string(e.what()).find("ordner.txt\" kann nicht"), std::string::npos)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "adis/element_dictionary.h"
+#include "adis/text_encoding.h"
 #include "adis/value_format.h"
 #include "lom/lom_coder.h"
 #include "lom/lom_tools.h"
@@ -11,17 +12,34 @@ namespace {
 
 class ValueFormat : public ::testing::Test {
   protected:
-    void SetUp() override {
-        LoadDictionary({"000001A  Text", "000002D  Datum", "000003N  Zahl", "000004Z  Zeit",
-                        "000005C12Code", "000006H  Kopf", "000007S  Stier", "000008B  Betrieb",
-                        "000009M  Ohrmarke"});
+    const ElementDictionary dictionary_ = Dictionary(
+        {"000001A  Text", "000002D  Datum", "000003N  Zahl", "000004Z  Zeit", "000005C12Code",
+         "000006H  Kopf", "000007S  Stier", "000008B  Betrieb", "000009M  Ohrmarke"});
+
+    // The display text of a value of the case's element, and a check that the width found
+    // without building the text agrees with it, in both encodings of a file.
+    std::string Format(std::uint32_t element, std::int32_t length, std::int32_t decimals,
+                       std::string_view value, FormatOptions options = {}) const {
+        const ElementType type = dictionary_.TypeOf(element);
+        const FieldDefinition field{element, length, decimals};
+        const std::string text = FormatElementValue(type, field, value, options);
+        EXPECT_EQ(DisplayWidth(type, field, value, TextEncoding::Utf8, options),
+                  CodePointCount(text));
+        const std::string stored = EncodeWindows1252(value);
+        std::string shown;
+        AppendDisplayValue(shown, TextEncoding::Windows1252, type, field, stored,
+                           TextEncoding::Windows1252, options);
+        EXPECT_EQ(shown, EncodeWindows1252(text));
+        EXPECT_EQ(DisplayWidth(type, field, stored, TextEncoding::Windows1252, options),
+                  shown.size());
+        return text;
     }
 };
 
 struct Case {
     std::uint32_t element;
-    std::int32_t lange;
-    std::int32_t auflosung;
+    std::int32_t length;
+    std::int32_t decimals;
     std::string_view value;
     std::string_view expected;
 };
@@ -77,8 +95,7 @@ TEST_F(ValueFormat, ByElementType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.value) + " as element " + std::to_string(c.element));
-        const TADEDDefinition definition{c.element, c.lange, c.auflosung};
-        EXPECT_EQ(FormatElementValue(definition, c.value, foDecodeEarTags), c.expected);
+        EXPECT_EQ(Format(c.element, c.length, c.decimals, c.value), c.expected);
     }
 }
 
@@ -92,9 +109,8 @@ TEST_F(ValueFormat, EarTagsInTheirNationalForm) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        const TADEDDefinition definition{c.element, c.lange, c.auflosung};
-        EXPECT_EQ(FormatElementValue(definition, c.value, foDecodeEarTags), c.expected);
-        EXPECT_EQ(FormatElementValue(definition, c.value, 0),
+        EXPECT_EQ(Format(c.element, c.length, c.decimals, c.value), c.expected);
+        EXPECT_EQ(Format(c.element, c.length, c.decimals, c.value, FormatOptions{false}),
                   std::string(c.value).substr(c.value.find_first_not_of(' ')));
     }
 }
@@ -102,28 +118,29 @@ TEST_F(ValueFormat, EarTagsInTheirNationalForm) {
 // Stored 14- and 15-digit ear tags take a shorter way to their display text; it must give what
 // encoding and decoding give.
 TEST_F(ValueFormat, StoredEarTagsShowWhatTheCodecMakesOfThem) {
-    std::vector<std::string> values = {
-        "276000912345678", "27600091234567", "040000342617258", "040000342617208", "372001234567890",
-        "930000000001234", "930456976123401", "910010012345678", "921123456700035", "920001123456789",
-        "999000000000001", "000000000000001", "276999999999999", "442000001234567", "752012345678903"};
+    std::vector<std::string> values = {"276000912345678", "27600091234567",  "040000342617258",
+                                       "040000342617208", "372001234567890", "930000000001234",
+                                       "930456976123401", "910010012345678", "921123456700035",
+                                       "920001123456789", "999000000000001", "000000000000001",
+                                       "276999999999999", "442000001234567", "752012345678903"};
     // Pseudo-random numbers under every country code, and under the alternative codes.
     std::uint64_t state = 12345;
-    const std::uint64_t codes[] = {40,  56,  276, 208, 246, 250, 300, 372, 380, 442, 528, 620, 724, 752,
-                                   826, 100, 196, 203, 233, 348, 440, 428, 470, 616, 642, 705, 703, 756,
-                                   910, 915, 920, 921, 922, 930, 999};
+    const std::uint64_t codes[] = {40,  56,  276, 208, 246, 250, 300, 372, 380, 442, 528, 620,
+                                   724, 752, 826, 100, 196, 203, 233, 348, 440, 428, 470, 616,
+                                   642, 705, 703, 756, 910, 915, 920, 921, 922, 930, 999};
     for (int i = 0; i < 3000; ++i) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         const std::uint64_t national = (state >> 20) % 1'000'000'000'000ull;
         const std::uint64_t number = codes[i % std::size(codes)] * 1'000'000'000'000ull + national;
         std::string text = std::to_string(number);
-        values.push_back(text.size() < 15 && i % 2 ? std::string(15 - text.size(), '0') + text : text);
+        values.push_back(text.size() < 15 && i % 2 ? std::string(15 - text.size(), '0') + text
+                                                   : text);
     }
-    const TADEDDefinition definition{9, 15, 0};
     for (const std::string& v : values) {
         SCOPED_TRACE(v);
         LomNumber number = 0;
         const std::string expected =
             EncodeLom(v, number) == 0 ? DecodeLom(PadLeft(15, "0", number)) : v;
-        EXPECT_EQ(FormatElementValue(definition, v, foDecodeEarTags), expected);
+        EXPECT_EQ(Format(9, 15, 0, v), expected);
     }
 }

@@ -1,0 +1,202 @@
+// A plain reading of ADIS bytes, character by character, that the fast reader must agree with;
+// and the compact picture of a model that both are compared by.
+//
+// The picture: per section "<entity> <status> '<definition>' {<element>/<length>/<decimals>,…}"
+// followed by its value lines as " <status>[<field>|<field>…]", sections joined by " ; ", all
+// texts in UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adis/field_cutter.h"
+#include "adis/model.h"
+#include "adis/text_encoding.h"
+#include "adis/value_format.h"
+
+namespace reference {
+
+inline std::string Utf8Of(std::string_view text, TextEncoding encoding) {
+    std::string out;
+    AppendConverted(out, TextEncoding::Utf8, text, encoding);
+    return out;
+}
+
+inline char StatusLetter(Status status) {
+    return "HNSFD"[static_cast<int>(status)];
+}
+
+// The picture of a model.
+inline std::string Describe(const AdisFile& file) {
+    std::string out;
+    for (const Section& s : file.sections) {
+        if (!out.empty()) out += " ; ";
+        out += std::to_string(s.entity) + " " + StatusLetter(s.status) + " '" +
+               Utf8Of(s.definition, file.encoding) + "' {";
+        for (std::size_t i = 0; i < s.fields.size(); ++i) {
+            const FieldDefinition& d = s.fields[i];
+            out += (i ? "," : "") + std::to_string(d.element) + "/" + std::to_string(d.length) +
+                   "/" + std::to_string(d.decimals);
+        }
+        out += "}";
+        FieldCutter cutter(s, file.encoding);
+        file.ForEachLine(s, [&](const ValueLine& line) {
+            out += std::string(" ") + StatusLetter(line.status) + "[";
+            const std::vector<std::string_view>& texts = cutter.Cut(line.data);
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                out += (i ? "|" : "") + Utf8Of(texts[i], file.encoding);
+            }
+            out += "]";
+        });
+    }
+    return out;
+}
+
+// The characters of a text: one byte each, or UTF-8 sequences (a malformed byte is one character).
+inline std::vector<std::string> Characters(std::string_view text, bool utf8) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8 ? Utf8CharacterLength(text, i) : 1;
+        out.emplace_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+inline std::string Join(const std::vector<std::string>& chars, std::size_t from,
+                        std::size_t count) {
+    std::string out;
+    for (std::size_t i = from; i < from + count && i < chars.size(); ++i) out += chars[i];
+    return out;
+}
+
+inline std::uint32_t IntegerOrZero(const std::string& text) {
+    if (text.empty() || text.size() > 9) return 0;
+    std::uint32_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return value;
+}
+
+struct Line {
+    bool bad = true;
+    std::vector<std::string> chars;
+};
+
+// The picture of what the bytes hold, read the plain way: one character at a time, a line ends at
+// CR or LF, empty lines are skipped, a Ctrl-Z ends the file, another control character makes a
+// bad line, ten bad lines in a row discard everything.
+inline std::string Read(std::string_view bytes) {
+    const bool utf8 = bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    const TextEncoding encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    if (utf8) bytes.remove_prefix(3);
+    bytes = bytes.substr(0, bytes.find('\x1A'));
+
+    struct RefSection {
+        std::uint32_t entity;
+        char status;
+        std::string definition;
+        std::vector<std::uint32_t> items;  // element, length, decimals, …
+        std::vector<std::string> lines;
+    };
+    std::vector<RefSection> sections;
+    std::size_t pos = 0;
+    int bad = 0;
+    while (pos < bytes.size()) {
+        // One line.
+        std::string text;
+        bool isBad = false;
+        bool complete = false;
+        while (pos < bytes.size()) {
+            const char c = bytes[pos++];
+            if (c == '\r' || c == '\n') {
+                if (!text.empty()) {
+                    complete = true;
+                    break;
+                }
+            } else if (static_cast<unsigned char>(c) < 32) {
+                isBad = true;
+                break;
+            } else {
+                text += c;
+            }
+        }
+        if (!complete && !isBad && text.empty()) isBad = true;  // the file ended
+        if (text.size() > (16u << 20)) isBad = true;
+        const std::vector<std::string> chars = Characters(text, utf8);
+        const char kind = text.empty() ? '\0' : text[0];
+        const char status = text.size() > 1 ? text[1] : '\0';
+        if (!isBad && std::string_view("HNSFD").find(status) == std::string_view::npos)
+            isBad = true;
+        if (!isBad && std::string_view("DVCEZ").find(kind) == std::string_view::npos) isBad = true;
+        if (!isBad) {
+            const std::uint32_t entity = IntegerOrZero(Join(chars, 2, 6));
+            const std::vector<std::string> data(chars.size() > 8 ? chars.begin() + 8 : chars.end(),
+                                                chars.end());
+            if (kind == 'D') {
+                const std::string definition = Join(data, 0, data.size());
+                bool found = false;
+                for (const RefSection& s : sections) {
+                    found = found || (s.entity == entity && s.definition == definition);
+                }
+                if (!found) {
+                    RefSection s{entity, status, definition, {}, {}};
+                    for (std::size_t i = 0; i + 11 <= data.size(); i += 11) {
+                        s.items.push_back(IntegerOrZero(Join(data, i + 2, 6)));
+                        s.items.push_back(IntegerOrZero(Join(data, i + 8, 2)));
+                        s.items.push_back(IntegerOrZero(Join(data, i + 10, 1)));
+                    }
+                    sections.push_back(s);
+                }
+                bad = 0;
+            } else if (kind == 'V') {
+                RefSection* target = nullptr;
+                for (RefSection& s : sections) {
+                    if (s.entity == entity) target = &s;
+                }
+                // The latest section of the entity is the one created last.
+                if (target == nullptr) {
+                    isBad = true;
+                } else {
+                    std::string line = std::string(" ") + status + "[";
+                    std::size_t at = 0;
+                    for (std::size_t i = 0; i < target->items.size(); i += 3) {
+                        const std::size_t length = target->items[i + 1];
+                        std::string field = Join(data, at, length);
+                        at += length;
+                        std::string scratch;
+                        if (utf8) field = std::string(ValidUtf8(field, scratch));
+                        line += (i ? "|" : "") + Utf8Of(field, encoding);
+                    }
+                    target->lines.push_back(line + "]");
+                    bad = 0;
+                }
+            }
+        }
+        if (isBad && ++bad >= 10) {
+            sections.clear();
+            break;
+        }
+    }
+
+    std::string out;
+    for (const RefSection& s : sections) {
+        if (!out.empty()) out += " ; ";
+        out += std::to_string(s.entity) + " " + s.status + " '" + Utf8Of(s.definition, encoding) +
+               "' {";
+        for (std::size_t i = 0; i < s.items.size(); i += 3) {
+            out += (i ? "," : "") + std::to_string(s.items[i]) + "/" +
+                   std::to_string(s.items[i + 1]) + "/" + std::to_string(s.items[i + 2]);
+        }
+        out += "}";
+        for (const std::string& line : s.lines) out += line;
+    }
+    return out;
+}
+
+}  // namespace reference

@@ -1,0 +1,141 @@
+// Two threads formatting chunks of a report, one of them writing the chunks in order.
+#include "report/chunk_pipeline.h"
+
+#include <array>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+std::vector<LineChunk> SplitIntoChunks(const AdisFile& file, const Section& section,
+                                       std::uint64_t linesPerChunk) {
+    std::vector<LineChunk> chunks;
+    LineChunk chunk;
+    std::uint64_t line = 0;
+    for (std::size_t r = 0; r < section.runs.size(); ++r) {
+        const std::uint32_t count = file.runs[section.runs[r]].count;
+        chunk.runEnd = r + 1;
+        chunk.lines += count;
+        line += count;
+        if (chunk.lines >= linesPerChunk) {
+            chunks.push_back(chunk);
+            chunk = LineChunk{r + 1, r + 1, line, 0};
+        }
+    }
+    if (chunk.lines > 0) chunks.push_back(chunk);
+    return chunks;
+}
+
+ChunkPipeline::ChunkPipeline(ConversionProgress* progress, std::uint64_t totalLines)
+    : progress_(progress), totalLines_(totalLines) {}
+
+void ChunkPipeline::Done(std::uint64_t lines) {
+    if (progress_ == nullptr) return;
+    linesDone_ += lines;
+    progress_->Advance(ConversionProgress::Phase::Writing, linesDone_, totalLines_);
+    if (progress_->StopRequested()) throw ConversionCancelled();
+}
+
+void ChunkPipeline::Run(const std::vector<LineChunk>& chunks, const Format& format,
+                        const Sink& sink) {
+    std::uint64_t lines = 0;
+    for (const LineChunk& chunk : chunks) lines += chunk.lines;
+    if (lines < kParallelFrom || chunks.size() < 2 || std::thread::hardware_concurrency() < 2) {
+        RunAlone(chunks, format, sink);
+    } else {
+        RunTogether(chunks, format, sink);
+    }
+}
+
+void ChunkPipeline::RunAlone(const std::vector<LineChunk>& chunks, const Format& format,
+                             const Sink& sink) {
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        buffer_.clear();
+        format(i, 0, buffer_);
+        sink(buffer_);
+        Done(chunks[i].lines);
+    }
+}
+
+void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Format& format,
+                                const Sink& sink) {
+    // Chunk i is formatted into slot i % kSlots; a thread may take chunk i only once chunk
+    // i - kSlots is written, so the slot is free.
+    constexpr std::size_t kSlots = 4;
+    struct Slot {
+        std::string bytes;
+        bool done = false;
+    };
+    std::array<Slot, kSlots> slots;
+    std::mutex mutex;
+    std::condition_variable changed;
+    const std::size_t count = chunks.size();
+    std::size_t next = 0;     // the next chunk to take
+    std::size_t written = 0;  // chunks handed to the sink
+    bool stop = false;
+    std::exception_ptr failure;
+
+    std::thread helper([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return stop || next >= count || next < written + kSlots; });
+            if (stop || next >= count) return;
+            const std::size_t index = next++;
+            Slot& slot = slots[index % kSlots];
+            lock.unlock();
+            try {
+                slot.bytes.clear();
+                format(index, 1, slot.bytes);
+            } catch (...) {
+                lock.lock();
+                if (!failure) failure = std::current_exception();
+                stop = true;
+                changed.notify_all();
+                return;
+            }
+            lock.lock();
+            slot.done = true;
+            changed.notify_all();
+        }
+    });
+    // Stops and joins the helper on every way out of this function.
+    struct Joiner {
+        std::mutex& mutex;
+        std::condition_variable& changed;
+        bool& stop;
+        std::thread& thread;
+        ~Joiner() {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                stop = true;
+            }
+            changed.notify_all();
+            thread.join();
+        }
+    } joiner{mutex, changed, stop, helper};
+
+    std::unique_lock<std::mutex> lock(mutex);
+    while (written < count) {
+        if (failure) std::rethrow_exception(failure);
+        Slot& head = slots[written % kSlots];
+        if (head.done) {
+            lock.unlock();
+            sink(head.bytes);
+            Done(chunks[written].lines);
+            lock.lock();
+            head.done = false;
+            ++written;
+            changed.notify_all();
+        } else if (next < count && next < written + kSlots) {
+            const std::size_t index = next++;
+            Slot& slot = slots[index % kSlots];
+            lock.unlock();
+            slot.bytes.clear();
+            format(index, 0, slot.bytes);
+            lock.lock();
+            slot.done = true;
+        } else {
+            changed.wait(lock);
+        }
+    }
+}

@@ -1,0 +1,65 @@
+// Formatting a report in pieces on two threads, written in order.
+//
+// A writer splits the value lines of a section into chunks of whole runs. Chunks are formatted
+// into buffers of their own, by the calling thread and one helper thread at once, and each
+// finished buffer goes to the sink in chunk order on the calling thread. Small sections are
+// formatted on the calling thread alone: no thread is started for them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adis/conversion_progress.h"
+#include "adis/model.h"
+
+// A piece of a section: runs [runBegin, runEnd) of its run list, holding `lines` value lines, the
+// first of which is value line `firstLine` of the section (from 0).
+struct LineChunk {
+    std::size_t runBegin = 0;
+    std::size_t runEnd = 0;
+    std::uint64_t firstLine = 0;
+    std::uint64_t lines = 0;
+};
+
+// Splits a section into chunks of about `linesPerChunk` value lines (whole runs each).
+std::vector<LineChunk> SplitIntoChunks(const AdisFile& file, const Section& section,
+                                       std::uint64_t linesPerChunk);
+
+// The value lines per chunk that the writers use: enough to keep both threads busy between two
+// hand-overs, few enough to keep the buffers small.
+inline constexpr std::uint64_t kLinesPerChunk = 2048;
+
+class ChunkPipeline {
+  public:
+    // `format(chunk, thread, out)` appends the bytes of chunk `chunk` to `out`; `thread` is 0 on
+    // the calling thread and 1 on the helper, so that each thread can keep scratch space of its
+    // own. It must only read shared data.
+    using Format = std::function<void(std::size_t chunk, int thread, std::string& out)>;
+    // Receives the bytes of each chunk, in order, on the calling thread.
+    using Sink = std::function<void(std::string_view bytes)>;
+
+    // `progress` (may be null) is told the value lines written, out of `totalLines`, after each
+    // chunk, and may stop the pipeline with ConversionCancelled.
+    ChunkPipeline(ConversionProgress* progress, std::uint64_t totalLines);
+
+    // Formats chunks 0 to count - 1 and hands them to `sink`. `lines[i]` is the number of value
+    // lines of chunk i. An exception of `format` or `sink` ends the run and is rethrown here.
+    void Run(const std::vector<LineChunk>& chunks, const Format& format, const Sink& sink);
+
+    // Chunks below this number of value lines in all stay on the calling thread.
+    static constexpr std::uint64_t kParallelFrom = 2 * kLinesPerChunk;
+
+  private:
+    void Done(std::uint64_t lines);
+    void RunAlone(const std::vector<LineChunk>& chunks, const Format& format, const Sink& sink);
+    void RunTogether(const std::vector<LineChunk>& chunks, const Format& format, const Sink& sink);
+
+    ConversionProgress* progress_;
+    std::uint64_t totalLines_;
+    std::uint64_t linesDone_ = 0;
+    std::string buffer_;
+};

@@ -1,0 +1,13 @@
+// Field types and cutters of a section.
+#include "report/section_values.h"
+
+SectionValues::SectionValues(const ReportInput& input, const Section& section)
+    : input_(input),
+      section_(section),
+      chunks_(SplitIntoChunks(input.file, section, kLinesPerChunk)),
+      cutters_{FieldCutter(section, input.file.encoding),
+               FieldCutter(section, input.file.encoding)} {
+    types_.reserve(section.fields.size());
+    for (const FieldDefinition& field : section.fields)
+        types_.push_back(input.dictionary.TypeOf(field.element));
+}

@@ -1,0 +1,50 @@
+// The formatted values of a section's lines, as the writers that go row by row visit them.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "adis/field_cutter.h"
+#include "report/chunk_pipeline.h"
+#include "report/report_common.h"
+
+// A section's field types, looked up once, and a field cutter for each of the two threads that
+// format its chunks.
+class SectionValues {
+  public:
+    SectionValues(const ReportInput& input, const Section& section);
+
+    const std::vector<LineChunk>& Chunks() const { return chunks_; }
+
+    // Calls visit(line, texts) for each value line of a chunk; `texts` are the raw field texts.
+    template <typename Visit>
+    void ForEachLine(std::size_t chunk, int thread, Visit&& visit) {
+        const LineChunk& c = chunks_[chunk];
+        FieldCutter& cutter = cutters_[static_cast<std::size_t>(thread)];
+        input_.file.ForEachLine(section_, c.runBegin, c.runEnd,
+                                [&](const ValueLine& line) { visit(line, cutter.Cut(line.data)); });
+    }
+
+    // Appends the display text of field j in `output` encoding.
+    void AppendValue(std::string& out, TextEncoding output, std::size_t j,
+                     std::string_view raw) const {
+        AppendDisplayValue(out, output, types_[j], section_.fields[j], raw, input_.file.encoding,
+                           input_.options);
+    }
+
+    // The number of characters that AppendValue appends for field j.
+    std::size_t Width(std::size_t j, std::string_view raw) const {
+        return DisplayWidth(types_[j], section_.fields[j], raw, input_.file.encoding,
+                            input_.options);
+    }
+
+    const Section& section() const { return section_; }
+
+  private:
+    const ReportInput& input_;
+    const Section& section_;
+    std::vector<LineChunk> chunks_;
+    std::vector<ElementType> types_;
+    std::array<FieldCutter, 2> cutters_;
+};
