@@ -5,6 +5,7 @@
 // per run of lines.
 #include "adis/adis_reader.h"
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,42 +49,38 @@ bool IsKindLetter(char letter) {
     return letter == 'D' || letter == 'V' || letter == 'C' || letter == 'E' || letter == 'Z';
 }
 
-// The byte offsets at which the characters of `text` begin, and its size at the end.
-std::vector<std::size_t> CharacterStarts(std::string_view text, TextEncoding encoding) {
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < text.size();) {
-        starts.push_back(i);
-        i += encoding == TextEncoding::Windows1252 ? 1 : Utf8CharacterLength(text, i);
-    }
-    starts.push_back(text.size());
-    return starts;
-}
-
-// The whole 11-character items of a definition's data.
+// The whole 11-character items of a definition's data. Digits are single bytes in both
+// encodings; an item with a wider character has no number where that character stands.
 std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEncoding encoding) {
-    const std::vector<std::size_t> starts = CharacterStarts(data, encoding);
-    const std::size_t characters = starts.size() - 1;
-    std::vector<FieldDefinition> items(characters / 11);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::size_t begin = starts[i * 11];
-        const std::string_view item = data.substr(begin, starts[i * 11 + 11] - begin);
-        // Digits are single bytes: an item with a wider character is no number where it stands.
-        if (item.size() == 11) {
+    std::vector<FieldDefinition> items;
+    if (encoding == TextEncoding::Windows1252 || IsAscii(data)) {
+        items.resize(data.size() / 11);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::string_view item = data.substr(i * 11, 11);
             items[i].element = DecimalOrZero(item.substr(2, 6));
             items[i].length = static_cast<std::int32_t>(DecimalOrZero(item.substr(8, 2)));
-            const char places = item[10];
-            items[i].decimals = (places >= '0' && places <= '9') ? places - '0' : 0;
-        } else {
-            const std::size_t at2 = starts[i * 11 + 2] - begin;
-            const std::size_t at8 = starts[i * 11 + 8] - begin;
-            const std::size_t at10 = starts[i * 11 + 10] - begin;
-            items[i].element = DecimalOrZero(item.substr(at2, at8 - at2));
-            items[i].length =
-                static_cast<std::int32_t>(DecimalOrZero(item.substr(at8, at10 - at8)));
-            const std::string_view places = item.substr(at10);
-            items[i].decimals =
-                (places.size() == 1 && places[0] >= '0' && places[0] <= '9') ? places[0] - '0' : 0;
+            items[i].decimals = static_cast<std::int32_t>(DecimalOrZero(item.substr(10, 1)));
         }
+        return items;
+    }
+    // Characters of several bytes: the parts of each item are found character by character.
+    std::size_t pos = 0;
+    const auto take = [&](std::size_t characters) {
+        const std::size_t begin = pos;
+        for (std::size_t n = 0; n < characters && pos < data.size(); ++n) {
+            pos += Utf8CharacterLength(data, pos);
+        }
+        return data.substr(begin, pos - begin);
+    };
+    for (;;) {
+        take(2);
+        const std::string_view element = take(6);
+        const std::string_view length = take(2);
+        const std::string_view decimals = take(1);
+        if (decimals.empty()) break;  // not a whole item
+        items.push_back(FieldDefinition{DecimalOrZero(element),
+                                        static_cast<std::int32_t>(DecimalOrZero(length)),
+                                        static_cast<std::int32_t>(DecimalOrZero(decimals))});
     }
     return items;
 }
@@ -110,13 +107,12 @@ class Reader {
     const char* base_ = nullptr;
     const char* end_ = nullptr;
 
-    // Sections by entity number and definition bytes, and the section each entity number
-    // created last, so that every line costs the same whatever the number of sections.
-    std::unordered_map<std::string, std::uint32_t> sectionOfDefinition_;
+    // Sections by a hash of entity number and definition bytes, and the section each entity
+    // number created last, so that every line costs the same whatever the number of sections.
+    std::unordered_multimap<std::uint64_t, std::uint32_t> sectionsOfHash_;
     std::unordered_map<std::uint32_t, std::uint32_t> latestSection_;
     std::uint32_t cachedEntity_ = UINT32_MAX;  // the entity of the last value line ...
     std::uint32_t cachedSection_ = 0;          // ... and its section
-    std::string key_;
 
     int badLines_ = 0;
     std::uint32_t firstBadLine_ = 0;  // line number of the first bad line of the current streak
@@ -144,7 +140,7 @@ void Reader::BadLine(const char* begin, const char* end, BadLineReason reason) {
         // Unreadable content: everything read so far is dropped.
         file_.sections.clear();
         file_.runs.clear();
-        sectionOfDefinition_.clear();
+        sectionsOfHash_.clear();
         latestSection_.clear();
         stopped_ = true;
         if (listener_ != nullptr) listener_->OnRejected(firstBadLine_);
@@ -152,22 +148,24 @@ void Reader::BadLine(const char* begin, const char* end, BadLineReason reason) {
 }
 
 void Reader::Definition(Status status, std::uint32_t entity, std::string_view data) {
-    key_.assign(reinterpret_cast<const char*>(&entity), sizeof entity);
-    key_.append(data);
-    const auto index = static_cast<std::uint32_t>(file_.sections.size());
-    const auto [it, created] = sectionOfDefinition_.try_emplace(key_, index);
-    if (created) {
-        Section section;
-        section.entity = entity;
-        section.status = status;
-        section.definitionLine = textLine_;
-        section.definition.assign(data);
-        section.fields = ParseDefinitionItems(data, file_.encoding);
-        file_.sections.push_back(std::move(section));
-        latestSection_[entity] = index;
-        if (cachedEntity_ == entity) cachedSection_ = index;
-    }
     badLines_ = 0;
+    const std::uint64_t hash = std::hash<std::string_view>()(data) * 31 + entity;
+    const auto [first, last] = sectionsOfHash_.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+        const Section& existing = file_.sections[it->second];
+        if (existing.entity == entity && existing.definition == data) return;
+    }
+    const auto index = static_cast<std::uint32_t>(file_.sections.size());
+    sectionsOfHash_.emplace(hash, index);
+    Section section;
+    section.entity = entity;
+    section.status = status;
+    section.definitionLine = textLine_;
+    section.definition = data;
+    section.fields = ParseDefinitionItems(data, file_.encoding);
+    file_.sections.push_back(std::move(section));
+    latestSection_[entity] = index;
+    if (cachedEntity_ == entity) cachedSection_ = index;
 }
 
 void Reader::Value(Status status, std::uint32_t entity, const char* begin, const char* end) {

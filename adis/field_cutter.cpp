@@ -3,38 +3,47 @@
 
 #include "adis/text_encoding.h"
 
-FieldCutter::FieldCutter(const Section& section, TextEncoding encoding) : encoding_(encoding) {
+FieldLayout::FieldLayout(const Section& section) {
     const std::size_t count = section.fields.size();
     offsets_.resize(count);
     lengths_.resize(count);
-    texts_.resize(count);
-    std::size_t offset = 0;
+    std::uint32_t offset = 0;
     for (std::size_t j = 0; j < count; ++j) {
         const std::int32_t length = section.fields[j].length;
         offsets_[j] = offset;
-        lengths_[j] = length > 0 ? static_cast<std::size_t>(length) : 0;
+        lengths_[j] = static_cast<std::uint8_t>(length > 0 ? length : 0);
         offset += lengths_[j];
     }
-    if (encoding_ == TextEncoding::Utf8) scratch_.resize(count);
 }
 
-const std::vector<std::string_view>& FieldCutter::Cut(std::string_view data) {
-    const std::size_t count = lengths_.size();
-    if (encoding_ == TextEncoding::Windows1252 || IsAscii(data)) {
-        for (std::size_t j = 0; j < count; ++j) {
-            const std::size_t offset = offsets_[j];
-            texts_[j] =
-                offset < data.size() ? data.substr(offset, lengths_[j]) : std::string_view();
-        }
-        return texts_;
-    }
+FieldCutter::FieldCutter(std::shared_ptr<const FieldLayout> layout, TextEncoding encoding)
+    : layout_(std::move(layout)), encoding_(encoding) {}
+
+FieldCutter::FieldCutter(const Section& section, TextEncoding encoding)
+    : FieldCutter(std::make_shared<FieldLayout>(section), encoding) {}
+
+void FieldCutter::Start(std::string_view data) {
+    data_ = data;
+    bytes_ = encoding_ == TextEncoding::Windows1252 || IsAscii(data);
+    if (bytes_) return;
+    // Characters of several bytes: find where each field starts, once per line.
+    const std::size_t count = layout_->size();
+    bounds_.resize(count + 1);
     std::size_t pos = 0;
     for (std::size_t j = 0; j < count; ++j) {
-        const std::size_t begin = pos;
-        for (std::size_t n = 0; n < lengths_[j] && pos < data.size(); ++n) {
+        bounds_[j] = pos;
+        for (std::size_t n = 0; n < layout_->Length(j) && pos < data.size(); ++n) {
             pos += Utf8CharacterLength(data, pos);
         }
-        texts_[j] = ValidUtf8(data.substr(begin, pos - begin), scratch_[j]);
     }
-    return texts_;
+    bounds_[count] = pos;
+}
+
+std::string_view FieldCutter::Text(std::size_t j) {
+    if (bytes_) {
+        const std::size_t offset = layout_->Offset(j);
+        return offset < data_.size() ? data_.substr(offset, layout_->Length(j))
+                                     : std::string_view();
+    }
+    return ValidUtf8(data_.substr(bounds_[j], bounds_[j + 1] - bounds_[j]), scratch_);
 }

@@ -6,27 +6,48 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "adis/model.h"
 
-class FieldCutter {
+// Where each field of a section starts and how long it is, counted in characters. Built once per
+// section and shared by its cutters.
+class FieldLayout {
   public:
-    FieldCutter(const Section& section, TextEncoding encoding);
-
-    // Cuts the data of a value line (column 9 on) into one text per field of the section. The
-    // texts are in the file's encoding; in a UTF-8 file a malformed byte reads as U+FFFD. They
-    // stay valid until the next call.
-    const std::vector<std::string_view>& Cut(std::string_view data);
+    explicit FieldLayout(const Section& section);
 
     std::size_t size() const { return lengths_.size(); }
+    std::size_t Offset(std::size_t j) const { return offsets_[j]; }
+    std::size_t Length(std::size_t j) const { return lengths_[j]; }
 
   private:
+    std::vector<std::uint32_t> offsets_;  // at most 99 characters times the fields of a line
+    std::vector<std::uint8_t> lengths_;   // two digits of a definition item
+};
+
+class FieldCutter {
+  public:
+    FieldCutter(std::shared_ptr<const FieldLayout> layout, TextEncoding encoding);
+    FieldCutter(const Section& section, TextEncoding encoding);
+
+    // Begins a value line: its data from column 9 on.
+    void Start(std::string_view data);
+
+    // The text of field j of the line, in the file's encoding; in a UTF-8 file a malformed byte
+    // reads as U+FFFD. Valid until the next call of Text or Start.
+    std::string_view Text(std::size_t j);
+
+    std::size_t size() const { return layout_->size(); }
+
+  private:
+    std::shared_ptr<const FieldLayout> layout_;
     TextEncoding encoding_;
-    std::vector<std::size_t> offsets_;  // where each field starts when a character is a byte
-    std::vector<std::size_t> lengths_;  // each field's length in characters
-    std::vector<std::string_view> texts_;
-    std::vector<std::string> scratch_;  // repaired copies of malformed UTF-8
+    std::string_view data_;
+    bool bytes_ = true;                // one byte is one character in this line
+    std::vector<std::size_t> bounds_;  // where each field of a wider line starts and ends
+    std::string scratch_;              // a repaired copy of malformed UTF-8
 };

@@ -47,7 +47,7 @@ struct Section {
     std::uint32_t entity = 0;             // entity number of the definition line
     Status status = Status::Header;       // status letter of the definition line
     std::uint32_t definitionLine = 0;     // line number of the definition line
-    std::string definition;               // the definition line from column 9 on, as stored
+    std::string_view definition;          // the definition line from column 9 on, in the file
     std::vector<FieldDefinition> fields;  // the whole 11-character items of `definition`
     std::vector<std::uint32_t> runs;      // indices into AdisFile::runs, in file order
     std::uint64_t valueLines = 0;         // number of value lines

@@ -243,6 +243,39 @@ std::size_t DisplayWidth(ElementType type, const FieldDefinition& field, std::st
     return CharacterCount(v, input);
 }
 
+bool DisplaysNothing(ElementType type, std::string_view raw) {
+    return type != ElementType::Date && type != ElementType::Time &&
+           TrimBlanksAndControls(raw).empty();
+}
+
+std::size_t MaxDisplayWidth(ElementType type, const FieldDefinition& field, FormatOptions options) {
+    // A field holds at most `length` characters; the widths grow with the characters held.
+    const auto length = static_cast<std::size_t>(field.length > 0 ? field.length : 0);
+    switch (type) {
+        case ElementType::Date:
+            return CharactersWithin(length, 7, 8) + CharactersWithin(length, 5, 6) +
+                   CharactersWithin(length, 1, 4) + 2;
+        case ElementType::Time:
+            return CharactersWithin(length, 1, 2) + CharactersWithin(length, 3, 4) +
+                   CharactersWithin(length, 5, 6) + 2;
+        case ElementType::Number: {
+            const std::size_t digits =
+                DecimalLayout(std::string(length, '9'), field.decimals).length;
+            return digits > length ? digits : length;
+        }
+        case ElementType::EarTag:
+            if (options.decodeEarTags) return SIZE_MAX;
+            return length;
+        case ElementType::Text:
+        case ElementType::Code:
+        case ElementType::Header:
+        case ElementType::Farm:
+        case ElementType::Bull:
+            return length;
+    }
+    return SIZE_MAX;
+}
+
 std::string FormatElementValue(ElementType type, const FieldDefinition& field,
                                std::string_view value, FormatOptions options) {
     std::string out;

@@ -29,6 +29,14 @@ void AppendDisplayValue(std::string& out, TextEncoding output, ElementType type,
 std::size_t DisplayWidth(ElementType type, const FieldDefinition& field, std::string_view raw,
                          TextEncoding input, FormatOptions options = {});
 
+// True when the display text of `raw` is empty: a field of blanks of any type but date and time.
+bool DisplaysNothing(ElementType type, std::string_view raw);
+
+// The most characters that a field's display text can have, whatever it holds; SIZE_MAX where
+// that is not known in advance (ear tags in their national form).
+std::size_t MaxDisplayWidth(ElementType type, const FieldDefinition& field,
+                            FormatOptions options = {});
+
 // The display text of a UTF-8 value, in UTF-8.
 std::string FormatElementValue(ElementType type, const FieldDefinition& field,
                                std::string_view value, FormatOptions options = {});

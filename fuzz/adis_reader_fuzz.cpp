@@ -78,18 +78,19 @@ void CheckFormatting(const AdisFile& file) {
         FieldCutter cutter(section, file.encoding);
         file.ForEachLine(section, [&](const ValueLine& line) {
             Check(line.data.find_first_of("\r\n\x1A") == std::string_view::npos);
-            const std::vector<std::string_view>& texts = cutter.Cut(line.data);
-            Check(texts.size() == section.fields.size());
-            for (std::size_t j = 0; j < texts.size(); ++j) {
+            cutter.Start(line.data);
+            Check(cutter.size() == section.fields.size());
+            for (std::size_t j = 0; j < cutter.size(); ++j) {
+                const std::string text(cutter.Text(j));
                 const ElementType type = kTypes[section.fields[j].element % std::size(kTypes)];
                 for (TextEncoding output : {TextEncoding::Windows1252, TextEncoding::Utf8}) {
                     shown.clear();
-                    AppendDisplayValue(shown, output, type, section.fields[j], texts[j],
-                                       file.encoding);
+                    AppendDisplayValue(shown, output, type, section.fields[j], text, file.encoding);
                     const std::size_t characters =
                         output == TextEncoding::Utf8 ? CodePointCount(shown) : shown.size();
-                    Check(DisplayWidth(type, section.fields[j], texts[j], file.encoding) ==
-                          characters);
+                    Check(DisplayWidth(type, section.fields[j], text, file.encoding) == characters);
+                    Check(characters <= MaxDisplayWidth(type, section.fields[j]));
+                    Check(DisplaysNothing(type, text) == shown.empty());
                 }
             }
         });

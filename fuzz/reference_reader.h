@@ -45,9 +45,9 @@ inline std::string Describe(const AdisFile& file) {
         FieldCutter cutter(s, file.encoding);
         file.ForEachLine(s, [&](const ValueLine& line) {
             out += std::string(" ") + StatusLetter(line.status) + "[";
-            const std::vector<std::string_view>& texts = cutter.Cut(line.data);
-            for (std::size_t i = 0; i < texts.size(); ++i) {
-                out += (i ? "|" : "") + Utf8Of(texts[i], file.encoding);
+            cutter.Start(line.data);
+            for (std::size_t i = 0; i < cutter.size(); ++i) {
+                out += (i ? "|" : "") + Utf8Of(cutter.Text(i), file.encoding);
             }
             out += "]";
         });

@@ -1,14 +1,18 @@
 // Two threads formatting chunks of a report, one of them writing the chunks in order.
 #include "report/chunk_pipeline.h"
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
 
-std::vector<LineChunk> SplitIntoChunks(const AdisFile& file, const Section& section,
-                                       std::uint64_t linesPerChunk) {
+std::vector<LineChunk> SplitIntoChunks(const AdisFile& file, const Section& section) {
+    constexpr std::uint64_t kLinesPerChunk = 2048;
+    constexpr std::uint64_t kFieldsPerChunk = 65536;
+    const std::uint64_t linesPerChunk =
+        std::clamp<std::uint64_t>(kFieldsPerChunk / (section.fields.size() + 1), 1, kLinesPerChunk);
     std::vector<LineChunk> chunks;
     LineChunk chunk;
     std::uint64_t line = 0;
@@ -37,10 +41,11 @@ void ChunkPipeline::Done(std::uint64_t lines) {
 }
 
 void ChunkPipeline::Run(const std::vector<LineChunk>& chunks, const Format& format,
-                        const Sink& sink) {
+                        const Sink& sink, bool together) {
     std::uint64_t lines = 0;
     for (const LineChunk& chunk : chunks) lines += chunk.lines;
-    if (lines < kParallelFrom || chunks.size() < 2 || std::thread::hardware_concurrency() < 2) {
+    if (!together || lines < kParallelFrom || chunks.size() < 2 ||
+        std::thread::hardware_concurrency() < 2) {
         RunAlone(chunks, format, sink);
     } else {
         RunTogether(chunks, format, sink);
@@ -51,7 +56,8 @@ void ChunkPipeline::RunAlone(const std::vector<LineChunk>& chunks, const Format&
                              const Sink& sink) {
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         buffer_.clear();
-        format(i, 0, buffer_);
+        ChunkOutput out(buffer_, &sink);
+        format(i, 0, out);
         sink(buffer_);
         Done(chunks[i].lines);
     }
@@ -85,7 +91,8 @@ void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Form
             lock.unlock();
             try {
                 slot.bytes.clear();
-                format(index, 1, slot.bytes);
+                ChunkOutput out(slot.bytes, nullptr);
+                format(index, 1, out);
             } catch (...) {
                 lock.lock();
                 if (!failure) failure = std::current_exception();
@@ -131,7 +138,8 @@ void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Form
             Slot& slot = slots[index % kSlots];
             lock.unlock();
             slot.bytes.clear();
-            format(index, 0, slot.bytes);
+            ChunkOutput out(slot.bytes, nullptr);
+            format(index, 0, out);
             lock.lock();
             slot.done = true;
         } else {

@@ -25,33 +25,55 @@ struct LineChunk {
     std::uint64_t lines = 0;
 };
 
-// Splits a section into chunks of about `linesPerChunk` value lines (whole runs each).
-std::vector<LineChunk> SplitIntoChunks(const AdisFile& file, const Section& section,
-                                       std::uint64_t linesPerChunk);
-
-// The value lines per chunk that the writers use: enough to keep both threads busy between two
+// Splits a section into chunks of whole runs, each of about 2048 value lines or, in a section
+// of many fields, of about 65536 fields in all: enough to keep both threads busy between two
 // hand-overs, few enough to keep the buffers small.
-inline constexpr std::uint64_t kLinesPerChunk = 2048;
+std::vector<LineChunk> SplitIntoChunks(const AdisFile& file, const Section& section);
+
+// Where the bytes of a chunk go while it is formatted.
+class ChunkOutput {
+  public:
+    using Sink = std::function<void(std::string_view bytes)>;
+    ChunkOutput(std::string& bytes, const Sink* flushTo) : bytes_(bytes), flushTo_(flushTo) {}
+
+    std::string& Bytes() { return bytes_; }
+
+    // A point at which the bytes so far may be written. On one thread, many bytes are handed to
+    // the sink here already, so that a chunk of very wide lines needs no large buffer.
+    void Boundary() {
+        if (flushTo_ != nullptr && bytes_.size() >= kFlushAt) {
+            (*flushTo_)(bytes_);
+            bytes_.clear();
+        }
+    }
+
+  private:
+    static constexpr std::size_t kFlushAt = 1u << 20;
+    std::string& bytes_;
+    const Sink* flushTo_;
+};
 
 class ChunkPipeline {
   public:
     // `format(chunk, thread, out)` appends the bytes of chunk `chunk` to `out`; `thread` is 0 on
     // the calling thread and 1 on the helper, so that each thread can keep scratch space of its
     // own. It must only read shared data.
-    using Format = std::function<void(std::size_t chunk, int thread, std::string& out)>;
+    using Format = std::function<void(std::size_t chunk, int thread, ChunkOutput& out)>;
     // Receives the bytes of each chunk, in order, on the calling thread.
-    using Sink = std::function<void(std::string_view bytes)>;
+    using Sink = ChunkOutput::Sink;
 
     // `progress` (may be null) is told the value lines written, out of `totalLines`, after each
     // chunk, and may stop the pipeline with ConversionCancelled.
     ChunkPipeline(ConversionProgress* progress, std::uint64_t totalLines);
 
-    // Formats chunks 0 to count - 1 and hands them to `sink`. `lines[i]` is the number of value
-    // lines of chunk i. An exception of `format` or `sink` ends the run and is rethrown here.
-    void Run(const std::vector<LineChunk>& chunks, const Format& format, const Sink& sink);
+    // Formats the chunks and hands their bytes to `sink` in order. `together` allows the second
+    // thread (only for chunks of bounded size: their buffers are held until their turn). An
+    // exception of `format` or `sink` ends the run and is rethrown here.
+    void Run(const std::vector<LineChunk>& chunks, const Format& format, const Sink& sink,
+             bool together = true);
 
     // Chunks below this number of value lines in all stay on the calling thread.
-    static constexpr std::uint64_t kParallelFrom = 2 * kLinesPerChunk;
+    static constexpr std::uint64_t kParallelFrom = 4096;
 
   private:
     void Done(std::uint64_t lines);

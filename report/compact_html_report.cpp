@@ -52,22 +52,24 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
     SectionValues values(input, section);
     pipeline.Run(
         values.Chunks(),
-        [&](std::size_t chunk, int thread, std::string& out) {
-            values.ForEachLine(chunk, thread, [&](const ValueLine& line, const auto& texts) {
+        [&](std::size_t chunk, int thread, ChunkOutput& output) {
+            std::string& out = output.Bytes();
+            values.ForEachLine(chunk, thread, [&](const ValueLine& line, FieldCutter& fields) {
                 out.append("<tr>\r\n<td>");
                 out.append(StatusName(line.status));
                 out.append("</td>\r\n");
-                for (std::size_t j = 0; j < texts.size(); ++j) {
+                for (std::size_t j = 0; j < fields.size(); ++j) {
                     out.append("<td>");
                     const std::size_t value = out.size();
-                    values.AppendValue(out, TextEncoding::Windows1252, j, texts[j]);
+                    values.AppendValue(out, TextEncoding::Windows1252, j, fields.Text(j));
                     EscapeHtmlFrom(out, value);
                     out.append("</td>\r\n");
+                    output.Boundary();
                 }
                 out.append("</tr>\r\n");
             });
         },
-        [&lines](std::string_view bytes) { lines.AppendEncoded(bytes); });
+        [&lines](std::string_view bytes) { lines.AppendEncoded(bytes); }, values.Together());
     lines.Line("</table>");
 }
 

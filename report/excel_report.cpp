@@ -116,11 +116,11 @@ void WriteSectionBlock(TBiffWriter& writer, const ReportInput& input, const Sect
         // the cursor on to the next row already.
         const int row = writer.Row();
         WriteCell(writer, StatusName(line.status));
-        const std::vector<std::string_view>& texts = cutter.Cut(line.data);
-        for (std::size_t j = 0; j < texts.size(); ++j) {
+        cutter.Start(line.data);
+        for (std::size_t j = 0; j < cutter.size(); ++j) {
             value.clear();
-            AppendDisplayValue(value, TextEncoding::Utf8, types[j], section.fields[j], texts[j],
-                               input.file.encoding, input.options);
+            AppendDisplayValue(value, TextEncoding::Utf8, types[j], section.fields[j],
+                               cutter.Text(j), input.file.encoding, input.options);
             WriteCell(writer, value);
         }
         writer.SetRow(row + 1);

@@ -1,5 +1,6 @@
 // The detailed HTML report ("/OUTPUT=HTML"): a contents list, then per section a navigation line,
 // the section head and one pre-formatted block per value line with one field per line.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -26,22 +27,49 @@ void AppendPaddedEscaped(std::string& out, std::string_view text, std::size_t wi
 }
 
 // The start of each field's line in a value block, up to where its value follows: four blanks,
-// the element number, the description in its column; in Windows-1252. Built once per section,
-// as every value line repeats it.
-std::vector<std::string> FieldHeads(const Section& section, const ElementDictionary& dictionary) {
-    std::vector<std::string> heads(section.fields.size());
-    std::string head;
-    for (std::size_t j = 0; j < section.fields.size(); ++j) {
-        const std::uint32_t element = section.fields[j].element;
-        head.assign("    ");
-        head.append(NumberText(element));
-        head.append(" <B>");
-        AppendPaddedEscaped(head, FieldDescription(dictionary, element), kDescriptionWidth);
-        head.append("</B> ");
-        heads[j] = EncodeWindows1252(head);
+// the element number, the description in its column; in Windows-1252. Every value line repeats
+// them, so the heads of the first fields are built once per section; the rest (a section may
+// have a million fields) are built where they are needed.
+class FieldHeads {
+  public:
+    FieldHeads(const Section& section, const ElementDictionary& dictionary)
+        : section_(section), dictionary_(dictionary) {
+        const std::size_t cached = std::min(section.fields.size(), kCachedFields);
+        std::string head;
+        for (std::size_t j = 0; j < cached; ++j) {
+            Build(j, head);
+            ends_.push_back(cache_.size() + head.size());
+            cache_.append(head);
+        }
     }
-    return heads;
-}
+
+    void Append(std::string& out, std::size_t j) const {
+        if (j < ends_.size()) {
+            const std::size_t begin = j == 0 ? 0 : ends_[j - 1];
+            out.append(cache_, begin, ends_[j] - begin);
+            return;
+        }
+        std::string head;
+        Build(j, head);
+        out.append(head);
+    }
+
+  private:
+    static constexpr std::size_t kCachedFields = 4096;
+
+    void Build(std::size_t j, std::string& head) const {
+        const std::uint32_t element = section_.fields[j].element;
+        std::string text = "    " + NumberText(element) + " <B>";
+        AppendPaddedEscaped(text, FieldDescription(dictionary_, element), kDescriptionWidth);
+        text.append("</B> ");
+        head = EncodeWindows1252(text);
+    }
+
+    const Section& section_;
+    const ElementDictionary& dictionary_;
+    std::string cache_;
+    std::vector<std::size_t> ends_;
+};
 
 void WriteNavigationLine(ReportLines& lines, std::size_t i, std::size_t count) {
     lines << "</pre><a name=\"a" << i << "\"></a><hr size=1><pre> ";
@@ -65,31 +93,33 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
     lines.Line("</b>");
     lines.EndLine();
 
-    const std::vector<std::string> heads = FieldHeads(section, input.dictionary);
+    const FieldHeads heads(section, input.dictionary);
     SectionValues values(input, section);
     const std::vector<LineChunk>& chunks = values.Chunks();
     pipeline.Run(
         chunks,
-        [&](std::size_t chunk, int thread, std::string& out) {
+        [&](std::size_t chunk, int thread, ChunkOutput& output) {
+            std::string& out = output.Bytes();
             // Value blocks are separated by an empty line.
             bool first = chunks[chunk].firstLine == 0;
-            values.ForEachLine(chunk, thread, [&](const ValueLine& line, const auto& texts) {
+            values.ForEachLine(chunk, thread, [&](const ValueLine& line, FieldCutter& fields) {
                 if (!first) out.append("\r\n");
                 first = false;
                 out.append("    <B>Status:</B> ");
                 out.append(StatusName(line.status));
                 out.append(
                     "\r\n    <B>Beschreibung:                                 Werte:</B>\r\n");
-                for (std::size_t j = 0; j < texts.size(); ++j) {
-                    out.append(heads[j]);
+                for (std::size_t j = 0; j < fields.size(); ++j) {
+                    heads.Append(out, j);
                     const std::size_t value = out.size();
-                    values.AppendValue(out, TextEncoding::Windows1252, j, texts[j]);
+                    values.AppendValue(out, TextEncoding::Windows1252, j, fields.Text(j));
                     EscapeHtmlFrom(out, value);
                     out.append("\r\n");
+                    output.Boundary();
                 }
             });
         },
-        [&lines](std::string_view bytes) { lines.AppendEncoded(bytes); });
+        [&lines](std::string_view bytes) { lines.AppendEncoded(bytes); }, values.Together());
 }
 
 }  // namespace

@@ -107,11 +107,13 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes,
 
 ReportLines& ReportLines::operator<<(std::string_view utf8) {
     AppendEncodedWindows1252(pending_, utf8);
+    MaybeFlush();
     return *this;
 }
 
 ReportLines& ReportLines::operator<<(char c) {
     pending_.push_back(c);
+    MaybeFlush();
     return *this;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,20 @@ class SectionValues {
 
     const std::vector<LineChunk>& Chunks() const { return chunks_; }
 
-    // Calls visit(line, texts) for each value line of a chunk; `texts` are the raw field texts.
+    // True when the chunks may be formatted on two threads: their lines are not too wide for
+    // buffers that wait for their turn.
+    bool Together() const { return section_.fields.size() <= kMaxFieldsTogether; }
+
+    // Calls visit(line, fields) for each value line of a chunk; `fields` is the thread's cutter,
+    // started on the line.
     template <typename Visit>
     void ForEachLine(std::size_t chunk, int thread, Visit&& visit) {
         const LineChunk& c = chunks_[chunk];
         FieldCutter& cutter = cutters_[static_cast<std::size_t>(thread)];
-        input_.file.ForEachLine(section_, c.runBegin, c.runEnd,
-                                [&](const ValueLine& line) { visit(line, cutter.Cut(line.data)); });
+        input_.file.ForEachLine(section_, c.runBegin, c.runEnd, [&](const ValueLine& line) {
+            cutter.Start(line.data);
+            visit(line, cutter);
+        });
     }
 
     // Appends the display text of field j in `output` encoding.
@@ -39,12 +47,25 @@ class SectionValues {
                             input_.options);
     }
 
+    // True when field j shows nothing for `raw`.
+    bool ShowsNothing(std::size_t j, std::string_view raw) const {
+        return DisplaysNothing(types_[j], raw);
+    }
+
+    // The most characters that field j can show (SIZE_MAX when not known in advance).
+    std::size_t MaxWidth(std::size_t j) const {
+        return MaxDisplayWidth(types_[j], section_.fields[j], input_.options);
+    }
+
     const Section& section() const { return section_; }
 
   private:
+    static constexpr std::size_t kMaxFieldsTogether = 4096;
+
     const ReportInput& input_;
     const Section& section_;
     std::vector<LineChunk> chunks_;
     std::vector<ElementType> types_;
+    std::shared_ptr<const FieldLayout> layout_;
     std::array<FieldCutter, 2> cutters_;
 };

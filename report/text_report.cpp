@@ -2,6 +2,7 @@
 // columns (one column per field, one row per value line).
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,67 +23,108 @@ constexpr std::size_t kColumnGap = 2;
 // No column is narrower than a six-digit element number.
 constexpr std::size_t kMinColumnWidth = 6;
 
-void EmitTrimmedEnd(ReportLines& lines, std::string& row) {
-    std::size_t end = row.size();
-    while (end > 0 && static_cast<unsigned char>(row[end - 1]) < 33) --end;
-    row.resize(end);
-    lines.Line(row);
-}
-
-class SectionWriter {
+// Writes a line of texts each padded with blanks to its width. Blanks are written only in front
+// of a text that follows them, so the line never ends in blanks (the texts themselves are
+// trimmed).
+class PaddedLine {
   public:
-    SectionWriter(const ReportInput& input, const Section& section, ChunkPipeline& pipeline)
-        : input_(input), section_(section), pipeline_(pipeline), values_(input, section) {}
-
-    void Write(ReportLines& lines);
+    explicit PaddedLine(ReportLines& lines) : lines_(lines) {}
+    void Put(std::string_view text, std::size_t width) {
+        if (text.empty()) {
+            pending_ += width;
+            return;
+        }
+        for (; pending_ > 0; --pending_) lines_ << ' ';
+        lines_ << text;
+        pending_ = width - CodePointCount(text);
+    }
+    void End() { lines_.EndLine(); }
 
   private:
+    ReportLines& lines_;
+    std::size_t pending_ = 0;
+};
+
+// One section's table. Each column is two characters wider than the longest of six characters,
+// its description and its values. The values are measured only in columns whose values could be
+// wider than the rest: most columns are as wide as their description whatever they hold.
+class SectionTable {
+  public:
+    SectionTable(const ReportInput& input, const Section& section)
+        : input_(input), section_(section), values_(input, section) {
+        const std::size_t count = section.fields.size();
+        widths_.resize(count);
+        for (std::size_t j = 0; j < count; ++j) {
+            const std::size_t width = std::max(CodePointCount(Description(j)), kMinColumnWidth);
+            widths_[j] = static_cast<std::uint32_t>(width);
+            if (values_.MaxWidth(j) > width) measured_.push_back(static_cast<std::uint32_t>(j));
+        }
+    }
+
+    // The value lines that writing the table visits.
+    std::uint64_t LinesToVisit() const { return section_.valueLines * (measured_.empty() ? 1 : 2); }
+
+    void Write(ReportLines& lines, ChunkPipeline& pipeline);
+
+  private:
+    // The description of field j, trimmed.
+    std::string_view Description(std::size_t j) const {
+        return TrimBlanksAndControls(
+            FieldDescription(input_.dictionary, section_.fields[j].element));
+    }
     void MeasureChunk(std::size_t chunk, int thread);
-    void FormatChunk(std::size_t chunk, int thread, std::string& out);
+    void FormatChunk(std::size_t chunk, int thread, ChunkOutput& output);
 
     const ReportInput& input_;
     const Section& section_;
-    ChunkPipeline& pipeline_;
     SectionValues values_;
-    std::array<std::vector<std::size_t>, 2> widest_;  // per thread the widest value of each field
-    std::vector<std::size_t> widths_;                 // column widths, the gap included
+    // Per field four bytes at most: a section may have a million fields.
+    std::vector<std::uint32_t> widths_;    // column widths, at first without the gap
+    std::vector<std::uint32_t> measured_;  // the columns whose values decide their width
+    std::array<std::vector<std::uint32_t>, 2> widest_;  // per thread, the widest measured values
 };
 
-void SectionWriter::MeasureChunk(std::size_t chunk, int thread) {
-    std::vector<std::size_t>& widest = widest_[static_cast<std::size_t>(thread)];
-    values_.ForEachLine(chunk, thread, [&](const ValueLine&, const auto& texts) {
-        for (std::size_t j = 0; j < texts.size(); ++j) {
-            const std::size_t width = values_.Width(j, texts[j]);
-            if (width > widest[j]) widest[j] = width;
+void SectionTable::MeasureChunk(std::size_t chunk, int thread) {
+    std::vector<std::uint32_t>& widest = widest_[static_cast<std::size_t>(thread)];
+    values_.ForEachLine(chunk, thread, [&](const ValueLine&, FieldCutter& fields) {
+        for (std::size_t k = 0; k < measured_.size(); ++k) {
+            const std::size_t j = measured_[k];
+            const auto width = static_cast<std::uint32_t>(values_.Width(j, fields.Text(j)));
+            if (width > widest[k]) widest[k] = width;
         }
     });
 }
 
-// A row: the status padded to the first column, then each value padded to its column. Blanks are
-// written only in front of something that follows them, so a row never ends in blanks.
-void SectionWriter::FormatChunk(std::size_t chunk, int thread, std::string& out) {
-    values_.ForEachLine(chunk, thread, [&](const ValueLine& line, const auto& texts) {
-        const std::size_t rowStart = out.size();
+// A row: the status padded to the first column, then each value padded to its column. Blanks
+// (padding, and blanks that end a value) are written only in front of something that follows
+// them, so a row never ends in blanks and what it holds so far may be written at any time.
+void SectionTable::FormatChunk(std::size_t chunk, int thread, ChunkOutput& output) {
+    std::string& out = output.Bytes();
+    values_.ForEachLine(chunk, thread, [&](const ValueLine& line, FieldCutter& fields) {
         const std::string_view status = StatusName(line.status);
         out.append(status);
         std::size_t pending = kStatusWidth - status.size();
-        for (std::size_t j = 0; j < texts.size(); ++j) {
-            const std::size_t before = out.size();
-            values_.AppendValue(out, TextEncoding::Windows1252, j, texts[j]);
-            const std::size_t length = out.size() - before;  // one byte per character
-            if (length == 0) {
+        for (std::size_t j = 0; j < fields.size(); ++j) {
+            const std::string_view text = fields.Text(j);
+            if (values_.ShowsNothing(j, text)) {
                 pending += widths_[j];
                 continue;
             }
-            out.insert(before, pending, ' ');
-            pending = widths_[j] - length;
+            out.append(pending, ' ');
+            const std::size_t value = out.size();
+            values_.AppendValue(out, TextEncoding::Windows1252, j, text);
+            pending = widths_[j] - (out.size() - value);  // one byte per character
+            while (out.back() == ' ') {
+                out.pop_back();
+                ++pending;
+            }
+            output.Boundary();
         }
-        while (out.size() > rowStart && static_cast<unsigned char>(out.back()) < 33) out.pop_back();
         out.append("\r\n");
     });
 }
 
-void SectionWriter::Write(ReportLines& lines) {
+void SectionTable::Write(ReportLines& lines, ChunkPipeline& pipeline) {
     const ElementDictionary& dictionary = input_.dictionary;
     lines.Line("----------------------------------------------------------------");
     lines.EndLine();
@@ -94,41 +136,38 @@ void SectionWriter::Write(ReportLines& lines) {
     lines.EndLine();
     lines.EndLine();
 
-    // Each column is two characters wider than the longest of six characters, its description
-    // and its values.
+    if (!measured_.empty()) {
+        for (std::vector<std::uint32_t>& widest : widest_) widest.assign(measured_.size(), 0);
+        pipeline.Run(
+            values_.Chunks(),
+            [this](std::size_t chunk, int thread, ChunkOutput&) { MeasureChunk(chunk, thread); },
+            [](std::string_view) {}, values_.Together());
+        for (std::size_t k = 0; k < measured_.size(); ++k) {
+            std::uint32_t& width = widths_[measured_[k]];
+            width = std::max({width, widest_[0][k], widest_[1][k]});
+        }
+    }
+    for (std::uint32_t& width : widths_) width += kColumnGap;
+
+    // The element numbers above their columns, the descriptions below them.
     const std::size_t fieldCount = section_.fields.size();
-    std::vector<std::string_view> descriptions(fieldCount);
-    for (std::vector<std::size_t>& widest : widest_) widest.assign(fieldCount, 0);
-    pipeline_.Run(
-        values_.Chunks(),
-        [this](std::size_t chunk, int thread, std::string&) { MeasureChunk(chunk, thread); },
-        [](std::string_view) {});
-    widths_.resize(fieldCount);
+    PaddedLine numbers(lines);
+    numbers.Put("", kStatusWidth);
     for (std::size_t j = 0; j < fieldCount; ++j) {
-        descriptions[j] =
-            TrimBlanksAndControls(FieldDescription(dictionary, section_.fields[j].element));
-        const std::size_t width = std::max(
-            {CodePointCount(descriptions[j]), kMinColumnWidth, widest_[0][j], widest_[1][j]});
-        widths_[j] = width + kColumnGap;
+        numbers.Put(NumberText(section_.fields[j].element), widths_[j]);
     }
+    numbers.End();
+    PaddedLine descriptions(lines);
+    descriptions.Put("Status", kStatusWidth);
+    for (std::size_t j = 0; j < fieldCount; ++j) descriptions.Put(Description(j), widths_[j]);
+    descriptions.End();
 
-    std::string row(kStatusWidth, ' ');
-    for (std::size_t j = 0; j < fieldCount; ++j) {
-        row += PadRight(NumberText(section_.fields[j].element), static_cast<int>(widths_[j]));
-    }
-    EmitTrimmedEnd(lines, row);
-
-    row.assign(PadRight("Status", kStatusWidth));
-    for (std::size_t j = 0; j < fieldCount; ++j)
-        row += PadRight(descriptions[j], static_cast<int>(widths_[j]));
-    EmitTrimmedEnd(lines, row);
-
-    pipeline_.Run(
+    pipeline.Run(
         values_.Chunks(),
-        [this](std::size_t chunk, int thread, std::string& out) {
+        [this](std::size_t chunk, int thread, ChunkOutput& out) {
             FormatChunk(chunk, thread, out);
         },
-        [&lines](std::string_view bytes) { lines.AppendEncoded(bytes); });
+        [&lines](std::string_view bytes) { lines.AppendEncoded(bytes); }, values_.Together());
     lines.EndLine();
 }
 
@@ -148,10 +187,13 @@ void WriteTextReport(const ReportInput& input, const std::string& outputFileName
         lines.EndLine();
     }
     lines.EndLine();
-    // Every value line is visited twice: once for the column widths, once for its row.
-    ChunkPipeline pipeline(input.progress, 2 * input.file.ValueLineCount());
+    std::vector<std::unique_ptr<SectionTable>> tables;
+    std::uint64_t linesToVisit = 0;
     for (const Section& section : input.file.sections) {
-        SectionWriter(input, section, pipeline).Write(lines);
+        tables.push_back(std::make_unique<SectionTable>(input, section));
+        linesToVisit += tables.back()->LinesToVisit();
     }
+    ChunkPipeline pipeline(input.progress, linesToVisit);
+    for (const std::unique_ptr<SectionTable>& table : tables) table->Write(lines, pipeline);
     lines.Finish();
 }
