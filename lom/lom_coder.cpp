@@ -9,9 +9,9 @@
 
 namespace {
 
-using TLomEncoder = int (*)(std::string_view rest, LomNumber& number);
+using LomEncoder = int (*)(std::string_view rest, LomNumber& number);
 // Every decoder is called with the national part and the whole number; most need only the first.
-using TLomDecoder = std::string (*)(std::uint64_t national, LomNumber number);
+using LomDecoder = std::string (*)(std::uint64_t national, LomNumber number);
 
 template <std::string (*Decode)(std::uint64_t)>
 std::string ByNational(std::uint64_t national, LomNumber) {
@@ -23,13 +23,13 @@ std::string ByNumber(std::uint64_t, LomNumber number) {
     return Decode(number);
 }
 
-struct TLomFormat {
-    TLomEncoder encode;
-    TLomDecoder decode;
+struct LomFormat {
+    LomEncoder encode;
+    LomDecoder decode;
 };
 
 // The national formats by country index; entry 0 has none.
-constexpr std::array<TLomFormat, kLomCountryCount + 1> kFormats = {{
+constexpr std::array<LomFormat, kLomCountryCount + 1> kFormats = {{
     {nullptr, nullptr},
     {EncodeLomAT, ByNational<DecodeLomAT>},
     {EncodeLomBE, ByNational<DecodeLomBE>},

@@ -9,7 +9,7 @@
 inline constexpr int kLomCountryCount = 28;
 
 // Country indexes in table order.
-enum TLomCountry : int {
+enum LomCountry : int {
     lcAT = 1,
     lcBE,
     lcDE,

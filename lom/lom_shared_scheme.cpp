@@ -9,41 +9,48 @@
 
 namespace {
 
-enum TLengthStep { lsExactly, lsEither, lsOneOf };
-
-enum TExtraStep {
-    esNone,
-    esRepeat,  // the extended form repeats the digits from `repeatFrom` at its end
-    esWiden,   // the short form gets "0000" behind its third digit
+enum class LengthStep {
+    Exactly,  // CheckLength with the first length
+    Either,   // CheckLengthEither with the first two lengths
+    OneOf,    // CheckLengthOneOf with all three lengths
 };
 
-struct TSharedScheme {
-    TLomCountry country;
-    TLengthStep step;
+enum class ExtraStep {
+    None,
+    RepeatedTail,  // the extended form repeats the digits from `repeatFrom` at its end
+    Widen,         // the short form gets "0000" behind its third digit
+};
+
+struct SharedScheme {
+    LomCountry country;
+    LengthStep step;
     std::array<int, 3> lengths;  // the admitted lengths for the length step, shortest first
-    TExtraStep extra;
+    ExtraStep extra;
     int repeatFrom;
     // Printed by the first layout whose limit the national part lies below.
-    std::array<TLomLayout, 2> layouts;
+    std::array<LomLayout, 2> layouts;
 };
 
-constexpr std::uint64_t kAll = 1'000'000'000'000;  // every national part
-constexpr TLomLayout kNone = {0, 0, {}};
+using enum LengthStep;
+using enum ExtraStep;
 
-constexpr std::array<TSharedScheme, 13> kSchemes = {{
-    {lcBG, lsExactly, {8}, esNone, 0, {{{100'000'000, 8, {3}}, kNone}}},
-    {lcCY, lsExactly, {9}, esNone, 0, {{{1'000'000'000, 9, {6, 2}}, kNone}}},
-    {lcCZ, lsExactly, {9}, esNone, 0, {{{1'000'000'000, 9, {7}}, kNone}}},
-    {lcEE, lsExactly, {10}, esNone, 0, {{{10'000'000'000, 10, {6}}, kNone}}},
-    {lcHU, lsEither, {10, 14}, esRepeat, 6, {{{10'000'000'000, 10, {10, 6, 3}}, kNone}}},
-    {lcLT, lsExactly, {8}, esNone, 0, {{{100'000'000, 8, {}}, kNone}}},
-    {lcLV, lsExactly, {12}, esNone, 0, {{{kAll, 12, {9}}, kNone}}},
-    {lcMT, lsExactly, {12}, esNone, 0, {{{kAll, 12, {}}, kNone}}},
-    {lcPL, lsExactly, {12}, esNone, 0, {{{kAll, 12, {12, 8, 3}}, kNone}}},
-    {lcRO, lsEither, {8, 12}, esWiden, 0, {{{kAll, 12, {8, 4}}, kNone}}},
-    {lcSI, lsOneOf, {6, 7, 8}, esNone, 0, {{{100'000'000, 8, {}}, kNone}}},
-    {lcSK, lsEither, {9, 12}, esNone, 0, {{{1'000'000'000, 9, {}}, {kAll, 12, {}}}}},
-    {lcCH, lsEither, {12, 16}, esRepeat, 8, {{{kAll, 12, {12, 8, 4}}, kNone}}},
+constexpr std::uint64_t kAll = 1'000'000'000'000;  // every national part
+constexpr LomLayout kNone = {0, 0, {}};
+
+constexpr std::array<SharedScheme, 13> kSchemes = {{
+    {lcBG, Exactly, {8}, None, 0, {{{100'000'000, 8, {3}}, kNone}}},
+    {lcCY, Exactly, {9}, None, 0, {{{1'000'000'000, 9, {6, 2}}, kNone}}},
+    {lcCZ, Exactly, {9}, None, 0, {{{1'000'000'000, 9, {7}}, kNone}}},
+    {lcEE, Exactly, {10}, None, 0, {{{10'000'000'000, 10, {6}}, kNone}}},
+    {lcHU, Either, {10, 14}, RepeatedTail, 6, {{{10'000'000'000, 10, {10, 6, 3}}, kNone}}},
+    {lcLT, Exactly, {8}, None, 0, {{{100'000'000, 8, {}}, kNone}}},
+    {lcLV, Exactly, {12}, None, 0, {{{kAll, 12, {9}}, kNone}}},
+    {lcMT, Exactly, {12}, None, 0, {{{kAll, 12, {}}, kNone}}},
+    {lcPL, Exactly, {12}, None, 0, {{{kAll, 12, {12, 8, 3}}, kNone}}},
+    {lcRO, Either, {8, 12}, Widen, 0, {{{kAll, 12, {8, 4}}, kNone}}},
+    {lcSI, OneOf, {6, 7, 8}, None, 0, {{{100'000'000, 8, {}}, kNone}}},
+    {lcSK, Either, {9, 12}, None, 0, {{{1'000'000'000, 9, {}}, {kAll, 12, {}}}}},
+    {lcCH, Either, {12, 16}, RepeatedTail, 8, {{{kAll, 12, {12, 8, 4}}, kNone}}},
 }};
 
 constexpr bool InCountryOrder() {
@@ -54,30 +61,31 @@ constexpr bool InCountryOrder() {
 }
 static_assert(InCountryOrder(), "one row per country, in the order of the country table");
 
-const TSharedScheme& SchemeOf(TLomCountry country) {
+const SharedScheme& SchemeOf(LomCountry country) {
     return kSchemes[static_cast<std::size_t>(country - lcBG)];
 }
 
-int EncodeShared(TLomCountry country, std::string_view rest, LomNumber& number) {
+int EncodeShared(LomCountry country, std::string_view rest, LomNumber& number) {
     number = 0;
-    const TSharedScheme& scheme = SchemeOf(country);
+    const SharedScheme& scheme = SchemeOf(country);
     if (!IsDigits(rest)) return -9;
     std::string text(rest);
     const auto& n = scheme.lengths;
-    const int result = scheme.step == lsExactly  ? CheckLength(text, n[0])
-                       : scheme.step == lsEither ? CheckLengthEither(text, n[0], n[1])
-                                                 : CheckLengthOneOf(text, n[0], n[1], n[2]);
+    const int result = scheme.step == Exactly  ? CheckLength(text, n[0])
+                       : scheme.step == Either ? CheckLengthEither(text, n[0], n[1])
+                                               : CheckLengthOneOf(text, n[0], n[1], n[2]);
     if (result != 0) return result;
     const auto shortLength = static_cast<std::size_t>(n[0]);
-    if (scheme.extra == esRepeat && CheckRepeatedTail(text, shortLength, scheme.repeatFrom) != 0) {
+    if (scheme.extra == RepeatedTail &&
+        CheckRepeatedTail(text, shortLength, scheme.repeatFrom) != 0) {
         return -10;
     }
-    if (scheme.extra == esWiden && text.size() == shortLength) text.insert(3, "0000");
+    if (scheme.extra == Widen && text.size() == shortLength) text.insert(3, "0000");
     return ComposeLomNumber(text, LomCountryNumbers[country], number);
 }
 
-std::string DecodeShared(TLomCountry country, std::uint64_t national) {
-    for (const TLomLayout& layout : SchemeOf(country).layouts) {
+std::string DecodeShared(LomCountry country, std::uint64_t national) {
+    for (const LomLayout& layout : SchemeOf(country).layouts) {
         if (national < layout.limit) return PrintLomNational(country, national, layout);
     }
     return {};

@@ -215,7 +215,7 @@ std::string InsertSeparators(std::string text, const std::array<int, 4>& before,
     return text;
 }
 
-std::string PrintLomNational(int country, std::uint64_t national, const TLomLayout& layout) {
+std::string PrintLomNational(int country, std::uint64_t national, const LomLayout& layout) {
     if (country < 1 || country > kLomCountryCount || national >= layout.limit) return {};
     // The national part zero-padded, then the separators inserted one after the other, each
     // position counted in the text before that insertion; all in a buffer on the stack.

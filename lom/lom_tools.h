@@ -67,7 +67,7 @@ std::string InsertSeparators(std::string text, const std::array<int, 4>& before,
 
 // How a national part is printed: a value below `limit` is zero-padded to `width` digits and
 // gets separators by InsertSeparators.
-struct TLomLayout {
+struct LomLayout {
     std::uint64_t limit;
     int width;
     std::array<int, 4> before;
@@ -76,4 +76,4 @@ struct TLomLayout {
 
 // The country's two-letter code, a blank and the national part in `layout`; empty when the value
 // is not below the layout's limit.
-std::string PrintLomNational(int country, std::uint64_t national, const TLomLayout& layout);
+std::string PrintLomNational(int country, std::uint64_t national, const LomLayout& layout);
