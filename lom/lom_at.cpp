@@ -5,7 +5,7 @@
 #include "lom/lom_tools.h"
 
 int CheckDigitAT(std::string_view digits) {
-    if (digits.size() != 9 || !IsDigits(digits)) return -4;
+    if (digits.size() != 9 || !IsDigits(digits)) return ResultCode(LomResult::WrongLength);
     // The seventh digit is the check digit itself and has weight 0.
     const int sum = WeightedSum(digits, {2, 1, 2, 1, 2, 1, 0, 2, 1});
     return sum % 9 == 0 ? 9 : sum % 9;
@@ -13,11 +13,13 @@ int CheckDigitAT(std::string_view digits) {
 
 int EncodeLomAT(std::string_view rest, LomNumber& number) {
     number = 0;
-    if (!IsDigits(rest)) return -9;
+    if (!IsDigits(rest)) return ResultCode(LomResult::WrongFormat);
     std::string text(rest);
-    if (const int result = CheckLengthEither(text, 9, 13); result != 0) return result;
-    if (CheckRepeatedTail(text, 9, 3) != 0) return -10;
-    if (CheckDigitAT(text) != text[6] - '0') return -6;
+    if (const int result = CheckLengthEither(text, 9, 13); result != LomResult::Ok) return result;
+    if (CheckRepeatedTail(text, 9, 3) != LomResult::Ok) {
+        return ResultCode(LomResult::RepeatedDigitsDiffer);
+    }
+    if (CheckDigitAT(text) != text[6] - '0') return ResultCode(LomResult::CheckDigitWrong);
     return ComposeLomNumber(text, LomCountryNumbers[lcAT], number);
 }
 

@@ -6,12 +6,13 @@
 
 int EncodeLomDE(std::string_view rest, LomNumber& number) {
     number = 0;
-    if (!IsDigits(rest)) return -9;
+    if (!IsDigits(rest)) return ResultCode(LomResult::WrongFormat);
     std::string text(rest);
-    if (const int result = CheckLengthEither(text, 10, 12); result != 0) return result;
-    if (text.size() == 12) return -9;  // twelve digits are admitted only with two leading zeros
+    if (const int result = CheckLengthEither(text, 10, 12); result != LomResult::Ok) return result;
+    // Twelve digits are admitted only with two leading zeros, which the length step cut.
+    if (text.size() == 12) return ResultCode(LomResult::WrongFormat);
     const int state = (text[0] - '0') * 10 + (text[1] - '0');
-    if (state > 22 || (state > 16 && state < 20)) return -9;
+    if (state > 22 || (state > 16 && state < 20)) return ResultCode(LomResult::WrongFormat);
     return ComposeLomNumber(text, LomCountryNumbers[lcDE], number);
 }
 

@@ -6,9 +6,9 @@
 
 int EncodeLomDK(std::string_view rest, LomNumber& number) {
     number = 0;
-    if (!IsDigits(rest)) return -9;
+    if (!IsDigits(rest)) return ResultCode(LomResult::WrongFormat);
     std::string text(rest);
-    if (const int result = CheckLengthEither(text, 9, 11); result != 0) return result;
+    if (const int result = CheckLengthEither(text, 9, 11); result != LomResult::Ok) return result;
     return ComposeLomNumber(text, LomCountryNumbers[lcDK], number);
 }
 

@@ -6,10 +6,12 @@
 
 int EncodeLomEL(std::string_view rest, LomNumber& number) {
     number = 0;
-    if (!IsDigits(rest)) return -9;
+    if (!IsDigits(rest)) return ResultCode(LomResult::WrongFormat);
     std::string text(rest);
-    if (const int result = CheckLengthEither(text, 12, 17); result != 0) return result;
-    if (CheckRepeatedTail(text, 12, 8) != 0) return -10;
+    if (const int result = CheckLengthEither(text, 12, 17); result != LomResult::Ok) return result;
+    if (CheckRepeatedTail(text, 12, 8) != LomResult::Ok) {
+        return ResultCode(LomResult::RepeatedDigitsDiffer);
+    }
     return ComposeLomNumber(text, LomCountryNumbers[lcEL], number);
 }
 

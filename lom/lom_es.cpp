@@ -5,9 +5,9 @@
 
 int EncodeLomES(std::string_view rest, LomNumber& number) {
     number = 0;
-    if (!IsDigits(rest)) return -9;
+    if (!IsDigits(rest)) return ResultCode(LomResult::WrongFormat);
     std::string text(rest);
-    if (const int result = CheckLength(text, 12); result != 0) return result;
+    if (const int result = CheckLength(text, 12); result != LomResult::Ok) return result;
     return ComposeLomNumber(text, LomCountryNumbers[lcES], number);
 }
 

@@ -5,7 +5,7 @@
 #include "lom/lom_tools.h"
 
 int CheckDigitFI(std::string_view digits) {
-    if (digits.size() != 10 || !IsDigits(digits)) return -4;
+    if (digits.size() != 10 || !IsDigits(digits)) return ResultCode(LomResult::WrongLength);
     // Weights 1, 3, 7 over digits 2 to 10; the check digit fills up to a multiple of ten.
     const int sum = WeightedSum(digits, {0, 1, 3, 7, 1, 3, 7, 1, 3, 7});
     return (10 - sum % 10) % 10;
@@ -13,11 +13,13 @@ int CheckDigitFI(std::string_view digits) {
 
 int EncodeLomFI(std::string_view rest, LomNumber& number) {
     number = 0;
-    if (!IsDigits(rest)) return -9;
+    if (!IsDigits(rest)) return ResultCode(LomResult::WrongFormat);
     std::string text(rest);
-    if (const int result = CheckLengthEither(text, 10, 14); result != 0) return result;
-    if (CheckRepeatedTail(text, 10, 7) != 0) return -10;
-    if (CheckDigitFI(text) != text[0] - '0') return -6;
+    if (const int result = CheckLengthEither(text, 10, 14); result != LomResult::Ok) return result;
+    if (CheckRepeatedTail(text, 10, 7) != LomResult::Ok) {
+        return ResultCode(LomResult::RepeatedDigitsDiffer);
+    }
+    if (CheckDigitFI(text) != text[0] - '0') return ResultCode(LomResult::CheckDigitWrong);
     return ComposeLomNumber(text, LomCountryNumbers[lcFI], number);
 }
 

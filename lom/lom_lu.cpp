@@ -6,16 +6,18 @@
 
 int EncodeLomLU(std::string_view rest, LomNumber& number) {
     number = 0;
-    if (!IsDigits(rest)) return -9;
+    if (!IsDigits(rest)) return ResultCode(LomResult::WrongFormat);
     std::string text(rest);
-    if (CheckLength(text, 6) == 0) return ComposeLomNumber(text, LomCountryNumbers[lcLU], number);
+    if (CheckLength(text, 6) == LomResult::Ok) {
+        return ComposeLomNumber(text, LomCountryNumbers[lcLU], number);
+    }
     // A nine-digit text beginning with 0 is cut to eight here and gets its check digit computed.
-    if (const int result = CheckLengthEither(text, 8, 9); result != 0) return result;
+    if (const int result = CheckLengthEither(text, 8, 9); result != LomResult::Ok) return result;
     const int check = CheckDigitBE(std::string_view(text).substr(text.size() - 8));
     if (text.size() == 8) {
         text.insert(text.begin(), static_cast<char>('0' + check));
     } else if (text[0] - '0' != check) {
-        return -6;
+        return ResultCode(LomResult::CheckDigitWrong);
     }
     return ComposeLomNumber(text, LomCountryNumbers[lcLU], number);
 }

@@ -68,17 +68,17 @@ const SharedScheme& SchemeOf(LomCountry country) {
 int EncodeShared(LomCountry country, std::string_view rest, LomNumber& number) {
     number = 0;
     const SharedScheme& scheme = SchemeOf(country);
-    if (!IsDigits(rest)) return -9;
+    if (!IsDigits(rest)) return ResultCode(LomResult::WrongFormat);
     std::string text(rest);
     const auto& n = scheme.lengths;
     const int result = scheme.step == Exactly  ? CheckLength(text, n[0])
                        : scheme.step == Either ? CheckLengthEither(text, n[0], n[1])
                                                : CheckLengthOneOf(text, n[0], n[1], n[2]);
-    if (result != 0) return result;
+    if (result != LomResult::Ok) return result;
     const auto shortLength = static_cast<std::size_t>(n[0]);
     if (scheme.extra == RepeatedTail &&
-        CheckRepeatedTail(text, shortLength, scheme.repeatFrom) != 0) {
-        return -10;
+        CheckRepeatedTail(text, shortLength, scheme.repeatFrom) != LomResult::Ok) {
+        return ResultCode(LomResult::RepeatedDigitsDiffer);
     }
     if (scheme.extra == Widen && text.size() == shortLength) text.insert(3, "0000");
     return ComposeLomNumber(text, LomCountryNumbers[country], number);
