@@ -24,5 +24,5 @@ int EncodeLomAT(std::string_view rest, LomNumber& number) {
 }
 
 std::string DecodeLomAT(std::uint64_t national) {
-    return PrintLomNational(lcAT, national, {1'000'000'000, 9, {7, 4}});
+    return PrintLomNational(lcAT, national, {9, {7, 4}});
 }

@@ -32,5 +32,5 @@ int EncodeLomBE(std::string_view rest, LomNumber& number) {
 }
 
 std::string DecodeLomBE(std::uint64_t national) {
-    return PrintLomNational(lcBE, national, {1'000'000'000, 9, {6, 2}});
+    return PrintLomNational(lcBE, national, {9, {6, 2}});
 }

@@ -17,5 +17,5 @@ int EncodeLomDE(std::string_view rest, LomNumber& number) {
 }
 
 std::string DecodeLomDE(std::uint64_t national) {
-    return PrintLomNational(lcDE, national, {10'000'000'000, 10, {6, 3}});
+    return PrintLomNational(lcDE, national, {10, {6, 3}});
 }

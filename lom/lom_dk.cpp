@@ -14,6 +14,6 @@ int EncodeLomDK(std::string_view rest, LomNumber& number) {
 
 std::string DecodeLomDK(std::uint64_t national) {
     // An eleven-digit number beginning with 00 prints in the nine-digit layout.
-    if (national < 1'000'000'000) return PrintLomNational(lcDK, national, {1'000'000'000, 9, {6}});
-    return PrintLomNational(lcDK, national, {100'000'000'000, 11, {8, 4}});
+    if (national < 1'000'000'000) return PrintLomNational(lcDK, national, {9, {6}});
+    return PrintLomNational(lcDK, national, {11, {8, 4}});
 }

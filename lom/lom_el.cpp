@@ -16,5 +16,5 @@ int EncodeLomEL(std::string_view rest, LomNumber& number) {
 }
 
 std::string DecodeLomEL(std::uint64_t national) {
-    return PrintLomNational(lcEL, national, {1'000'000'000'000, 12, {9, 5}});
+    return PrintLomNational(lcEL, national, {12, {9, 5}});
 }

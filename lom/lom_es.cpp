@@ -12,5 +12,5 @@ int EncodeLomES(std::string_view rest, LomNumber& number) {
 }
 
 std::string DecodeLomES(std::uint64_t national) {
-    return PrintLomNational(lcES, national, {1'000'000'000'000, 12, {9, 5, 3, 2}});
+    return PrintLomNational(lcES, national, {12, {9, 5, 3, 2}});
 }

@@ -24,5 +24,5 @@ int EncodeLomFI(std::string_view rest, LomNumber& number) {
 }
 
 std::string DecodeLomFI(std::uint64_t national) {
-    return PrintLomNational(lcFI, national, {10'000'000'000, 10, {8, 5, 2}});
+    return PrintLomNational(lcFI, national, {10, {8, 5, 2}});
 }

@@ -12,5 +12,5 @@ int EncodeLomFR(std::string_view rest, LomNumber& number) {
 }
 
 std::string DecodeLomFR(std::uint64_t national) {
-    return PrintLomNational(lcFR, national, {10'000'000'000, 10, {7, 4}});
+    return PrintLomNational(lcFR, national, {10, {7, 4}});
 }

@@ -74,7 +74,7 @@ int EncodeLomIE(std::string_view rest, LomNumber& number) {
 std::string DecodeLomIE(std::uint64_t national, LomNumber number) {
     const std::uint64_t code = number / 1'000'000'000'000;
     if (code == static_cast<std::uint64_t>(LomCountryNumbers[lcIE])) {
-        return PrintLomNational(lcIE, national, {1'000'000'000'000, 12, {9, 8, 3}});
+        return PrintLomNational(lcIE, national, {12, {9, 8, 3}});
     }
     if (code != kLetterCode) return {};
     const std::string text = PadLeft(15, "0", number);

@@ -100,7 +100,7 @@ int EncodeLomIT(std::string_view rest, LomNumber& number) {
 
 std::string DecodeLomIT(LomNumber number) {
     if (number / 1'000'000'000'000 == static_cast<std::uint64_t>(LomCountryNumbers[lcIT])) {
-        return PrintLomNational(lcIT, number % 1'000'000'000'000, {1'000'000'000'000, 12, {}});
+        return PrintLomNational(lcIT, number % 1'000'000'000'000, {12, {}});
     }
     if (number / 10'000'000'000'000 != 91) return {};
     const std::string text = PadLeft(13, "0", number - kSeriesBase);

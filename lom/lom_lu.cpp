@@ -23,6 +23,6 @@ int EncodeLomLU(std::string_view rest, LomNumber& number) {
 }
 
 std::string DecodeLomLU(std::uint64_t national) {
-    if (national < 1'000'000) return PrintLomNational(lcLU, national, {1'000'000, 6, {}});
-    return PrintLomNational(lcLU, national, {1'000'000'000, 9, {6, 2}});
+    if (national < 1'000'000) return PrintLomNational(lcLU, national, {6, {}});
+    return PrintLomNational(lcLU, national, {9, {6, 2}});
 }

@@ -23,5 +23,5 @@ int EncodeLomNL(std::string_view rest, LomNumber& number) {
 }
 
 std::string DecodeLomNL(std::uint64_t national) {
-    return PrintLomNational(lcNL, national, {1'000'000'000, 9, {7, 4}});
+    return PrintLomNational(lcNL, national, {9, {7, 4}});
 }

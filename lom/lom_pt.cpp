@@ -24,5 +24,5 @@ int EncodeLomPT(std::string_view rest, LomNumber& number) {
 }
 
 std::string DecodeLomPT(std::uint64_t national) {
-    return PrintLomNational(lcPT, national, {10'000'000'000, 10, {7, 3, 2}});
+    return PrintLomNational(lcPT, national, {10, {7, 3, 2}});
 }

@@ -33,7 +33,7 @@ int EncodeLomSE(std::string_view rest, LomNumber& number) {
 
 std::string DecodeLomSE(std::uint64_t national) {
     if (national < 10'000'000'000) {
-        return PrintLomNational(lcSE, national, {10'000'000'000, 10, {10, 6}});
+        return PrintLomNational(lcSE, national, {10, {10, 6}});
     }
-    return PrintLomNational(lcSE, national, {100'000'000'000, 11, {11, 7}, '-'});
+    return PrintLomNational(lcSE, national, {11, {11, 7}, '-'});
 }

@@ -27,30 +27,29 @@ struct SharedScheme {
     std::array<int, 3> lengths;  // the admitted lengths for the length step, shortest first
     ExtraStep extra;
     int repeatFrom;
-    // Printed by the first layout whose limit the national part lies below.
+    // Printed by the first layout whose width holds the national part; kNone holds nothing.
     std::array<LomLayout, 2> layouts;
 };
 
 using enum LengthStep;
 using enum ExtraStep;
 
-constexpr std::uint64_t kAll = 1'000'000'000'000;  // every national part
-constexpr LomLayout kNone = {0, 0, {}};
+constexpr LomLayout kNone = {0, {}};
 
 constexpr std::array<SharedScheme, 13> kSchemes = {{
-    {lcBG, Exactly, {8}, None, 0, {{{100'000'000, 8, {3}}, kNone}}},
-    {lcCY, Exactly, {9}, None, 0, {{{1'000'000'000, 9, {6, 2}}, kNone}}},
-    {lcCZ, Exactly, {9}, None, 0, {{{1'000'000'000, 9, {7}}, kNone}}},
-    {lcEE, Exactly, {10}, None, 0, {{{10'000'000'000, 10, {6}}, kNone}}},
-    {lcHU, Either, {10, 14}, RepeatedTail, 6, {{{10'000'000'000, 10, {10, 6, 3}}, kNone}}},
-    {lcLT, Exactly, {8}, None, 0, {{{100'000'000, 8, {}}, kNone}}},
-    {lcLV, Exactly, {12}, None, 0, {{{kAll, 12, {9}}, kNone}}},
-    {lcMT, Exactly, {12}, None, 0, {{{kAll, 12, {}}, kNone}}},
-    {lcPL, Exactly, {12}, None, 0, {{{kAll, 12, {12, 8, 3}}, kNone}}},
-    {lcRO, Either, {8, 12}, Widen, 0, {{{kAll, 12, {8, 4}}, kNone}}},
-    {lcSI, OneOf, {6, 7, 8}, None, 0, {{{100'000'000, 8, {}}, kNone}}},
-    {lcSK, Either, {9, 12}, None, 0, {{{1'000'000'000, 9, {}}, {kAll, 12, {}}}}},
-    {lcCH, Either, {12, 16}, RepeatedTail, 8, {{{kAll, 12, {12, 8, 4}}, kNone}}},
+    {lcBG, Exactly, {8}, None, 0, {{{8, {3}}, kNone}}},
+    {lcCY, Exactly, {9}, None, 0, {{{9, {6, 2}}, kNone}}},
+    {lcCZ, Exactly, {9}, None, 0, {{{9, {7}}, kNone}}},
+    {lcEE, Exactly, {10}, None, 0, {{{10, {6}}, kNone}}},
+    {lcHU, Either, {10, 14}, RepeatedTail, 6, {{{10, {10, 6, 3}}, kNone}}},
+    {lcLT, Exactly, {8}, None, 0, {{{8, {}}, kNone}}},
+    {lcLV, Exactly, {12}, None, 0, {{{12, {9}}, kNone}}},
+    {lcMT, Exactly, {12}, None, 0, {{{12, {}}, kNone}}},
+    {lcPL, Exactly, {12}, None, 0, {{{12, {12, 8, 3}}, kNone}}},
+    {lcRO, Either, {8, 12}, Widen, 0, {{{12, {8, 4}}, kNone}}},
+    {lcSI, OneOf, {6, 7, 8}, None, 0, {{{8, {}}, kNone}}},
+    {lcSK, Either, {9, 12}, None, 0, {{{9, {}}, {12, {}}}}},
+    {lcCH, Either, {12, 16}, RepeatedTail, 8, {{{12, {12, 8, 4}}, kNone}}},
 }};
 
 constexpr bool InCountryOrder() {
@@ -86,7 +85,8 @@ int EncodeShared(LomCountry country, std::string_view rest, LomNumber& number) {
 
 std::string DecodeShared(LomCountry country, std::uint64_t national) {
     for (const LomLayout& layout : SchemeOf(country).layouts) {
-        if (national < layout.limit) return PrintLomNational(country, national, layout);
+        std::string printed = PrintLomNational(country, national, layout);
+        if (!printed.empty()) return printed;
     }
     return {};
 }

@@ -222,7 +222,7 @@ std::string InsertSeparators(std::string text, const std::array<int, 4>& before,
 }
 
 std::string PrintLomNational(int country, std::uint64_t national, const LomLayout& layout) {
-    if (country < 1 || country > kLomCountryCount || national >= layout.limit) return {};
+    if (country < 1 || country > kLomCountryCount) return {};
     // The national part zero-padded, then the separators inserted one after the other, each
     // position counted in the text before that insertion; all in a buffer on the stack.
     char text[48];
@@ -233,8 +233,8 @@ std::string PrintLomNational(int country, std::uint64_t national, const LomLayou
         digits[count++] = static_cast<char>('0' + national % 10);
         national /= 10;
     } while (national != 0);
-    const std::size_t width =
-        std::max<std::size_t>(static_cast<std::size_t>(std::max(layout.width, 0)), count);
+    const auto width = static_cast<std::size_t>(std::max(layout.width, 0));
+    if (count > width) return {};
     for (std::size_t i = 0; i < width && i < 20; ++i) {
         text[length++] = i < width - count ? '0' : digits[width - 1 - i];
     }

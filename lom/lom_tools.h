@@ -69,15 +69,14 @@ int CheckRepeatedTail(std::string& text, std::size_t shortLength, int repeatFrom
 std::string InsertSeparators(std::string text, const std::array<int, 4>& before,
                              char separator = ' ');
 
-// How a national part is printed: a value below `limit` is zero-padded to `width` digits and
-// gets separators by InsertSeparators.
+// How a national part is printed: zero-padded to `width` digits, with separators inserted as by
+// InsertSeparators. A value of more than `width` digits has no printed form in the layout.
 struct LomLayout {
-    std::uint64_t limit;
     int width;
     std::array<int, 4> before;
     char separator = ' ';
 };
 
 // The country's two-letter code, a blank and the national part in `layout`; empty when the value
-// is not below the layout's limit.
+// has more digits than the layout's width.
 std::string PrintLomNational(int country, std::uint64_t national, const LomLayout& layout);

@@ -112,7 +112,7 @@ std::string DecodeLomUK(LomNumber number) {
     const std::uint64_t code = number / 1'000'000'000'000;
     const std::uint64_t national = number % 1'000'000'000'000;
     if (code == static_cast<std::uint64_t>(LomCountryNumbers[lcUK])) {
-        return PrintLomNational(lcUK, national, {1'000'000'000'000, 12, {8, 4}});
+        return PrintLomNational(lcUK, national, {12, {8, 4}});
     }
     const std::string text = PadLeft(12, "0", national);
     if (code == kCodeLetters) {
