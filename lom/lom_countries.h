@@ -1,4 +1,5 @@
-// National ear-tag formats of the 28 countries.
+// National ear-tag formats of the 28 countries. AT DE DK FI FR EL NL PT ES and BG to CH are rows
+// of one shared scheme; BE IE IT LU SE and UK have rules of their own.
 //
 // Encoders take the text behind the country prefix (only 0 to 9 and A to Z, possibly empty) and
 // return Ok with the LomNumber, or a negative result code (LomResult) with number 0.
@@ -97,7 +98,7 @@ std::string DecodeLomUK(LomNumber number);
 // Herd-letter codes by index 1 to 310; entry 0 is empty.
 extern const std::array<std::string_view, 311> UkLetterCodes;
 
-// The thirteen countries of the shared scheme: digits only, no check digit.
+// Bulgaria to Switzerland: digits only, no check digit; layouts in the shared scheme's table.
 int EncodeLomBG(std::string_view rest, LomNumber& number);
 int EncodeLomCY(std::string_view rest, LomNumber& number);
 int EncodeLomCZ(std::string_view rest, LomNumber& number);

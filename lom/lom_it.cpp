@@ -1,6 +1,7 @@
 // Italian ear tags: IT dddddddddddd, twelve digits beginning with the province number (code 380);
 // or the series form ITdddPPdddSddd with province letters PP and series letter S (A, B or C),
 // stored under codes 910 to 919 as 91 ppp s ddd ddd ddd.
+// Not a row of the shared scheme: province letters, series letters and zeros behind the province.
 #include "lom/lom_const.h"
 #include "lom/lom_countries.h"
 #include "lom/lom_tools.h"

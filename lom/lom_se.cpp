@@ -1,5 +1,6 @@
 // Swedish ear tags: eleven digits with a check digit last, printed SE ddddd dddd d when the first
 // digit is 0 and SE dddddd-dddd-d otherwise.
+// Not a row of the shared scheme: twelve digits lose their first whatever it is, ten gain a 0.
 #include "lom/lom_const.h"
 #include "lom/lom_countries.h"
 #include "lom/lom_tools.h"
