@@ -8,7 +8,8 @@
 // table is unused.
 inline constexpr int kLomCountryCount = 28;
 
-// Country indexes in table order.
+// Country indexes in table order. Operations that find a country return its index as a positive
+// int result, so the enumerators are plain ints.
 enum LomCountry : int {
     lcAT = 1,
     lcBE,
