@@ -1,11 +1,14 @@
 // Belgian ear tags: BE d dddd dddd, nine digits with the check digit first. The check digit also
 // serves Luxembourg.
+// Not a row of the shared scheme: only a check digit 0 may be left out, any other is missing.
 #include "lom/lom_const.h"
 #include "lom/lom_countries.h"
 #include "lom/lom_tools.h"
 
 int CheckDigitBE(std::string_view digits) {
-    if ((digits.size() != 8 && digits.size() != 9) || !IsDigits(digits)) return -4;
+    if ((digits.size() != 8 && digits.size() != 9) || !IsDigits(digits)) {
+        return ResultCode(LomResult::WrongLength);
+    }
     // Over the eight serial digits behind the check digit; remainders 8 and 10 both give 1.
     const int sum = WeightedSum(digits.substr(digits.size() - 8), {3, 2, 7, 6, 5, 4, 3, 2});
     const int remainder = sum % 11;
@@ -14,20 +17,21 @@ int CheckDigitBE(std::string_view digits) {
 
 int EncodeLomBE(std::string_view rest, LomNumber& number) {
     number = 0;
-    if (!IsDigits(rest)) return -9;
+    if (!IsDigits(rest)) return ResultCode(LomResult::WrongFormat);
     std::string text(rest);
     // A nine-digit text beginning with 0 is cut to eight here and gets its 0 back below.
-    if (const int result = CheckLengthEither(text, 8, 9); result != 0) return result;
+    if (const int result = CheckLengthEither(text, 8, 9); result != LomResult::Ok) return result;
     const int check = CheckDigitBE(text);
     if (text.size() == 9) {
-        if (text[0] - '0' != check) return -6;
+        if (text[0] - '0' != check) return ResultCode(LomResult::CheckDigitWrong);
     } else {
-        if (check != 0) return -14;  // only a check digit 0 may be left out
+        // Only a check digit 0 may be left out.
+        if (check != 0) return ResultCode(LomResult::CheckDigitMissing);
         text.insert(text.begin(), '0');
     }
     return ComposeLomNumber(text, LomCountryNumbers[lcBE], number);
 }
 
 std::string DecodeLomBE(std::uint64_t national) {
-    return PrintLomNational(lcBE, national, {1'000'000'000, 9, {6, 2}});
+    return PrintLomNational(lcBE, national, {9, {6, 2}});
 }

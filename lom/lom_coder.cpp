@@ -9,9 +9,9 @@
 
 namespace {
 
-using TLomEncoder = int (*)(std::string_view rest, LomNumber& number);
+using LomEncoder = int (*)(std::string_view rest, LomNumber& number);
 // Every decoder is called with the national part and the whole number; most need only the first.
-using TLomDecoder = std::string (*)(std::uint64_t national, LomNumber number);
+using LomDecoder = std::string (*)(std::uint64_t national, LomNumber number);
 
 template <std::string (*Decode)(std::uint64_t)>
 std::string ByNational(std::uint64_t national, LomNumber) {
@@ -23,13 +23,13 @@ std::string ByNumber(std::uint64_t, LomNumber number) {
     return Decode(number);
 }
 
-struct TLomFormat {
-    TLomEncoder encode;
-    TLomDecoder decode;
+struct LomFormat {
+    LomEncoder encode;
+    LomDecoder decode;
 };
 
 // The national formats by country index; entry 0 has none.
-constexpr std::array<TLomFormat, kLomCountryCount + 1> kFormats = {{
+constexpr std::array<LomFormat, kLomCountryCount + 1> kFormats = {{
     {nullptr, nullptr},
     {EncodeLomAT, ByNational<DecodeLomAT>},
     {EncodeLomBE, ByNational<DecodeLomBE>},
@@ -84,26 +84,30 @@ int NormalizeLomInput(std::string_view text, std::string& rest, LomNumber& numbe
     for (char c : text) {
         if (c == '-' || c == ' ' || c == '.') continue;
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return -11;
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) {
+            return ResultCode(LomResult::CharacterNotAllowed);
+        }
         normal += c;
     }
-    if (normal.size() < 3) return -1;
+    if (normal.size() < 3) return ResultCode(LomResult::NothingToEncode);
     // A numeric LomNumber is taken as it stands when a national format prints it; its check digit
     // is not verified.
     std::uint64_t value = 0;
     if ((normal.size() == 14 || normal.size() == 15) && ReadDecimal(normal, UINT64_MAX, value) &&
         !PrintNational(value).empty()) {
         number = value;
-        return 0;
+        return ResultCode(LomResult::Ok);
     }
     return ParseCountryPrefix(normal, rest);
 }
 
 int EncodeLomForCountry(int country, std::string_view rest, LomNumber& number) {
     number = 0;
-    if (country < 1 || country > kLomCountryCount || kFormats[country].encode == nullptr) return -8;
+    if (country < 1 || country > kLomCountryCount || kFormats[country].encode == nullptr) {
+        return ResultCode(LomResult::CountryNotSupported);
+    }
     const int result = kFormats[country].encode(rest, number);
-    if (result != 0) number = 0;
+    if (result != LomResult::Ok) number = 0;
     return result;
 }
 
@@ -111,7 +115,7 @@ int EncodeLom(std::string_view text, LomNumber& number) {
     std::string rest;
     const int result = NormalizeLomInput(text, rest, number);
     if (result > 0) return EncodeLomForCountry(result, rest, number);
-    if (result != 0) number = 0;
+    if (result != LomResult::Ok) number = 0;
     return result;
 }
 

@@ -12,8 +12,8 @@
 using LomNumber = std::uint64_t;
 
 // Turns a text in any accepted form (national form with or without country prefix, separators,
-// lower case, or the 15-digit numeric form) into a LomNumber. Returns 0 and sets `number` on
-// success; otherwise a negative result code (LomMessages) and `number` = 0. Never throws.
+// lower case, or the 15-digit numeric form) into a LomNumber. Returns Ok and sets `number` on
+// success; otherwise a negative result code (LomResult) and `number` = 0. Never throws.
 int EncodeLom(std::string_view text, LomNumber& number);
 
 // The printed national form of a text of digits (blanks and control characters around it are
@@ -24,11 +24,12 @@ std::string DecodeLom(std::string_view text);
 std::string DecodeLomNumber(LomNumber number);
 
 // Normalises a typed text: drops "-", " " and ".", upper-cases a to z, and recognises the country.
-// 0 with `number` set when the text is a 14- or 15-digit LomNumber that a national format prints;
-// 1 to 28 (the country) with `rest` the text behind the country prefix; otherwise -11 for a
-// character other than 0 to 9 and A to Z, -1 for fewer than 3 characters, or -5.
+// Ok with `number` set when the text is a 14- or 15-digit LomNumber that a national format
+// prints; 1 to 28 (the country) with `rest` the text behind the country prefix; otherwise
+// CharacterNotAllowed for a character other than 0 to 9 and A to Z, NothingToEncode for fewer
+// than 3 characters, or UnknownCountry.
 int NormalizeLomInput(std::string_view text, std::string& rest, LomNumber& number);
 
-// The national encoder of country index `country` applied to `rest`; -8 when the index has no
-// national encoder.
+// The national encoder of country index `country` applied to `rest`; CountryNotSupported when
+// the index has no national encoder.
 int EncodeLomForCountry(int country, std::string_view rest, LomNumber& number);

@@ -30,3 +30,9 @@ constexpr std::array<std::string_view, kLomMessageCount> LomMessages = {
     "Angegebene LOM paßt nicht zu einer Serie zu gegebenem Zeitpunkt.",
     "Die Prüfziffer fehlt!",
 };
+
+std::string_view LomMessage(LomResult result) {
+    const int index = -ResultCode(result);
+    if (index < 0 || index >= kLomMessageCount) return {};
+    return LomMessages[static_cast<std::size_t>(index)];
+}

@@ -1,10 +1,12 @@
-// National ear-tag formats of the 28 countries.
+// National ear-tag formats of the 28 countries. AT DE DK FI FR EL NL PT ES and BG to CH are rows
+// of one shared scheme; BE IE IT LU SE and UK have rules of their own.
 //
 // Encoders take the text behind the country prefix (only 0 to 9 and A to Z, possibly empty) and
-// return 0 with the LomNumber, or a negative result code (LomMessages) with number 0.
+// return Ok with the LomNumber, or a negative result code (LomResult) with number 0.
 // Decoders take the national part and return the printed form, or the empty text when the value
 // lies outside the range the format prints. Check-digit routines take a text of digits and return
-// the check digit, or -4 when the text does not have the length they need (or is not digits).
+// the check digit, or WrongLength when the text does not have the length they need (or is not
+// digits).
 #pragma once
 
 #include <array>
@@ -61,7 +63,7 @@ int EncodeLomITLetters(std::string_view rest, LomNumber& number);
 std::string DecodeLomIT(LomNumber number);
 // Italian provinces by province number 1 to 103; entry 0 is empty.
 extern const std::array<std::string_view, 104> ItProvinces;
-int ItProvinceNumber(std::string_view code);  // 1 to 103, or -12
+int ItProvinceNumber(std::string_view code);  // 1 to 103, or UnknownProvince
 std::string_view ItProvinceCode(int number);  // two letters, or empty
 
 // Luxembourg: dddddd, or c dddd dddd with the Belgian check digit.
@@ -96,7 +98,7 @@ std::string DecodeLomUK(LomNumber number);
 // Herd-letter codes by index 1 to 310; entry 0 is empty.
 extern const std::array<std::string_view, 311> UkLetterCodes;
 
-// The thirteen countries of the shared scheme: digits only, no check digit.
+// Bulgaria to Switzerland: digits only, no check digit; layouts in the shared scheme's table.
 int EncodeLomBG(std::string_view rest, LomNumber& number);
 int EncodeLomCY(std::string_view rest, LomNumber& number);
 int EncodeLomCZ(std::string_view rest, LomNumber& number);

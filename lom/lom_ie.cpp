@@ -1,6 +1,7 @@
 // Irish ear tags: IE dd ddddd d dddd, twelve digits with the check digit eighth (code 372); or the
 // letter form IE LLLL dddd K with a check letter, stored under code 930 as
 // 930 NNNNNN DDDD KK (N the four letters as a base-26 number, D the digits, K the check letter).
+// Not a row of the shared scheme: the letter form is not digits and fills all 15 of the number.
 #include "lom/lom_const.h"
 #include "lom/lom_countries.h"
 #include "lom/lom_tools.h"
@@ -20,7 +21,7 @@ bool IsCapitals(std::string_view text) {
 }  // namespace
 
 int CheckDigitIE(std::string_view digits) {
-    if (digits.size() != 12 || !IsDigits(digits)) return -4;
+    if (digits.size() != 12 || !IsDigits(digits)) return ResultCode(LomResult::WrongLength);
     int sum = WeightedSum(digits, {1, 2, 1, 2, 1, 2, 1, 0, 2, 1, 2, 1});
     while (sum > 9) {  // digital root
         int digitSum = 0;
@@ -31,7 +32,9 @@ int CheckDigitIE(std::string_view digits) {
 }
 
 int CheckLetterIE(std::string_view text) {
-    if (text.size() != 8 || !IsCapitals(text.substr(0, 4)) || !IsDigits(text.substr(4))) return -4;
+    if (text.size() != 8 || !IsCapitals(text.substr(0, 4)) || !IsDigits(text.substr(4))) {
+        return ResultCode(LomResult::WrongLength);
+    }
     int sum = 0;
     for (int i = 0; i < 4; ++i) sum += (9 - i) * (text[i] - 'A' + 1);
     sum += WeightedSum(text.substr(4), {5, 4, 3, 2});
@@ -40,34 +43,39 @@ int CheckLetterIE(std::string_view text) {
 
 int EncodeLomIELetters(std::string_view rest, LomNumber& number) {
     number = 0;
-    if (rest.size() != 9) return -9;
-    if (!IsDigits(rest.substr(4, 4))) return -9;
-    if (!IsCapitals(rest.substr(0, 4))) return -9;
-    if (!IsCapitals(rest.substr(8, 1))) return -9;
+    if (rest.size() != 9) return ResultCode(LomResult::WrongFormat);
+    if (!IsDigits(rest.substr(4, 4))) return ResultCode(LomResult::WrongFormat);
+    if (!IsCapitals(rest.substr(0, 4))) return ResultCode(LomResult::WrongFormat);
+    if (!IsCapitals(rest.substr(8, 1))) return ResultCode(LomResult::WrongFormat);
     const int check = CheckLetterIE(rest.substr(0, 8));
-    if (rest[8] != IECheckLetters[static_cast<std::size_t>(check) - 1]) return -6;
+    if (rest[8] != IECheckLetters[static_cast<std::size_t>(check) - 1]) {
+        return ResultCode(LomResult::CheckDigitWrong);
+    }
     std::uint64_t letters = 0;
     for (int i = 0; i < 4; ++i) letters = letters * 26 + static_cast<std::uint64_t>(rest[i] - 'A');
     std::uint64_t digits = 0;
     ReadDecimal(rest.substr(4, 4), 9999, digits);
     number = kLetterCode * 1'000'000'000'000 + letters * 1'000'000 + digits * 100 +
              static_cast<std::uint64_t>(check);
-    return 0;
+    return ResultCode(LomResult::Ok);
 }
 
 int EncodeLomIE(std::string_view rest, LomNumber& number) {
     number = 0;
-    if (!IsDigits(rest)) return rest.size() == 9 ? EncodeLomIELetters(rest, number) : -9;
+    if (!IsDigits(rest)) {
+        return rest.size() == 9 ? EncodeLomIELetters(rest, number)
+                                : ResultCode(LomResult::WrongFormat);
+    }
     std::string text(rest);
-    if (const int result = CheckLength(text, 12); result != 0) return result;
-    if (CheckDigitIE(text) != text[7] - '0') return -6;
+    if (const int result = CheckLength(text, 12); result != LomResult::Ok) return result;
+    if (CheckDigitIE(text) != text[7] - '0') return ResultCode(LomResult::CheckDigitWrong);
     return ComposeLomNumber(text, LomCountryNumbers[lcIE], number);
 }
 
 std::string DecodeLomIE(std::uint64_t national, LomNumber number) {
     const std::uint64_t code = number / 1'000'000'000'000;
     if (code == static_cast<std::uint64_t>(LomCountryNumbers[lcIE])) {
-        return PrintLomNational(lcIE, national, {1'000'000'000'000, 12, {9, 8, 3}});
+        return PrintLomNational(lcIE, national, {12, {9, 8, 3}});
     }
     if (code != kLetterCode) return {};
     const std::string text = PadLeft(15, "0", number);

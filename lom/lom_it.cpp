@@ -1,6 +1,7 @@
 // Italian ear tags: IT dddddddddddd, twelve digits beginning with the province number (code 380);
 // or the series form ITdddPPdddSddd with province letters PP and series letter S (A, B or C),
 // stored under codes 910 to 919 as 91 ppp s ddd ddd ddd.
+// Not a row of the shared scheme: province letters, series letters and zeros behind the province.
 #include "lom/lom_const.h"
 #include "lom/lom_countries.h"
 #include "lom/lom_tools.h"
@@ -24,11 +25,11 @@ constexpr std::string_view kSeriesLetters = "ABC";
 }  // namespace
 
 int ItProvinceNumber(std::string_view code) {
-    if (code.size() != 2) return -12;
+    if (code.size() != 2) return ResultCode(LomResult::UnknownProvince);
     for (int i = 1; i < static_cast<int>(ItProvinces.size()); ++i) {
         if (ItProvinces[static_cast<std::size_t>(i)] == code) return i;
     }
-    return -12;
+    return ResultCode(LomResult::UnknownProvince);
 }
 
 std::string_view ItProvinceCode(int number) {
@@ -38,13 +39,13 @@ std::string_view ItProvinceCode(int number) {
 
 int EncodeLomITNumeric(std::string_view rest, LomNumber& number) {
     number = 0;
-    if (!IsDigits(rest)) return -7;
-    if (rest.size() < 9) return -2;
+    if (!IsDigits(rest)) return ResultCode(LomResult::DigitExpected);
+    if (rest.size() < 9) return ResultCode(LomResult::TooShort);
     std::string text(rest);
     if (text.size() == 13) {
         text.resize(12);  // a thirteenth digit is ignored
     } else if (text.size() >= 14) {
-        return -3;
+        return ResultCode(LomResult::TooLong);
     } else if (text.size() < 12) {
         // Zeros go in behind the three-digit province number.
         std::uint64_t serial = 0;
@@ -53,23 +54,25 @@ int EncodeLomITNumeric(std::string_view rest, LomNumber& number) {
     }
     std::uint64_t province = 0;
     ReadDecimal(std::string_view(text).substr(0, 3), 999, province);
-    if (ItProvinceCode(static_cast<int>(province)).empty()) return -12;
+    if (ItProvinceCode(static_cast<int>(province)).empty()) {
+        return ResultCode(LomResult::UnknownProvince);
+    }
     return ComposeLomNumber(text, LomCountryNumbers[lcIT], number);
 }
 
 int EncodeLomITLetters(std::string_view rest, LomNumber& number) {
     number = 0;
-    if (rest.size() < 8) return -2;
+    if (rest.size() < 8) return ResultCode(LomResult::TooShort);
     std::uint64_t value = 0;
     if (ReadDecimal(rest.substr(2, 5), kInt32Max, value) &&
         ReadDecimal(rest.substr(7), kInt32Max, value)) {
         // Province letters in place of the three-digit province number.
         const int province = ItProvinceNumber(rest.substr(0, 2));
-        if (province < 0) return -12;
+        if (province == LomResult::UnknownProvince) return province;
         return EncodeLomITNumeric(
             PadLeft(3, "0", static_cast<std::uint64_t>(province)) + CopyTail(rest, 3), number);
     }
-    if (rest.size() != 12) return -4;
+    if (rest.size() != 12) return ResultCode(LomResult::WrongLength);
     // Layout A is dddPPdddSddd, layout B PPddddddSddd.
     std::uint64_t groups[3] = {};
     std::string_view letters = rest.substr(3, 2);
@@ -80,16 +83,16 @@ int EncodeLomITLetters(std::string_view rest, LomNumber& number) {
         if (!ReadDecimal(rest.substr(2, 3), 999, groups[0]) ||
             !ReadDecimal(rest.substr(5, 3), 999, groups[1]) ||
             !ReadDecimal(rest.substr(9, 3), 999, groups[2])) {
-            return -9;
+            return ResultCode(LomResult::WrongFormat);
         }
     }
     const int province = ItProvinceNumber(letters);
-    if (province < 0) return -12;
+    if (province == LomResult::UnknownProvince) return province;
     const std::size_t series = kSeriesLetters.find(rest[8]);
-    if (series == std::string_view::npos) return -9;
+    if (series == std::string_view::npos) return ResultCode(LomResult::WrongFormat);
     number = kSeriesBase + static_cast<std::uint64_t>(province) * 10'000'000'000 +
              series * 1'000'000'000 + groups[0] * 1'000'000 + groups[1] * 1'000 + groups[2];
-    return 0;
+    return ResultCode(LomResult::Ok);
 }
 
 int EncodeLomIT(std::string_view rest, LomNumber& number) {
@@ -98,7 +101,7 @@ int EncodeLomIT(std::string_view rest, LomNumber& number) {
 
 std::string DecodeLomIT(LomNumber number) {
     if (number / 1'000'000'000'000 == static_cast<std::uint64_t>(LomCountryNumbers[lcIT])) {
-        return PrintLomNational(lcIT, number % 1'000'000'000'000, {1'000'000'000'000, 12, {}});
+        return PrintLomNational(lcIT, number % 1'000'000'000'000, {12, {}});
     }
     if (number / 10'000'000'000'000 != 91) return {};
     const std::string text = PadLeft(13, "0", number - kSeriesBase);

@@ -1,26 +1,29 @@
 // Luxembourg ear tags: LU dddddd (six digits without check digit) or LU c dddd dddd (eight serial
 // digits behind the Belgian check digit, which is added when it is left out).
+// Not a row of the shared scheme: six digits have no check digit, eight get any one put in front.
 #include "lom/lom_const.h"
 #include "lom/lom_countries.h"
 #include "lom/lom_tools.h"
 
 int EncodeLomLU(std::string_view rest, LomNumber& number) {
     number = 0;
-    if (!IsDigits(rest)) return -9;
+    if (!IsDigits(rest)) return ResultCode(LomResult::WrongFormat);
     std::string text(rest);
-    if (CheckLength(text, 6) == 0) return ComposeLomNumber(text, LomCountryNumbers[lcLU], number);
+    if (CheckLength(text, 6) == LomResult::Ok) {
+        return ComposeLomNumber(text, LomCountryNumbers[lcLU], number);
+    }
     // A nine-digit text beginning with 0 is cut to eight here and gets its check digit computed.
-    if (const int result = CheckLengthEither(text, 8, 9); result != 0) return result;
+    if (const int result = CheckLengthEither(text, 8, 9); result != LomResult::Ok) return result;
     const int check = CheckDigitBE(std::string_view(text).substr(text.size() - 8));
     if (text.size() == 8) {
         text.insert(text.begin(), static_cast<char>('0' + check));
     } else if (text[0] - '0' != check) {
-        return -6;
+        return ResultCode(LomResult::CheckDigitWrong);
     }
     return ComposeLomNumber(text, LomCountryNumbers[lcLU], number);
 }
 
 std::string DecodeLomLU(std::uint64_t national) {
-    if (national < 1'000'000) return PrintLomNational(lcLU, national, {1'000'000, 6, {}});
-    return PrintLomNational(lcLU, national, {1'000'000'000, 9, {6, 2}});
+    if (national < 1'000'000) return PrintLomNational(lcLU, national, {6, {}});
+    return PrintLomNational(lcLU, national, {9, {6, 2}});
 }

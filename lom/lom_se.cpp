@@ -1,11 +1,12 @@
 // Swedish ear tags: eleven digits with a check digit last, printed SE ddddd dddd d when the first
 // digit is 0 and SE dddddd-dddd-d otherwise.
+// Not a row of the shared scheme: twelve digits lose their first whatever it is, ten gain a 0.
 #include "lom/lom_const.h"
 #include "lom/lom_countries.h"
 #include "lom/lom_tools.h"
 
 int CheckDigitSE(std::string_view digits) {
-    if (digits.size() != 10 || !IsDigits(digits)) return -4;
+    if (digits.size() != 10 || !IsDigits(digits)) return ResultCode(LomResult::WrongLength);
     // Luhn (mod 10): the rightmost digit and every second one going left count twice, a doubled
     // digit by its digit sum.
     int sum = 0;
@@ -19,19 +20,21 @@ int CheckDigitSE(std::string_view digits) {
 
 int EncodeLomSE(std::string_view rest, LomNumber& number) {
     number = 0;
-    if (!IsDigits(rest)) return -9;
+    if (!IsDigits(rest)) return ResultCode(LomResult::WrongFormat);
     std::string text(rest);
     // Twelve digits lose two leading zeros, or else their first digit, whatever it is.
     if (text.size() == 12) text.erase(0, text.starts_with("00") ? 2 : 1);
-    if (const int result = CheckLengthEither(text, 10, 11); result != 0) return result;
+    if (const int result = CheckLengthEither(text, 10, 11); result != LomResult::Ok) return result;
     if (text.size() == 10) text.insert(text.begin(), '0');
-    if (CheckDigitSE(std::string_view(text).substr(0, 10)) != text[10] - '0') return -6;
+    if (CheckDigitSE(std::string_view(text).substr(0, 10)) != text[10] - '0') {
+        return ResultCode(LomResult::CheckDigitWrong);
+    }
     return ComposeLomNumber(text, LomCountryNumbers[lcSE], number);
 }
 
 std::string DecodeLomSE(std::uint64_t national) {
     if (national < 10'000'000'000) {
-        return PrintLomNational(lcSE, national, {10'000'000'000, 10, {10, 6}});
+        return PrintLomNational(lcSE, national, {10, {10, 6}});
     }
-    return PrintLomNational(lcSE, national, {100'000'000'000, 11, {11, 7}, '-'});
+    return PrintLomNational(lcSE, national, {11, {11, 7}, '-'});
 }

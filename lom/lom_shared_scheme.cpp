@@ -1,6 +1,7 @@
-// The thirteen countries whose ear tags are digits only, without check digit, and differ only in
-// their admitted lengths, an extended or short form and the printed layout: BG CY CZ EE HU LT LV
-// MT PL RO SI SK CH. One table row per country drives the shared encoder and decoder.
+// The countries whose ear tags are digits that pass one sequence of steps: a length step, at most
+// one extra step, at most one check digit at a fixed position, and a printed layout chosen by the
+// number of digits. One table row per country drives the shared encoder and decoder; the
+// check-digit routines that rows name are in lom_check_digits.cpp.
 #include <array>
 
 #include "lom/lom_const.h"
@@ -9,158 +10,298 @@
 
 namespace {
 
-enum TLengthStep { lsExactly, lsEither, lsOneOf };
-
-enum TExtraStep {
-    esNone,
-    esRepeat,  // the extended form repeats the digits from `repeatFrom` at its end
-    esWiden,   // the short form gets "0000" behind its third digit
+enum class LengthStep {
+    Exactly,  // CheckLength with the first length
+    Either,   // CheckLengthEither with the first two lengths
+    OneOf,    // CheckLengthOneOf with all three lengths
 };
 
-struct TSharedScheme {
-    TLomCountry country;
-    TLengthStep step;
+enum class ExtraStep {
+    None,
+    RepeatedTail,  // the extended form repeats the digits from `repeatFrom` at its end
+    Widen,         // the short form gets "0000" behind its third digit
+    FederalState,  // the first two digits name a German federal state: 00 to 16 or 20 to 22
+};
+
+// The digit at `position` (from 1) must be the one that `compute` derives from all the digits;
+// position 0 marks a row without check digit.
+struct CheckDigitRule {
+    int (*compute)(std::string_view digits);
+    int position;
+};
+
+struct SharedScheme {
+    LomCountry country;
+    LengthStep step;
     std::array<int, 3> lengths;  // the admitted lengths for the length step, shortest first
-    TExtraStep extra;
+    ExtraStep extra;
     int repeatFrom;
-    // Printed by the first layout whose limit the national part lies below.
-    std::array<TLomLayout, 2> layouts;
+    CheckDigitRule check;
+    // Printed by the first layout whose width holds the national part; kNone holds nothing.
+    std::array<LomLayout, 2> layouts;
 };
 
-constexpr std::uint64_t kAll = 1'000'000'000'000;  // every national part
-constexpr TLomLayout kNone = {0, 0, {}};
+using enum LengthStep;
+using enum ExtraStep;
 
-constexpr std::array<TSharedScheme, 13> kSchemes = {{
-    {lcBG, lsExactly, {8}, esNone, 0, {{{100'000'000, 8, {3}}, kNone}}},
-    {lcCY, lsExactly, {9}, esNone, 0, {{{1'000'000'000, 9, {6, 2}}, kNone}}},
-    {lcCZ, lsExactly, {9}, esNone, 0, {{{1'000'000'000, 9, {7}}, kNone}}},
-    {lcEE, lsExactly, {10}, esNone, 0, {{{10'000'000'000, 10, {6}}, kNone}}},
-    {lcHU, lsEither, {10, 14}, esRepeat, 6, {{{10'000'000'000, 10, {10, 6, 3}}, kNone}}},
-    {lcLT, lsExactly, {8}, esNone, 0, {{{100'000'000, 8, {}}, kNone}}},
-    {lcLV, lsExactly, {12}, esNone, 0, {{{kAll, 12, {9}}, kNone}}},
-    {lcMT, lsExactly, {12}, esNone, 0, {{{kAll, 12, {}}, kNone}}},
-    {lcPL, lsExactly, {12}, esNone, 0, {{{kAll, 12, {12, 8, 3}}, kNone}}},
-    {lcRO, lsEither, {8, 12}, esWiden, 0, {{{kAll, 12, {8, 4}}, kNone}}},
-    {lcSI, lsOneOf, {6, 7, 8}, esNone, 0, {{{100'000'000, 8, {}}, kNone}}},
-    {lcSK, lsEither, {9, 12}, esNone, 0, {{{1'000'000'000, 9, {}}, {kAll, 12, {}}}}},
-    {lcCH, lsEither, {12, 16}, esRepeat, 8, {{{kAll, 12, {12, 8, 4}}, kNone}}},
+constexpr CheckDigitRule kNoCheck = {nullptr, 0};
+constexpr LomLayout kNone = {0, {}};
+
+// clang-format off
+constexpr std::array<SharedScheme, 22> kSchemes = {{
+    {lcAT, Either,  {9, 13},   RepeatedTail, 3, {CheckDigitAT, 7}, {{{9, {7, 4}}, kNone}}},
+    {lcDE, Either,  {10, 12},  FederalState, 0, kNoCheck,          {{{10, {6, 3}}, kNone}}},
+    {lcDK, Either,  {9, 11},   None,         0, kNoCheck,          {{{9, {6}}, {11, {8, 4}}}}},
+    {lcFI, Either,  {10, 14},  RepeatedTail, 7, {CheckDigitFI, 1}, {{{10, {8, 5, 2}}, kNone}}},
+    {lcFR, Exactly, {10},      None,         0, kNoCheck,          {{{10, {7, 4}}, kNone}}},
+    {lcEL, Either,  {12, 17},  RepeatedTail, 8, kNoCheck,          {{{12, {9, 5}}, kNone}}},
+    {lcNL, Either,  {9, 13},   RepeatedTail, 5, {CheckDigitNL, 9}, {{{9, {7, 4}}, kNone}}},
+    {lcPT, Either,  {10, 13},  RepeatedTail, 8, {CheckDigitPT, 2}, {{{10, {7, 3, 2}}, kNone}}},
+    {lcES, Exactly, {12},      None,         0, kNoCheck,          {{{12, {9, 5, 3, 2}}, kNone}}},
+    {lcBG, Exactly, {8},       None,         0, kNoCheck,          {{{8, {3}}, kNone}}},
+    {lcCY, Exactly, {9},       None,         0, kNoCheck,          {{{9, {6, 2}}, kNone}}},
+    {lcCZ, Exactly, {9},       None,         0, kNoCheck,          {{{9, {7}}, kNone}}},
+    {lcEE, Exactly, {10},      None,         0, kNoCheck,          {{{10, {6}}, kNone}}},
+    {lcHU, Either,  {10, 14},  RepeatedTail, 6, kNoCheck,          {{{10, {10, 6, 3}}, kNone}}},
+    {lcLT, Exactly, {8},       None,         0, kNoCheck,          {{{8, {}}, kNone}}},
+    {lcLV, Exactly, {12},      None,         0, kNoCheck,          {{{12, {9}}, kNone}}},
+    {lcMT, Exactly, {12},      None,         0, kNoCheck,          {{{12, {}}, kNone}}},
+    {lcPL, Exactly, {12},      None,         0, kNoCheck,          {{{12, {12, 8, 3}}, kNone}}},
+    {lcRO, Either,  {8, 12},   Widen,        0, kNoCheck,          {{{12, {8, 4}}, kNone}}},
+    {lcSI, OneOf,   {6, 7, 8}, None,         0, kNoCheck,          {{{8, {}}, kNone}}},
+    {lcSK, Either,  {9, 12},   None,         0, kNoCheck,          {{{9, {}}, {12, {}}}}},
+    {lcCH, Either,  {12, 16},  RepeatedTail, 8, kNoCheck,          {{{12, {12, 8, 4}}, kNone}}},
 }};
+// clang-format on
 
-constexpr bool InCountryOrder() {
+// Each row must be able to do what it says: countries in table order, each once; a check digit
+// inside the short form, whose length every text has by then; a repeated group inside the short
+// form, and only behind a length step that admits the extended form.
+constexpr bool RowsAreSound() {
     for (std::size_t i = 0; i < kSchemes.size(); ++i) {
-        if (kSchemes[i].country != lcBG + static_cast<int>(i)) return false;
+        const SharedScheme& row = kSchemes[i];
+        const int shortest = row.lengths[0];
+        if (i > 0 && row.country <= kSchemes[i - 1].country) return false;
+        if (row.check.position != 0) {
+            if (row.check.position < 1 || row.check.position > shortest) return false;
+            if (row.step != Exactly && row.extra != RepeatedTail) return false;
+        }
+        if (row.extra == RepeatedTail) {
+            if (row.step != Either || row.repeatFrom < 1 || row.repeatFrom > shortest) return false;
+        }
     }
     return true;
 }
-static_assert(InCountryOrder(), "one row per country, in the order of the country table");
+static_assert(RowsAreSound(), "rows in country order, with check digits and repeats that fit");
 
-const TSharedScheme& SchemeOf(TLomCountry country) {
-    return kSchemes[static_cast<std::size_t>(country - lcBG)];
-}
-
-int EncodeShared(TLomCountry country, std::string_view rest, LomNumber& number) {
-    number = 0;
-    const TSharedScheme& scheme = SchemeOf(country);
-    if (!IsDigits(rest)) return -9;
-    std::string text(rest);
-    const auto& n = scheme.lengths;
-    const int result = scheme.step == lsExactly  ? CheckLength(text, n[0])
-                       : scheme.step == lsEither ? CheckLengthEither(text, n[0], n[1])
-                                                 : CheckLengthOneOf(text, n[0], n[1], n[2]);
-    if (result != 0) return result;
-    const auto shortLength = static_cast<std::size_t>(n[0]);
-    if (scheme.extra == esRepeat && CheckRepeatedTail(text, shortLength, scheme.repeatFrom) != 0) {
-        return -10;
+constexpr std::array<int, kLomCountryCount + 1> RowIndexes() {
+    std::array<int, kLomCountryCount + 1> rows{};
+    rows.fill(-1);
+    for (std::size_t i = 0; i < kSchemes.size(); ++i) {
+        rows[static_cast<std::size_t>(kSchemes[i].country)] = static_cast<int>(i);
     }
-    if (scheme.extra == esWiden && text.size() == shortLength) text.insert(3, "0000");
-    return ComposeLomNumber(text, LomCountryNumbers[country], number);
+    return rows;
+}
+constexpr std::array<int, kLomCountryCount + 1> kRowOf = RowIndexes();
+
+template <LomCountry country>
+constexpr const SharedScheme& RowOf() {
+    static_assert(kRowOf[country] >= 0, "the country has a row in the shared scheme");
+    return kSchemes[static_cast<std::size_t>(kRowOf[country])];
 }
 
-std::string DecodeShared(TLomCountry country, std::uint64_t national) {
-    for (const TLomLayout& layout : SchemeOf(country).layouts) {
-        if (national < layout.limit) return PrintLomNational(country, national, layout);
+int RunLengthStep(const SharedScheme& scheme, std::string& text) {
+    const auto& n = scheme.lengths;
+    switch (scheme.step) {
+        case Exactly:
+            return CheckLength(text, n[0]);
+        case Either:
+            return CheckLengthEither(text, n[0], n[1]);
+        case OneOf:
+            return CheckLengthOneOf(text, n[0], n[1], n[2]);
+    }
+    return ResultCode(LomResult::WrongLength);
+}
+
+// Ten digits whose first two lie in 00 to 16 or 20 to 22. Twelve digits are admitted only when the
+// length step cut two leading zeros, so twelve that remain are no German ear tag.
+bool IsFederalState(std::string_view digits) {
+    if (digits.size() != 10) return false;
+    const int state = (digits[0] - '0') * 10 + (digits[1] - '0');
+    return state <= 16 || (state >= 20 && state <= 22);
+}
+
+int RunExtraStep(const SharedScheme& scheme, std::string& text) {
+    const auto shortLength = static_cast<std::size_t>(scheme.lengths[0]);
+    switch (scheme.extra) {
+        case None:
+            break;
+        case RepeatedTail:
+            return CheckRepeatedTail(text, shortLength, scheme.repeatFrom);
+        case Widen:
+            if (text.size() == shortLength) text.insert(3, "0000");
+            break;
+        case FederalState:
+            if (!IsFederalState(text)) return ResultCode(LomResult::WrongFormat);
+            break;
+    }
+    return ResultCode(LomResult::Ok);
+}
+
+int EncodeByScheme(const SharedScheme& scheme, std::string_view rest, LomNumber& number) {
+    number = 0;
+    if (!IsDigits(rest)) return ResultCode(LomResult::WrongFormat);
+    std::string text(rest);
+    if (const int result = RunLengthStep(scheme, text); result != LomResult::Ok) return result;
+    if (const int result = RunExtraStep(scheme, text); result != LomResult::Ok) return result;
+    const CheckDigitRule& check = scheme.check;
+    if (check.position != 0 &&
+        check.compute(text) != text[static_cast<std::size_t>(check.position) - 1] - '0') {
+        return ResultCode(LomResult::CheckDigitWrong);
+    }
+    return ComposeLomNumber(text, LomCountryNumbers[scheme.country], number);
+}
+
+std::string DecodeByScheme(const SharedScheme& scheme, std::uint64_t national) {
+    for (const LomLayout& layout : scheme.layouts) {
+        std::string printed = PrintLomNational(scheme.country, national, layout);
+        if (!printed.empty()) return printed;
     }
     return {};
 }
 
 }  // namespace
 
+int EncodeLomAT(std::string_view rest, LomNumber& number) {
+    return EncodeByScheme(RowOf<lcAT>(), rest, number);
+}
+int EncodeLomDE(std::string_view rest, LomNumber& number) {
+    return EncodeByScheme(RowOf<lcDE>(), rest, number);
+}
+int EncodeLomDK(std::string_view rest, LomNumber& number) {
+    return EncodeByScheme(RowOf<lcDK>(), rest, number);
+}
+int EncodeLomFI(std::string_view rest, LomNumber& number) {
+    return EncodeByScheme(RowOf<lcFI>(), rest, number);
+}
+int EncodeLomFR(std::string_view rest, LomNumber& number) {
+    return EncodeByScheme(RowOf<lcFR>(), rest, number);
+}
+int EncodeLomEL(std::string_view rest, LomNumber& number) {
+    return EncodeByScheme(RowOf<lcEL>(), rest, number);
+}
+int EncodeLomNL(std::string_view rest, LomNumber& number) {
+    return EncodeByScheme(RowOf<lcNL>(), rest, number);
+}
+int EncodeLomPT(std::string_view rest, LomNumber& number) {
+    return EncodeByScheme(RowOf<lcPT>(), rest, number);
+}
+int EncodeLomES(std::string_view rest, LomNumber& number) {
+    return EncodeByScheme(RowOf<lcES>(), rest, number);
+}
 int EncodeLomBG(std::string_view rest, LomNumber& number) {
-    return EncodeShared(lcBG, rest, number);
+    return EncodeByScheme(RowOf<lcBG>(), rest, number);
 }
 int EncodeLomCY(std::string_view rest, LomNumber& number) {
-    return EncodeShared(lcCY, rest, number);
+    return EncodeByScheme(RowOf<lcCY>(), rest, number);
 }
 int EncodeLomCZ(std::string_view rest, LomNumber& number) {
-    return EncodeShared(lcCZ, rest, number);
+    return EncodeByScheme(RowOf<lcCZ>(), rest, number);
 }
 int EncodeLomEE(std::string_view rest, LomNumber& number) {
-    return EncodeShared(lcEE, rest, number);
+    return EncodeByScheme(RowOf<lcEE>(), rest, number);
 }
 int EncodeLomHU(std::string_view rest, LomNumber& number) {
-    return EncodeShared(lcHU, rest, number);
+    return EncodeByScheme(RowOf<lcHU>(), rest, number);
 }
 int EncodeLomLT(std::string_view rest, LomNumber& number) {
-    return EncodeShared(lcLT, rest, number);
+    return EncodeByScheme(RowOf<lcLT>(), rest, number);
 }
 int EncodeLomLV(std::string_view rest, LomNumber& number) {
-    return EncodeShared(lcLV, rest, number);
+    return EncodeByScheme(RowOf<lcLV>(), rest, number);
 }
 int EncodeLomMT(std::string_view rest, LomNumber& number) {
-    return EncodeShared(lcMT, rest, number);
+    return EncodeByScheme(RowOf<lcMT>(), rest, number);
 }
 int EncodeLomPL(std::string_view rest, LomNumber& number) {
-    return EncodeShared(lcPL, rest, number);
+    return EncodeByScheme(RowOf<lcPL>(), rest, number);
 }
 int EncodeLomRO(std::string_view rest, LomNumber& number) {
-    return EncodeShared(lcRO, rest, number);
+    return EncodeByScheme(RowOf<lcRO>(), rest, number);
 }
 int EncodeLomSI(std::string_view rest, LomNumber& number) {
-    return EncodeShared(lcSI, rest, number);
+    return EncodeByScheme(RowOf<lcSI>(), rest, number);
 }
 int EncodeLomSK(std::string_view rest, LomNumber& number) {
-    return EncodeShared(lcSK, rest, number);
+    return EncodeByScheme(RowOf<lcSK>(), rest, number);
 }
 int EncodeLomCH(std::string_view rest, LomNumber& number) {
-    return EncodeShared(lcCH, rest, number);
+    return EncodeByScheme(RowOf<lcCH>(), rest, number);
 }
 
+std::string DecodeLomAT(std::uint64_t national) {
+    return DecodeByScheme(RowOf<lcAT>(), national);
+}
+std::string DecodeLomDE(std::uint64_t national) {
+    return DecodeByScheme(RowOf<lcDE>(), national);
+}
+std::string DecodeLomDK(std::uint64_t national) {
+    return DecodeByScheme(RowOf<lcDK>(), national);
+}
+std::string DecodeLomFI(std::uint64_t national) {
+    return DecodeByScheme(RowOf<lcFI>(), national);
+}
+std::string DecodeLomFR(std::uint64_t national) {
+    return DecodeByScheme(RowOf<lcFR>(), national);
+}
+std::string DecodeLomEL(std::uint64_t national) {
+    return DecodeByScheme(RowOf<lcEL>(), national);
+}
+std::string DecodeLomNL(std::uint64_t national) {
+    return DecodeByScheme(RowOf<lcNL>(), national);
+}
+std::string DecodeLomPT(std::uint64_t national) {
+    return DecodeByScheme(RowOf<lcPT>(), national);
+}
+std::string DecodeLomES(std::uint64_t national) {
+    return DecodeByScheme(RowOf<lcES>(), national);
+}
 std::string DecodeLomBG(std::uint64_t national) {
-    return DecodeShared(lcBG, national);
+    return DecodeByScheme(RowOf<lcBG>(), national);
 }
 std::string DecodeLomCY(std::uint64_t national) {
-    return DecodeShared(lcCY, national);
+    return DecodeByScheme(RowOf<lcCY>(), national);
 }
 std::string DecodeLomCZ(std::uint64_t national) {
-    return DecodeShared(lcCZ, national);
+    return DecodeByScheme(RowOf<lcCZ>(), national);
 }
 std::string DecodeLomEE(std::uint64_t national) {
-    return DecodeShared(lcEE, national);
+    return DecodeByScheme(RowOf<lcEE>(), national);
 }
 std::string DecodeLomHU(std::uint64_t national) {
-    return DecodeShared(lcHU, national);
+    return DecodeByScheme(RowOf<lcHU>(), national);
 }
 std::string DecodeLomLT(std::uint64_t national) {
-    return DecodeShared(lcLT, national);
+    return DecodeByScheme(RowOf<lcLT>(), national);
 }
 std::string DecodeLomLV(std::uint64_t national) {
-    return DecodeShared(lcLV, national);
+    return DecodeByScheme(RowOf<lcLV>(), national);
 }
 std::string DecodeLomMT(std::uint64_t national) {
-    return DecodeShared(lcMT, national);
+    return DecodeByScheme(RowOf<lcMT>(), national);
 }
 std::string DecodeLomPL(std::uint64_t national) {
-    return DecodeShared(lcPL, national);
+    return DecodeByScheme(RowOf<lcPL>(), national);
 }
 std::string DecodeLomRO(std::uint64_t national) {
-    return DecodeShared(lcRO, national);
+    return DecodeByScheme(RowOf<lcRO>(), national);
 }
 std::string DecodeLomSI(std::uint64_t national) {
-    return DecodeShared(lcSI, national);
+    return DecodeByScheme(RowOf<lcSI>(), national);
 }
 std::string DecodeLomSK(std::uint64_t national) {
-    return DecodeShared(lcSK, national);
+    return DecodeByScheme(RowOf<lcSK>(), national);
 }
 std::string DecodeLomCH(std::uint64_t national) {
-    return DecodeShared(lcCH, national);
+    return DecodeByScheme(RowOf<lcCH>(), national);
 }

@@ -98,38 +98,38 @@ bool ReadDecimal(std::string_view text, std::uint64_t limit, std::uint64_t& valu
 }
 
 int CheckLength(std::string& text, int wanted) {
-    if (text.empty()) return -9;
+    if (text.empty()) return ResultCode(LomResult::WrongFormat);
     if (wanted >= 0 && text.size() > static_cast<std::size_t>(wanted)) {
         const std::size_t surplus = text.size() - static_cast<std::size_t>(wanted);
         const std::size_t zeros = std::min(text.find_first_not_of('0'), text.size());
         if (zeros >= surplus) text.erase(0, surplus);
     }
-    if (!IsDigits(text)) return -7;
+    if (!IsDigits(text)) return ResultCode(LomResult::DigitExpected);
     const auto length = static_cast<long long>(text.size());
-    if (length < wanted) return -2;
-    if (length > wanted) return -3;
-    return 0;
+    if (length < wanted) return ResultCode(LomResult::TooShort);
+    if (length > wanted) return ResultCode(LomResult::TooLong);
+    return ResultCode(LomResult::Ok);
 }
 
 int CheckLengthEither(std::string& text, int a, int b) {
     const int lo = std::min(a, b);
     const int hi = std::max(a, b);
-    if (CheckLength(text, lo) == 0) return 0;
+    if (CheckLength(text, lo) == LomResult::Ok) return ResultCode(LomResult::Ok);
     const int result = CheckLength(text, hi);
-    return result == -2 ? -4 : result;
+    return result == ResultCode(LomResult::TooShort) ? ResultCode(LomResult::WrongLength) : result;
 }
 
 int CheckLengthOneOf(std::string& text, int a, int b, int c) {
-    if (CheckLength(text, std::min(a, b)) == 0) return 0;
-    if (CheckLength(text, std::max(a, b)) == 0) return 0;
+    if (CheckLength(text, std::min(a, b)) == LomResult::Ok) return ResultCode(LomResult::Ok);
+    if (CheckLength(text, std::max(a, b)) == LomResult::Ok) return ResultCode(LomResult::Ok);
     const int result = CheckLength(text, c);
-    return result == -2 ? -4 : result;
+    return result == ResultCode(LomResult::TooShort) ? ResultCode(LomResult::WrongLength) : result;
 }
 
 int SplitLomNumber(LomNumber number, std::uint64_t& national) {
     national = 0;
     const std::uint64_t code = number / kNationalRange;
-    if (code >= 1000) return -3;
+    if (code >= 1000) return ResultCode(LomResult::TooLong);
     if (code < 900) {
         for (int i = 1; i <= kLomCountryCount; ++i) {
             if (static_cast<std::uint64_t>(LomCountryNumbers[i]) == code) {
@@ -137,7 +137,7 @@ int SplitLomNumber(LomNumber number, std::uint64_t& national) {
                 return i;
             }
         }
-        return -5;
+        return ResultCode(LomResult::UnknownCountry);
     }
     for (int i = 1; i <= kLomCountryCount; ++i) {
         const auto alt = static_cast<std::uint64_t>(LomAltCountryNumbers[i]);
@@ -146,30 +146,34 @@ int SplitLomNumber(LomNumber number, std::uint64_t& national) {
             return i;
         }
     }
-    return -5;
+    return ResultCode(LomResult::UnknownCountry);
 }
 
 int ComposeLomNumber(std::string_view digits, int countryNumber, LomNumber& number) {
     number = 0;
-    if (!IsDigits(digits)) return -7;
+    if (!IsDigits(digits)) return ResultCode(LomResult::DigitExpected);
     std::uint64_t value = 0;
-    if (countryNumber < 0 || countryNumber > 999) return -3;
-    if (!digits.empty() && !ReadDecimal(digits, kNationalRange - 1, value)) return -3;
+    if (countryNumber < 0 || countryNumber > 999) return ResultCode(LomResult::TooLong);
+    if (!digits.empty() && !ReadDecimal(digits, kNationalRange - 1, value)) {
+        return ResultCode(LomResult::TooLong);
+    }
     number = static_cast<std::uint64_t>(countryNumber) * kNationalRange + value;
-    return 0;
+    return ResultCode(LomResult::Ok);
 }
 
 int MatchNumericCountry(std::string_view text, int digits, std::string& rest) {
     rest.clear();
-    if (digits < 0) return -5;
+    if (digits < 0) return ResultCode(LomResult::UnknownCountry);
     const auto count = static_cast<std::size_t>(digits);
     if (count < text.size()) rest.assign(text.substr(count));
     std::uint64_t value = 0;
-    if (count > text.size() || !ReadDecimal(text.substr(0, count), 999, value)) return -5;
+    if (count > text.size() || !ReadDecimal(text.substr(0, count), 999, value)) {
+        return ResultCode(LomResult::UnknownCountry);
+    }
     for (int i = 1; i <= kLomCountryCount; ++i) {
         if (static_cast<std::uint64_t>(LomCountryNumbers[i]) == value) return i;
     }
-    return -5;
+    return ResultCode(LomResult::UnknownCountry);
 }
 
 int ParseCountryPrefix(std::string_view text, std::string& rest) {
@@ -189,21 +193,23 @@ int ParseCountryPrefix(std::string_view text, std::string& rest) {
     }
     if (text.size() <= 12) {
         rest.assign(text);
-        return 3;  // a short text without a known prefix is a German ear tag
+        return lcDE;  // a short text without a known prefix is a German ear tag
     }
     rest.clear();
-    return -5;
+    return ResultCode(LomResult::UnknownCountry);
 }
 
 int CheckRepeatedTail(std::string& text, std::size_t shortLength, int repeatFrom) {
     if (text.size() <= shortLength) return 0;
     const std::size_t count = text.size() - shortLength;
-    if (repeatFrom < 1) return -10;
+    if (repeatFrom < 1) return ResultCode(LomResult::RepeatedDigitsDiffer);
     const auto from = static_cast<std::size_t>(repeatFrom) - 1;
-    if (from + count > text.size()) return -10;
-    if (text.compare(from, count, text, shortLength, count) != 0) return -10;
+    if (from + count > text.size()) return ResultCode(LomResult::RepeatedDigitsDiffer);
+    if (text.compare(from, count, text, shortLength, count) != 0) {
+        return ResultCode(LomResult::RepeatedDigitsDiffer);
+    }
     text.resize(shortLength);
-    return 0;
+    return ResultCode(LomResult::Ok);
 }
 
 std::string InsertSeparators(std::string text, const std::array<int, 4>& before, char separator) {
@@ -215,8 +221,8 @@ std::string InsertSeparators(std::string text, const std::array<int, 4>& before,
     return text;
 }
 
-std::string PrintLomNational(int country, std::uint64_t national, const TLomLayout& layout) {
-    if (country < 1 || country > kLomCountryCount || national >= layout.limit) return {};
+std::string PrintLomNational(int country, std::uint64_t national, const LomLayout& layout) {
+    if (country < 1 || country > kLomCountryCount) return {};
     // The national part zero-padded, then the separators inserted one after the other, each
     // position counted in the text before that insertion; all in a buffer on the stack.
     char text[48];
@@ -227,8 +233,8 @@ std::string PrintLomNational(int country, std::uint64_t national, const TLomLayo
         digits[count++] = static_cast<char>('0' + national % 10);
         national /= 10;
     } while (national != 0);
-    const std::size_t width =
-        std::max<std::size_t>(static_cast<std::size_t>(std::max(layout.width, 0)), count);
+    const auto width = static_cast<std::size_t>(std::max(layout.width, 0));
+    if (count > width) return {};
     for (std::size_t i = 0; i < width && i < 20; ++i) {
         text[length++] = i < width - count ? '0' : digits[width - 1 - i];
     }

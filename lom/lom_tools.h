@@ -1,5 +1,5 @@
 // Helpers shared by the codec's dispatch and the national formats. Texts hold the characters of an
-// ear tag one byte each; positions count from 1. Result codes are those of LomMessages.
+// ear tag one byte each; positions count from 1. Results are LomResult codes as int.
 #pragma once
 
 #include <array>
@@ -31,33 +31,37 @@ bool ReadDecimal(std::string_view text, std::uint64_t limit, std::uint64_t& valu
 
 // Length checks. `text` may lose leading zeros: when it is longer than wanted and the surplus
 // characters are all zeros it is cut to the wanted length, and the caller goes on with it.
-// CheckLength: 0; -9 empty; -7 a character that is not a digit; -2 too short; -3 too long.
+// CheckLength: Ok; WrongFormat when empty; DigitExpected for a character that is not a digit;
+// TooShort; TooLong.
 int CheckLength(std::string& text, int wanted);
-// Either length (the shorter one first): 0; -4 shorter or in between; -3 too long; -9, -7.
+// Either length (the shorter one first): Ok; WrongLength when shorter or in between; TooLong;
+// WrongFormat, DigitExpected.
 int CheckLengthEither(std::string& text, int a, int b);
-// a or b (the shorter first), else c: 0; -4 for a wrong length; -3 too long; -9, -7.
+// a or b (the shorter first), else c: Ok; WrongLength; TooLong; WrongFormat, DigitExpected.
 int CheckLengthOneOf(std::string& text, int a, int b, int c);
 
 // Country index and national part of a LomNumber (codes 900 to 999: the whole number as the
-// national part). -3 for a code of 1000 or more, -5 for an unknown code; national 0 then.
+// national part). TooLong for a code of 1000 or more, UnknownCountry for an unknown code;
+// national 0 then.
 int SplitLomNumber(LomNumber number, std::uint64_t& national);
 
-// countryNumber * 10^12 plus the value of `digits`: 0, or -7 (number 0) when a character is not a
-// digit. Guards: a value of 10^12 or more, or a country number outside 0 to 999, gives -3.
+// countryNumber * 10^12 plus the value of `digits`: Ok, or DigitExpected (number 0) when a
+// character is not a digit. Guards: a value of 10^12 or more, or a country number outside 0 to
+// 999, gives TooLong.
 int ComposeLomNumber(std::string_view digits, int countryNumber, LomNumber& number);
 
-// Country index whose numeric code is the value of the first `digits` characters, or -5; `rest`
-// is the text behind those characters in both cases.
+// Country index whose numeric code is the value of the first `digits` characters, or
+// UnknownCountry; `rest` is the text behind those characters in both cases.
 int MatchNumericCountry(std::string_view text, int digits, std::string& rest);
 
 // Country index from a two-letter or two- or three-digit prefix, with `rest` the text behind it.
-// A text of at most 12 characters without a known prefix is taken as German (3, rest = text);
-// otherwise -5.
+// A text of at most 12 characters without a known prefix is taken as German (lcDE, rest =
+// text); otherwise UnknownCountry.
 int ParseCountryPrefix(std::string_view text, std::string& rest);
 
 // An extended form repeats a group of digits at its end: when `text` is longer than shortLength,
-// the characters behind shortLength must equal those from `repeatFrom` on (-10 otherwise), and
-// the text is cut to shortLength. 0 when it matches or is not longer.
+// the characters behind shortLength must equal those from `repeatFrom` on (RepeatedDigitsDiffer
+// otherwise), and the text is cut to shortLength. Ok when it matches or is not longer.
 int CheckRepeatedTail(std::string& text, std::size_t shortLength, int repeatFrom);
 
 // `text` with `separator` inserted before each listed position in turn, each counted in the text
@@ -65,15 +69,14 @@ int CheckRepeatedTail(std::string& text, std::size_t shortLength, int repeatFrom
 std::string InsertSeparators(std::string text, const std::array<int, 4>& before,
                              char separator = ' ');
 
-// How a national part is printed: a value below `limit` is zero-padded to `width` digits and
-// gets separators by InsertSeparators.
-struct TLomLayout {
-    std::uint64_t limit;
+// How a national part is printed: zero-padded to `width` digits, with separators inserted as by
+// InsertSeparators. A value of more than `width` digits has no printed form in the layout.
+struct LomLayout {
     int width;
     std::array<int, 4> before;
     char separator = ' ';
 };
 
 // The country's two-letter code, a blank and the national part in `layout`; empty when the value
-// is not below the layout's limit.
-std::string PrintLomNational(int country, std::uint64_t national, const TLomLayout& layout);
+// has more digits than the layout's width.
+std::string PrintLomNational(int country, std::uint64_t national, const LomLayout& layout);

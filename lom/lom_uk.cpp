@@ -3,6 +3,7 @@
 // (UK LL dddd ddddd, code 920, the national part beginning with the letter code's index 001 to
 // 310), and seven or ten digits with a trailing character (UK dddd ddd-X, code 921, and
 // UK ddddd ddddd-X, code 922, the character stored as two digits: 0 to 9, A = 10 to Z = 35).
+// Not a row of the shared scheme: herd letters and trailing characters pick the form by length.
 #include "lom/lom_const.h"
 #include "lom/lom_countries.h"
 #include "lom/lom_tools.h"
@@ -51,7 +52,7 @@ char TrailingCharacter(std::uint64_t value) {
 
 int EncodeLomUKTrailing(std::string_view rest, LomNumber& number) {
     number = 0;
-    if (rest.size() != 8 && rest.size() != 11) return -9;
+    if (rest.size() != 8 && rest.size() != 11) return ResultCode(LomResult::WrongFormat);
     const char last = rest.back();
     int value = 0;
     if (last >= '0' && last <= '9') {
@@ -59,7 +60,7 @@ int EncodeLomUKTrailing(std::string_view rest, LomNumber& number) {
     } else if (last >= 'A' && last <= 'Z') {
         value = last - 'A' + 10;
     } else {
-        return -9;
+        return ResultCode(LomResult::WrongFormat);
     }
     const std::string digits = std::string(rest.substr(0, rest.size() - 1)) +
                                PadLeft(2, "0", static_cast<unsigned>(value));
@@ -69,7 +70,7 @@ int EncodeLomUKTrailing(std::string_view rest, LomNumber& number) {
 
 int EncodeLomUKLetters(std::string_view rest, LomNumber& number) {
     number = 0;
-    if (rest.size() != 10 && rest.size() != 11) return -9;
+    if (rest.size() != 10 && rest.size() != 11) return ResultCode(LomResult::WrongFormat);
     const std::string_view letters = rest.substr(0, rest.size() - 9);
     for (int i = 1; i < static_cast<int>(UkLetterCodes.size()); ++i) {
         if (UkLetterCodes[static_cast<std::size_t>(i)] == letters) {
@@ -78,31 +79,33 @@ int EncodeLomUKLetters(std::string_view rest, LomNumber& number) {
             return ComposeLomNumber(digits, static_cast<int>(kCodeLetters), number);
         }
     }
-    return -12;
+    return ResultCode(LomResult::UnknownProvince);
 }
 
 int EncodeLomUK(std::string_view rest, LomNumber& number) {
     number = 0;
     switch (rest.size()) {
         case 8:
-            return IsDigits(rest.substr(0, 7)) ? EncodeLomUKTrailing(rest, number) : -9;
+            return IsDigits(rest.substr(0, 7)) ? EncodeLomUKTrailing(rest, number)
+                                               : ResultCode(LomResult::WrongFormat);
         case 12:
             return ComposeLomNumber(rest, LomCountryNumbers[lcUK], number);
         case 10:
             if (IsLetters(rest.substr(0, 1), false) && IsDigits(rest.substr(1))) {
                 return EncodeLomUKLetters(rest, number);
             }
-            return -9;
+            return ResultCode(LomResult::WrongFormat);
         case 11:
             if (IsDigitAt(rest, 0) && IsDigitAt(rest, 1)) {
-                return IsDigits(rest.substr(0, 10)) ? EncodeLomUKTrailing(rest, number) : -9;
+                return IsDigits(rest.substr(0, 10)) ? EncodeLomUKTrailing(rest, number)
+                                                    : ResultCode(LomResult::WrongFormat);
             }
             if (IsLetters(rest.substr(0, 2), false) && IsDigits(rest.substr(2))) {
                 return EncodeLomUKLetters(rest, number);
             }
-            return -9;
+            return ResultCode(LomResult::WrongFormat);
         default:
-            return -9;
+            return ResultCode(LomResult::WrongFormat);
     }
 }
 
@@ -110,7 +113,7 @@ std::string DecodeLomUK(LomNumber number) {
     const std::uint64_t code = number / 1'000'000'000'000;
     const std::uint64_t national = number % 1'000'000'000'000;
     if (code == static_cast<std::uint64_t>(LomCountryNumbers[lcUK])) {
-        return PrintLomNational(lcUK, national, {1'000'000'000'000, 12, {8, 4}});
+        return PrintLomNational(lcUK, national, {12, {8, 4}});
     }
     const std::string text = PadLeft(12, "0", national);
     if (code == kCodeLetters) {

@@ -39,6 +39,39 @@ TEST(LomMessages, OneTextPerResultCode) {
         EXPECT_EQ(LomMessages[static_cast<std::size_t>(-row.code)], row.text);
 }
 
+// Every result code by name, in the order of LomMessages, with words of the message it stands for.
+TEST(LomMessages, InStepWithTheResultCodes) {
+    const struct {
+        LomResult result;
+        const char* words;
+    } rows[] = {
+        {LomResult::Ok, ""},
+        {LomResult::NothingToEncode, "Keine LOM"},
+        {LomResult::TooShort, "zu kurz"},
+        {LomResult::TooLong, "zu lang"},
+        {LomResult::WrongLength, "falsche Länge"},
+        {LomResult::UnknownCountry, "Land unbekannt"},
+        {LomResult::CheckDigitWrong, "Prüfziffer falsch"},
+        {LomResult::DigitExpected, "Ziffer erwartet"},
+        {LomResult::CountryNotSupported, "nicht unterstützt"},
+        {LomResult::WrongFormat, "Falsches Format"},
+        {LomResult::RepeatedDigitsDiffer, "wiederholende Ziffern falsch"},
+        {LomResult::CharacterNotAllowed, "unzulässig"},
+        {LomResult::UnknownProvince, "Provinz ist unbekannt"},
+        {LomResult::NoSeriesAtDate, "Serie zu gegebenem Zeitpunkt"},
+        {LomResult::CheckDigitMissing, "Prüfziffer fehlt"},
+    };
+    ASSERT_EQ(std::size(rows), LomMessages.size());
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        const auto& row = rows[k];
+        EXPECT_EQ(ResultCode(row.result), -static_cast<int>(k)) << row.words;
+        EXPECT_EQ(LomMessage(row.result), LomMessages[k]) << row.words;
+        EXPECT_NE(LomMessages[k].find(row.words), std::string_view::npos) << row.words;
+    }
+    EXPECT_EQ(LomMessage(static_cast<LomResult>(-15)), "");
+    EXPECT_EQ(LomMessage(static_cast<LomResult>(1)), "");
+}
+
 // Every result code but the reserved -13 comes out of the codec.
 TEST(LomResultCodes, EveryCodeIsReachable) {
     const struct {
