@@ -11,11 +11,11 @@
 int RunWindowFromLibrary(int argc, char** argv) {
     const std::string library = ProgramFolder() + HOFBLICK_WINDOW_LIBRARY;
     void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    using TRunWindow = int (*)(int, char**);
+    using RunWindowFunction = int (*)(int, char**);
     const auto run =
         handle == nullptr
             ? nullptr
-            : reinterpret_cast<TRunWindow>(::dlsym(handle, "HofblickRunConversionWindow"));
+            : reinterpret_cast<RunWindowFunction>(::dlsym(handle, "HofblickRunConversionWindow"));
     if (run == nullptr) {
         const char* reason = ::dlerror();
         std::cout << "Das Fenster von Hofblick kann nicht geladen werden (" << library

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 
 #include "app/batch_conversion.h"
+#include "app/command_line.h"
 #include "app/conversion.h"
 #include "tests/test_support.h"
 
@@ -23,6 +25,7 @@ struct Outcome {
     bool batch = false;
     int exitCode = -1;
     std::string output;
+    std::string warnings;
 };
 
 // A program folder with a dictionary, an ADIS file, and a place for the report.
@@ -40,8 +43,10 @@ struct BatchEnv {
     Outcome Convert(const std::vector<std::string>& args) {
         Outcome o;
         std::ostringstream out;
-        o.batch = RunBatchConversion(args, program, out, o.exitCode);
+        std::ostringstream warnings;
+        o.batch = RunBatchConversion(args, program, out, warnings, o.exitCode);
         o.output = out.str();
+        o.warnings = warnings.str();
         return o;
     }
 
@@ -192,6 +197,76 @@ TEST(BatchOutput, SwitchesSelectTheReportAndTheLastOneWins) {
         EXPECT_EQ(o.exitCode, 0) << o.output;
         EXPECT_EQ(o.output, "");
         EXPECT_EQ(ReadBytes(env.dir.File(c.file)).substr(0, c.start.size()), c.start);
+    }
+}
+
+TEST_F(Batch, UnknownOutputKindIsIgnoredWithAWarning) {
+    struct Case {
+        std::vector<std::string> switches;
+        std::string_view warnings;
+    };
+    const Case cases[] = {
+        {{"/OUTPUT=PDF"},
+         "Unbekannte Ausgabeart »PDF« – die Einstellung bleibt »HTML (ausführlich)« "
+         "(/OUTPUT=HTML).\n"},
+        {{"/OUTPUT=TEXT", "/output=pdf"},
+         "Unbekannte Ausgabeart »pdf« – die Einstellung bleibt »Text« (/OUTPUT=TEXT).\n"},
+        {{"/OUTPUT=TEXT", "/OUTPUT=HTML "},
+         "Unbekannte Ausgabeart »HTML « – die Einstellung bleibt »Text« (/OUTPUT=TEXT).\n"},
+        {{"/OUTPUT=", "/OUTPUT=X", "/OUTPUT=TEXT"},
+         "Unbekannte Ausgabeart »« – die Einstellung bleibt »Text« (/OUTPUT=TEXT).\n"
+         "Unbekannte Ausgabeart »X« – die Einstellung bleibt »Text« (/OUTPUT=TEXT).\n"},
+        {{"/OUTPUT=TEXT", "/OUTPUTS=PDF", "/OUTPUT"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switches.back());
+        BatchEnv env;
+        std::vector<std::string> args = {"/BATCH", env.In(), env.Out()};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        const Outcome o = env.Convert(args);
+        EXPECT_EQ(o.warnings, c.warnings);
+        EXPECT_EQ(o.output, "") << "standard output stays as it was";
+        EXPECT_EQ(o.exitCode, 0);
+    }
+    // A failing run warns as well; its message and exit code are unchanged.
+    const Outcome failed = Convert({"/BATCH", "/OUTPUT=PDF", In()});
+    EXPECT_EQ(failed.output, Line(kMsgOutputFileMissing));
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.warnings.find("»PDF«"), std::string::npos);
+    // Without a batch run nothing is said: the window ignores the value.
+    const Outcome window = Convert({"/OUTPUT=PDF", In()});
+    EXPECT_FALSE(window.batch);
+    EXPECT_EQ(window.warnings, "");
+}
+
+TEST(CommandLine, EveryReportKindHasItsSwitchInAnyLetterCase) {
+    for (const ReportKindInfo& row : kReportKinds) {
+        SCOPED_TRACE(row.outputSwitch);
+        std::string lower(row.outputSwitch);
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const std::string& argument : {std::string(row.outputSwitch), lower}) {
+            const std::vector<CommandLineSwitch> found = ScanSwitches({argument});
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].kind, SwitchKind::Output);
+            EXPECT_EQ(found[0].reportKind, row.kind);
+        }
+    }
+}
+
+TEST(CommandLine, ValuesAreTakenAsTypedAndOtherArgumentsLeftOut) {
+    const std::vector<CommandLineSwitch> found =
+        ScanSwitches({"/infile=/D/Kuh.ADS", "datei.ads", "/OutFile=B.txt", "/INITPATH=/a",
+                      "/outpath=/B", "/onlypath", "/ONLYPATH ", "/Batch=ja", "/BATC"});
+    const std::vector<std::pair<SwitchKind, std::string>> expected = {
+        {SwitchKind::InFile, "/D/Kuh.ADS"}, {SwitchKind::OutFile, "B.txt"},
+        {SwitchKind::InitPath, "/a"},       {SwitchKind::OutPath, "/B"},
+        {SwitchKind::OnlyPath, ""},         {SwitchKind::Batch, "=ja"},
+    };
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(found[i].kind, expected[i].first);
+        EXPECT_EQ(found[i].value, expected[i].second);
     }
 }
 

@@ -27,8 +27,10 @@
 #include "adis/file_names.h"
 #include "app/command_line.h"
 #include "app/conversion.h"
+#include "app/window/file_name_edit.h"
 #include "app/window/message_dialogs.h"
 #include "app/window/output_name.h"
+#include "app/window/radio_group.h"
 #include "app/window/report_opener.h"
 
 namespace {
@@ -40,8 +42,10 @@ constexpr char kLinkText[] = "Hofblick – Hilfe und Hinweise";
 constexpr char kLinkHint[] = "Öffnet die Hinweise zu Hofblick (README.md)";
 constexpr char kNotesFile[] = "README.md";
 
-// The distances of the original arrangement (pixels at 96 dpi): 7 between a label and its field
-// or between the check boxes, 11 between groups, an inner border of 8, a content width of 257.
+// Distances in pixels at 96 dpi: 7 between a label and its field and between the check boxes,
+// 11 between groups of controls, an inner border of 8. The content is at least 257 wide, room for
+// the longest check-box text; the buttons are 101 × 29, wide enough for "Ausgeben" and
+// "Schließen" with space around them.
 constexpr int kNear = 7;
 constexpr int kApart = 11;
 constexpr int kBorder = 8;
@@ -54,6 +58,10 @@ QString FromFileSystem(const std::string& name) {
     return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // The first local file among dropped URLs, or empty.
 QString FirstLocalFile(const QMimeData* mime) {
     if (mime == nullptr || !mime->hasUrls()) return {};
@@ -63,231 +71,255 @@ QString FirstLocalFile(const QMimeData* mime) {
     return {};
 }
 
+// The report kinds' labels, in the order of the table.
+QStringList ReportKindLabels() {
+    QStringList labels;
+    for (const ReportKindInfo& row : kReportKinds) labels << FromUtf8(row.windowLabel);
+    return labels;
+}
+
+// The file dialog filter of the output name: the extensions of all report kinds.
+QString OutputFilter() {
+    QStringList patterns;
+    for (const ReportKindInfo& row : kReportKinds) {
+        const QString pattern = QLatin1Char('*') + FromUtf8(row.extension);
+        if (!patterns.contains(pattern)) patterns << pattern;
+    }
+    return QStringLiteral("Ausgabe-Dateien (%1);;Alle Dateien (*)").arg(patterns.join(' '));
+}
+
 }  // namespace
 
-TForm1::TForm1(std::string programFolder, const std::vector<std::string>& arguments,
-               IMessageDialogs& dialogs, IReportOpener& opener, QWidget* parent)
+ConversionWindow::ConversionWindow(std::string programFolder,
+                                   const std::vector<std::string>& arguments,
+                                   IMessageDialogs& dialogs, IReportOpener& opener, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       programFolder_(std::move(programFolder)),
       dialogs_(dialogs),
       opener_(opener) {
-    CreateControls();
-    FormCreate(arguments);
+    createControls();
+    applyCommandLine(arguments);
 }
 
-void TForm1::CreateControls() {
+void ConversionWindow::createControls() {
     setWindowTitle(QStringLiteral("Hofblick"));
     setAcceptDrops(true);
 
-    Label1 = new QLabel(QStringLiteral("ADIS Datei"), this);
-    ADISDatei =
-        new TFileNameEdit(TFileNameEdit::dkOpen, QStringLiteral("ADIS Datei auswählen"),
-                          QStringLiteral("ADIS Dateien (*.ads *.vit);;Alle Dateien (*)"), this);
-    ADISDatei->setObjectName(QStringLiteral("ADISDatei"));
-    AusgabeArt =
-        new TRadioGroup(QStringLiteral("Ausgabe"),
-                        {QStringLiteral("HTML (ausführlich)"), QStringLiteral("HTML kompakt"),
-                         QStringLiteral("Microsoft Excel"), QStringLiteral("Text")},
-                        this);
-    AusgabeArt->SetItemIndex(1);
-    Label2 = new QLabel(QStringLiteral("Ausgabe-Datei"), this);
-    AusgabeDatei = new TFileNameEdit(
-        TFileNameEdit::dkSave, QStringLiteral("Ausgabe Datei auswählen"),
-        QStringLiteral("Ausgabe-Dateien (*.html *.htm *.xls *.doc *.txt);;Alle Dateien (*)"), this);
-    AusgabeDatei->setObjectName(QStringLiteral("AusgabeDatei"));
-    Anzeigen = new QCheckBox(QStringLiteral("Anzeigeprogramm anschließend starten"), this);
-    Anzeigen->setChecked(true);
-    closeHofblick = new QCheckBox(QStringLiteral("Hofblick anschließend schließen"), this);
-    closeHofblick->setChecked(true);
-    Ausgeben = new QPushButton(QStringLiteral("Ausgeben"), this);
-    Ausgeben->setDefault(true);
-    Schliessen = new QPushButton(QStringLiteral("Schließen"), this);
-    Schliessen->setAutoDefault(false);
-    LinkLabel1 = new QLabel(this);
-    LinkLabel1->setText(QStringLiteral("<a href=\"%1\" style=\"color:#0000ff; "
-                                       "text-decoration:underline\">%2</a>")
-                            .arg(QString::fromLatin1(kNotesFile), QString::fromUtf8(kLinkText)));
-    LinkLabel1->setTextFormat(Qt::RichText);
-    LinkLabel1->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    LinkLabel1->setOpenExternalLinks(false);
-    LinkLabel1->setToolTip(QString::fromUtf8(kLinkHint));
-    LinkLabel1->setCursor(Qt::PointingHandCursor);
+    adisFileLabel_ = new QLabel(QStringLiteral("ADIS Datei"), this);
+    adisFileEdit_ =
+        new FileNameEdit(FileNameEdit::DialogKind::Open, QStringLiteral("ADIS Datei auswählen"),
+                         QStringLiteral("ADIS Dateien (*.ads *.vit);;Alle Dateien (*)"), this);
+    reportKindChoice_ = new RadioGroup(QStringLiteral("Ausgabe"), ReportKindLabels(), this);
+    setReportKind(kWindowDefaultKind);
+    outputFileLabel_ = new QLabel(QStringLiteral("Ausgabe-Datei"), this);
+    outputFileEdit_ =
+        new FileNameEdit(FileNameEdit::DialogKind::Save, QStringLiteral("Ausgabe Datei auswählen"),
+                         OutputFilter(), this);
+    openReportCheck_ = new QCheckBox(QStringLiteral("Anzeigeprogramm anschließend starten"), this);
+    openReportCheck_->setChecked(true);
+    closeWindowCheck_ = new QCheckBox(QStringLiteral("Hofblick anschließend schließen"), this);
+    closeWindowCheck_->setChecked(true);
+    outputButton_ = new QPushButton(QStringLiteral("Ausgeben"), this);
+    outputButton_->setDefault(true);
+    closeButton_ = new QPushButton(QStringLiteral("Schließen"), this);
+    closeButton_->setAutoDefault(false);
+    helpLink_ = new QLabel(this);
+    helpLink_->setText(QStringLiteral("<a href=\"%1\" style=\"color:#0000ff; "
+                                      "text-decoration:underline\">%2</a>")
+                           .arg(QString::fromLatin1(kNotesFile), QString::fromUtf8(kLinkText)));
+    helpLink_->setTextFormat(Qt::RichText);
+    helpLink_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    helpLink_->setOpenExternalLinks(false);
+    helpLink_->setToolTip(QString::fromUtf8(kLinkHint));
+    helpLink_->setCursor(Qt::PointingHandCursor);
+
+    adisFileLabel_->setObjectName(QStringLiteral("adisFileLabel"));
+    adisFileEdit_->setObjectName(QStringLiteral("adisFileEdit"));
+    reportKindChoice_->setObjectName(QStringLiteral("reportKindChoice"));
+    outputFileLabel_->setObjectName(QStringLiteral("outputFileLabel"));
+    outputFileEdit_->setObjectName(QStringLiteral("outputFileEdit"));
+    openReportCheck_->setObjectName(QStringLiteral("openReportCheck"));
+    closeWindowCheck_->setObjectName(QStringLiteral("closeWindowCheck"));
+    outputButton_->setObjectName(QStringLiteral("outputButton"));
+    closeButton_->setObjectName(QStringLiteral("closeButton"));
+    helpLink_->setObjectName(QStringLiteral("helpLink"));
 
     // A dropped file goes to the window as a whole, also over the fields.
-    ADISDatei->Edit()->setAcceptDrops(false);
-    AusgabeDatei->Edit()->setAcceptDrops(false);
+    adisFileEdit_->edit()->setAcceptDrops(false);
+    outputFileEdit_->edit()->setAcceptDrops(false);
 
-    Ausgeben->setMinimumSize(kButtonWidth, kButtonHeight);
-    Schliessen->setMinimumSize(kButtonWidth, kButtonHeight);
-    AusgabeArt->setMinimumHeight(kRadioGroupHeight);
-    ADISDatei->setMinimumWidth(kContentWidth);
+    outputButton_->setMinimumSize(kButtonWidth, kButtonHeight);
+    closeButton_->setMinimumSize(kButtonWidth, kButtonHeight);
+    reportKindChoice_->setMinimumHeight(kRadioGroupHeight);
+    adisFileEdit_->setMinimumWidth(kContentWidth);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
     layout->setSpacing(0);
-    layout->addWidget(Label1);
+    layout->addWidget(adisFileLabel_);
     layout->addSpacing(kNear);
-    layout->addWidget(ADISDatei);
+    layout->addWidget(adisFileEdit_);
     layout->addSpacing(kApart);
-    layout->addWidget(AusgabeArt);
+    layout->addWidget(reportKindChoice_);
     layout->addSpacing(kApart);
-    layout->addWidget(Label2);
+    layout->addWidget(outputFileLabel_);
     layout->addSpacing(kNear);
-    layout->addWidget(AusgabeDatei);
+    layout->addWidget(outputFileEdit_);
     layout->addSpacing(kNear);
-    layout->addWidget(Anzeigen);
+    layout->addWidget(openReportCheck_);
     layout->addSpacing(kNear);
-    layout->addWidget(closeHofblick);
+    layout->addWidget(closeWindowCheck_);
     layout->addSpacing(kApart);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
-    buttons->addWidget(Ausgeben);
+    buttons->addWidget(outputButton_);
     buttons->addStretch(1);
-    buttons->addWidget(Schliessen);
+    buttons->addWidget(closeButton_);
     layout->addLayout(buttons);
     layout->addSpacing(kApart);
-    layout->addWidget(LinkLabel1);
+    layout->addWidget(helpLink_);
     // The window takes the size its controls need and cannot be resized.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    Label1->setBuddy(ADISDatei);
-    Label2->setBuddy(AusgabeDatei);
+    adisFileLabel_->setBuddy(adisFileEdit_);
+    outputFileLabel_->setBuddy(outputFileEdit_);
 
-    // Tab order: ADIS file, report kind, output file, the check boxes, the two buttons.
-    QWidget* order[] = {ADISDatei->Edit(),
-                        AusgabeArt->Item(0),
-                        AusgabeArt->Item(1),
-                        AusgabeArt->Item(2),
-                        AusgabeArt->Item(3),
-                        AusgabeDatei->Edit(),
-                        Anzeigen,
-                        closeHofblick,
-                        Ausgeben,
-                        Schliessen};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    // Tab order: ADIS file, report kind (one stop at its selected item), output file, the check
+    // boxes, the two buttons.
+    QWidget* previous = adisFileEdit_->edit();
+    auto chain = [&](QWidget* next) {
+        setTabOrder(previous, next);
+        previous = next;
+    };
+    for (int i = 0; i < reportKindChoice_->count(); ++i) chain(reportKindChoice_->item(i));
+    for (QWidget* next :
+         {static_cast<QWidget*>(outputFileEdit_->edit()), static_cast<QWidget*>(openReportCheck_),
+          static_cast<QWidget*>(closeWindowCheck_), static_cast<QWidget*>(outputButton_),
+          static_cast<QWidget*>(closeButton_)}) {
+        chain(next);
+    }
 
-    connect(ADISDatei, &TFileNameEdit::Change, this, &TForm1::ADISDateiChange);
-    connect(Ausgeben, &QPushButton::clicked, this, &TForm1::AusgebenClick);
-    connect(Schliessen, &QPushButton::clicked, this, &TForm1::SchliessenClick);
-    connect(LinkLabel1, &QLabel::linkActivated, this,
-            [this] { opener_.OpenDocument(programFolder_ + kNotesFile); });
+    connect(adisFileEdit_, &FileNameEdit::changed, this, &ConversionWindow::onAdisFileChanged);
+    connect(outputButton_, &QPushButton::clicked, this, &ConversionWindow::onOutputClicked);
+    connect(closeButton_, &QPushButton::clicked, this, &ConversionWindow::onCloseClicked);
+    connect(helpLink_, &QLabel::linkActivated, this, &ConversionWindow::onHelpLinkActivated);
 }
 
-void TForm1::FormCreate(const std::vector<std::string>& arguments) {
-    ApplyCommandLine(arguments);
+std::string ConversionWindow::fileNameOf(const FileNameEdit& field) {
+    return QFile::encodeName(field.fileName()).toStdString();
 }
 
-std::string TForm1::FileNameOf(const TFileNameEdit& field) {
-    return QFile::encodeName(field.FileName()).toStdString();
+ReportKind ConversionWindow::reportKind() const {
+    return ReportKindAt(static_cast<std::size_t>(reportKindChoice_->checkedIndex()))
+        .value_or(kWindowDefaultKind);
 }
 
-bool TForm1::ApplyCommandLine(const std::vector<std::string>& arguments) {
+void ConversionWindow::setReportKind(ReportKind kind) {
+    reportKindChoice_->setCheckedIndex(static_cast<int>(ReportKindIndex(kind)));
+}
+
+void ConversionWindow::applyCommandLine(const std::vector<std::string>& arguments) {
     // A single argument is a file to open, whatever it looks like.
     if (arguments.size() == 1) {
-        ADISDatei->SetFileName(FromFileSystem(arguments[0]));
-        return true;
+        adisFileEdit_->setFileName(FromFileSystem(arguments[0]));
+        return;
     }
-    if (arguments.size() < 2) return true;
-    for (const std::string& arg : arguments) {
-        if (MatchesWhole(arg, "/ONLYPATH")) {
-            // The caller fixes the report kind, opens nothing and closes the window itself.
-            AusgabeArt->setEnabled(false);
-            Anzeigen->setEnabled(false);
-            Anzeigen->setChecked(false);
-            Schliessen->setEnabled(false);
-        } else if (MatchesWhole(arg, "/OUTPUT=HTML")) {
-            AusgabeArt->SetItemIndex(0);
-        } else if (MatchesWhole(arg, "/OUTPUT=HTML-KOMPAKT")) {
-            AusgabeArt->SetItemIndex(1);
-        } else if (MatchesWhole(arg, "/OUTPUT=EXCEL")) {
-            AusgabeArt->SetItemIndex(2);
-        } else if (MatchesWhole(arg, "/OUTPUT=TEXT")) {
-            AusgabeArt->SetItemIndex(3);
-        } else if (MatchesStart(arg, "/INITPATH=")) {
-            ADISDatei->SetInitialDir(FromFileSystem(arg.substr(10)));
-        } else if (MatchesStart(arg, "/OUTPATH=")) {
-            AusgabeDatei->SetInitialDir(FromFileSystem(arg.substr(9)));
-        } else if (MatchesStart(arg, "/INFILE=")) {
-            ADISDatei->SetFileName(FromFileSystem(arg.substr(8)));
-        } else if (MatchesStart(arg, "/OUTFILE=")) {
-            AusgabeDatei->SetFileName(FromFileSystem(arg.substr(9)));
+    if (arguments.size() < 2) return;
+    for (const CommandLineSwitch& s : ScanSwitches(arguments)) {
+        switch (s.kind) {
+            case SwitchKind::OnlyPath:
+                // The caller fixes the report kind, opens nothing and closes the window itself.
+                reportKindChoice_->setEnabled(false);
+                openReportCheck_->setEnabled(false);
+                openReportCheck_->setChecked(false);
+                closeButton_->setEnabled(false);
+                break;
+            case SwitchKind::Output:
+                setReportKind(s.reportKind);
+                break;
+            case SwitchKind::InitPath:
+                adisFileEdit_->setInitialDir(FromFileSystem(s.value));
+                break;
+            case SwitchKind::OutPath:
+                outputFileEdit_->setInitialDir(FromFileSystem(s.value));
+                break;
+            case SwitchKind::InFile:
+                adisFileEdit_->setFileName(FromFileSystem(s.value));
+                break;
+            case SwitchKind::OutFile:
+                outputFileEdit_->setFileName(FromFileSystem(s.value));
+                break;
+            case SwitchKind::UnknownOutput:  // ignored: the kind stays as it is
+            case SwitchKind::Batch:
+                break;
         }
     }
-    return true;
 }
 
-void TForm1::ADISDateiChange() {
+void ConversionWindow::onAdisFileChanged() {
     // Once the user has entered an output name of their own, it stays.
-    if (!AusgabeDatei->FileName().isEmpty() && AusgabeDatei->FileName() != oldAutoExport) return;
-    const std::string derived =
-        ReplaceExtension(FileNameOf(*ADISDatei), ReportExtension(AusgabeArt->ItemIndex()));
-    AusgabeDatei->SetFileName(FromFileSystem(derived));
-    oldAutoExport = AusgabeDatei->FileName();
+    const QString output = outputFileEdit_->fileName();
+    if (!output.isEmpty() && output != derivedOutputName_) return;
+    outputFileEdit_->setFileName(
+        FromFileSystem(DerivedOutputName(fileNameOf(*adisFileEdit_), reportKind())));
+    derivedOutputName_ = outputFileEdit_->fileName();
 }
 
-void TForm1::AusgebenClick() {
+void ConversionWindow::onOutputClicked() {
     // Errors that no step foresees end the click with their text; nothing is opened or closed.
-    try {
-        RunConversion();
-    } catch (const ConversionError& e) {
-        dialogs_.ShowError(e.what());
-    } catch (const std::bad_alloc&) {
-        dialogs_.ShowError(std::string(kMsgOutOfMemory));
-    } catch (const std::exception& e) {
-        dialogs_.ShowError(std::string(kMsgUnexpectedError) + e.what());
-    }
+    const std::string message = MessageOfConversion([this] {
+        runConversion();
+        return std::string();
+    });
+    if (!message.empty()) dialogs_.ShowError(message);
 }
 
-void TForm1::RunConversion() {
-    const int outputIndex = AusgabeArt->ItemIndex();
-    const ReportKind outputKind =
-        ReportKindAt(static_cast<std::size_t>(outputIndex)).value_or(ReportKind::Text);
-    if (!AusgabeDatei->FileName().isEmpty()) {
-        AusgabeDatei->SetFileName(FromFileSystem(
-            ReplaceExtension(FileNameOf(*AusgabeDatei), ReportExtension(outputIndex))));
+void ConversionWindow::runConversion() {
+    const ReportKind kind = reportKind();
+    if (!outputFileEdit_->fileName().isEmpty()) {
+        outputFileEdit_->setFileName(
+            FromFileSystem(WithReportExtension(fileNameOf(*outputFileEdit_), kind)));
     }
-    const std::string adisFile = FileNameOf(*ADISDatei);
-    const std::string outputFile = FileNameOf(*AusgabeDatei);
+    const std::string adisFile = fileNameOf(*adisFileEdit_);
+    const std::string outputFile = fileNameOf(*outputFileEdit_);
 
-    if (!AdisFileExists(adisFile)) {
-        dialogs_.ShowError(std::string(kMsgAdisFileMissing));
+    const ConversionCheck check = CheckConversion(programFolder_, adisFile, kind, outputFile);
+    if (check == ConversionCheck::OutputFileMissing) {
+        dialogs_.ShowMessageDialog(std::string(MessageOf(check)), MessageKind::Information,
+                                   {DialogButton::OK}, 0, 0);
         return;
     }
-    if (!DictionaryExists(programFolder_)) {
-        dialogs_.ShowError(std::string(kMsgDictionaryMissing));
-        return;
-    }
-    if (outputFile.empty()) {
-        dialogs_.ShowMessageDialog(std::string(kMsgOutputFileMissing), mtInformation, {mbOK}, 0, 0);
-        return;
-    }
-    if (OutputIsAdisFile(adisFile, outputKind, outputFile)) {
-        dialogs_.ShowError(std::string(kMsgOutputIsInput));
+    if (check != ConversionCheck::Passed) {
+        dialogs_.ShowError(std::string(MessageOf(check)));
         return;
     }
     if (FileExists(outputFile) &&
-        dialogs_.AskYesNo(kOverwriteQuestion, {AusgabeDatei->FileName().toStdString()}, 0) !=
-            mrYes) {
+        dialogs_.AskYesNo(kOverwriteQuestion, {outputFileEdit_->fileName().toStdString()}, 0) !=
+            ModalResult::Yes) {
         return;
     }
 
-    const std::string message = ConvertAdisFile(programFolder_, adisFile, outputKind, outputFile);
+    const std::string message = ConvertAdisFile(programFolder_, adisFile, kind, outputFile);
     if (!message.empty()) {
         dialogs_.ShowError(message);
         return;
     }
 
-    if (Anzeigen->isChecked()) opener_.OpenDocument(outputFile);
-    if (closeHofblick->isChecked()) close();
+    if (openReportCheck_->isChecked()) opener_.OpenDocument(outputFile);
+    if (closeWindowCheck_->isChecked()) close();
 }
 
-void TForm1::SchliessenClick() {
+void ConversionWindow::onCloseClicked() {
     close();
 }
 
-void TForm1::keyPressEvent(QKeyEvent* event) {
+void ConversionWindow::onHelpLinkActivated() {
+    opener_.OpenDocument(programFolder_ + kNotesFile);
+}
+
+void ConversionWindow::keyPressEvent(QKeyEvent* event) {
     // Escape does not close the window (it has no cancel button); Enter presses "Ausgeben".
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->ignore();
@@ -296,7 +328,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void ConversionWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (centred_) return;
     centred_ = true;
@@ -304,17 +336,17 @@ void TForm1::showEvent(QShowEvent* event) {
     if (screen != nullptr) move(screen->availableGeometry().center() - rect().center());
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+void ConversionWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (!FirstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
-void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+void ConversionWindow::dragMoveEvent(QDragMoveEvent* event) {
     if (!FirstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void ConversionWindow::dropEvent(QDropEvent* event) {
     const QString file = FirstLocalFile(event->mimeData());
     if (file.isEmpty()) return;
     event->acceptProposedAction();
-    ADISDatei->SetFileName(QDir::toNativeSeparators(file));
+    adisFileEdit_->setFileName(QDir::toNativeSeparators(file));
 }

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-void TDesktopReportOpener::OpenDocument(const std::string& fileName) {
+void DesktopReportOpener::OpenDocument(const std::string& fileName) {
     // A relative name is resolved against the current folder, where the report was written.
     const QString path =
         QFileInfo(QFile::decodeName(QByteArray::fromStdString(fileName))).absoluteFilePath();

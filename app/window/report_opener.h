@@ -12,7 +12,7 @@ class IReportOpener {
 };
 
 // Opens through QDesktopServices (the desktop's default application for the file type).
-class TDesktopReportOpener : public IReportOpener {
+class DesktopReportOpener : public IReportOpener {
   public:
     void OpenDocument(const std::string& fileName) override;
 };

@@ -97,9 +97,9 @@ int RunConversionWindow(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
     }
 
-    TQtMessageDialogs dialogs;
-    TDesktopReportOpener opener;
-    TForm1 form(ProgramFolder(), arguments, dialogs, opener);
+    QtMessageDialogs dialogs;
+    DesktopReportOpener opener;
+    ConversionWindow form(ProgramFolder(), arguments, dialogs, opener);
     dialogs.SetOwner(&form);
     QObject::connect(&form, &QDialog::finished, &app, &QApplication::quit);
     form.show();

@@ -36,45 +36,46 @@
 
 #include "app/conversion.h"
 #include "app/window/conversion_window.h"
+#include "app/window/file_name_edit.h"
 #include "app/window/message_dialogs.h"
-#include "app/window/output_name.h"
+#include "app/window/radio_group.h"
 #include "app/window/report_opener.h"
 #include "app/window/window_startup.h"
 
 namespace {
 
-struct TShownDialog {
+struct ShownDialog {
     std::string message;
-    TMsgDlgType kind;
-    TMsgDlgButtons buttons;
+    MessageKind kind;
+    DialogButtons buttons;
     std::int32_t helpContext;
     std::int32_t defaultIndex;
 };
 
 // Records every dialog and answers with the pre-set results in turn; a dialog with OK needs no
 // pre-set answer.
-class TScriptedDialogs : public IMessageDialogs {
+class ScriptedDialogs : public IMessageDialogs {
   public:
-    std::vector<TShownDialog> shown;
-    std::deque<TModalResult> answers;
+    std::vector<ShownDialog> shown;
+    std::deque<ModalResult> answers;
     int unanswered = 0;
 
-    TModalResult ShowMessageDialog(const std::string& message, TMsgDlgType kind,
-                                   TMsgDlgButtons buttons, std::int32_t helpContext,
-                                   std::int32_t defaultIndex) override {
+    ModalResult ShowMessageDialog(const std::string& message, MessageKind kind,
+                                  DialogButtons buttons, std::int32_t helpContext,
+                                  std::int32_t defaultIndex) override {
         shown.push_back({message, kind, buttons, helpContext, defaultIndex});
         if (!answers.empty()) {
-            const TModalResult answer = answers.front();
+            const ModalResult answer = answers.front();
             answers.pop_front();
             return answer;
         }
-        if (buttons.Contains(mbOK)) return mrOk;
+        if (buttons.Contains(DialogButton::OK)) return ModalResult::Ok;
         ++unanswered;
-        return mrNone;
+        return ModalResult::None;
     }
 };
 
-class TRecordingOpener : public IReportOpener {
+class RecordingOpener : public IReportOpener {
   public:
     std::vector<std::string> opened;
     void OpenDocument(const std::string& fileName) override { opened.push_back(fileName); }
@@ -82,9 +83,9 @@ class TRecordingOpener : public IReportOpener {
 
 // While it lives, file permissions hold for this thread even when it runs as root: the overrides
 // CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH are taken out of the effective set (and put back).
-class TPermissionsEnforced {
+class PermissionsEnforced {
   public:
-    TPermissionsEnforced() {
+    PermissionsEnforced() {
         header_.version = _LINUX_CAPABILITY_VERSION_3;
         header_.pid = 0;
         if (syscall(SYS_capget, &header_, saved_) != 0) return;
@@ -92,16 +93,53 @@ class TPermissionsEnforced {
         lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
         active_ = syscall(SYS_capset, &header_, lowered) == 0;
     }
-    ~TPermissionsEnforced() {
+    ~PermissionsEnforced() {
         if (active_) syscall(SYS_capset, &header_, saved_);
     }
-    TPermissionsEnforced(const TPermissionsEnforced&) = delete;
-    TPermissionsEnforced& operator=(const TPermissionsEnforced&) = delete;
+    PermissionsEnforced(const PermissionsEnforced&) = delete;
+    PermissionsEnforced& operator=(const PermissionsEnforced&) = delete;
 
   private:
     __user_cap_header_struct header_{};
     __user_cap_data_struct saved_[2]{};
     bool active_ = false;
+};
+
+// A window under test with its controls, found by their object names.
+struct OpenWindow {
+    std::unique_ptr<ConversionWindow> window;
+    QLabel* adisFileLabel = nullptr;
+    FileNameEdit* adisFileEdit = nullptr;
+    RadioGroup* reportKindChoice = nullptr;
+    QLabel* outputFileLabel = nullptr;
+    FileNameEdit* outputFileEdit = nullptr;
+    QCheckBox* openReportCheck = nullptr;
+    QCheckBox* closeWindowCheck = nullptr;
+    QPushButton* outputButton = nullptr;
+    QPushButton* closeButton = nullptr;
+    QLabel* helpLink = nullptr;
+
+    explicit OpenWindow(std::unique_ptr<ConversionWindow> w) : window(std::move(w)) {
+        Find(adisFileLabel, "adisFileLabel");
+        Find(adisFileEdit, "adisFileEdit");
+        Find(reportKindChoice, "reportKindChoice");
+        Find(outputFileLabel, "outputFileLabel");
+        Find(outputFileEdit, "outputFileEdit");
+        Find(openReportCheck, "openReportCheck");
+        Find(closeWindowCheck, "closeWindowCheck");
+        Find(outputButton, "outputButton");
+        Find(closeButton, "closeButton");
+        Find(helpLink, "helpLink");
+    }
+    ConversionWindow* operator->() const { return window.get(); }
+    ConversionWindow* get() const { return window.get(); }
+
+  private:
+    template <typename Widget>
+    void Find(Widget*& widget, const char* name) {
+        widget = window->findChild<Widget*>(QString::fromLatin1(name));
+        if (widget == nullptr) qFatal("the window has no %s", name);
+    }
 };
 
 std::vector<std::string> ToArguments(const QStringList& list) {
@@ -156,8 +194,8 @@ const QStringList kMessagesOfSteps = {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(TMsgDlgType)
-Q_DECLARE_METATYPE(TModalResult)
+Q_DECLARE_METATYPE(MessageKind)
+Q_DECLARE_METATYPE(ModalResult)
 
 class ConversionWindowTest : public QObject {
     Q_OBJECT
@@ -171,8 +209,8 @@ class ConversionWindowTest : public QObject {
     void outputNameFollowsAdisFileUntilUserNamesIt();
     void emptyAdisFieldGivesBareExtension_data();
     void emptyAdisFieldGivesBareExtension();
-    void ausgebenAdjustsExtensionFirst_data();
-    void ausgebenAdjustsExtensionFirst();
+    void outputAdjustsExtensionFirst_data();
+    void outputAdjustsExtensionFirst();
     void failingStepShowsOneDialogAndWritesNothing_data();
     void failingStepShowsOneDialogAndWritesNothing();
     void overwriteQuestion_data();
@@ -184,9 +222,9 @@ class ConversionWindowTest : public QObject {
     void reportKindsWriteTheirReport_data();
     void reportKindsWriteTheirReport();
     void unforeseenErrorShowsOneErrorBox();
-    void schliessenClosesEscapeDoesNot();
+    void closeButtonClosesEscapeDoesNot();
     void droppedFileBecomesAdisFile();
-    void linkLabelOpensNotes();
+    void helpLinkOpensNotes();
     void controlsTextsAndOrder();
     void noTextIsClipped();
     void defaultButtonIndex_data();
@@ -200,15 +238,15 @@ class ConversionWindowTest : public QObject {
     void programWithoutDisplayPrintsNotice();
 
   private:
-    std::unique_ptr<TForm1> MakeForm(const QStringList& arguments = {});
+    OpenWindow MakeForm(const QStringList& arguments = {});
     QString Path(const QString& name) const { return dir_->filePath(name); }
     QString ProgramFolder() const { return dir_->filePath(QStringLiteral("program")) + '/'; }
     // An existing ADIS file and dictionary, and a window with the ADIS file chosen.
-    std::unique_ptr<TForm1> ReadyForm();
+    OpenWindow ReadyForm();
 
     std::unique_ptr<QTemporaryDir> dir_;
-    TScriptedDialogs dialogs_;
-    TRecordingOpener opener_;
+    ScriptedDialogs dialogs_;
+    RecordingOpener opener_;
 };
 
 void ConversionWindowTest::init() {
@@ -217,24 +255,24 @@ void ConversionWindowTest::init() {
     QVERIFY2(QDir(dir_->path()).mkdir(QStringLiteral("program")), "program folder");
     QVERIFY2(WriteAll(ProgramFolder() + "Elemente.dat", kDictionary), "dictionary written");
     QVERIFY2(WriteAll(Path("herde.ads"), kAdisFile), "ADIS file written");
-    dialogs_ = TScriptedDialogs();
-    opener_ = TRecordingOpener();
+    dialogs_ = ScriptedDialogs();
+    opener_ = RecordingOpener();
 }
 
 void ConversionWindowTest::cleanup() {
     dir_.reset();
 }
 
-std::unique_ptr<TForm1> ConversionWindowTest::MakeForm(const QStringList& arguments) {
-    auto form = std::make_unique<TForm1>(ProgramFolder().toStdString(), ToArguments(arguments),
-                                         dialogs_, opener_);
+OpenWindow ConversionWindowTest::MakeForm(const QStringList& arguments) {
+    OpenWindow form(std::make_unique<ConversionWindow>(ProgramFolder().toStdString(),
+                                                       ToArguments(arguments), dialogs_, opener_));
     form->show();
     return form;
 }
 
-std::unique_ptr<TForm1> ConversionWindowTest::ReadyForm() {
+OpenWindow ConversionWindowTest::ReadyForm() {
     auto form = MakeForm();
-    form->ADISDatei->SetFileName(Path("herde.ads"));
+    form.adisFileEdit->setFileName(Path("herde.ads"));
     return form;
 }
 
@@ -320,17 +358,20 @@ void ConversionWindowTest::commandLinePresets() {
     QFETCH(QString, outputFolder);
 
     auto form = MakeForm(arguments);
-    QCOMPARE(form->ADISDatei->FileName(), adisFile);
-    QCOMPARE(form->AusgabeDatei->FileName(), outputFile);
-    QCOMPARE(form->AusgabeArt->ItemIndex(), kind);
-    QVERIFY2(form->AusgabeArt->isEnabled() == !onlyPath, "report kind fixed only by /ONLYPATH");
-    QVERIFY2(form->Anzeigen->isEnabled() == !onlyPath, "viewer box disabled only by /ONLYPATH");
-    QVERIFY2(form->Anzeigen->isChecked() == !onlyPath, "viewer box cleared only by /ONLYPATH");
-    QVERIFY2(form->Schliessen->isEnabled() == !onlyPath, "Schließen disabled only by /ONLYPATH");
-    QVERIFY2(form->closeHofblick->isEnabled() && form->closeHofblick->isChecked(),
+    QCOMPARE(form.adisFileEdit->fileName(), adisFile);
+    QCOMPARE(form.outputFileEdit->fileName(), outputFile);
+    QCOMPARE(form.reportKindChoice->checkedIndex(), kind);
+    QVERIFY2(form.reportKindChoice->isEnabled() == !onlyPath,
+             "report kind fixed only by /ONLYPATH");
+    QVERIFY2(form.openReportCheck->isEnabled() == !onlyPath,
+             "viewer box disabled only by /ONLYPATH");
+    QVERIFY2(form.openReportCheck->isChecked() == !onlyPath,
+             "viewer box cleared only by /ONLYPATH");
+    QVERIFY2(form.closeButton->isEnabled() == !onlyPath, "Schließen disabled only by /ONLYPATH");
+    QVERIFY2(form.closeWindowCheck->isEnabled() && form.closeWindowCheck->isChecked(),
              "the close box stays ticked and enabled");
-    QCOMPARE(form->ADISDatei->InitialDir(), adisFolder);
-    QCOMPARE(form->AusgabeDatei->InitialDir(), outputFolder);
+    QCOMPARE(form.adisFileEdit->initialDir(), adisFolder);
+    QCOMPARE(form.outputFileEdit->initialDir(), outputFolder);
     QVERIFY2(dialogs_.shown.empty(), "presets show no dialog");
 }
 
@@ -357,13 +398,13 @@ void ConversionWindowTest::outputNameFollowsAdisFileUntilUserNamesIt() {
     for (const Step& step : steps) {
         const QString text = QString::fromUtf8(step.text);
         if (step.field == 'A') {
-            form->ADISDatei->SetFileName(text);
+            form.adisFileEdit->setFileName(text);
         } else {
-            form->AusgabeDatei->Edit()->setText(text);
+            form.outputFileEdit->edit()->setText(text);
         }
-        QVERIFY2(form->AusgabeDatei->FileName() == QString::fromUtf8(step.output),
+        QVERIFY2(form.outputFileEdit->fileName() == QString::fromUtf8(step.output),
                  qPrintable(QStringLiteral("after writing '%1': output '%2'")
-                                .arg(text, form->AusgabeDatei->FileName())));
+                                .arg(text, form.outputFileEdit->fileName())));
     }
 }
 
@@ -380,15 +421,15 @@ void ConversionWindowTest::emptyAdisFieldGivesBareExtension() {
     QFETCH(int, kind);
     QFETCH(QString, expected);
     auto form = MakeForm({"/d/herde.ads"});
-    QCOMPARE(form->AusgabeDatei->FileName(), QStringLiteral("/d/herde.html"));
-    form->AusgabeArt->SetItemIndex(kind);
-    QVERIFY2(form->AusgabeDatei->FileName() == "/d/herde.html",
+    QCOMPARE(form.outputFileEdit->fileName(), QStringLiteral("/d/herde.html"));
+    form.reportKindChoice->setCheckedIndex(kind);
+    QVERIFY2(form.outputFileEdit->fileName() == "/d/herde.html",
              "choosing a kind does not change the output name at once");
-    form->ADISDatei->Edit()->clear();
-    QCOMPARE(form->AusgabeDatei->FileName(), expected);
+    form.adisFileEdit->edit()->clear();
+    QCOMPARE(form.outputFileEdit->fileName(), expected);
 }
 
-void ConversionWindowTest::ausgebenAdjustsExtensionFirst_data() {
+void ConversionWindowTest::outputAdjustsExtensionFirst_data() {
     QTest::addColumn<QString>("output");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("expected");
@@ -400,117 +441,120 @@ void ConversionWindowTest::ausgebenAdjustsExtensionFirst_data() {
     QTest::newRow("point in a folder name") << "a.b/bericht" << 3 << "a.b/bericht.txt";
 }
 
-void ConversionWindowTest::ausgebenAdjustsExtensionFirst() {
+void ConversionWindowTest::outputAdjustsExtensionFirst() {
     QFETCH(QString, output);
     QFETCH(int, kind);
     QFETCH(QString, expected);
     // Without a dictionary the click ends at its third check, after the extension was adjusted.
     QVERIFY2(QFile::remove(ProgramFolder() + "Elemente.dat"), "dictionary removed");
     auto form = ReadyForm();
-    form->AusgabeDatei->SetFileName(Path(output));
-    form->AusgabeArt->SetItemIndex(kind);
-    QVERIFY2(form->AusgabeDatei->FileName() == Path(output), "the kind alone changes nothing");
-    form->Ausgeben->click();
-    QCOMPARE(form->AusgabeDatei->FileName(), Path(expected));
+    form.outputFileEdit->setFileName(Path(output));
+    form.reportKindChoice->setCheckedIndex(kind);
+    QVERIFY2(form.outputFileEdit->fileName() == Path(output), "the kind alone changes nothing");
+    form.outputButton->click();
+    QCOMPARE(form.outputFileEdit->fileName(), Path(expected));
     QCOMPARE(dialogs_.shown.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(dialogs_.shown[0].message), kMessagesOfSteps[1]);
 }
 
 // The failing steps; each is set up in the temporary folder.
-enum TFailure {
-    fAdisMissing,
-    fAdisEmptyName,
-    fAdisIsFolder,
-    fAdisAndDictionaryMissing,
-    fDictionaryMissing,
-    fDictionaryInOtherCase,
-    fOutputEmpty,
-    fDictionaryUnreadable,
-    fAdisUnreadable,
-    fAdisWithoutSection,
+enum class Failure {
+    AdisMissing,
+    AdisEmptyName,
+    AdisIsFolder,
+    AdisAndDictionaryMissing,
+    DictionaryMissing,
+    DictionaryInOtherCase,
+    OutputEmpty,
+    DictionaryUnreadable,
+    AdisUnreadable,
+    AdisWithoutSection,
 };
-Q_DECLARE_METATYPE(TFailure)
+Q_DECLARE_METATYPE(Failure)
 
 void ConversionWindowTest::failingStepShowsOneDialogAndWritesNothing_data() {
-    QTest::addColumn<TFailure>("failure");
+    QTest::addColumn<Failure>("failure");
     QTest::addColumn<int>("message");  // index in kMessagesOfSteps, -1: no dialog
-    QTest::addColumn<TMsgDlgType>("kind");
+    QTest::addColumn<MessageKind>("kind");
 
-    QTest::newRow("ADIS file missing") << fAdisMissing << 0 << mtError;
-    QTest::newRow("ADIS file not given") << fAdisEmptyName << 0 << mtError;
-    QTest::newRow("ADIS name is a folder") << fAdisIsFolder << 0 << mtError;
+    QTest::newRow("ADIS file missing") << Failure::AdisMissing << 0 << MessageKind::Error;
+    QTest::newRow("ADIS file not given") << Failure::AdisEmptyName << 0 << MessageKind::Error;
+    QTest::newRow("ADIS name is a folder") << Failure::AdisIsFolder << 0 << MessageKind::Error;
     QTest::newRow("ADIS file checked before dictionary")
-        << fAdisAndDictionaryMissing << 0 << mtError;
-    QTest::newRow("dictionary missing") << fDictionaryMissing << 1 << mtError;
-    QTest::newRow("dictionary found in any letter case") << fDictionaryInOtherCase << -1 << mtError;
-    QTest::newRow("output name empty") << fOutputEmpty << 2 << mtInformation;
-    QTest::newRow("dictionary unreadable") << fDictionaryUnreadable << 3 << mtError;
-    QTest::newRow("ADIS file unreadable") << fAdisUnreadable << 4 << mtError;
-    QTest::newRow("ADIS file without section") << fAdisWithoutSection << 5 << mtError;
+        << Failure::AdisAndDictionaryMissing << 0 << MessageKind::Error;
+    QTest::newRow("dictionary missing") << Failure::DictionaryMissing << 1 << MessageKind::Error;
+    QTest::newRow("dictionary found in any letter case")
+        << Failure::DictionaryInOtherCase << -1 << MessageKind::Error;
+    QTest::newRow("output name empty") << Failure::OutputEmpty << 2 << MessageKind::Information;
+    QTest::newRow("dictionary unreadable")
+        << Failure::DictionaryUnreadable << 3 << MessageKind::Error;
+    QTest::newRow("ADIS file unreadable") << Failure::AdisUnreadable << 4 << MessageKind::Error;
+    QTest::newRow("ADIS file without section")
+        << Failure::AdisWithoutSection << 5 << MessageKind::Error;
 }
 
 void ConversionWindowTest::failingStepShowsOneDialogAndWritesNothing() {
-    QFETCH(TFailure, failure);
+    QFETCH(Failure, failure);
     QFETCH(int, message);
-    QFETCH(TMsgDlgType, kind);
+    QFETCH(MessageKind, kind);
 
     auto form = ReadyForm();
-    form->Anzeigen->setChecked(false);
-    form->closeHofblick->setChecked(false);
+    form.openReportCheck->setChecked(false);
+    form.closeWindowCheck->setChecked(false);
     const QString output = Path("herde.html");
     QString unreadable;
     switch (failure) {
-        case fAdisMissing:
-            form->ADISDatei->SetFileName(Path("fehlt.ads"));
-            form->AusgabeDatei->SetFileName(output);
+        case Failure::AdisMissing:
+            form.adisFileEdit->setFileName(Path("fehlt.ads"));
+            form.outputFileEdit->setFileName(output);
             break;
-        case fAdisEmptyName:
-            form->ADISDatei->SetFileName("");
-            form->AusgabeDatei->SetFileName(output);
+        case Failure::AdisEmptyName:
+            form.adisFileEdit->setFileName("");
+            form.outputFileEdit->setFileName(output);
             break;
-        case fAdisIsFolder:
+        case Failure::AdisIsFolder:
             QVERIFY(QDir(dir_->path()).mkdir("ordner.ads"));
-            form->ADISDatei->SetFileName(Path("ordner.ads"));
-            form->AusgabeDatei->SetFileName(output);
+            form.adisFileEdit->setFileName(Path("ordner.ads"));
+            form.outputFileEdit->setFileName(output);
             break;
-        case fAdisAndDictionaryMissing:
+        case Failure::AdisAndDictionaryMissing:
             QVERIFY(QFile::remove(ProgramFolder() + "Elemente.dat"));
-            form->ADISDatei->SetFileName(Path("fehlt.ads"));
-            form->AusgabeDatei->SetFileName("");
+            form.adisFileEdit->setFileName(Path("fehlt.ads"));
+            form.outputFileEdit->setFileName("");
             break;
-        case fDictionaryMissing:
+        case Failure::DictionaryMissing:
             QVERIFY(QFile::remove(ProgramFolder() + "Elemente.dat"));
-            form->AusgabeDatei->SetFileName("");
+            form.outputFileEdit->setFileName("");
             break;
-        case fDictionaryInOtherCase:
+        case Failure::DictionaryInOtherCase:
             QVERIFY(
                 QFile::rename(ProgramFolder() + "Elemente.dat", ProgramFolder() + "ELEMENTE.DAT"));
-            form->AusgabeDatei->SetFileName("");
+            form.outputFileEdit->setFileName("");
             break;
-        case fOutputEmpty:
-            form->AusgabeDatei->SetFileName("");
+        case Failure::OutputEmpty:
+            form.outputFileEdit->setFileName("");
             break;
-        case fDictionaryUnreadable:
+        case Failure::DictionaryUnreadable:
             unreadable = ProgramFolder() + "Elemente.dat";
             break;
-        case fAdisUnreadable:
+        case Failure::AdisUnreadable:
             unreadable = Path("herde.ads");
             break;
-        case fAdisWithoutSection:
+        case Failure::AdisWithoutSection:
             QVERIFY(WriteAll(Path("herde.ads"), "\x1f\x8b\x08\x00 gepackt\r\nkeine Zeile\r\n"));
             break;
     }
 
-    std::unique_ptr<TPermissionsEnforced> enforced;
+    std::unique_ptr<PermissionsEnforced> enforced;
     if (!unreadable.isEmpty()) {
         QVERIFY(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
-        enforced = std::make_unique<TPermissionsEnforced>();
+        enforced = std::make_unique<PermissionsEnforced>();
         QFile probe(unreadable);
         if (probe.open(QIODevice::ReadOnly)) {
             QSKIP("this system lets the test read a file without read permission");
         }
     }
-    form->Ausgeben->click();
+    form.outputButton->click();
     enforced.reset();
 
     if (message < 0) {
@@ -520,10 +564,10 @@ void ConversionWindowTest::failingStepShowsOneDialogAndWritesNothing() {
         return;
     }
     QVERIFY2(dialogs_.shown.size() == 1, "exactly one dialog");
-    const TShownDialog& shown = dialogs_.shown[0];
+    const ShownDialog& shown = dialogs_.shown[0];
     QCOMPARE(QString::fromStdString(shown.message), kMessagesOfSteps[message]);
     QCOMPARE(shown.kind, kind);
-    QVERIFY2(shown.buttons == TMsgDlgButtons{mbOK}, "OK only");
+    QVERIFY2(shown.buttons == DialogButtons{DialogButton::OK}, "OK only");
     QCOMPARE(shown.helpContext, 0);
     QCOMPARE(shown.defaultIndex, 0);
     QVERIFY2(!QFile::exists(output), "nothing written");
@@ -532,35 +576,36 @@ void ConversionWindowTest::failingStepShowsOneDialogAndWritesNothing() {
 }
 
 void ConversionWindowTest::overwriteQuestion_data() {
-    QTest::addColumn<TModalResult>("answer");
+    QTest::addColumn<ModalResult>("answer");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("No keeps the file") << mrNo << false;
-    QTest::newRow("closing the question keeps the file") << mrNone << false;
-    QTest::newRow("Yes replaces it") << mrYes << true;
+    QTest::newRow("No keeps the file") << ModalResult::No << false;
+    QTest::newRow("closing the question keeps the file") << ModalResult::None << false;
+    QTest::newRow("Yes replaces it") << ModalResult::Yes << true;
 }
 
 void ConversionWindowTest::overwriteQuestion() {
-    QFETCH(TModalResult, answer);
+    QFETCH(ModalResult, answer);
     QFETCH(bool, replaced);
     const QByteArray before = "alter Inhalt";
     QVERIFY(WriteAll(Path("herde.txt"), before));
     auto form = ReadyForm();
-    form->AusgabeArt->SetItemIndex(3);
-    form->AusgabeDatei->SetFileName(Path("herde.txt"));
-    form->Anzeigen->setChecked(false);
-    form->closeHofblick->setChecked(false);
+    form.reportKindChoice->setCheckedIndex(3);
+    form.outputFileEdit->setFileName(Path("herde.txt"));
+    form.openReportCheck->setChecked(false);
+    form.closeWindowCheck->setChecked(false);
     dialogs_.answers = {answer};
 
-    form->Ausgeben->click();
+    form.outputButton->click();
 
     QVERIFY2(dialogs_.shown.size() == 1, "the question and nothing more");
-    const TShownDialog& question = dialogs_.shown[0];
+    const ShownDialog& question = dialogs_.shown[0];
     QCOMPARE(QString::fromStdString(question.message),
              QStringLiteral("Die Datei %1 ist bereits vorhanden.\r\rSoll diese Datei "
                             "überschrieben werden?")
                  .arg(Path("herde.txt")));
-    QCOMPARE(question.kind, mtConfirmation);
-    QVERIFY2((question.buttons == TMsgDlgButtons{mbYes, mbNo}), "Yes and No");
+    QCOMPARE(question.kind, MessageKind::Confirmation);
+    QVERIFY2((question.buttons == DialogButtons{DialogButton::Yes, DialogButton::No}),
+             "Yes and No");
     QCOMPARE(question.defaultIndex, 0);
     const QByteArray after = ReadAll(Path("herde.txt"));
     if (replaced) {
@@ -574,10 +619,10 @@ void ConversionWindowTest::overwriteQuestion() {
 void ConversionWindowTest::outputOverAdisFileIsRefused() {
     QVERIFY(WriteAll(Path("herde.txt"), kAdisFile));
     auto form = MakeForm({"/OUTPUT=TEXT", "/INFILE=" + Path("herde.txt")});
-    QCOMPARE(form->AusgabeDatei->FileName(), Path("herde.txt"));
-    dialogs_.answers = {mrYes};
-    form->Ausgeben->click();
-    QVERIFY2(dialogs_.shown.size() == 1 && dialogs_.shown[0].kind == mtError,
+    QCOMPARE(form.outputFileEdit->fileName(), Path("herde.txt"));
+    dialogs_.answers = {ModalResult::Yes};
+    form.outputButton->click();
+    QVERIFY2(dialogs_.shown.size() == 1 && dialogs_.shown[0].kind == MessageKind::Error,
              "one error instead of the overwrite question");
     QVERIFY2(ReadAll(Path("herde.txt")) == kAdisFile, "the ADIS file is untouched");
     QVERIFY2(opener_.opened.empty() && form->isVisible(), "nothing opened, window open");
@@ -597,9 +642,9 @@ void ConversionWindowTest::checkBoxesAfterOutput() {
     QFETCH(bool, closeAfter);
     auto form = ReadyForm();
     QSignalSpy finished(form.get(), &QDialog::finished);
-    form->Anzeigen->setChecked(show);
-    form->closeHofblick->setChecked(closeAfter);
-    form->Ausgeben->click();
+    form.openReportCheck->setChecked(show);
+    form.closeWindowCheck->setChecked(closeAfter);
+    form.outputButton->click();
 
     QVERIFY2(dialogs_.shown.empty(), "a successful conversion shows no dialog");
     QVERIFY2(QFile::exists(Path("herde.html")), "report written");
@@ -615,7 +660,7 @@ void ConversionWindowTest::checkBoxesAfterOutput() {
 void ConversionWindowTest::onlyPathClosesAfterOutputWithoutOpening() {
     auto form = MakeForm({"/ONLYPATH", "/OUTPUT=TEXT", "/INFILE=" + Path("herde.ads")});
     QSignalSpy finished(form.get(), &QDialog::finished);
-    form->Ausgeben->click();
+    form.outputButton->click();
     QVERIFY2(dialogs_.shown.empty(), "no dialog");
     QVERIFY2(QFile::exists(Path("herde.txt")), "the text report is written");
     QVERIFY2(opener_.opened.empty(), "the report is not opened");
@@ -637,19 +682,19 @@ void ConversionWindowTest::reportKindsWriteTheirReport() {
     QFETCH(QString, file);
     QFETCH(QByteArray, start);
     auto form = ReadyForm();
-    form->Anzeigen->setChecked(false);
-    form->closeHofblick->setChecked(false);
-    form->AusgabeArt->SetItemIndex(kind);
-    form->Ausgeben->click();
+    form.openReportCheck->setChecked(false);
+    form.closeWindowCheck->setChecked(false);
+    form.reportKindChoice->setCheckedIndex(kind);
+    form.outputButton->click();
     QVERIFY2(dialogs_.shown.empty(), "no dialog");
-    QCOMPARE(form->AusgabeDatei->FileName(), Path(file));
+    QCOMPARE(form.outputFileEdit->fileName(), Path(file));
     const QByteArray report = ReadAll(Path(file));
     QVERIFY2(!report.isEmpty() && report.startsWith(start), report.left(40).constData());
     QVERIFY2(report.contains("12345678") && report.contains("87654321"), "the values are shown");
     // The same click again asks before replacing the report.
-    dialogs_.answers = {mrNo};
-    form->Ausgeben->click();
-    QVERIFY2(dialogs_.shown.size() == 1 && dialogs_.shown[0].kind == mtConfirmation,
+    dialogs_.answers = {ModalResult::No};
+    form.outputButton->click();
+    QVERIFY2(dialogs_.shown.size() == 1 && dialogs_.shown[0].kind == MessageKind::Confirmation,
              "second click asks");
 }
 
@@ -657,10 +702,10 @@ void ConversionWindowTest::unforeseenErrorShowsOneErrorBox() {
     auto form = ReadyForm();
     QSignalSpy finished(form.get(), &QDialog::finished);
     const QString output = Path("fehlt/bericht.html");
-    form->AusgabeDatei->SetFileName(output);
-    form->Ausgeben->click();
+    form.outputFileEdit->setFileName(output);
+    form.outputButton->click();
     QVERIFY2(dialogs_.shown.size() == 1, "one error box");
-    QCOMPARE(dialogs_.shown[0].kind, mtError);
+    QCOMPARE(dialogs_.shown[0].kind, MessageKind::Error);
     const QString text = QString::fromStdString(dialogs_.shown[0].message);
     QVERIFY2(!text.isEmpty() && !kMessagesOfSteps.contains(text), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("bericht.html")), qPrintable(text));
@@ -669,12 +714,12 @@ void ConversionWindowTest::unforeseenErrorShowsOneErrorBox() {
     QVERIFY2(form->isVisible() && finished.count() == 0, "the window stays open");
 }
 
-void ConversionWindowTest::schliessenClosesEscapeDoesNot() {
+void ConversionWindowTest::closeButtonClosesEscapeDoesNot() {
     auto form = MakeForm();
     QSignalSpy finished(form.get(), &QDialog::finished);
     QTest::keyClick(form.get(), Qt::Key_Escape);
     QVERIFY2(form->isVisible(), "Escape leaves the window open");
-    form->Schliessen->click();
+    form.closeButton->click();
     QVERIFY2(!form->isVisible() && finished.count() == 1, "Schließen closes the window");
 }
 
@@ -695,15 +740,15 @@ void ConversionWindowTest::droppedFileBecomesAdisFile() {
     QVERIFY2(enter.isAccepted(), "a local file is accepted");
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form.get(), &drop);
-    QCOMPARE(form->ADISDatei->FileName(), Path("herde.ads"));
-    QCOMPARE(form->AusgabeDatei->FileName(), Path("herde.html"));
+    QCOMPARE(form.adisFileEdit->fileName(), Path("herde.ads"));
+    QCOMPARE(form.outputFileEdit->fileName(), Path("herde.html"));
 }
 
-void ConversionWindowTest::linkLabelOpensNotes() {
+void ConversionWindowTest::helpLinkOpensNotes() {
     auto form = MakeForm();
-    QVERIFY2(form->LinkLabel1->text().contains(QStringLiteral("Hofblick")), "the notice");
-    QVERIFY2(!form->LinkLabel1->toolTip().isEmpty(), "a hint");
-    emit form->LinkLabel1->linkActivated(QStringLiteral("README.md"));
+    QVERIFY2(form.helpLink->text().contains(QStringLiteral("Hofblick")), "the notice");
+    QVERIFY2(!form.helpLink->toolTip().isEmpty(), "a hint");
+    emit form.helpLink->linkActivated(QStringLiteral("README.md"));
     QCOMPARE(opener_.opened,
              std::vector<std::string>{(ProgramFolder() + "README.md").toStdString()});
 }
@@ -713,56 +758,57 @@ void ConversionWindowTest::controlsTextsAndOrder() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Hofblick"));
     QVERIFY2(form->minimumSize() == form->maximumSize(), "fixed size");
     QVERIFY2(!(form->windowFlags() & Qt::WindowMaximizeButtonHint), "no maximise button");
-    QCOMPARE(form->Label1->text(), QStringLiteral("ADIS Datei"));
-    QCOMPARE(form->Label2->text(), QStringLiteral("Ausgabe-Datei"));
-    QCOMPARE(form->AusgabeArt->title(), QStringLiteral("Ausgabe"));
+    QCOMPARE(form.adisFileLabel->text(), QStringLiteral("ADIS Datei"));
+    QCOMPARE(form.outputFileLabel->text(), QStringLiteral("Ausgabe-Datei"));
+    QCOMPARE(form.reportKindChoice->title(), QStringLiteral("Ausgabe"));
     const QStringList items = {"HTML (ausführlich)", "HTML kompakt", "Microsoft Excel", "Text"};
-    QCOMPARE(form->AusgabeArt->Count(), 4);
-    for (int i = 0; i < 4; ++i) QCOMPARE(form->AusgabeArt->Item(i)->text(), items[i]);
-    QCOMPARE(form->AusgabeArt->ItemIndex(), 1);
-    QCOMPARE(form->Anzeigen->text(), QStringLiteral("Anzeigeprogramm anschließend starten"));
-    QCOMPARE(form->closeHofblick->text(), QStringLiteral("Hofblick anschließend schließen"));
-    QVERIFY2(form->Anzeigen->isChecked() && form->closeHofblick->isChecked(), "ticked at start");
-    QCOMPARE(form->Ausgeben->text(), QStringLiteral("Ausgeben"));
-    QCOMPARE(form->Schliessen->text(), QStringLiteral("Schließen"));
-    QVERIFY2(form->Ausgeben->isDefault() && !form->Schliessen->isDefault(), "Enter: Ausgeben");
-    for (TFileNameEdit* field : {form->ADISDatei, form->AusgabeDatei}) {
-        QCOMPARE(field->BrowseButton()->toolTip(), QStringLiteral("Wählen Sie die Datei aus"));
+    QCOMPARE(form.reportKindChoice->count(), 4);
+    for (int i = 0; i < 4; ++i) QCOMPARE(form.reportKindChoice->item(i)->text(), items[i]);
+    QCOMPARE(form.reportKindChoice->checkedIndex(), 1);
+    QCOMPARE(form.openReportCheck->text(), QStringLiteral("Anzeigeprogramm anschließend starten"));
+    QCOMPARE(form.closeWindowCheck->text(), QStringLiteral("Hofblick anschließend schließen"));
+    QVERIFY2(form.openReportCheck->isChecked() && form.closeWindowCheck->isChecked(),
+             "ticked at start");
+    QCOMPARE(form.outputButton->text(), QStringLiteral("Ausgeben"));
+    QCOMPARE(form.closeButton->text(), QStringLiteral("Schließen"));
+    QVERIFY2(form.outputButton->isDefault() && !form.closeButton->isDefault(), "Enter: Ausgeben");
+    for (FileNameEdit* field : {form.adisFileEdit, form.outputFileEdit}) {
+        QCOMPARE(field->browseButton()->toolTip(), QStringLiteral("Wählen Sie die Datei aus"));
     }
 
     // Top to bottom as arranged; the two buttons side by side.
-    const QWidget* column[] = {form->Label1,        form->ADISDatei,    form->AusgabeArt,
-                               form->Label2,        form->AusgabeDatei, form->Anzeigen,
-                               form->closeHofblick, form->Ausgeben,     form->LinkLabel1};
+    const QWidget* column[] = {form.adisFileLabel,    form.adisFileEdit,   form.reportKindChoice,
+                               form.outputFileLabel,  form.outputFileEdit, form.openReportCheck,
+                               form.closeWindowCheck, form.outputButton,   form.helpLink};
     for (std::size_t i = 0; i + 1 < std::size(column); ++i) {
         QVERIFY2(column[i]->geometry().bottom() < column[i + 1]->geometry().top(),
                  qPrintable(QStringLiteral("row %1 above row %2").arg(i).arg(i + 1)));
     }
-    QCOMPARE(form->Schliessen->geometry().top(), form->Ausgeben->geometry().top());
-    QVERIFY2(form->Schliessen->geometry().left() > form->Ausgeben->geometry().right(),
+    QCOMPARE(form.closeButton->geometry().top(), form.outputButton->geometry().top());
+    QVERIFY2(form.closeButton->geometry().left() > form.outputButton->geometry().right(),
              "Schließen right of Ausgeben");
-    QVERIFY2(form->Ausgeben->width() >= 101 && form->ADISDatei->width() >= 257,
-             "the original widths");
+    QVERIFY2(form.outputButton->width() >= 101 && form.adisFileEdit->width() >= 257,
+             "room for the texts");
 
     // The tab stops in order; labels are none, and the report kind is one stop (its selected
     // item).
     const QWidget* expected[] = {
-        form->ADISDatei->Edit(), form->AusgabeArt->Item(1), form->AusgabeDatei->Edit(),
-        form->Anzeigen,          form->closeHofblick,       form->Ausgeben,
-        form->Schliessen};
+        form.adisFileEdit->edit(), form.reportKindChoice->item(1), form.outputFileEdit->edit(),
+        form.openReportCheck,      form.closeWindowCheck,          form.outputButton,
+        form.closeButton};
     QApplication::setActiveWindow(form.get());
     QVERIFY2(QTest::qWaitForWindowActive(form.get()), "the window can take the focus");
-    form->ADISDatei->Edit()->setFocus();
+    form.adisFileEdit->edit()->setFocus();
     std::vector<const QWidget*> chain;
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         chain.push_back(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QVERIFY2(QApplication::focusWidget() == form->ADISDatei->Edit(), "Tab goes round");
-    form->AusgabeArt->SetItemIndex(3);
-    form->AusgabeDatei->Edit()->setFocus();
-    QTest::keyClick(form->AusgabeDatei->Edit(), Qt::Key_Backtab);
-    QVERIFY2(QApplication::focusWidget() == form->AusgabeArt->Item(3),
+    QVERIFY2(QApplication::focusWidget() == form.adisFileEdit->edit(), "Tab goes round");
+    form.reportKindChoice->setCheckedIndex(3);
+    form.outputFileEdit->edit()->setFocus();
+    QTest::keyClick(form.outputFileEdit->edit(), Qt::Key_Backtab);
+    QVERIFY2(QApplication::focusWidget() == form.reportKindChoice->item(3),
              "Shift+Tab enters the report kind at its selected item");
     QCOMPARE(chain.size(), std::size(expected));
     for (std::size_t i = 0; i < chain.size(); ++i) {
@@ -773,17 +819,17 @@ void ConversionWindowTest::controlsTextsAndOrder() {
 void ConversionWindowTest::noTextIsClipped() {
     auto form = MakeForm();
     const QRect client = form->rect();
-    const QWidget* texts[] = {form->Label1,
-                              form->Label2,
-                              form->AusgabeArt->Item(0),
-                              form->AusgabeArt->Item(1),
-                              form->AusgabeArt->Item(2),
-                              form->AusgabeArt->Item(3),
-                              form->Anzeigen,
-                              form->closeHofblick,
-                              form->Ausgeben,
-                              form->Schliessen,
-                              form->LinkLabel1};
+    const QWidget* texts[] = {form.adisFileLabel,
+                              form.outputFileLabel,
+                              form.reportKindChoice->item(0),
+                              form.reportKindChoice->item(1),
+                              form.reportKindChoice->item(2),
+                              form.reportKindChoice->item(3),
+                              form.openReportCheck,
+                              form.closeWindowCheck,
+                              form.outputButton,
+                              form.closeButton,
+                              form.helpLink};
     for (const QWidget* widget : texts) {
         const QSize hint = widget->sizeHint();
         QVERIFY2(widget->width() >= hint.width() && widget->height() >= hint.height(),
@@ -803,15 +849,23 @@ void ConversionWindowTest::defaultButtonIndex_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("expected");  // -1: the dialog keeps its own default
     QTest::addColumn<int>("ownDefault");
-    QTest::newRow("Yes No, 0") << QList<int>{mbYes, mbNo} << 0 << -1 << int(mbYes);
-    QTest::newRow("Yes No, 1") << QList<int>{mbYes, mbNo} << 1 << int(mbNo) << int(mbYes);
-    QTest::newRow("Yes No, 2 is beyond") << QList<int>{mbYes, mbNo} << 2 << -1 << int(mbYes);
-    QTest::newRow("negative") << QList<int>{mbYes, mbNo} << -3 << -1 << int(mbYes);
-    QTest::newRow("OK Cancel, 1") << QList<int>{mbCancel, mbOK} << 1 << int(mbCancel) << int(mbOK);
+    QTest::newRow("Yes No, 0") << QList<int>{int(DialogButton::Yes), int(DialogButton::No)} << 0
+                               << -1 << int(DialogButton::Yes);
+    QTest::newRow("Yes No, 1") << QList<int>{int(DialogButton::Yes), int(DialogButton::No)} << 1
+                               << int(DialogButton::No) << int(DialogButton::Yes);
+    QTest::newRow("Yes No, 2 is beyond")
+        << QList<int>{int(DialogButton::Yes), int(DialogButton::No)} << 2 << -1
+        << int(DialogButton::Yes);
+    QTest::newRow("negative") << QList<int>{int(DialogButton::Yes), int(DialogButton::No)} << -3
+                              << -1 << int(DialogButton::Yes);
+    QTest::newRow("OK Cancel, 1") << QList<int>{int(DialogButton::Cancel), int(DialogButton::OK)}
+                                  << 1 << int(DialogButton::Cancel) << int(DialogButton::OK);
     QTest::newRow("Yes No Cancel, 2")
-        << QList<int>{mbCancel, mbNo, mbYes} << 2 << int(mbCancel) << int(mbYes);
+        << QList<int>{int(DialogButton::Cancel), int(DialogButton::No), int(DialogButton::Yes)} << 2
+        << int(DialogButton::Cancel) << int(DialogButton::Yes);
     QTest::newRow("Abort Retry Ignore")
-        << QList<int>{mbIgnore, mbRetry, mbAbort} << 1 << int(mbRetry) << int(mbAbort);
+        << QList<int>{int(DialogButton::Ignore), int(DialogButton::Retry), int(DialogButton::Abort)}
+        << 1 << int(DialogButton::Retry) << int(DialogButton::Abort);
 }
 
 void ConversionWindowTest::defaultButtonIndex() {
@@ -819,9 +873,9 @@ void ConversionWindowTest::defaultButtonIndex() {
     QFETCH(int, index);
     QFETCH(int, expected);
     QFETCH(int, ownDefault);
-    TMsgDlgButtons set;
-    for (int b : buttons) set.Include(static_cast<TMsgDlgBtn>(b));
-    TMsgDlgBtn chosen = mbHelp;
+    DialogButtons set;
+    for (int b : buttons) set.Include(static_cast<DialogButton>(b));
+    DialogButton chosen = DialogButton::Help;
     const bool found = DefaultButtonAt(set, index, chosen);
     QCOMPARE(found, expected >= 0);
     if (found) QCOMPARE(int(chosen), expected);
@@ -858,16 +912,16 @@ void ConversionWindowTest::qtMessageDialog_data() {
     QTest::addColumn<int>("result");
     QTest::newRow("error") << 0 << 0 << "Fehler\nzweite Zeile"
                            << "OK"
-                           << "OK" << int(mrOk);
+                           << "OK" << int(ModalResult::Ok);
     QTest::newRow("question, Yes") << 1 << 0 << "Die Datei x ist bereits vorhanden.\n\nSoll?"
                                    << "&Ja"
-                                   << "&Ja" << int(mrYes);
+                                   << "&Ja" << int(ModalResult::Yes);
     QTest::newRow("question, default No") << 1 << 1 << "Die Datei x ist bereits vorhanden.\n\nSoll?"
                                           << "&Nein"
-                                          << "&Nein" << int(mrNo);
+                                          << "&Nein" << int(ModalResult::No);
     QTest::newRow("information") << 2 << 0 << "Sie müssen\nsollte"
                                  << "OK"
-                                 << "OK" << int(mrOk);
+                                 << "OK" << int(ModalResult::Ok);
 }
 
 void ConversionWindowTest::qtMessageDialog() {
@@ -898,8 +952,8 @@ void ConversionWindowTest::qtMessageDialog() {
         box->reject();
     });
 
-    TQtMessageDialogs dialogs;
-    TModalResult answer = mrNone;
+    QtMessageDialogs dialogs;
+    ModalResult answer = ModalResult::None;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (dialog) {
         case 0:
@@ -912,7 +966,8 @@ void ConversionWindowTest::qtMessageDialog() {
             icon = QMessageBox::Question;
             break;
         default:
-            answer = dialogs.ShowMessageDialog("Sie müssen\rsollte", mtInformation, {mbOK}, 0, 0);
+            answer = dialogs.ShowMessageDialog("Sie müssen\rsollte", MessageKind::Information,
+                                               {DialogButton::OK}, 0, 0);
             icon = QMessageBox::Information;
             break;
     }
