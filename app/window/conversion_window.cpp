@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -27,11 +28,12 @@
 #include "adis/file_names.h"
 #include "app/command_line.h"
 #include "app/conversion.h"
+#include "app/help_page.h"
+#include "app/window/document_opener.h"
 #include "app/window/file_name_edit.h"
 #include "app/window/message_dialogs.h"
 #include "app/window/output_name.h"
 #include "app/window/radio_group.h"
-#include "app/window/report_opener.h"
 
 namespace {
 
@@ -39,8 +41,10 @@ constexpr char kOverwriteQuestion[] =
     "Die Datei %s ist bereits vorhanden.\r\rSoll diese Datei überschrieben werden?";
 
 constexpr char kLinkText[] = "Hofblick – Hilfe und Hinweise";
-constexpr char kLinkHint[] = "Öffnet die Hinweise zu Hofblick (README.md)";
-constexpr char kNotesFile[] = "README.md";
+constexpr char kLinkHint[] = "Öffnet die Hilfe zu Hofblick im Browser";
+constexpr char kHelpPageMissing[] = "Die Hilfeseite %s ist nicht vorhanden.";
+constexpr char kHelpPageNotOpened[] =
+    "Die Hilfeseite konnte nicht geöffnet werden.\rSie liegt hier:\r%s";
 
 // Distances in pixels at 96 dpi: 7 between a label and its field and between the check boxes,
 // 11 between groups of controls, an inner border of 8. The content is at least 257 wide, room for
@@ -92,7 +96,8 @@ QString OutputFilter() {
 
 ConversionWindow::ConversionWindow(std::string programFolder,
                                    const std::vector<std::string>& arguments,
-                                   IMessageDialogs& dialogs, IReportOpener& opener, QWidget* parent)
+                                   IMessageDialogs& dialogs, IDocumentOpener& opener,
+                                   QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -128,7 +133,7 @@ void ConversionWindow::createControls() {
     helpLink_ = new QLabel(this);
     helpLink_->setText(QStringLiteral("<a href=\"%1\" style=\"color:#0000ff; "
                                       "text-decoration:underline\">%2</a>")
-                           .arg(QString::fromLatin1(kNotesFile), QString::fromUtf8(kLinkText)));
+                           .arg(QString::fromLatin1(kHelpPageFile), QString::fromUtf8(kLinkText)));
     helpLink_->setTextFormat(Qt::RichText);
     helpLink_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     helpLink_->setOpenExternalLinks(false);
@@ -287,8 +292,7 @@ void ConversionWindow::runConversion() {
 
     const ConversionCheck check = CheckConversion(programFolder_, adisFile, kind, outputFile);
     if (check == ConversionCheck::OutputFileMissing) {
-        dialogs_.ShowMessageDialog(std::string(MessageOf(check)), MessageKind::Information,
-                                   {DialogButton::OK}, 0, 0);
+        showInformation(std::string(MessageOf(check)));
         return;
     }
     if (check != ConversionCheck::Passed) {
@@ -316,7 +320,20 @@ void ConversionWindow::onCloseClicked() {
 }
 
 void ConversionWindow::onHelpLinkActivated() {
-    opener_.OpenDocument(programFolder_ + kNotesFile);
+    // The user always sees something: the page, or where it lies.
+    const std::string page = programFolder_ + kHelpPageFile;
+    if (!FileExists(page)) {
+        showInformation(FormatMessage(kHelpPageMissing, {page}));
+        return;
+    }
+    QPointer<ConversionWindow> window(this);
+    opener_.OpenDocumentChecked(page, [window, page] {
+        if (window) window->showInformation(FormatMessage(kHelpPageNotOpened, {page}));
+    });
+}
+
+void ConversionWindow::showInformation(const std::string& message) {
+    dialogs_.ShowMessageDialog(message, MessageKind::Information, {DialogButton::OK}, 0, 0);
 }
 
 void ConversionWindow::keyPressEvent(QKeyEvent* event) {

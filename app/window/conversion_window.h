@@ -20,7 +20,7 @@ class QPushButton;
 class FileNameEdit;
 class RadioGroup;
 class IMessageDialogs;
-class IReportOpener;
+class IDocumentOpener;
 
 class ConversionWindow : public QDialog {
     Q_OBJECT
@@ -30,7 +30,7 @@ class ConversionWindow : public QDialog {
     // command line without the program name, applied once the controls exist. Dialogs and the
     // opening of files go through `dialogs` and `opener`, which must outlive the window.
     ConversionWindow(std::string programFolder, const std::vector<std::string>& arguments,
-                     IMessageDialogs& dialogs, IReportOpener& opener, QWidget* parent = nullptr);
+                     IMessageDialogs& dialogs, IDocumentOpener& opener, QWidget* parent = nullptr);
 
     // The report kind selected in the window.
     ReportKind reportKind() const;
@@ -57,12 +57,14 @@ class ConversionWindow : public QDialog {
     void applyCommandLine(const std::vector<std::string>& arguments);
     void setReportKind(ReportKind kind);
     void runConversion();
+    // An information dialog with OK.
+    void showInformation(const std::string& message);
     // The file name of a field as the file system spells it.
     static std::string fileNameOf(const FileNameEdit& field);
 
     std::string programFolder_;
     IMessageDialogs& dialogs_;
-    IReportOpener& opener_;
+    IDocumentOpener& opener_;
     // The output name that the window derived from the ADIS file name the last time; while the
     // output field holds it (or nothing), a new ADIS file name derives a new output name.
     QString derivedOutputName_;

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -36,10 +37,10 @@
 
 #include "app/conversion.h"
 #include "app/window/conversion_window.h"
+#include "app/window/document_opener.h"
 #include "app/window/file_name_edit.h"
 #include "app/window/message_dialogs.h"
 #include "app/window/radio_group.h"
-#include "app/window/report_opener.h"
 #include "app/window/window_startup.h"
 
 namespace {
@@ -75,10 +76,18 @@ class ScriptedDialogs : public IMessageDialogs {
     }
 };
 
-class RecordingOpener : public IReportOpener {
+// Records what is opened; a checked opening reports that nothing took it while `nothingOpens`.
+class RecordingOpener : public IDocumentOpener {
   public:
     std::vector<std::string> opened;
+    std::vector<std::string> openedChecked;
+    bool nothingOpens = false;
     void OpenDocument(const std::string& fileName) override { opened.push_back(fileName); }
+    void OpenDocumentChecked(const std::string& path,
+                             std::function<void()> nothingOpened) override {
+        openedChecked.push_back(path);
+        if (nothingOpens) nothingOpened();
+    }
 };
 
 // While it lives, file permissions hold for this thread even when it runs as root: the overrides
@@ -224,7 +233,10 @@ class ConversionWindowTest : public QObject {
     void unforeseenErrorShowsOneErrorBox();
     void closeButtonClosesEscapeDoesNot();
     void droppedFileBecomesAdisFile();
-    void helpLinkOpensNotes();
+    void helpLinkOpensHelpPage_data();
+    void helpLinkOpensHelpPage();
+    void desktopOpenerReportsWhenNothingOpens_data();
+    void desktopOpenerReportsWhenNothingOpens();
     void controlsTextsAndOrder();
     void noTextIsClipped();
     void defaultButtonIndex_data();
@@ -744,13 +756,79 @@ void ConversionWindowTest::droppedFileBecomesAdisFile() {
     QCOMPARE(form.outputFileEdit->fileName(), Path("herde.html"));
 }
 
-void ConversionWindowTest::helpLinkOpensNotes() {
+void ConversionWindowTest::helpLinkOpensHelpPage_data() {
+    QTest::addColumn<bool>("pageExists");
+    QTest::addColumn<bool>("nothingOpens");
+    QTest::addColumn<QString>("message");  // with %1 for the page's path; empty: no dialog
+    QTest::newRow("the browser opens it") << true << false << "";
+    QTest::newRow("nothing can open it")
+        << true << true << "Die Hilfeseite konnte nicht geöffnet werden.\rSie liegt hier:\r%1";
+    QTest::newRow("page missing") << false << false << "Die Hilfeseite %1 ist nicht vorhanden.";
+}
+
+void ConversionWindowTest::helpLinkOpensHelpPage() {
+    QFETCH(bool, pageExists);
+    QFETCH(bool, nothingOpens);
+    QFETCH(QString, message);
+    const QString page = ProgramFolder() + "hilfe.html";
+    if (pageExists) QVERIFY(WriteAll(page, "<html></html>"));
+    opener_.nothingOpens = nothingOpens;
     auto form = MakeForm();
     QVERIFY2(form.helpLink->text().contains(QStringLiteral("Hofblick")), "the notice");
     QVERIFY2(!form.helpLink->toolTip().isEmpty(), "a hint");
-    emit form.helpLink->linkActivated(QStringLiteral("README.md"));
-    QCOMPARE(opener_.opened,
-             std::vector<std::string>{(ProgramFolder() + "README.md").toStdString()});
+    emit form.helpLink->linkActivated(QStringLiteral("hilfe.html"));
+    if (pageExists) {
+        QCOMPARE(opener_.openedChecked, std::vector<std::string>{page.toStdString()});
+    } else {
+        QVERIFY2(opener_.openedChecked.empty(), "a missing page is not handed on");
+    }
+    if (message.isEmpty()) {
+        QVERIFY2(dialogs_.shown.empty(), "the page opened; nothing to say");
+        return;
+    }
+    QCOMPARE(dialogs_.shown.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(dialogs_.shown[0].message), message.arg(page));
+    QCOMPARE(dialogs_.shown[0].kind, MessageKind::Information);
+}
+
+void ConversionWindowTest::desktopOpenerReportsWhenNothingOpens_data() {
+    QTest::addColumn<QString>("xdgOpen");  // the script standing in for xdg-open; empty: none
+    QTest::addColumn<bool>("nothingOpened");
+    QTest::newRow("a program takes the file") << "exit 0" << false;
+    QTest::newRow("no program for it") << "exit 3" << true;
+    QTest::newRow("no xdg-open, no desktop services") << "" << true;
+}
+
+void ConversionWindowTest::desktopOpenerReportsWhenNothingOpens() {
+    QFETCH(QString, xdgOpen);
+    QFETCH(bool, nothingOpened);
+    // A folder of its own as the only PATH, with a stand-in xdg-open that notes its argument.
+    const QString bin = Path("bin");
+    QVERIFY(QDir().mkpath(bin));
+    const QString noted = Path("xdg-open-argument");
+    if (!xdgOpen.isEmpty()) {
+        const QString script = bin + "/xdg-open";
+        QVERIFY(WriteAll(script, QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n%2\n")
+                                     .arg(noted, xdgOpen)
+                                     .toUtf8()));
+        QVERIFY(
+            QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin));
+    bool reported = false;
+    bool finished = false;
+    {
+        DesktopDocumentOpener opener;
+        opener.OpenDocumentChecked(Path("herde.ads").toStdString(), [&] { reported = true; });
+        qputenv("PATH", savedPath);
+        // The stand-in ends at once; wait until its process object is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (finished = opener.findChildren<QProcess*>().isEmpty() || reported), 30000);
+    }
+    QVERIFY(finished);
+    QCOMPARE(reported, nothingOpened);
+    if (!xdgOpen.isEmpty()) QCOMPARE(QString::fromUtf8(ReadAll(noted)), Path("herde.ads"));
 }
 
 void ConversionWindowTest::controlsTextsAndOrder() {
@@ -1087,7 +1165,7 @@ void ConversionWindowTest::programWithoutDisplayPrintsNotice() {
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()),
-             QString::fromUtf8(kNoDisplayNotice) + '\n');
+             QString::fromStdString(NoDisplayNotice()) + '\n');
 }
 
 QTEST_MAIN(ConversionWindowTest)
