@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -28,10 +29,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -127,6 +131,13 @@ struct OpenWindow {
     QPushButton* outputButton = nullptr;
     QPushButton* closeButton = nullptr;
     QLabel* helpLink = nullptr;
+    QWidget* progressRow = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QWidget* statusRow = nullptr;
+    QLabel* statusText = nullptr;
+    QLabel* statusPath = nullptr;
+    QLabel* statusLink = nullptr;
 
     explicit OpenWindow(std::unique_ptr<ConversionWindow> w) : window(std::move(w)) {
         Find(adisFileLabel, "adisFileLabel");
@@ -139,6 +150,13 @@ struct OpenWindow {
         Find(outputButton, "outputButton");
         Find(closeButton, "closeButton");
         Find(helpLink, "helpLink");
+        Find(progressRow, "progressRow");
+        Find(progressBar, "progressBar");
+        Find(cancelButton, "cancelButton");
+        Find(statusRow, "statusRow");
+        Find(statusText, "statusText");
+        Find(statusPath, "statusPath");
+        Find(statusLink, "statusLink");
     }
     ConversionWindow* operator->() const { return window.get(); }
     ConversionWindow* get() const { return window.get(); }
@@ -150,6 +168,84 @@ struct OpenWindow {
         if (widget == nullptr) qFatal("the window has no %s", name);
     }
 };
+
+// Presses "Ausgeben" and, when that started a conversion, waits until it has ended; false when it
+// does not end.
+bool ClickOutput(const OpenWindow& form) {
+    QSignalSpy finished(form.get(), &ConversionWindow::conversionFinished);
+    form.outputButton->click();
+    return !form->isConverting() || finished.wait(60000);
+}
+
+// A conversion that the test moves on step by step: two steps of reading, two of writing, each
+// reported to the window; while it waits for the next step it stops with ConversionCancelled when
+// asked to. At its end it writes a report of `reportBytes` bytes (a sparse file when large).
+class SteppedConversion {
+  public:
+    static constexpr int kSteps = 4;
+
+    struct State {
+        std::mutex mutex;
+        std::condition_variable moved;
+        int released = 0;
+        int runs = 0;
+        bool cancelled = false;
+        qint64 reportBytes = 100;
+    };
+
+    SteppedConversion() : state_(std::make_shared<State>()) {}
+
+    void Release(int steps = 1) {
+        const std::lock_guard lock(state_->mutex);
+        state_->released += steps;
+        state_->moved.notify_all();
+    }
+    void SetReportBytes(qint64 bytes) { state_->reportBytes = bytes; }
+    int Runs() const {
+        const std::lock_guard lock(state_->mutex);
+        return state_->runs;
+    }
+    bool Cancelled() const {
+        const std::lock_guard lock(state_->mutex);
+        return state_->cancelled;
+    }
+
+    ConversionFunction Function() const {
+        return [state = state_](const std::string&, const std::string&, ReportKind,
+                                const std::string& outputFile,
+                                ConversionProgress* progress) -> std::string {
+            std::unique_lock lock(state->mutex);
+            ++state->runs;
+            for (int step = 1; step <= kSteps; ++step) {
+                while (state->released < step) {
+                    if (progress->StopRequested()) {
+                        state->cancelled = true;
+                        throw ConversionCancelled();
+                    }
+                    state->moved.wait_for(lock, std::chrono::milliseconds(5));
+                }
+                const bool reading = step <= kSteps / 2;
+                progress->Advance(reading ? ConversionProgress::Phase::Reading
+                                          : ConversionProgress::Phase::Writing,
+                                  static_cast<std::uint64_t>(reading ? step : step - kSteps / 2),
+                                  kSteps / 2);
+            }
+            QFile report(QFile::decodeName(QByteArray::fromStdString(outputFile)));
+            if (!report.open(QIODevice::WriteOnly) || !report.resize(state->reportBytes)) {
+                return "the test report cannot be written";
+            }
+            return {};
+        };
+    }
+
+  private:
+    std::shared_ptr<State> state_;
+};
+
+// Clicks a check box or radio button on its indicator, as a user does.
+void ClickIndicator(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button->height() / 2));
+}
 
 std::vector<std::string> ToArguments(const QStringList& list) {
     std::vector<std::string> arguments;
@@ -233,6 +329,18 @@ class ConversionWindowTest : public QObject {
     void unforeseenErrorShowsOneErrorBox();
     void closeButtonClosesEscapeDoesNot();
     void droppedFileBecomesAdisFile();
+    void progressAndCancelForALargeFile();
+    void smallFileShowsNoProgress();
+    void inputsAreDisabledDuringARun_data();
+    void inputsAreDisabledDuringARun();
+    void closingDuringARunAsks_data();
+    void closingDuringARunAsks();
+    void largeReportIsOpenedAfterAQuestion_data();
+    void largeReportIsOpenedAfterAQuestion();
+    void statusLineSaysWhereTheReportIs_data();
+    void statusLineSaysWhereTheReportIs();
+    void reportKindChangesTheExtensionAtOnce();
+    void windowGrowsInWidthAndFieldsShowTheFileName();
     void helpLinkOpensHelpPage_data();
     void helpLinkOpensHelpPage();
     void desktopOpenerReportsWhenNothingOpens_data();
@@ -250,7 +358,7 @@ class ConversionWindowTest : public QObject {
     void programWithoutDisplayPrintsNotice();
 
   private:
-    OpenWindow MakeForm(const QStringList& arguments = {});
+    OpenWindow MakeForm(const QStringList& arguments = {}, ConversionFunction conversion = nullptr);
     QString Path(const QString& name) const { return dir_->filePath(name); }
     QString ProgramFolder() const { return dir_->filePath(QStringLiteral("program")) + '/'; }
     // An existing ADIS file and dictionary, and a window with the ADIS file chosen.
@@ -275,9 +383,11 @@ void ConversionWindowTest::cleanup() {
     dir_.reset();
 }
 
-OpenWindow ConversionWindowTest::MakeForm(const QStringList& arguments) {
+OpenWindow ConversionWindowTest::MakeForm(const QStringList& arguments,
+                                          ConversionFunction conversion) {
     OpenWindow form(std::make_unique<ConversionWindow>(ProgramFolder().toStdString(),
-                                                       ToArguments(arguments), dialogs_, opener_));
+                                                       ToArguments(arguments), dialogs_, opener_,
+                                                       std::move(conversion)));
     form->show();
     return form;
 }
@@ -322,9 +432,9 @@ void ConversionWindowTest::commandLinePresets_data() {
         << QStringList{"/OUTPUT=EXCEL", "/INFILE=/d/a.ads"} << "/d/a.ads"
         << "/d/a.xls" << 2 << false << ""
         << "";
-    QTest::newRow("kind after /INFILE leaves the derived name")
+    QTest::newRow("kind after /INFILE changes the derived name's extension")
         << QStringList{"/INFILE=/d/a.ads", "/OUTPUT=EXCEL"} << "/d/a.ads"
-        << "/d/a.html" << 2 << false << ""
+        << "/d/a.xls" << 2 << false << ""
         << "";
     QTest::newRow("switches in lower case, values as typed")
         << QStringList{"/output=text", "/infile=/D/Kuh.ADS"} << "/D/Kuh.ADS"
@@ -356,7 +466,7 @@ void ConversionWindowTest::commandLinePresets_data() {
         << "/a/zwei.html" << 1 << false << ""
         << "";
     QTest::newRow("empty /INFILE still derives") << QStringList{"/INFILE=", "/OUTPUT=TEXT"} << ""
-                                                 << ".html" << 3 << false << ""
+                                                 << ".txt" << 3 << false << ""
                                                  << "";
 }
 
@@ -407,6 +517,7 @@ void ConversionWindowTest::outputNameFollowsAdisFileUntilUserNamesIt() {
         {'A', "/d/fünf.ads", "/d/fünf.html"},
     };
     auto form = MakeForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     for (const Step& step : steps) {
         const QString text = QString::fromUtf8(step.text);
         if (step.field == 'A') {
@@ -435,8 +546,8 @@ void ConversionWindowTest::emptyAdisFieldGivesBareExtension() {
     auto form = MakeForm({"/d/herde.ads"});
     QCOMPARE(form.outputFileEdit->fileName(), QStringLiteral("/d/herde.html"));
     form.reportKindChoice->setCheckedIndex(kind);
-    QVERIFY2(form.outputFileEdit->fileName() == "/d/herde.html",
-             "choosing a kind does not change the output name at once");
+    QVERIFY2(form.outputFileEdit->fileName() == "/d/herde" + expected,
+             "choosing a kind changes the extension at once");
     form.adisFileEdit->edit()->clear();
     QCOMPARE(form.outputFileEdit->fileName(), expected);
 }
@@ -460,10 +571,10 @@ void ConversionWindowTest::outputAdjustsExtensionFirst() {
     // Without a dictionary the click ends at its third check, after the extension was adjusted.
     QVERIFY2(QFile::remove(ProgramFolder() + "Elemente.dat"), "dictionary removed");
     auto form = ReadyForm();
-    form.outputFileEdit->setFileName(Path(output));
     form.reportKindChoice->setCheckedIndex(kind);
-    QVERIFY2(form.outputFileEdit->fileName() == Path(output), "the kind alone changes nothing");
-    form.outputButton->click();
+    form.outputFileEdit->edit()->setText(Path(output));
+    QVERIFY2(form.outputFileEdit->fileName() == Path(output), "a typed name stays as typed");
+    QVERIFY2(ClickOutput(form), "the conversion ends");
     QCOMPARE(form.outputFileEdit->fileName(), Path(expected));
     QCOMPARE(dialogs_.shown.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(dialogs_.shown[0].message), kMessagesOfSteps[1]);
@@ -566,7 +677,7 @@ void ConversionWindowTest::failingStepShowsOneDialogAndWritesNothing() {
             QSKIP("this system lets the test read a file without read permission");
         }
     }
-    form.outputButton->click();
+    QVERIFY2(ClickOutput(form), "the conversion ends");
     enforced.reset();
 
     if (message < 0) {
@@ -607,7 +718,7 @@ void ConversionWindowTest::overwriteQuestion() {
     form.closeWindowCheck->setChecked(false);
     dialogs_.answers = {answer};
 
-    form.outputButton->click();
+    QVERIFY2(ClickOutput(form), "the conversion ends");
 
     QVERIFY2(dialogs_.shown.size() == 1, "the question and nothing more");
     const ShownDialog& question = dialogs_.shown[0];
@@ -633,7 +744,7 @@ void ConversionWindowTest::outputOverAdisFileIsRefused() {
     auto form = MakeForm({"/OUTPUT=TEXT", "/INFILE=" + Path("herde.txt")});
     QCOMPARE(form.outputFileEdit->fileName(), Path("herde.txt"));
     dialogs_.answers = {ModalResult::Yes};
-    form.outputButton->click();
+    QVERIFY2(ClickOutput(form), "the conversion ends");
     QVERIFY2(dialogs_.shown.size() == 1 && dialogs_.shown[0].kind == MessageKind::Error,
              "one error instead of the overwrite question");
     QVERIFY2(ReadAll(Path("herde.txt")) == kAdisFile, "the ADIS file is untouched");
@@ -656,7 +767,7 @@ void ConversionWindowTest::checkBoxesAfterOutput() {
     QSignalSpy finished(form.get(), &QDialog::finished);
     form.openReportCheck->setChecked(show);
     form.closeWindowCheck->setChecked(closeAfter);
-    form.outputButton->click();
+    QVERIFY2(ClickOutput(form), "the conversion ends");
 
     QVERIFY2(dialogs_.shown.empty(), "a successful conversion shows no dialog");
     QVERIFY2(QFile::exists(Path("herde.html")), "report written");
@@ -672,7 +783,7 @@ void ConversionWindowTest::checkBoxesAfterOutput() {
 void ConversionWindowTest::onlyPathClosesAfterOutputWithoutOpening() {
     auto form = MakeForm({"/ONLYPATH", "/OUTPUT=TEXT", "/INFILE=" + Path("herde.ads")});
     QSignalSpy finished(form.get(), &QDialog::finished);
-    form.outputButton->click();
+    QVERIFY2(ClickOutput(form), "the conversion ends");
     QVERIFY2(dialogs_.shown.empty(), "no dialog");
     QVERIFY2(QFile::exists(Path("herde.txt")), "the text report is written");
     QVERIFY2(opener_.opened.empty(), "the report is not opened");
@@ -697,7 +808,7 @@ void ConversionWindowTest::reportKindsWriteTheirReport() {
     form.openReportCheck->setChecked(false);
     form.closeWindowCheck->setChecked(false);
     form.reportKindChoice->setCheckedIndex(kind);
-    form.outputButton->click();
+    QVERIFY2(ClickOutput(form), "the conversion ends");
     QVERIFY2(dialogs_.shown.empty(), "no dialog");
     QCOMPARE(form.outputFileEdit->fileName(), Path(file));
     const QByteArray report = ReadAll(Path(file));
@@ -705,7 +816,7 @@ void ConversionWindowTest::reportKindsWriteTheirReport() {
     QVERIFY2(report.contains("12345678") && report.contains("87654321"), "the values are shown");
     // The same click again asks before replacing the report.
     dialogs_.answers = {ModalResult::No};
-    form.outputButton->click();
+    QVERIFY2(ClickOutput(form), "the conversion ends");
     QVERIFY2(dialogs_.shown.size() == 1 && dialogs_.shown[0].kind == MessageKind::Confirmation,
              "second click asks");
 }
@@ -715,7 +826,7 @@ void ConversionWindowTest::unforeseenErrorShowsOneErrorBox() {
     QSignalSpy finished(form.get(), &QDialog::finished);
     const QString output = Path("fehlt/bericht.html");
     form.outputFileEdit->setFileName(output);
-    form.outputButton->click();
+    QVERIFY2(ClickOutput(form), "the conversion ends");
     QVERIFY2(dialogs_.shown.size() == 1, "one error box");
     QCOMPARE(dialogs_.shown[0].kind, MessageKind::Error);
     const QString text = QString::fromStdString(dialogs_.shown[0].message);
@@ -754,6 +865,314 @@ void ConversionWindowTest::droppedFileBecomesAdisFile() {
     QApplication::sendEvent(form.get(), &drop);
     QCOMPARE(form.adisFileEdit->fileName(), Path("herde.ads"));
     QCOMPARE(form.outputFileEdit->fileName(), Path("herde.html"));
+}
+
+// An ADIS file large enough for the progress bar (sparse: it takes no room), with a window that
+// converts it through `conversion`; the report is neither opened nor the window closed.
+static void PrepareLargeRun(const QString& adisFile, const OpenWindow& form) {
+    QFile file(adisFile);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(kProgressFromBytes));
+    file.close();
+    form.adisFileEdit->setFileName(adisFile);
+    form.openReportCheck->setChecked(false);
+    form.closeWindowCheck->setChecked(false);
+}
+
+void ConversionWindowTest::progressAndCancelForALargeFile() {
+    SteppedConversion conversion;
+    auto form = MakeForm({}, conversion.Function());
+    PrepareLargeRun(Path("gross.ads"), form);
+    QVERIFY2(form.progressRow->isHidden(), "no progress bar at rest");
+
+    form.outputButton->click();
+    QVERIFY2(form->isConverting(), "the conversion runs on after the click");
+    QVERIFY2(form.progressRow->isVisible() && form.cancelButton->isEnabled(),
+             "a large file shows its progress and can be cancelled");
+    const struct {
+        int value;
+        const char* phase;
+    } steps[] = {{500, "ADIS-Datei lesen"}, {1000, "ADIS-Datei lesen"}, {500, "Bericht schreiben"}};
+    for (const auto& step : steps) {
+        conversion.Release();
+        QTRY_COMPARE_WITH_TIMEOUT(form.progressBar->value(), step.value, 30000);
+        QVERIFY2(form.progressBar->text().startsWith(QString::fromUtf8(step.phase)),
+                 qPrintable(form.progressBar->text()));
+    }
+
+    QSignalSpy finished(form.get(), &ConversionWindow::conversionFinished);
+    QTest::mouseClick(form.cancelButton, Qt::LeftButton);
+    QVERIFY2(finished.wait(60000), "the conversion stops");
+    QVERIFY2(conversion.Cancelled(), "the conversion was asked to stop");
+    QVERIFY2(dialogs_.shown.empty(), "cancelling is no error");
+    QVERIFY2(opener_.opened.empty(), "nothing is opened");
+    QVERIFY2(!QFile::exists(Path("gross.html")), "no report");
+    QVERIFY2(form.progressRow->isHidden() && form.outputButton->isEnabled(), "back at rest");
+    QVERIFY2(form.statusRow->isVisible(), "the status line says so");
+    QCOMPARE(form.statusText->text(), QStringLiteral("Die Umwandlung wurde abgebrochen."));
+    QVERIFY2(form.statusLink->isHidden() && form.statusPath->isHidden(), "no report, no folder");
+    QVERIFY2(form->isVisible(), "the window stays");
+}
+
+void ConversionWindowTest::smallFileShowsNoProgress() {
+    SteppedConversion conversion;
+    auto form = MakeForm({}, conversion.Function());
+    form.adisFileEdit->setFileName(Path("herde.ads"));
+    form.closeWindowCheck->setChecked(false);
+    form.outputButton->click();
+    QVERIFY2(form->isConverting(), "the conversion runs");
+    QVERIFY2(form.progressRow->isHidden(), "a small file shows no progress bar");
+    QSignalSpy finished(form.get(), &ConversionWindow::conversionFinished);
+    conversion.Release(SteppedConversion::kSteps);
+    QVERIFY2(finished.wait(60000), "the conversion ends");
+    QVERIFY2(form.progressRow->isHidden(), "still no progress bar");
+    QCOMPARE(opener_.opened, std::vector<std::string>{Path("herde.html").toStdString()});
+}
+
+void ConversionWindowTest::inputsAreDisabledDuringARun_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("all inputs free") << QStringList{};
+    QTest::newRow("/ONLYPATH") << QStringList{"/ONLYPATH", "/OUTPUT=TEXT"};
+}
+
+void ConversionWindowTest::inputsAreDisabledDuringARun() {
+    QFETCH(QStringList, arguments);
+    SteppedConversion conversion;
+    auto form = MakeForm(arguments, conversion.Function());
+    PrepareLargeRun(Path("gross.ads"), form);
+    QWidget* inputs[] = {form.adisFileEdit->edit(),
+                         form.adisFileEdit->browseButton(),
+                         form.reportKindChoice,
+                         form.outputFileEdit->edit(),
+                         form.outputFileEdit->browseButton(),
+                         form.openReportCheck,
+                         form.closeWindowCheck,
+                         form.outputButton,
+                         form.closeButton};
+    std::vector<bool> enabledBefore;
+    for (QWidget* input : inputs) enabledBefore.push_back(input->isEnabled());
+    const QString adisBefore = form.adisFileEdit->fileName();
+    const QString outputBefore = form.outputFileEdit->fileName();
+    const int kindBefore = form.reportKindChoice->checkedIndex();
+
+    form.outputButton->click();
+    QVERIFY2(form->isConverting(), "the conversion runs");
+    for (QWidget* input : inputs) {
+        QVERIFY2(!input->isEnabled(), qPrintable(input->objectName() + " is disabled"));
+    }
+    // Whatever the user does now changes nothing.
+    ClickIndicator(form.closeWindowCheck);
+    ClickIndicator(form.reportKindChoice->item(2));
+    QTest::keyClicks(form.adisFileEdit->edit(), "xyz");
+    QTest::keyClicks(form.outputFileEdit->edit(), "xyz");
+    QTest::mouseClick(form.outputButton, Qt::LeftButton);
+    QTest::mouseClick(form.closeButton, Qt::LeftButton);
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(Path("herde.ads"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    QVERIFY2(!enter.isAccepted(), "no file is taken during a run");
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &drop);
+
+    QSignalSpy finished(form.get(), &ConversionWindow::conversionFinished);
+    conversion.Release(SteppedConversion::kSteps);
+    QVERIFY2(finished.wait(60000), "the conversion ends");
+    QCOMPARE(conversion.Runs(), 1);
+    QCOMPARE(form.adisFileEdit->fileName(), adisBefore);
+    QCOMPARE(form.outputFileEdit->fileName(), outputBefore);
+    QCOMPARE(form.reportKindChoice->checkedIndex(), kindBefore);
+    QVERIFY2(!form.closeWindowCheck->isChecked() && form->isVisible(), "the window stays");
+    for (std::size_t i = 0; i < std::size(inputs); ++i) {
+        QVERIFY2(inputs[i]->isEnabled() == enabledBefore[i],
+                 qPrintable(inputs[i]->objectName() + " is as before the run"));
+    }
+    QVERIFY2(dialogs_.shown.empty(), "no dialog");
+    ClickIndicator(form.closeWindowCheck);
+    QVERIFY2(form.closeWindowCheck->isChecked(), "after the run the same click takes effect");
+}
+
+void ConversionWindowTest::closingDuringARunAsks_data() {
+    QTest::addColumn<ModalResult>("answer");
+    QTest::newRow("No: the run goes on") << ModalResult::No;
+    QTest::newRow("Yes: cancel and close") << ModalResult::Yes;
+}
+
+void ConversionWindowTest::closingDuringARunAsks() {
+    QFETCH(ModalResult, answer);
+    SteppedConversion conversion;
+    auto form = MakeForm({}, conversion.Function());
+    PrepareLargeRun(Path("gross.ads"), form);
+    QSignalSpy closed(form.get(), &QDialog::finished);
+    QSignalSpy ended(form.get(), &ConversionWindow::conversionFinished);
+    form.outputButton->click();
+    dialogs_.answers = {answer};
+    form->close();
+    QCOMPARE(dialogs_.shown.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(dialogs_.shown[0].message),
+             QStringLiteral("Die Umwandlung läuft noch.\rSoll sie abgebrochen und Hofblick "
+                            "geschlossen werden?"));
+    QCOMPARE(dialogs_.shown[0].kind, MessageKind::Confirmation);
+    QVERIFY2(form->isVisible() && closed.isEmpty(), "the window waits for the conversion");
+    if (answer == ModalResult::No) {
+        conversion.Release(SteppedConversion::kSteps);
+        QVERIFY2(ended.wait(60000), "the conversion ends");
+        QVERIFY2(!conversion.Cancelled() && QFile::exists(Path("gross.html")), "it was done");
+        QVERIFY2(form->isVisible() && closed.isEmpty(), "the window stays");
+    } else {
+        QVERIFY2(ended.wait(60000), "the conversion stops");
+        QVERIFY2(conversion.Cancelled() && !QFile::exists(Path("gross.html")), "it was cancelled");
+        QVERIFY2(!form->isVisible() && closed.count() == 1, "the window closes");
+    }
+}
+
+void ConversionWindowTest::largeReportIsOpenedAfterAQuestion_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<ModalResult>("answer");
+    QTest::newRow("150 MB: opened") << qint64{150'000'000} << false << ModalResult::None;
+    QTest::newRow("200 MB: opened") << qint64{kAskBeforeOpeningBytes} << false << ModalResult::None;
+    QTest::newRow("922 MB, Yes: opened") << qint64{921'800'000} << true << ModalResult::Yes;
+    QTest::newRow("922 MB, No: not opened") << qint64{922'400'000} << true << ModalResult::No;
+}
+
+void ConversionWindowTest::largeReportIsOpenedAfterAQuestion() {
+    QFETCH(qint64, bytes);
+    QFETCH(bool, asked);
+    QFETCH(ModalResult, answer);
+    SteppedConversion conversion;
+    conversion.SetReportBytes(bytes);
+    conversion.Release(SteppedConversion::kSteps);
+    auto form = MakeForm({}, conversion.Function());
+    form.adisFileEdit->setFileName(Path("herde.ads"));
+    form.closeWindowCheck->setChecked(false);
+    dialogs_.answers = {answer};
+    QVERIFY2(ClickOutput(form), "the conversion ends");
+    const bool opened = !asked || answer == ModalResult::Yes;
+    if (asked) {
+        QCOMPARE(dialogs_.shown.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(dialogs_.shown[0].message),
+                 QStringLiteral("Der Bericht ist 922 MB groß. Trotzdem öffnen?"));
+        QCOMPARE(dialogs_.shown[0].kind, MessageKind::Confirmation);
+    } else {
+        QVERIFY2(dialogs_.shown.empty(), "no question");
+    }
+    QCOMPARE(opener_.opened.size(), std::size_t{opened ? 1u : 0u});
+    QCOMPARE(form.statusRow->isVisible(), !opened);
+}
+
+void ConversionWindowTest::statusLineSaysWhereTheReportIs_data() {
+    QTest::addColumn<bool>("openReport");
+    QTest::addColumn<bool>("nothingOpensFolder");
+    QTest::newRow("not opened: status line") << false << false;
+    QTest::newRow("folder cannot be opened") << false << true;
+    QTest::newRow("opened: no status line") << true << false;
+}
+
+void ConversionWindowTest::statusLineSaysWhereTheReportIs() {
+    QFETCH(bool, openReport);
+    QFETCH(bool, nothingOpensFolder);
+    auto form = ReadyForm();
+    form.openReportCheck->setChecked(openReport);
+    form.closeWindowCheck->setChecked(false);
+    QVERIFY2(form.statusRow->isHidden(), "no status line at rest");
+    const int restHeight = form->height();
+    QVERIFY2(ClickOutput(form), "the conversion ends");
+    QVERIFY2(dialogs_.shown.empty(), "no dialog");
+    if (openReport) {
+        QVERIFY2(form.statusRow->isHidden(), "the opened report speaks for itself");
+        return;
+    }
+    QVERIFY2(form.statusRow->isVisible() && form.statusLink->isVisible(), "status and link");
+    QCOMPARE(form.statusText->text(), QStringLiteral("Bericht gespeichert in:"));
+    QCOMPARE(form.statusPath->toolTip(), Path("herde.html"));
+    QVERIFY2(form.statusPath->text().endsWith(QStringLiteral("herde.html")),
+             qPrintable(form.statusPath->text()));
+    QTRY_VERIFY2(form->height() > restHeight, "the window makes room for the line");
+    opener_.nothingOpens = nothingOpensFolder;
+    emit form.statusLink->linkActivated(QStringLiteral("folder"));
+    QCOMPARE(opener_.openedChecked, std::vector<std::string>{dir_->path().toStdString()});
+    if (nothingOpensFolder) {
+        QCOMPARE(dialogs_.shown.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(dialogs_.shown[0].message),
+                 QStringLiteral("Der Ordner %1 konnte nicht geöffnet werden.").arg(dir_->path()));
+    } else {
+        QVERIFY2(dialogs_.shown.empty(), "the folder opened");
+    }
+    // The next run takes the line away while it runs.
+    dialogs_.answers = {ModalResult::No};
+    form.outputButton->click();
+    QVERIFY2(form.statusRow->isVisible(), "declining the overwrite question changes nothing");
+}
+
+void ConversionWindowTest::reportKindChangesTheExtensionAtOnce() {
+    // Each row: what is written (A the ADIS file, O the output name as typed, K the kind by its
+    // index) and the output name afterwards.
+    struct Step {
+        char field;
+        const char* text;
+        const char* output;
+    };
+    const Step steps[] = {
+        {'K', "2", ""},
+        {'A', "/d/herde.ads", "/d/herde.xls"},
+        {'K', "3", "/d/herde.txt"},
+        {'K', "0", "/d/herde.html"},
+        {'A', "/d/zwei.vit", "/d/zwei.html"},
+        {'O', "/e/Mein Bericht.dat", "/e/Mein Bericht.dat"},
+        {'K', "2", "/e/Mein Bericht.xls"},
+        {'A', "/d/drei.ads", "/e/Mein Bericht.xls"},
+        {'K', "1", "/e/Mein Bericht.html"},
+        {'O', "", ""},
+        {'K', "3", ""},
+        {'A', "/d/vier.ads", "/d/vier.txt"},
+    };
+    auto form = MakeForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    for (const Step& step : steps) {
+        const QString text = QString::fromUtf8(step.text);
+        if (step.field == 'A') {
+            form.adisFileEdit->setFileName(text);
+        } else if (step.field == 'O') {
+            form.outputFileEdit->edit()->setText(text);
+        } else {
+            ClickIndicator(form.reportKindChoice->item(text.toInt()));
+        }
+        QVERIFY2(form.outputFileEdit->fileName() == QString::fromUtf8(step.output),
+                 qPrintable(QStringLiteral("after %1 '%2': output '%3'")
+                                .arg(QChar::fromLatin1(step.field), text,
+                                     form.outputFileEdit->fileName())));
+    }
+}
+
+void ConversionWindowTest::windowGrowsInWidthAndFieldsShowTheFileName() {
+    auto form = MakeForm();
+    const QString longPath = QStringLiteral(
+        "/sehr/lange/Ordnernamen/die/nicht/in/das/Feld/passen/"
+        "Milchleistungspruefung/Betrieb 0815/herde.ads");
+    form.adisFileEdit->setFileName(longPath);
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    for (FileNameEdit* field : {form.adisFileEdit, form.outputFileEdit}) {
+        QLineEdit* edit = field->edit();
+        QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) > edit->width(),
+                 "the path is longer than the field");
+        QCOMPARE(edit->cursorPosition(), edit->text().size());
+        QVERIFY2(
+            edit->rect().contains(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center()),
+            "the end of the path is in view");
+    }
+
+    const QSize rest = form->size();
+    const int fieldWidth = form.adisFileEdit->width();
+    const int buttonWidth = form.outputButton->width();
+    form->resize(rest.width() + 200, rest.height() + 200);
+    QTRY_COMPARE(form->width(), rest.width() + 200);
+    QCOMPARE(form->height(), rest.height());
+    QCOMPARE(form.adisFileEdit->width(), fieldWidth + 200);
+    QCOMPARE(form.outputFileEdit->width(), fieldWidth + 200);
+    QCOMPARE(form.outputButton->width(), buttonWidth);
+    QVERIFY2(form.closeButton->geometry().right() > form.outputFileEdit->geometry().right() - 5,
+             "Schließen stays at the right edge");
 }
 
 void ConversionWindowTest::helpLinkOpensHelpPage_data() {
@@ -834,7 +1253,8 @@ void ConversionWindowTest::desktopOpenerReportsWhenNothingOpens() {
 void ConversionWindowTest::controlsTextsAndOrder() {
     auto form = MakeForm();
     QCOMPARE(form->windowTitle(), QStringLiteral("Hofblick"));
-    QVERIFY2(form->minimumSize() == form->maximumSize(), "fixed size");
+    QVERIFY2(form->minimumHeight() == form->maximumHeight(), "fixed height");
+    QVERIFY2(form->maximumWidth() > form->minimumWidth(), "it may grow in width");
     QVERIFY2(!(form->windowFlags() & Qt::WindowMaximizeButtonHint), "no maximise button");
     QCOMPARE(form.adisFileLabel->text(), QStringLiteral("ADIS Datei"));
     QCOMPARE(form.outputFileLabel->text(), QStringLiteral("Ausgabe-Datei"));
