@@ -34,6 +34,7 @@
 #include <cstddef>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -245,6 +246,35 @@ class SteppedConversion {
 // Clicks a check box or radio button on its indicator, as a user does.
 void ClickIndicator(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button->height() / 2));
+}
+
+// A step of filling in the window: the field written (A the ADIS file, O the output name as the
+// user types it, K the report kind, clicked by the index in `text`) and the output name expected
+// afterwards.
+struct NameStep {
+    char field;
+    const char* text;
+    const char* output;
+};
+
+// Takes the steps in turn; returns the empty text, or what went wrong at the first step after
+// which the output name differs.
+QString FollowNameSteps(const OpenWindow& form, std::initializer_list<NameStep> steps) {
+    for (const NameStep& step : steps) {
+        const QString text = QString::fromUtf8(step.text);
+        if (step.field == 'A') {
+            form.adisFileEdit->setFileName(text);
+        } else if (step.field == 'O') {
+            form.outputFileEdit->edit()->setText(text);
+        } else {
+            ClickIndicator(form.reportKindChoice->item(text.toInt()));
+        }
+        if (form.outputFileEdit->fileName() != QString::fromUtf8(step.output)) {
+            return QStringLiteral("after %1 '%2': output '%3'")
+                .arg(QChar::fromLatin1(step.field), text, form.outputFileEdit->fileName());
+        }
+    }
+    return {};
 }
 
 std::vector<std::string> ToArguments(const QStringList& list) {
@@ -498,37 +528,19 @@ void ConversionWindowTest::commandLinePresets() {
 }
 
 void ConversionWindowTest::outputNameFollowsAdisFileUntilUserNamesIt() {
-    // Each row: which field is written (A the ADIS file, O the output file as the user types it),
-    // the text, and the output name afterwards.
-    struct Step {
-        char field;
-        const char* text;
-        const char* output;
-    };
-    const Step steps[] = {
-        {'A', "/d/eins.ads", "/d/eins.html"},
-        {'A', "/d/zwei.vit", "/d/zwei.html"},
-        {'A', "/d/ohne_punkt", "/d/ohne_punkt.html"},
-        {'A', "/d.x/datei", "/d.x/datei.html"},
-        {'O', "/e/meins.txt", "/e/meins.txt"},
-        {'A', "/d/drei.ads", "/e/meins.txt"},
-        {'O', "", ""},
-        {'A', "/d/vier.ads", "/d/vier.html"},
-        {'A', "/d/fünf.ads", "/d/fünf.html"},
-    };
     auto form = MakeForm();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    for (const Step& step : steps) {
-        const QString text = QString::fromUtf8(step.text);
-        if (step.field == 'A') {
-            form.adisFileEdit->setFileName(text);
-        } else {
-            form.outputFileEdit->edit()->setText(text);
-        }
-        QVERIFY2(form.outputFileEdit->fileName() == QString::fromUtf8(step.output),
-                 qPrintable(QStringLiteral("after writing '%1': output '%2'")
-                                .arg(text, form.outputFileEdit->fileName())));
-    }
+    const QString failure = FollowNameSteps(form, {
+                                                      {'A', "/d/eins.ads", "/d/eins.html"},
+                                                      {'A', "/d/zwei.vit", "/d/zwei.html"},
+                                                      {'A', "/d/ohne_punkt", "/d/ohne_punkt.html"},
+                                                      {'A', "/d.x/datei", "/d.x/datei.html"},
+                                                      {'O', "/e/meins.txt", "/e/meins.txt"},
+                                                      {'A', "/d/drei.ads", "/e/meins.txt"},
+                                                      {'O', "", ""},
+                                                      {'A', "/d/vier.ads", "/d/vier.html"},
+                                                      {'A', "/d/fünf.ads", "/d/fünf.html"},
+                                                  });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void ConversionWindowTest::emptyAdisFieldGivesBareExtension_data() {
@@ -1106,43 +1118,24 @@ void ConversionWindowTest::statusLineSaysWhereTheReportIs() {
 }
 
 void ConversionWindowTest::reportKindChangesTheExtensionAtOnce() {
-    // Each row: what is written (A the ADIS file, O the output name as typed, K the kind by its
-    // index) and the output name afterwards.
-    struct Step {
-        char field;
-        const char* text;
-        const char* output;
-    };
-    const Step steps[] = {
-        {'K', "2", ""},
-        {'A', "/d/herde.ads", "/d/herde.xls"},
-        {'K', "3", "/d/herde.txt"},
-        {'K', "0", "/d/herde.html"},
-        {'A', "/d/zwei.vit", "/d/zwei.html"},
-        {'O', "/e/Mein Bericht.dat", "/e/Mein Bericht.dat"},
-        {'K', "2", "/e/Mein Bericht.xls"},
-        {'A', "/d/drei.ads", "/e/Mein Bericht.xls"},
-        {'K', "1", "/e/Mein Bericht.html"},
-        {'O', "", ""},
-        {'K', "3", ""},
-        {'A', "/d/vier.ads", "/d/vier.txt"},
-    };
     auto form = MakeForm();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    for (const Step& step : steps) {
-        const QString text = QString::fromUtf8(step.text);
-        if (step.field == 'A') {
-            form.adisFileEdit->setFileName(text);
-        } else if (step.field == 'O') {
-            form.outputFileEdit->edit()->setText(text);
-        } else {
-            ClickIndicator(form.reportKindChoice->item(text.toInt()));
-        }
-        QVERIFY2(form.outputFileEdit->fileName() == QString::fromUtf8(step.output),
-                 qPrintable(QStringLiteral("after %1 '%2': output '%3'")
-                                .arg(QChar::fromLatin1(step.field), text,
-                                     form.outputFileEdit->fileName())));
-    }
+    const QString failure =
+        FollowNameSteps(form, {
+                                  {'K', "2", ""},
+                                  {'A', "/d/herde.ads", "/d/herde.xls"},
+                                  {'K', "3", "/d/herde.txt"},
+                                  {'K', "0", "/d/herde.html"},
+                                  {'A', "/d/zwei.vit", "/d/zwei.html"},
+                                  {'O', "/e/Mein Bericht.dat", "/e/Mein Bericht.dat"},
+                                  {'K', "2", "/e/Mein Bericht.xls"},
+                                  {'A', "/d/drei.ads", "/e/Mein Bericht.xls"},
+                                  {'K', "1", "/e/Mein Bericht.html"},
+                                  {'O', "", ""},
+                                  {'K', "3", ""},
+                                  {'A', "/d/vier.ads", "/d/vier.txt"},
+                              });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void ConversionWindowTest::windowGrowsInWidthAndFieldsShowTheFileName() {
