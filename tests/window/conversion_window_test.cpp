@@ -1253,8 +1253,14 @@ void ConversionWindowTest::controlsTextsAndOrder() {
     QCOMPARE(form.outputFileLabel->text(), QStringLiteral("Ausgabe-Datei"));
     QCOMPARE(form.reportKindChoice->title(), QStringLiteral("Ausgabe"));
     const QStringList items = {"HTML (ausführlich)", "HTML kompakt", "Microsoft Excel", "Text"};
-    QCOMPARE(form.reportKindChoice->count(), 4);
-    for (int i = 0; i < 4; ++i) QCOMPARE(form.reportKindChoice->item(i)->text(), items[i]);
+    // One choice per report kind, in the order of the table; the first four are these.
+    QCOMPARE(form.reportKindChoice->count(), static_cast<int>(kReportKinds.size()));
+    for (int i = 0; i < form.reportKindChoice->count(); ++i) {
+        const std::string_view label = kReportKinds[static_cast<std::size_t>(i)].windowLabel;
+        QCOMPARE(form.reportKindChoice->item(i)->text(),
+                 QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())));
+        if (i < items.size()) QCOMPARE(form.reportKindChoice->item(i)->text(), items[i]);
+    }
     QCOMPARE(form.reportKindChoice->checkedIndex(), 1);
     QCOMPARE(form.openReportCheck->text(), QStringLiteral("Anzeigeprogramm anschließend starten"));
     QCOMPARE(form.closeWindowCheck->text(), QStringLiteral("Hofblick anschließend schließen"));
