@@ -25,6 +25,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 #include "adis/file_names.h"
@@ -449,20 +450,26 @@ void ConversionWindow::startConversion(const std::string& adisFile, ReportKind k
     }
 
     // Errors that no step foresees end the run with their text; nothing is opened or closed.
-    worker_ = std::thread(
-        [this, conversion = conversion_, folder = programFolder_, adisFile, kind, outputFile] {
-            RunOutcome outcome;
-            try {
-                outcome.message = MessageOfConversion(
-                    [&] { return conversion(folder, adisFile, kind, outputFile, &progress_); });
-            } catch (const ConversionCancelled&) {
-                outcome.cancelled = true;
-            }
-            QMetaObject::invokeMethod(
-                this,
-                [this, outcome, kind, outputFile] { finishConversion(outcome, kind, outputFile); },
-                Qt::QueuedConnection);
-        });
+    auto run = [this, conversion = conversion_, folder = programFolder_, adisFile, kind,
+                outputFile] {
+        RunOutcome outcome;
+        try {
+            outcome.message = MessageOfConversion(
+                [&] { return conversion(folder, adisFile, kind, outputFile, &progress_); });
+        } catch (const ConversionCancelled&) {
+            outcome.cancelled = true;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, outcome, kind, outputFile] { finishConversion(outcome, kind, outputFile); },
+            Qt::QueuedConnection);
+    };
+    try {
+        worker_ = std::thread(std::move(run));
+    } catch (const std::system_error& e) {
+        // No thread to be had: the run ends before it began.
+        finishConversion({std::string(kMsgUnexpectedError) + e.what(), false}, kind, outputFile);
+    }
 }
 
 void ConversionWindow::onProgressTick() {
@@ -476,7 +483,7 @@ void ConversionWindow::onProgressTick() {
 
 void ConversionWindow::finishConversion(const RunOutcome& outcome, ReportKind kind,
                                         const std::string& outputFile) {
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
     progressTimer_.stop();
     progressRow_->hide();
     inputs_->setEnabled(true);
