@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Hofblick (installing missing Debian packages first) and runs every test: the unit tests,
-# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a
-# short fixed time.
+# an install into a temporary prefix with the Debian packages built from it, the unit tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a short fixed time.
 set -euo pipefail
 HOFBLICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tools/setup.sh
@@ -14,6 +14,9 @@ hofblick_install_packages
 echo "== Unit tests"
 hofblick_build "$HOFBLICK_ROOT/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir "$HOFBLICK_ROOT/build-test" --output-on-failure -j2
+
+echo "== Install and Debian packages"
+"$HOFBLICK_ROOT/tests/install/install_test.sh" "$HOFBLICK_ROOT/build-test"
 
 echo "== Unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 hofblick_build "$HOFBLICK_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DHOFBLICK_SANITIZE=ON \

@@ -1,79 +1,77 @@
-// Command-line scan and checks of the batch conversion.
+// Command-line settings and the run of the batch conversion.
 #include "app/batch_conversion.h"
 
-#include <new>
-#include <optional>
-
-#include "adis/conversion_error.h"
 #include "app/command_line.h"
 #include "app/conversion.h"
-#include "report/reports.h"
 
 namespace {
-
-// The kind whose "/OUTPUT=" switch is the whole argument (in any letter case).
-std::optional<ReportKind> ReportKindOfSwitch(const std::string& argument) {
-    for (const ReportKindInfo& row : kReportKinds) {
-        if (MatchesWhole(argument, row.outputSwitch)) return row.kind;
-    }
-    return std::nullopt;
-}
 
 struct BatchSettings {
     ReportKind outputKind = kBatchDefaultKind;
     std::string inputFileName;
     std::string outputFileName;
     bool batchRequested = false;
+    std::vector<std::string> unknownOutputs;  // "/OUTPUT=" values that name no kind
 };
 
-// One scan over all arguments; the first matching switch of the table applies, the last
-// occurrence of a switch wins.
-BatchSettings ScanCommandLine(const std::vector<std::string>& arguments) {
+// The last occurrence of a switch wins.
+BatchSettings SettingsOf(const std::vector<std::string>& arguments) {
     BatchSettings settings;
-    for (const std::string& arg : arguments) {
-        if (const auto kind = ReportKindOfSwitch(arg)) {
-            settings.outputKind = *kind;
-        } else if (MatchesStart(arg, "/INFILE=")) {
-            settings.inputFileName = arg.substr(8);
-        } else if (MatchesStart(arg, "/OUTFILE=")) {
-            settings.outputFileName = arg.substr(9);
-        } else if (MatchesStart(arg, "/BATCH")) {
-            settings.batchRequested = true;
+    for (const CommandLineSwitch& s : ScanSwitches(arguments)) {
+        switch (s.kind) {
+            case SwitchKind::Output:
+                settings.outputKind = s.reportKind;
+                break;
+            case SwitchKind::UnknownOutput:
+                settings.unknownOutputs.push_back(s.value);
+                break;
+            case SwitchKind::InFile:
+                settings.inputFileName = s.value;
+                break;
+            case SwitchKind::OutFile:
+                settings.outputFileName = s.value;
+                break;
+            case SwitchKind::Batch:
+                settings.batchRequested = true;
+                break;
+            case SwitchKind::OnlyPath:
+            case SwitchKind::InitPath:
+            case SwitchKind::OutPath:
+                break;  // presets of the window
         }
     }
     return settings;
 }
 
 // The checks and the conversion; returns the message of the first failing step, or empty.
-std::string RunChecksAndConvert(const BatchSettings& settings, const std::string& programFolder) {
-    if (!AdisFileExists(settings.inputFileName)) return std::string(kMsgAdisFileMissing);
-    if (!DictionaryExists(programFolder)) return std::string(kMsgDictionaryMissing);
-    if (settings.outputFileName.empty()) return std::string(kMsgOutputFileMissing);
-    if (OutputIsAdisFile(settings.inputFileName, settings.outputKind, settings.outputFileName)) {
-        return std::string(kMsgOutputIsInput);
-    }
+std::string CheckAndConvert(const BatchSettings& settings, const std::string& programFolder) {
+    const ConversionCheck check = CheckConversion(programFolder, settings.inputFileName,
+                                                  settings.outputKind, settings.outputFileName);
+    if (check != ConversionCheck::Passed) return std::string(MessageOf(check));
     return ConvertAdisFile(programFolder, settings.inputFileName, settings.outputKind,
                            settings.outputFileName);
 }
 
 }  // namespace
 
+std::string UnknownOutputWarning(const std::string& value, ReportKind kept) {
+    return "Unbekannte Ausgabeart »" + value + "« – die Einstellung bleibt »" +
+           std::string(ReportKindRow(kept).windowLabel) + "« (" +
+           std::string(ReportKindRow(kept).outputSwitch) + ").";
+}
+
 bool RunBatchConversion(const std::vector<std::string>& arguments, const std::string& programFolder,
-                        std::ostream& out, int& exitCode) {
+                        std::ostream& out, std::ostream& warnings, int& exitCode) {
     if (arguments.size() < 2) return false;
-    const BatchSettings settings = ScanCommandLine(arguments);
+    const BatchSettings settings = SettingsOf(arguments);
     if (!settings.batchRequested) return false;
 
-    std::string message;
-    try {
-        message = RunChecksAndConvert(settings, programFolder);
-    } catch (const ConversionError& e) {
-        message = e.what();
-    } catch (const std::bad_alloc&) {
-        message = kMsgOutOfMemory;
-    } catch (const std::exception& e) {
-        message = std::string(kMsgUnexpectedError) + e.what();
+    for (const std::string& value : settings.unknownOutputs) {
+        warnings << UnknownOutputWarning(value, settings.outputKind) << '\n';
     }
+    warnings.flush();
+    const std::string message =
+        MessageOfConversion([&] { return CheckAndConvert(settings, programFolder); });
     if (message.empty()) {
         exitCode = 0;
     } else {

@@ -1,5 +1,70 @@
-// Switch recognition shared by the batch run and the window's presets.
+// The one table of command-line switches.
 #include "app/command_line.h"
+
+#include <array>
+#include <optional>
+
+namespace {
+
+struct SwitchSpec {
+    SwitchKind kind;
+    std::string_view text;
+    bool wholeArgument;  // otherwise the switch is the argument's beginning
+};
+
+// The switches besides the report kinds, in the order in which they are tried after "/ONLYPATH"
+// and the report kinds.
+constexpr std::array<SwitchSpec, 5> kValueSwitches = {{
+    {SwitchKind::InitPath, "/INITPATH=", false},
+    {SwitchKind::OutPath, "/OUTPATH=", false},
+    {SwitchKind::InFile, "/INFILE=", false},
+    {SwitchKind::OutFile, "/OUTFILE=", false},
+    {SwitchKind::Batch, "/BATCH", false},
+}};
+constexpr SwitchSpec kOnlyPath = {SwitchKind::OnlyPath, "/ONLYPATH", true};
+
+constexpr bool EveryKindHasAnOutputSwitch() {
+    for (const ReportKindInfo& row : kReportKinds) {
+        if (!row.outputSwitch.starts_with(kOutputSwitchPrefix) ||
+            row.outputSwitch.size() == kOutputSwitchPrefix.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryKindHasAnOutputSwitch(),
+              "a report kind's switch is /OUTPUT= followed by its name");
+
+bool Matches(const std::string& upper, const SwitchSpec& spec) {
+    return spec.wholeArgument ? upper == spec.text : upper.starts_with(spec.text);
+}
+
+std::optional<CommandLineSwitch> Recognise(const std::string& argument) {
+    const std::string upper = UpperCased(argument);
+    if (Matches(upper, kOnlyPath)) return CommandLineSwitch{SwitchKind::OnlyPath, {}};
+    for (const ReportKindInfo& row : kReportKinds) {
+        if (upper == row.outputSwitch) return CommandLineSwitch{SwitchKind::Output, {}, row.kind};
+    }
+    if (upper.starts_with(kOutputSwitchPrefix)) {
+        return CommandLineSwitch{SwitchKind::UnknownOutput,
+                                 argument.substr(kOutputSwitchPrefix.size())};
+    }
+    for (const SwitchSpec& spec : kValueSwitches) {
+        if (Matches(upper, spec))
+            return CommandLineSwitch{spec.kind, argument.substr(spec.text.size())};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<CommandLineSwitch> ScanSwitches(const std::vector<std::string>& arguments) {
+    std::vector<CommandLineSwitch> switches;
+    for (const std::string& argument : arguments) {
+        if (auto recognised = Recognise(argument)) switches.push_back(std::move(*recognised));
+    }
+    return switches;
+}
 
 std::string UpperCased(std::string_view text) {
     std::string upper(text);

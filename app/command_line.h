@@ -1,20 +1,41 @@
-// Recognising command-line switches: an upper-cased copy of the argument is compared with the
-// switch, either as a whole or at its beginning; a value is taken from the argument as typed.
+// The command-line switches of the batch run and of the window's presets, recognised in one place.
+//
+// An upper-cased copy of each argument is compared with the switches, either as a whole or at its
+// beginning; a value is taken from the argument as typed, from the character after the switch to
+// the end. The report kinds' switches come from the table of report kinds.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "report/report_kinds.h"
+
+enum class SwitchKind {
+    OnlyPath,       // "/ONLYPATH" (whole): the window serves a calling program
+    Output,         // a report kind's "/OUTPUT=..." switch (whole)
+    UnknownOutput,  // "/OUTPUT=" followed by a value that names no report kind
+    InitPath,       // "/INITPATH=folder": start folder of the ADIS file dialog
+    OutPath,        // "/OUTPATH=folder": start folder of the output file dialog
+    InFile,         // "/INFILE=name"
+    OutFile,        // "/OUTFILE=name"
+    Batch,          // "/BATCH" and anything after it
+};
+
+// One argument recognised as a switch.
+struct CommandLineSwitch {
+    SwitchKind kind;
+    std::string value;  // as typed after the switch text; the unknown value of UnknownOutput
+    ReportKind reportKind = kBatchDefaultKind;  // the kind that an Output switch selects
+};
+
+// The prefix of every report kind's switch.
+inline constexpr std::string_view kOutputSwitchPrefix = "/OUTPUT=";
+
+// The switches among `arguments`, in their order; an argument that matches no switch is left out.
+// Where one argument could match several switches, the first of the table wins: "/ONLYPATH", the
+// report kinds, "/INITPATH=", "/OUTPATH=", "/INFILE=", "/OUTFILE=", "/BATCH".
+std::vector<CommandLineSwitch> ScanSwitches(const std::vector<std::string>& arguments);
 
 // ASCII letters upper-cased; the switches are ASCII.
 std::string UpperCased(std::string_view text);
-
-// True when the upper-cased argument equals the switch.
-inline bool MatchesWhole(std::string_view argument, std::string_view switchText) {
-    return UpperCased(argument) == switchText;
-}
-
-// True when the upper-cased argument begins with the switch.
-inline bool MatchesStart(std::string_view argument, std::string_view switchText) {
-    return argument.size() >= switchText.size() &&
-           UpperCased(argument.substr(0, switchText.size())) == switchText;
-}

@@ -2,6 +2,7 @@
 #include "app/conversion.h"
 
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -19,12 +20,33 @@ bool OutputIsAdisFile(const std::string& adisFileName, ReportKind kind,
     return !ec && same;
 }
 
-bool AdisFileExists(const std::string& adisFileName) {
-    return FileExists(adisFileName);
+ConversionCheck CheckConversion(const std::string& programFolder, const std::string& adisFileName,
+                                ReportKind kind, const std::string& outputFileName) {
+    if (!FileExists(adisFileName)) return ConversionCheck::AdisFileMissing;
+    if (!FileExists(FindFileIgnoringCase(programFolder, "elemente.dat"))) {
+        return ConversionCheck::DictionaryMissing;
+    }
+    if (outputFileName.empty()) return ConversionCheck::OutputFileMissing;
+    if (OutputIsAdisFile(adisFileName, kind, outputFileName)) {
+        return ConversionCheck::OutputIsAdisFile;
+    }
+    return ConversionCheck::Passed;
 }
 
-bool DictionaryExists(const std::string& programFolder) {
-    return FileExists(FindFileIgnoringCase(programFolder, "elemente.dat"));
+std::string_view MessageOf(ConversionCheck check) {
+    switch (check) {
+        case ConversionCheck::Passed:
+            return {};
+        case ConversionCheck::AdisFileMissing:
+            return kMsgAdisFileMissing;
+        case ConversionCheck::DictionaryMissing:
+            return kMsgDictionaryMissing;
+        case ConversionCheck::OutputFileMissing:
+            return kMsgOutputFileMissing;
+        case ConversionCheck::OutputIsAdisFile:
+            return kMsgOutputIsInput;
+    }
+    return {};
 }
 
 std::string ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
@@ -46,4 +68,18 @@ std::string ConvertAdisFile(const std::string& programFolder, const std::string&
     }
     writer(ReportInput{*file, dictionary, adisFileName, FormatOptions{}, progress}, outputFileName);
     return {};
+}
+
+std::string MessageOfConversion(const std::function<std::string()>& convert) {
+    try {
+        return convert();
+    } catch (const ConversionCancelled&) {
+        throw;
+    } catch (const ConversionError& e) {
+        return e.what();
+    } catch (const std::bad_alloc&) {
+        return std::string(kMsgOutOfMemory);
+    } catch (const std::exception& e) {
+        return std::string(kMsgUnexpectedError) + e.what();
+    }
 }

@@ -2,6 +2,7 @@
 // messages, then dictionary, reader and the report writer of the chosen kind.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,16 +31,27 @@ inline constexpr std::string_view kMsgOutOfMemory =
     "Für diese Umwandlung reicht der Arbeitsspeicher nicht aus.";
 inline constexpr std::string_view kMsgUnexpectedError = "Unerwarteter Fehler: ";
 
+// The checks that come before a conversion, in the order in which they run; the first that fails
+// ends the conversion with its message, before anything is read or written.
+enum class ConversionCheck {
+    Passed,
+    AdisFileMissing,    // no file of the ADIS file name (an empty name included)
+    DictionaryMissing,  // no Elemente.dat (in any letter case) in the program folder
+    OutputFileMissing,  // the output name is empty
+    OutputIsAdisFile,   // the report would be written over the ADIS file itself
+};
+
+// Runs the checks in their order and returns the first that fails, or Passed.
+ConversionCheck CheckConversion(const std::string& programFolder, const std::string& adisFileName,
+                                ReportKind kind, const std::string& outputFileName);
+
+// The message of a failed check (empty for Passed).
+std::string_view MessageOf(ConversionCheck check);
+
 // True when the report of `kind` would be written over the ADIS file itself (both names lead to
 // one existing file).
 bool OutputIsAdisFile(const std::string& adisFileName, ReportKind kind,
                       const std::string& outputFileName);
-
-// True when the ADIS file exists (an empty name gives false).
-bool AdisFileExists(const std::string& adisFileName);
-
-// True when Elemente.dat (in any letter case) exists in the program folder.
-bool DictionaryExists(const std::string& programFolder);
 
 // Loads the dictionary, reads the ADIS file with formatted values and decoded ear tags, and hands
 // the model to the writer of `kind`. Returns the empty text on success, otherwise the message of
@@ -50,3 +62,8 @@ bool DictionaryExists(const std::string& programFolder);
 std::string ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
                             ReportKind kind, const std::string& outputFileName,
                             ConversionProgress* progress = nullptr);
+
+// Calls `convert` and returns its message; an error that no step foresees (ConversionError, lack
+// of memory, any other exception) becomes its German message instead. ConversionCancelled passes
+// through to the caller.
+std::string MessageOfConversion(const std::function<std::string()>& convert);

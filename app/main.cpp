@@ -14,7 +14,8 @@
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     int exitCode = 0;
-    if (RunBatchConversion(arguments, ProgramFolder(), std::cout, exitCode)) return exitCode;
+    if (RunBatchConversion(arguments, ProgramFolder(), std::cout, std::cerr, exitCode))
+        return exitCode;
 #ifdef HOFBLICK_WITH_WINDOW
     return RunWindowFromLibrary(argc, argv);
 #else

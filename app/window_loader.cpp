@@ -6,16 +6,26 @@
 #include <iostream>
 #include <string>
 
+#include "adis/file_names.h"
+#include "app/help_page.h"
 #include "app/program_folder.h"
 
 int RunWindowFromLibrary(int argc, char** argv) {
     const std::string library = ProgramFolder() + HOFBLICK_WINDOW_LIBRARY;
+    if (!FileExists(library)) {
+        // Installed from the packages, the window comes with hofblick-gui.
+        std::cout << "Das Fenster von Hofblick ist nicht installiert (" << library
+                  << " fehlt; Paket hofblick-gui). Für eine Umwandlung ohne Fenster: "
+                  << BatchSynopsis() << '\n';
+        std::cout.flush();
+        return 1;
+    }
     void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    using TRunWindow = int (*)(int, char**);
+    using RunWindowFunction = int (*)(int, char**);
     const auto run =
         handle == nullptr
             ? nullptr
-            : reinterpret_cast<TRunWindow>(::dlsym(handle, "HofblickRunConversionWindow"));
+            : reinterpret_cast<RunWindowFunction>(::dlsym(handle, "HofblickRunConversionWindow"));
     if (run == nullptr) {
         const char* reason = ::dlerror();
         std::cout << "Das Fenster von Hofblick kann nicht geladen werden (" << library

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 
 #include "app/batch_conversion.h"
+#include "app/command_line.h"
 #include "app/conversion.h"
+#include "app/help_page.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +26,7 @@ struct Outcome {
     bool batch = false;
     int exitCode = -1;
     std::string output;
+    std::string warnings;
 };
 
 // A program folder with a dictionary, an ADIS file, and a place for the report.
@@ -40,8 +44,10 @@ struct BatchEnv {
     Outcome Convert(const std::vector<std::string>& args) {
         Outcome o;
         std::ostringstream out;
-        o.batch = RunBatchConversion(args, program, out, o.exitCode);
+        std::ostringstream warnings;
+        o.batch = RunBatchConversion(args, program, out, warnings, o.exitCode);
         o.output = out.str();
+        o.warnings = warnings.str();
         return o;
     }
 
@@ -195,6 +201,137 @@ TEST(BatchOutput, SwitchesSelectTheReportAndTheLastOneWins) {
     }
 }
 
+TEST_F(Batch, UnknownOutputKindIsIgnoredWithAWarning) {
+    struct Case {
+        std::vector<std::string> switches;
+        std::string_view warnings;
+    };
+    const Case cases[] = {
+        {{"/OUTPUT=PDF"},
+         "Unbekannte Ausgabeart »PDF« – die Einstellung bleibt »HTML (ausführlich)« "
+         "(/OUTPUT=HTML).\n"},
+        {{"/OUTPUT=TEXT", "/output=pdf"},
+         "Unbekannte Ausgabeart »pdf« – die Einstellung bleibt »Text« (/OUTPUT=TEXT).\n"},
+        {{"/OUTPUT=TEXT", "/OUTPUT=HTML "},
+         "Unbekannte Ausgabeart »HTML « – die Einstellung bleibt »Text« (/OUTPUT=TEXT).\n"},
+        {{"/OUTPUT=", "/OUTPUT=X", "/OUTPUT=TEXT"},
+         "Unbekannte Ausgabeart »« – die Einstellung bleibt »Text« (/OUTPUT=TEXT).\n"
+         "Unbekannte Ausgabeart »X« – die Einstellung bleibt »Text« (/OUTPUT=TEXT).\n"},
+        {{"/OUTPUT=TEXT", "/OUTPUTS=PDF", "/OUTPUT"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switches.back());
+        BatchEnv env;
+        std::vector<std::string> args = {"/BATCH", env.In(), env.Out()};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        const Outcome o = env.Convert(args);
+        EXPECT_EQ(o.warnings, c.warnings);
+        EXPECT_EQ(o.output, "") << "standard output stays as it was";
+        EXPECT_EQ(o.exitCode, 0);
+    }
+    // A failing run warns as well; its message and exit code are unchanged.
+    const Outcome failed = Convert({"/BATCH", "/OUTPUT=PDF", In()});
+    EXPECT_EQ(failed.output, Line(kMsgOutputFileMissing));
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.warnings.find("»PDF«"), std::string::npos);
+    // Without a batch run nothing is said: the window ignores the value.
+    const Outcome window = Convert({"/OUTPUT=PDF", In()});
+    EXPECT_FALSE(window.batch);
+    EXPECT_EQ(window.warnings, "");
+}
+
+TEST(CommandLine, EveryReportKindHasItsSwitchInAnyLetterCase) {
+    for (const ReportKindInfo& row : kReportKinds) {
+        SCOPED_TRACE(row.outputSwitch);
+        std::string lower(row.outputSwitch);
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const std::string& argument : {std::string(row.outputSwitch), lower}) {
+            const std::vector<CommandLineSwitch> found = ScanSwitches({argument});
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].kind, SwitchKind::Output);
+            EXPECT_EQ(found[0].reportKind, row.kind);
+        }
+    }
+}
+
+TEST(CommandLine, ValuesAreTakenAsTypedAndOtherArgumentsLeftOut) {
+    const std::vector<CommandLineSwitch> found =
+        ScanSwitches({"/infile=/D/Kuh.ADS", "datei.ads", "/OutFile=B.txt", "/INITPATH=/a",
+                      "/outpath=/B", "/onlypath", "/ONLYPATH ", "/Batch=ja", "/BATC"});
+    const std::vector<std::pair<SwitchKind, std::string>> expected = {
+        {SwitchKind::InFile, "/D/Kuh.ADS"}, {SwitchKind::OutFile, "B.txt"},
+        {SwitchKind::InitPath, "/a"},       {SwitchKind::OutPath, "/B"},
+        {SwitchKind::OnlyPath, ""},         {SwitchKind::Batch, "=ja"},
+    };
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(found[i].kind, expected[i].first);
+        EXPECT_EQ(found[i].value, expected[i].second);
+    }
+}
+
+TEST(HelpPage, PlaceholdersAreFilledFromTheTableOfReportKinds) {
+    const std::string page =
+        FillHelpPage("<table>\n@REPORT_KIND_ROWS@</table> @DEFAULT_BATCH_KIND@ @OTHER@ a < b");
+    // One row per kind, in the order of the table.
+    std::size_t at = 0;
+    for (const ReportKindInfo& row : kReportKinds) {
+        SCOPED_TRACE(row.outputSwitch);
+        at = page.find("<tr><td>" + std::string(row.windowLabel) + "</td>", at);
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t end = page.find("</tr>\n", at);
+        const std::string line = page.substr(at, end - at);
+        EXPECT_NE(line.find("<code>" + std::string(row.outputSwitch) + "</code>"),
+                  std::string::npos);
+        EXPECT_NE(
+            line.find("&lt;Name&gt;" + std::string(row.nameSuffix) + std::string(row.extension)),
+            std::string::npos);
+        at = end;
+    }
+    EXPECT_NE(page.find("</table> HTML (ausführlich) @OTHER@ a < b"), std::string::npos)
+        << "the batch default's label; unknown placeholders and the template's text stay";
+}
+
+TEST(HelpPage, SwitchValuesOfTheSynopsisSelectEveryKindInOrder) {
+    const std::string synopsis = BatchSynopsis();
+    const std::string prefix = "hofblick /BATCH /INFILE=<ADIS-Datei> /OUTFILE=<Ausgabe-Datei> [";
+    ASSERT_EQ(synopsis.rfind(prefix, 0), 0u) << synopsis;
+    ASSERT_EQ(synopsis.back(), ']');
+    std::string values = synopsis.substr(prefix.size(), synopsis.size() - prefix.size() - 1);
+    ASSERT_EQ(values.rfind("/OUTPUT=", 0), 0u);
+    values = values.substr(8);
+    EXPECT_EQ(values, OutputSwitchValues());
+    std::vector<std::string> arguments;
+    for (std::size_t start = 0, bar = 0; bar != std::string::npos; start = bar + 1) {
+        bar = values.find('|', start);
+        arguments.push_back("/OUTPUT=" + values.substr(start, bar - start));
+    }
+    const std::vector<CommandLineSwitch> found = ScanSwitches(arguments);
+    ASSERT_EQ(found.size(), kReportKinds.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].kind, SwitchKind::Output);
+        EXPECT_EQ(found[i].reportKind, kReportKinds[i].kind);
+    }
+}
+
+TEST(HelpPage, TheBuiltPageNamesEveryReportKindAndItsSwitch) {
+    const std::string page = ReadBytes(std::string(HOFBLICK_PROGRAM_DIR) + "/" + kHelpPageFile);
+    ASSERT_FALSE(page.empty()) << "the help page lies beside the program";
+    for (const ReportKindInfo& row : kReportKinds) {
+        SCOPED_TRACE(row.outputSwitch);
+        EXPECT_NE(page.find(std::string(row.windowLabel)), std::string::npos);
+        EXPECT_NE(page.find(std::string(row.outputSwitch)), std::string::npos);
+        EXPECT_NE(page.find(std::string(row.extension)), std::string::npos);
+    }
+    EXPECT_EQ(page.find('@'), std::string::npos) << "every placeholder is filled";
+    for (const std::string_view message :
+         {kMsgAdisFileMissing.substr(0, 30), kMsgDictionaryMissing, kMsgDictionaryReadError,
+          kMsgAdisReadError, kMsgOutOfMemory}) {
+        EXPECT_NE(page.find(std::string(message)), std::string::npos) << message;
+    }
+}
+
 TEST_F(Batch, ReplacesAnExistingOutputWithoutAsking) {
     WriteBytes(dir.File("bericht.txt"), "alt");
     const Outcome o = Convert({"/BATCH", "/OUTPUT=TEXT", In(), Out()});
@@ -252,8 +389,14 @@ TEST_F(Batch, TheProgramConvertsWithoutADisplay) {
 
 #ifdef HOFBLICK_WITH_WINDOW
     // The window lives in a library beside the program, loaded only to open the window; without
-    // it the program says so instead of failing silently.
+    // it the program says so instead of failing silently, and one that cannot be loaded as well.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    EXPECT_EQ(RunHofblick({adis}, output, program + "hofblick"), 1);
+    EXPECT_EQ(output.rfind("Das Fenster von Hofblick ist nicht installiert (" + program, 0), 0u)
+        << output;
+    EXPECT_NE(output.find("Paket hofblick-gui"), std::string::npos) << output;
+    EXPECT_NE(output.find(BatchSynopsis()), std::string::npos) << output;
+    WriteBytes(program + "libhofblick_window.so", "keine Bibliothek");
     EXPECT_EQ(RunHofblick({adis}, output, program + "hofblick"), 1);
     EXPECT_EQ(output.rfind("Das Fenster von Hofblick kann nicht geladen werden (" + program, 0), 0u)
         << output;

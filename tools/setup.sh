@@ -2,7 +2,10 @@
 # need when they are missing. Sourced, not run.
 
 HOFBLICK_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev clang libclang-rt-dev
-                   python3 python3-xlrd time)
+                   python3 python3-xlrd time
+                   # the install and package test
+                   dpkg-dev file desktop-file-utils xdg-utils shared-mime-info
+                   libfile-mimeinfo-perl)
 
 hofblick_missing_packages() {
     local missing=()

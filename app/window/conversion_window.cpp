@@ -1,47 +1,65 @@
-// The conversion window: its controls, the command-line presets, the derived output name and the
-// conversion behind "Ausgeben".
+// The conversion window: its controls, the command-line presets, the derived output name, and the
+// conversion behind "Ausgeben" on a worker thread with its progress, cancelling and aftermath.
 #include "app/window/conversion_window.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <filesystem>
-#include <new>
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
-#include "adis/conversion_error.h"
 #include "adis/file_names.h"
 #include "app/command_line.h"
 #include "app/conversion.h"
+#include "app/help_page.h"
+#include "app/window/document_opener.h"
+#include "app/window/file_name_edit.h"
 #include "app/window/message_dialogs.h"
 #include "app/window/output_name.h"
-#include "app/window/report_opener.h"
+#include "app/window/radio_group.h"
+#include "report/reports.h"
 
 namespace {
 
 constexpr char kOverwriteQuestion[] =
     "Die Datei %s ist bereits vorhanden.\r\rSoll diese Datei überschrieben werden?";
+constexpr char kLargeReportQuestion[] = "Der Bericht ist %s MB groß. Trotzdem öffnen?";
+constexpr char kCancelQuestion[] =
+    "Die Umwandlung läuft noch.\rSoll sie abgebrochen und Hofblick geschlossen werden?";
+constexpr char kReportWritten[] = "Bericht gespeichert in:";
+constexpr char kCancelled[] = "Die Umwandlung wurde abgebrochen.";
+constexpr char kFolderNotOpened[] = "Der Ordner %s konnte nicht geöffnet werden.";
 
 constexpr char kLinkText[] = "Hofblick – Hilfe und Hinweise";
-constexpr char kLinkHint[] = "Öffnet die Hinweise zu Hofblick (README.md)";
-constexpr char kNotesFile[] = "README.md";
+constexpr char kLinkHint[] = "Öffnet die Hilfe zu Hofblick im Browser";
+constexpr char kHelpPageMissing[] = "Die Hilfeseite %s ist nicht vorhanden.";
+constexpr char kHelpPageNotOpened[] =
+    "Die Hilfeseite konnte nicht geöffnet werden.\rSie liegt hier:\r%s";
 
-// The distances of the original arrangement (pixels at 96 dpi): 7 between a label and its field
-// or between the check boxes, 11 between groups, an inner border of 8, a content width of 257.
+// Distances in pixels at 96 dpi: 7 between a label and its field and between the check boxes,
+// 11 between groups of controls, an inner border of 8. The content is at least 257 wide, room for
+// the longest check-box text; the buttons are 101 × 29, wide enough for "Ausgeben" and
+// "Schließen" with space around them.
 constexpr int kNear = 7;
 constexpr int kApart = 11;
 constexpr int kBorder = 8;
@@ -49,9 +67,21 @@ constexpr int kContentWidth = 257;
 constexpr int kButtonWidth = 101;
 constexpr int kButtonHeight = 29;
 constexpr int kRadioGroupHeight = 117;
+// How often the progress bar follows the conversion.
+constexpr int kProgressTickMs = 50;
 
 QString FromFileSystem(const std::string& name) {
     return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString LinkHtml(const QString& target, const QString& text) {
+    return QStringLiteral(
+               "<a href=\"%1\" style=\"color:#0000ff; text-decoration:underline\">%2</a>")
+        .arg(target.toHtmlEscaped(), text.toHtmlEscaped());
 }
 
 // The first local file among dropped URLs, or empty.
@@ -63,231 +93,505 @@ QString FirstLocalFile(const QMimeData* mime) {
     return {};
 }
 
-}  // namespace
-
-TForm1::TForm1(std::string programFolder, const std::vector<std::string>& arguments,
-               IMessageDialogs& dialogs, IReportOpener& opener, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      programFolder_(std::move(programFolder)),
-      dialogs_(dialogs),
-      opener_(opener) {
-    CreateControls();
-    FormCreate(arguments);
+// The report kinds' labels, in the order of the table.
+QStringList ReportKindLabels() {
+    QStringList labels;
+    for (const ReportKindInfo& row : kReportKinds) labels << FromUtf8(row.windowLabel);
+    return labels;
 }
 
-void TForm1::CreateControls() {
+// The file dialog filter of the output name: the extensions of all report kinds.
+QString OutputFilter() {
+    QStringList patterns;
+    for (const ReportKindInfo& row : kReportKinds) {
+        const QString pattern = QLatin1Char('*') + FromUtf8(row.extension);
+        if (!patterns.contains(pattern)) patterns << pattern;
+    }
+    return QStringLiteral("Ausgabe-Dateien (%1);;Alle Dateien (*)").arg(patterns.join(' '));
+}
+
+// A widget whose height is that of its contents, whatever the window's height.
+template <typename Widget>
+Widget* FixedHeight(Widget* widget) {
+    widget->setSizePolicy(widget->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    return widget;
+}
+
+}  // namespace
+
+void ConversionWindow::RunProgress::Reset() {
+    stop_ = false;
+    phaseAndPerMille_ = 0;
+}
+
+void ConversionWindow::RunProgress::Advance(Phase phase, std::uint64_t done, std::uint64_t total) {
+    const auto perMille =
+        total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total);
+    phaseAndPerMille_ = (phase == Phase::Reading ? 1 : 2) * 10000 + perMille;
+}
+
+std::pair<int, int> ConversionWindow::RunProgress::PhaseAndPerMille() const {
+    const int value = phaseAndPerMille_;
+    return {value / 10000, value % 10000};
+}
+
+ConversionWindow::ConversionWindow(std::string programFolder,
+                                   const std::vector<std::string>& arguments,
+                                   IMessageDialogs& dialogs, IDocumentOpener& opener,
+                                   ConversionFunction conversion, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      programFolder_(std::move(programFolder)),
+      dialogs_(dialogs),
+      opener_(opener),
+      conversion_(conversion ? std::move(conversion) : ConversionFunction(&ConvertAdisFile)) {
+    createControls();
+    applyCommandLine(arguments);
+}
+
+ConversionWindow::~ConversionWindow() {
+    if (worker_.joinable()) {
+        progress_.RequestStop();
+        worker_.join();
+    }
+}
+
+void ConversionWindow::createControls() {
     setWindowTitle(QStringLiteral("Hofblick"));
     setAcceptDrops(true);
 
-    Label1 = new QLabel(QStringLiteral("ADIS Datei"), this);
-    ADISDatei =
-        new TFileNameEdit(TFileNameEdit::dkOpen, QStringLiteral("ADIS Datei auswählen"),
-                          QStringLiteral("ADIS Dateien (*.ads *.vit);;Alle Dateien (*)"), this);
-    ADISDatei->setObjectName(QStringLiteral("ADISDatei"));
-    AusgabeArt =
-        new TRadioGroup(QStringLiteral("Ausgabe"),
-                        {QStringLiteral("HTML (ausführlich)"), QStringLiteral("HTML kompakt"),
-                         QStringLiteral("Microsoft Excel"), QStringLiteral("Text")},
-                        this);
-    AusgabeArt->SetItemIndex(1);
-    Label2 = new QLabel(QStringLiteral("Ausgabe-Datei"), this);
-    AusgabeDatei = new TFileNameEdit(
-        TFileNameEdit::dkSave, QStringLiteral("Ausgabe Datei auswählen"),
-        QStringLiteral("Ausgabe-Dateien (*.html *.htm *.xls *.doc *.txt);;Alle Dateien (*)"), this);
-    AusgabeDatei->setObjectName(QStringLiteral("AusgabeDatei"));
-    Anzeigen = new QCheckBox(QStringLiteral("Anzeigeprogramm anschließend starten"), this);
-    Anzeigen->setChecked(true);
-    closeHofblick = new QCheckBox(QStringLiteral("Hofblick anschließend schließen"), this);
-    closeHofblick->setChecked(true);
-    Ausgeben = new QPushButton(QStringLiteral("Ausgeben"), this);
-    Ausgeben->setDefault(true);
-    Schliessen = new QPushButton(QStringLiteral("Schließen"), this);
-    Schliessen->setAutoDefault(false);
-    LinkLabel1 = new QLabel(this);
-    LinkLabel1->setText(QStringLiteral("<a href=\"%1\" style=\"color:#0000ff; "
-                                       "text-decoration:underline\">%2</a>")
-                            .arg(QString::fromLatin1(kNotesFile), QString::fromUtf8(kLinkText)));
-    LinkLabel1->setTextFormat(Qt::RichText);
-    LinkLabel1->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    LinkLabel1->setOpenExternalLinks(false);
-    LinkLabel1->setToolTip(QString::fromUtf8(kLinkHint));
-    LinkLabel1->setCursor(Qt::PointingHandCursor);
+    inputs_ = new QWidget(this);
+    adisFileLabel_ = new QLabel(QStringLiteral("ADIS Datei"), inputs_);
+    adisFileEdit_ =
+        new FileNameEdit(FileNameEdit::DialogKind::Open, QStringLiteral("ADIS Datei auswählen"),
+                         QStringLiteral("ADIS Dateien (*.ads *.vit);;Alle Dateien (*)"), inputs_);
+    reportKindChoice_ = new RadioGroup(QStringLiteral("Ausgabe"), ReportKindLabels(), inputs_);
+    setReportKind(kWindowDefaultKind);
+    outputFileLabel_ = new QLabel(QStringLiteral("Ausgabe-Datei"), inputs_);
+    outputFileEdit_ =
+        new FileNameEdit(FileNameEdit::DialogKind::Save, QStringLiteral("Ausgabe Datei auswählen"),
+                         OutputFilter(), inputs_);
+    openReportCheck_ =
+        new QCheckBox(QStringLiteral("Anzeigeprogramm anschließend starten"), inputs_);
+    openReportCheck_->setChecked(true);
+    closeWindowCheck_ = new QCheckBox(QStringLiteral("Hofblick anschließend schließen"), inputs_);
+    closeWindowCheck_->setChecked(true);
+    outputButton_ = new QPushButton(QStringLiteral("Ausgeben"), inputs_);
+    outputButton_->setDefault(true);
+    closeButton_ = new QPushButton(QStringLiteral("Schließen"), inputs_);
+    closeButton_->setAutoDefault(false);
+
+    progressRow_ = new QWidget(this);
+    progressBar_ = new QProgressBar(progressRow_);
+    progressBar_->setRange(0, 1000);
+    progressBar_->setTextVisible(true);
+    cancelButton_ = new QPushButton(QStringLiteral("Abbrechen"), progressRow_);
+    cancelButton_->setAutoDefault(false);
+    cancelButton_->setMinimumHeight(kButtonHeight);
+
+    statusRow_ = new QWidget(this);
+    statusText_ = new QLabel(statusRow_);
+    statusText_->setTextFormat(Qt::PlainText);
+    statusPath_ = new QLabel(statusRow_);
+    statusPath_->setTextFormat(Qt::PlainText);
+    // The path is shortened to the room there is; the window does not grow for it.
+    statusPath_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    statusLink_ = new QLabel(statusRow_);
+    statusLink_->setTextFormat(Qt::RichText);
+    statusLink_->setText(LinkHtml(QStringLiteral("folder"), QStringLiteral("Ordner öffnen")));
+    statusLink_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    statusLink_->setToolTip(QStringLiteral("Öffnet den Ordner des Berichts"));
+    statusLink_->setCursor(Qt::PointingHandCursor);
+
+    helpLink_ = new QLabel(this);
+    helpLink_->setText(LinkHtml(QString::fromLatin1(kHelpPageFile), QString::fromUtf8(kLinkText)));
+    helpLink_->setTextFormat(Qt::RichText);
+    helpLink_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    helpLink_->setOpenExternalLinks(false);
+    helpLink_->setToolTip(QString::fromUtf8(kLinkHint));
+    helpLink_->setCursor(Qt::PointingHandCursor);
+
+    const std::pair<QWidget*, const char*> names[] = {
+        {inputs_, "inputs"},
+        {adisFileLabel_, "adisFileLabel"},
+        {adisFileEdit_, "adisFileEdit"},
+        {reportKindChoice_, "reportKindChoice"},
+        {outputFileLabel_, "outputFileLabel"},
+        {outputFileEdit_, "outputFileEdit"},
+        {openReportCheck_, "openReportCheck"},
+        {closeWindowCheck_, "closeWindowCheck"},
+        {outputButton_, "outputButton"},
+        {closeButton_, "closeButton"},
+        {progressRow_, "progressRow"},
+        {progressBar_, "progressBar"},
+        {cancelButton_, "cancelButton"},
+        {statusRow_, "statusRow"},
+        {statusText_, "statusText"},
+        {statusPath_, "statusPath"},
+        {statusLink_, "statusLink"},
+        {helpLink_, "helpLink"},
+    };
+    for (const auto& [widget, name] : names) widget->setObjectName(QString::fromLatin1(name));
 
     // A dropped file goes to the window as a whole, also over the fields.
-    ADISDatei->Edit()->setAcceptDrops(false);
-    AusgabeDatei->Edit()->setAcceptDrops(false);
+    adisFileEdit_->edit()->setAcceptDrops(false);
+    outputFileEdit_->edit()->setAcceptDrops(false);
 
-    Ausgeben->setMinimumSize(kButtonWidth, kButtonHeight);
-    Schliessen->setMinimumSize(kButtonWidth, kButtonHeight);
-    AusgabeArt->setMinimumHeight(kRadioGroupHeight);
-    ADISDatei->setMinimumWidth(kContentWidth);
+    outputButton_->setMinimumSize(kButtonWidth, kButtonHeight);
+    closeButton_->setMinimumSize(kButtonWidth, kButtonHeight);
+    reportKindChoice_->setMinimumHeight(kRadioGroupHeight);
+    adisFileEdit_->setMinimumWidth(kContentWidth);
+
+    // The inputs, top to bottom.
+    auto* column = new QVBoxLayout(inputs_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(FixedHeight(adisFileLabel_));
+    column->addSpacing(kNear);
+    column->addWidget(adisFileEdit_);
+    column->addSpacing(kApart);
+    column->addWidget(FixedHeight(reportKindChoice_));
+    column->addSpacing(kApart);
+    column->addWidget(FixedHeight(outputFileLabel_));
+    column->addSpacing(kNear);
+    column->addWidget(outputFileEdit_);
+    column->addSpacing(kNear);
+    column->addWidget(openReportCheck_);
+    column->addSpacing(kNear);
+    column->addWidget(closeWindowCheck_);
+    column->addSpacing(kApart);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    buttons->addWidget(outputButton_);
+    buttons->addStretch(1);
+    buttons->addWidget(closeButton_);
+    column->addLayout(buttons);
+
+    // During a run: the progress bar with "Abbrechen" beside it.
+    auto* progress = new QHBoxLayout(progressRow_);
+    progress->setContentsMargins(0, kApart, 0, 0);
+    progress->setSpacing(kNear);
+    progress->addWidget(progressBar_, 1);
+    progress->addWidget(cancelButton_);
+    progressRow_->hide();
+
+    // After a run: what happened, a link to the report's folder, and below the report's path.
+    auto* status = new QGridLayout(statusRow_);
+    status->setContentsMargins(0, kApart, 0, 0);
+    status->setHorizontalSpacing(kNear);
+    status->setVerticalSpacing(0);
+    status->addWidget(FixedHeight(statusText_), 0, 0);
+    status->addWidget(FixedHeight(statusLink_), 0, 1, Qt::AlignRight);
+    status->addWidget(statusPath_, 1, 0, 1, 2);
+    status->setColumnStretch(0, 1);
+    statusRow_->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
     layout->setSpacing(0);
-    layout->addWidget(Label1);
-    layout->addSpacing(kNear);
-    layout->addWidget(ADISDatei);
+    layout->addWidget(FixedHeight(inputs_));
+    layout->addWidget(FixedHeight(progressRow_));
+    layout->addWidget(FixedHeight(statusRow_));
     layout->addSpacing(kApart);
-    layout->addWidget(AusgabeArt);
-    layout->addSpacing(kApart);
-    layout->addWidget(Label2);
-    layout->addSpacing(kNear);
-    layout->addWidget(AusgabeDatei);
-    layout->addSpacing(kNear);
-    layout->addWidget(Anzeigen);
-    layout->addSpacing(kNear);
-    layout->addWidget(closeHofblick);
-    layout->addSpacing(kApart);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
-    buttons->addWidget(Ausgeben);
-    buttons->addStretch(1);
-    buttons->addWidget(Schliessen);
-    layout->addLayout(buttons);
-    layout->addSpacing(kApart);
-    layout->addWidget(LinkLabel1);
-    // The window takes the size its controls need and cannot be resized.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(FixedHeight(helpLink_));
+    // The window is as high as its controls need and may grow in width, where the file fields
+    // take the room; a row that appears or goes changes its height.
+    layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
-    Label1->setBuddy(ADISDatei);
-    Label2->setBuddy(AusgabeDatei);
+    adisFileLabel_->setBuddy(adisFileEdit_);
+    outputFileLabel_->setBuddy(outputFileEdit_);
 
-    // Tab order: ADIS file, report kind, output file, the check boxes, the two buttons.
-    QWidget* order[] = {ADISDatei->Edit(),
-                        AusgabeArt->Item(0),
-                        AusgabeArt->Item(1),
-                        AusgabeArt->Item(2),
-                        AusgabeArt->Item(3),
-                        AusgabeDatei->Edit(),
-                        Anzeigen,
-                        closeHofblick,
-                        Ausgeben,
-                        Schliessen};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    // Tab order: ADIS file, report kind (one stop at its selected item), output file, the check
+    // boxes, the two buttons, and "Abbrechen" while it shows.
+    QWidget* previous = adisFileEdit_->edit();
+    auto chain = [&](QWidget* next) {
+        setTabOrder(previous, next);
+        previous = next;
+    };
+    for (int i = 0; i < reportKindChoice_->count(); ++i) chain(reportKindChoice_->item(i));
+    for (QWidget* next :
+         {static_cast<QWidget*>(outputFileEdit_->edit()), static_cast<QWidget*>(openReportCheck_),
+          static_cast<QWidget*>(closeWindowCheck_), static_cast<QWidget*>(outputButton_),
+          static_cast<QWidget*>(closeButton_), static_cast<QWidget*>(cancelButton_)}) {
+        chain(next);
+    }
 
-    connect(ADISDatei, &TFileNameEdit::Change, this, &TForm1::ADISDateiChange);
-    connect(Ausgeben, &QPushButton::clicked, this, &TForm1::AusgebenClick);
-    connect(Schliessen, &QPushButton::clicked, this, &TForm1::SchliessenClick);
-    connect(LinkLabel1, &QLabel::linkActivated, this,
-            [this] { opener_.OpenDocument(programFolder_ + kNotesFile); });
+    progressTimer_.setInterval(kProgressTickMs);
+    connect(&progressTimer_, &QTimer::timeout, this, &ConversionWindow::onProgressTick);
+    connect(adisFileEdit_, &FileNameEdit::changed, this, &ConversionWindow::onAdisFileChanged);
+    connect(reportKindChoice_, &RadioGroup::checkedIndexChanged, this,
+            &ConversionWindow::onReportKindChanged);
+    connect(outputButton_, &QPushButton::clicked, this, &ConversionWindow::onOutputClicked);
+    connect(closeButton_, &QPushButton::clicked, this, &ConversionWindow::onCloseClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &ConversionWindow::onCancelClicked);
+    connect(helpLink_, &QLabel::linkActivated, this, &ConversionWindow::onHelpLinkActivated);
+    connect(statusLink_, &QLabel::linkActivated, this, &ConversionWindow::onStatusLinkActivated);
 }
 
-void TForm1::FormCreate(const std::vector<std::string>& arguments) {
-    ApplyCommandLine(arguments);
+std::string ConversionWindow::fileNameOf(const FileNameEdit& field) {
+    return QFile::encodeName(field.fileName()).toStdString();
 }
 
-std::string TForm1::FileNameOf(const TFileNameEdit& field) {
-    return QFile::encodeName(field.FileName()).toStdString();
+ReportKind ConversionWindow::reportKind() const {
+    return ReportKindAt(static_cast<std::size_t>(reportKindChoice_->checkedIndex()))
+        .value_or(kWindowDefaultKind);
 }
 
-bool TForm1::ApplyCommandLine(const std::vector<std::string>& arguments) {
+void ConversionWindow::setReportKind(ReportKind kind) {
+    reportKindChoice_->setCheckedIndex(static_cast<int>(ReportKindIndex(kind)));
+}
+
+void ConversionWindow::applyCommandLine(const std::vector<std::string>& arguments) {
     // A single argument is a file to open, whatever it looks like.
     if (arguments.size() == 1) {
-        ADISDatei->SetFileName(FromFileSystem(arguments[0]));
-        return true;
+        adisFileEdit_->setFileName(FromFileSystem(arguments[0]));
+        return;
     }
-    if (arguments.size() < 2) return true;
-    for (const std::string& arg : arguments) {
-        if (MatchesWhole(arg, "/ONLYPATH")) {
-            // The caller fixes the report kind, opens nothing and closes the window itself.
-            AusgabeArt->setEnabled(false);
-            Anzeigen->setEnabled(false);
-            Anzeigen->setChecked(false);
-            Schliessen->setEnabled(false);
-        } else if (MatchesWhole(arg, "/OUTPUT=HTML")) {
-            AusgabeArt->SetItemIndex(0);
-        } else if (MatchesWhole(arg, "/OUTPUT=HTML-KOMPAKT")) {
-            AusgabeArt->SetItemIndex(1);
-        } else if (MatchesWhole(arg, "/OUTPUT=EXCEL")) {
-            AusgabeArt->SetItemIndex(2);
-        } else if (MatchesWhole(arg, "/OUTPUT=TEXT")) {
-            AusgabeArt->SetItemIndex(3);
-        } else if (MatchesStart(arg, "/INITPATH=")) {
-            ADISDatei->SetInitialDir(FromFileSystem(arg.substr(10)));
-        } else if (MatchesStart(arg, "/OUTPATH=")) {
-            AusgabeDatei->SetInitialDir(FromFileSystem(arg.substr(9)));
-        } else if (MatchesStart(arg, "/INFILE=")) {
-            ADISDatei->SetFileName(FromFileSystem(arg.substr(8)));
-        } else if (MatchesStart(arg, "/OUTFILE=")) {
-            AusgabeDatei->SetFileName(FromFileSystem(arg.substr(9)));
+    if (arguments.size() < 2) return;
+    for (const CommandLineSwitch& s : ScanSwitches(arguments)) {
+        switch (s.kind) {
+            case SwitchKind::OnlyPath:
+                // The caller fixes the report kind, opens nothing and closes the window itself.
+                reportKindChoice_->setEnabled(false);
+                openReportCheck_->setEnabled(false);
+                openReportCheck_->setChecked(false);
+                closeButton_->setEnabled(false);
+                break;
+            case SwitchKind::Output:
+                setReportKind(s.reportKind);
+                break;
+            case SwitchKind::InitPath:
+                adisFileEdit_->setInitialDir(FromFileSystem(s.value));
+                break;
+            case SwitchKind::OutPath:
+                outputFileEdit_->setInitialDir(FromFileSystem(s.value));
+                break;
+            case SwitchKind::InFile:
+                adisFileEdit_->setFileName(FromFileSystem(s.value));
+                break;
+            case SwitchKind::OutFile:
+                outputFileEdit_->setFileName(FromFileSystem(s.value));
+                break;
+            case SwitchKind::UnknownOutput:  // ignored: the kind stays as it is
+            case SwitchKind::Batch:
+                break;
         }
     }
-    return true;
 }
 
-void TForm1::ADISDateiChange() {
+void ConversionWindow::onAdisFileChanged() {
     // Once the user has entered an output name of their own, it stays.
-    if (!AusgabeDatei->FileName().isEmpty() && AusgabeDatei->FileName() != oldAutoExport) return;
-    const std::string derived =
-        ReplaceExtension(FileNameOf(*ADISDatei), ReportExtension(AusgabeArt->ItemIndex()));
-    AusgabeDatei->SetFileName(FromFileSystem(derived));
-    oldAutoExport = AusgabeDatei->FileName();
+    const QString output = outputFileEdit_->fileName();
+    if (!output.isEmpty() && output != derivedOutputName_) return;
+    deriveOutputName();
 }
 
-void TForm1::AusgebenClick() {
-    // Errors that no step foresees end the click with their text; nothing is opened or closed.
-    try {
-        RunConversion();
-    } catch (const ConversionError& e) {
-        dialogs_.ShowError(e.what());
-    } catch (const std::bad_alloc&) {
-        dialogs_.ShowError(std::string(kMsgOutOfMemory));
-    } catch (const std::exception& e) {
-        dialogs_.ShowError(std::string(kMsgUnexpectedError) + e.what());
-    }
+void ConversionWindow::deriveOutputName() {
+    outputFileEdit_->setFileName(
+        FromFileSystem(DerivedOutputName(fileNameOf(*adisFileEdit_), reportKind())));
+    derivedOutputName_ = outputFileEdit_->fileName();
 }
 
-void TForm1::RunConversion() {
-    const int outputIndex = AusgabeArt->ItemIndex();
-    const ReportKind outputKind =
-        ReportKindAt(static_cast<std::size_t>(outputIndex)).value_or(ReportKind::Text);
-    if (!AusgabeDatei->FileName().isEmpty()) {
-        AusgabeDatei->SetFileName(FromFileSystem(
-            ReplaceExtension(FileNameOf(*AusgabeDatei), ReportExtension(outputIndex))));
+void ConversionWindow::onReportKindChanged() {
+    const QString output = outputFileEdit_->fileName();
+    if (output.isEmpty()) return;
+    if (output == derivedOutputName_) {
+        // The window's own name is derived anew, with the new kind's suffix and extension.
+        deriveOutputName();
+        return;
     }
-    const std::string adisFile = FileNameOf(*ADISDatei);
-    const std::string outputFile = FileNameOf(*AusgabeDatei);
+    // A name the user gave keeps its base name.
+    outputFileEdit_->setFileName(
+        FromFileSystem(WithReportExtension(fileNameOf(*outputFileEdit_), reportKind())));
+}
 
-    if (!AdisFileExists(adisFile)) {
-        dialogs_.ShowError(std::string(kMsgAdisFileMissing));
+void ConversionWindow::onOutputClicked() {
+    if (converting_) return;
+    const ReportKind kind = reportKind();
+    if (!outputFileEdit_->fileName().isEmpty()) {
+        outputFileEdit_->setFileName(
+            FromFileSystem(WithReportExtension(fileNameOf(*outputFileEdit_), kind)));
+    }
+    const std::string adisFile = fileNameOf(*adisFileEdit_);
+    const std::string outputFile = fileNameOf(*outputFileEdit_);
+
+    const ConversionCheck check = CheckConversion(programFolder_, adisFile, kind, outputFile);
+    if (check == ConversionCheck::OutputFileMissing) {
+        showInformation(std::string(MessageOf(check)));
         return;
     }
-    if (!DictionaryExists(programFolder_)) {
-        dialogs_.ShowError(std::string(kMsgDictionaryMissing));
-        return;
-    }
-    if (outputFile.empty()) {
-        dialogs_.ShowMessageDialog(std::string(kMsgOutputFileMissing), mtInformation, {mbOK}, 0, 0);
-        return;
-    }
-    if (OutputIsAdisFile(adisFile, outputKind, outputFile)) {
-        dialogs_.ShowError(std::string(kMsgOutputIsInput));
+    if (check != ConversionCheck::Passed) {
+        dialogs_.ShowError(std::string(MessageOf(check)));
         return;
     }
     if (FileExists(outputFile) &&
-        dialogs_.AskYesNo(kOverwriteQuestion, {AusgabeDatei->FileName().toStdString()}, 0) !=
-            mrYes) {
+        dialogs_.AskYesNo(kOverwriteQuestion, {outputFileEdit_->fileName().toStdString()}, 0) !=
+            ModalResult::Yes) {
         return;
     }
-
-    const std::string message = ConvertAdisFile(programFolder_, adisFile, outputKind, outputFile);
-    if (!message.empty()) {
-        dialogs_.ShowError(message);
-        return;
-    }
-
-    if (Anzeigen->isChecked()) opener_.OpenDocument(outputFile);
-    if (closeHofblick->isChecked()) close();
+    startConversion(adisFile, kind, outputFile);
 }
 
-void TForm1::SchliessenClick() {
+void ConversionWindow::startConversion(const std::string& adisFile, ReportKind kind,
+                                       const std::string& outputFile) {
+    converting_ = true;
+    closeAfterRun_ = false;
+    progress_.Reset();
+    statusRow_->hide();
+    inputs_->setEnabled(false);
+    if (QFileInfo(FromFileSystem(adisFile)).size() >= kProgressFromBytes) {
+        // Busy until the conversion says how far it has come.
+        progressBar_->setRange(0, 0);
+        progressBar_->setFormat(QString());
+        cancelButton_->setEnabled(true);
+        progressRow_->show();
+        progressTimer_.start();
+    }
+
+    // Errors that no step foresees end the run with their text; nothing is opened or closed.
+    auto run = [this, conversion = conversion_, folder = programFolder_, adisFile, kind,
+                outputFile] {
+        RunOutcome outcome;
+        try {
+            outcome.message = MessageOfConversion(
+                [&] { return conversion(folder, adisFile, kind, outputFile, &progress_); });
+        } catch (const ConversionCancelled&) {
+            outcome.cancelled = true;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, outcome, kind, outputFile] { finishConversion(outcome, kind, outputFile); },
+            Qt::QueuedConnection);
+    };
+    try {
+        worker_ = std::thread(std::move(run));
+    } catch (const std::system_error& e) {
+        // No thread to be had: the run ends before it began.
+        finishConversion({std::string(kMsgUnexpectedError) + e.what(), false}, kind, outputFile);
+    }
+}
+
+void ConversionWindow::onProgressTick() {
+    const auto [phase, perMille] = progress_.PhaseAndPerMille();
+    if (phase == 0) return;
+    progressBar_->setRange(0, 1000);
+    progressBar_->setFormat(phase == 1 ? QStringLiteral("ADIS-Datei lesen … %p %")
+                                       : QStringLiteral("Bericht schreiben … %p %"));
+    progressBar_->setValue(perMille);
+}
+
+void ConversionWindow::finishConversion(const RunOutcome& outcome, ReportKind kind,
+                                        const std::string& outputFile) {
+    if (worker_.joinable()) worker_.join();
+    progressTimer_.stop();
+    progressRow_->hide();
+    inputs_->setEnabled(true);
+    converting_ = false;
+
+    if (closeAfterRun_) {
+        close();
+    } else if (outcome.cancelled) {
+        showStatus(QString::fromUtf8(kCancelled), {}, {});
+    } else if (!outcome.message.empty()) {
+        dialogs_.ShowError(outcome.message);
+    } else {
+        const bool opened = openReportCheck_->isChecked() && openReport(outputFile, kind);
+        if (closeWindowCheck_->isChecked()) {
+            close();
+        } else if (!opened) {
+            const QFileInfo report(FromFileSystem(ReportFileName(kind, outputFile)));
+            showStatus(QString::fromUtf8(kReportWritten), report.absoluteFilePath(),
+                       report.absolutePath());
+        }
+    }
+    emit conversionFinished();
+}
+
+bool ConversionWindow::openReport(const std::string& outputFile, ReportKind kind) {
+    const std::int64_t size = QFileInfo(FromFileSystem(ReportFileName(kind, outputFile))).size();
+    if (size > kAskBeforeOpeningBytes) {
+        const std::string megabytes = std::to_string((size + 500'000) / 1'000'000);
+        if (dialogs_.AskYesNo(kLargeReportQuestion, {megabytes}, 0) != ModalResult::Yes) {
+            return false;
+        }
+    }
+    opener_.OpenDocument(outputFile);
+    return true;
+}
+
+void ConversionWindow::onCancelClicked() {
+    progress_.RequestStop();
+    cancelButton_->setEnabled(false);
+}
+
+void ConversionWindow::closeEvent(QCloseEvent* event) {
+    if (!converting_) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    // The window closes once the conversion has stopped.
+    event->ignore();
+    if (closeAfterRun_) return;
+    if (dialogs_.AskYesNo(kCancelQuestion, {}, 0) != ModalResult::Yes) return;
+    if (converting_) {
+        closeAfterRun_ = true;
+        onCancelClicked();
+    } else {
+        close();  // the run ended while the question was open
+    }
+}
+
+void ConversionWindow::showStatus(const QString& text, const QString& path, const QString& folder) {
+    statusText_->setText(text);
+    statusPathText_ = path;
+    statusPath_->setToolTip(path);
+    statusPath_->setVisible(!path.isEmpty());
+    statusFolder_ = folder;
+    statusLink_->setVisible(!folder.isEmpty());
+    statusRow_->show();
+    layout()->activate();
+    updateStatusPath();
+}
+
+void ConversionWindow::updateStatusPath() {
+    // A long path shows its end, the file name.
+    const int room = statusPath_->contentsRect().width();
+    statusPath_->setText(
+        room > 0 ? statusPath_->fontMetrics().elidedText(statusPathText_, Qt::ElideLeft, room)
+                 : statusPathText_);
+}
+
+void ConversionWindow::onStatusLinkActivated() {
+    const std::string folder = QFile::encodeName(statusFolder_).toStdString();
+    QPointer<ConversionWindow> window(this);
+    opener_.OpenDocumentChecked(folder, [window, folder] {
+        if (window) window->showInformation(FormatMessage(kFolderNotOpened, {folder}));
+    });
+}
+
+void ConversionWindow::onCloseClicked() {
     close();
 }
 
-void TForm1::keyPressEvent(QKeyEvent* event) {
+void ConversionWindow::onHelpLinkActivated() {
+    // The user always sees something: the page, or where it lies.
+    const std::string page = programFolder_ + kHelpPageFile;
+    if (!FileExists(page)) {
+        showInformation(FormatMessage(kHelpPageMissing, {page}));
+        return;
+    }
+    QPointer<ConversionWindow> window(this);
+    opener_.OpenDocumentChecked(page, [window, page] {
+        if (window) window->showInformation(FormatMessage(kHelpPageNotOpened, {page}));
+    });
+}
+
+void ConversionWindow::showInformation(const std::string& message) {
+    dialogs_.ShowMessageDialog(message, MessageKind::Information, {DialogButton::OK}, 0, 0);
+}
+
+void ConversionWindow::keyPressEvent(QKeyEvent* event) {
     // Escape does not close the window (it has no cancel button); Enter presses "Ausgeben".
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->ignore();
@@ -296,7 +600,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void ConversionWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (centred_) return;
     centred_ = true;
@@ -304,17 +608,22 @@ void TForm1::showEvent(QShowEvent* event) {
     if (screen != nullptr) move(screen->availableGeometry().center() - rect().center());
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!FirstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+void ConversionWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    updateStatusPath();
 }
 
-void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-    if (!FirstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+void ConversionWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!converting_ && !FirstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void ConversionWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (!converting_ && !FirstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void ConversionWindow::dropEvent(QDropEvent* event) {
     const QString file = FirstLocalFile(event->mimeData());
-    if (file.isEmpty()) return;
+    if (converting_ || file.isEmpty()) return;
     event->acceptProposedAction();
-    ADISDatei->SetFileName(QDir::toNativeSeparators(file));
+    adisFileEdit_->setFileName(QDir::toNativeSeparators(file));
 }

@@ -9,8 +9,8 @@
 #include <QShortcut>
 #include <QToolButton>
 
-TFileNameEdit::TFileNameEdit(TDialogKind kind, const QString& dialogTitle, const QString& filter,
-                             QWidget* parent)
+FileNameEdit::FileNameEdit(DialogKind kind, const QString& dialogTitle, const QString& filter,
+                           QWidget* parent)
     : QWidget(parent),
       kind_(kind),
       dialogTitle_(dialogTitle),
@@ -32,36 +32,36 @@ TFileNameEdit::TFileNameEdit(TDialogKind kind, const QString& dialogTitle, const
 
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Down), edit_);
     shortcut->setContext(Qt::WidgetShortcut);
-    connect(shortcut, &QShortcut::activated, this, &TFileNameEdit::Browse);
-    connect(button_, &QToolButton::clicked, this, &TFileNameEdit::Browse);
-    connect(edit_, &QLineEdit::textChanged, this, &TFileNameEdit::Change);
+    connect(shortcut, &QShortcut::activated, this, &FileNameEdit::browse);
+    connect(button_, &QToolButton::clicked, this, &FileNameEdit::browse);
+    connect(edit_, &QLineEdit::textChanged, this, &FileNameEdit::changed);
 }
 
-QString TFileNameEdit::FileName() const {
+QString FileNameEdit::fileName() const {
     return edit_->text();
 }
 
-void TFileNameEdit::SetFileName(const QString& fileName) {
+void FileNameEdit::setFileName(const QString& fileName) {
     if (edit_->text() == fileName) {
-        emit Change();
+        emit changed();
     } else {
-        edit_->setText(fileName);  // raises Change through textChanged
+        edit_->setText(fileName);  // raises changed() through textChanged
     }
 }
 
-void TFileNameEdit::Browse() {
+void FileNameEdit::browse() {
     // The dialog opens at the current file when there is one, else in the start folder.
-    const QString current = FileName();
+    const QString current = fileName();
     QString start = initialDir_;
     if (!current.isEmpty() && QFileInfo(current).absoluteDir().exists()) start = current;
 
     QString chosen;
-    if (kind_ == dkOpen) {
+    if (kind_ == DialogKind::Open) {
         chosen = QFileDialog::getOpenFileName(this, dialogTitle_, start, filter_);
     } else {
         // "Ausgeben" asks before it replaces a file; the dialog does not ask as well.
         chosen = QFileDialog::getSaveFileName(this, dialogTitle_, start, filter_, nullptr,
                                               QFileDialog::DontConfirmOverwrite);
     }
-    if (!chosen.isEmpty()) SetFileName(QDir::toNativeSeparators(chosen));
+    if (!chosen.isEmpty()) setFileName(QDir::toNativeSeparators(chosen));
 }

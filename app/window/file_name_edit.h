@@ -1,5 +1,5 @@
 // A file-name field: a line edit with a browse button that opens a file-open or file-save dialog.
-// Writing the file name changes the visible text and raises Change, as typing and browsing do.
+// Writing the file name changes the visible text and raises changed(), as typing and browsing do.
 #pragma once
 
 #include <QString>
@@ -8,34 +8,34 @@
 class QLineEdit;
 class QToolButton;
 
-class TFileNameEdit : public QWidget {
+class FileNameEdit : public QWidget {
     Q_OBJECT
 
   public:
-    enum TDialogKind { dkOpen, dkSave };
+    enum class DialogKind { Open, Save };
 
-    TFileNameEdit(TDialogKind kind, const QString& dialogTitle, const QString& filter,
-                  QWidget* parent = nullptr);
+    FileNameEdit(DialogKind kind, const QString& dialogTitle, const QString& filter,
+                 QWidget* parent = nullptr);
 
-    QString FileName() const;
-    // Sets the text and raises Change, also when the text stays the same.
-    void SetFileName(const QString& fileName);
+    QString fileName() const;
+    // Sets the text and raises changed(), also when the text stays the same.
+    void setFileName(const QString& fileName);
 
     // The folder the dialog starts in while the field is empty.
-    QString InitialDir() const { return initialDir_; }
-    void SetInitialDir(const QString& folder) { initialDir_ = folder; }
+    QString initialDir() const { return initialDir_; }
+    void setInitialDir(const QString& folder) { initialDir_ = folder; }
 
-    QLineEdit* Edit() const { return edit_; }
-    QToolButton* BrowseButton() const { return button_; }
+    QLineEdit* edit() const { return edit_; }
+    QToolButton* browseButton() const { return button_; }
 
     // Opens the dialog; a chosen file becomes the file name.
-    void Browse();
+    void browse();
 
   signals:
-    void Change();
+    void changed();
 
   private:
-    TDialogKind kind_;
+    DialogKind kind_;
     QString dialogTitle_;
     QString filter_;
     QString initialDir_;

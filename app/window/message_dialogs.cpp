@@ -17,7 +17,7 @@ struct ButtonSpec {
     QMessageBox::StandardButton standard;  // NoButton: a button of its own
     const char* text;
 };
-constexpr std::array<ButtonSpec, kMsgDlgBtnCount> kButtons = {{
+constexpr std::array<ButtonSpec, kDialogButtonCount> kButtons = {{
     {QMessageBox::Yes, "&Ja"},
     {QMessageBox::No, "&Nein"},
     {QMessageBox::Ok, "OK"},
@@ -32,11 +32,11 @@ constexpr std::array<ButtonSpec, kMsgDlgBtnCount> kButtons = {{
     {QMessageBox::Close, "&Schließen"},
 }};
 
-struct TKindLook {
+struct KindLook {
     QMessageBox::Icon icon;
     const char* title;  // nullptr: the application's name
 };
-constexpr std::array<TKindLook, 5> kKinds = {{
+constexpr std::array<KindLook, 5> kKinds = {{
     {QMessageBox::Warning, "Warnung"},
     {QMessageBox::Critical, "Fehler"},
     {QMessageBox::Information, "Information"},
@@ -45,7 +45,7 @@ constexpr std::array<TKindLook, 5> kKinds = {{
 }};
 
 // A message box that places itself in the middle of the screen once it knows its size.
-class TCenteredMessageBox : public QMessageBox {
+class CenteredMessageBox : public QMessageBox {
   public:
     using QMessageBox::QMessageBox;
 
@@ -59,19 +59,19 @@ class TCenteredMessageBox : public QMessageBox {
 
 // Qt offers one system sound; it stands for both the exclamation (errors and information) and
 // the question sound (all other kinds).
-void PlaySystemSound(TMsgDlgType /*kind*/) {
+void PlaySystemSound(MessageKind /*kind*/) {
     QApplication::beep();
 }
 
 }  // namespace
 
-bool DefaultButtonAt(TMsgDlgButtons buttons, std::int32_t defaultIndex, TMsgDlgBtn& button) {
+bool DefaultButtonAt(DialogButtons buttons, std::int32_t defaultIndex, DialogButton& button) {
     if (defaultIndex <= 0) return false;
     std::int32_t count = 0;
-    for (int b = 0; b < kMsgDlgBtnCount; ++b) {
-        if (!buttons.Contains(static_cast<TMsgDlgBtn>(b))) continue;
+    for (int b = 0; b < kDialogButtonCount; ++b) {
+        if (!buttons.Contains(static_cast<DialogButton>(b))) continue;
         if (count == defaultIndex) {
-            button = static_cast<TMsgDlgBtn>(b);
+            button = static_cast<DialogButton>(b);
             return true;
         }
         ++count;
@@ -79,20 +79,21 @@ bool DefaultButtonAt(TMsgDlgButtons buttons, std::int32_t defaultIndex, TMsgDlgB
     return false;
 }
 
-TMsgDlgBtn OwnDefaultButton(TMsgDlgButtons buttons) {
-    if (buttons.Contains(mbOK)) return mbOK;
-    if (buttons.Contains(mbYes)) return mbYes;
-    for (int b = 0; b < kMsgDlgBtnCount; ++b) {
-        if (buttons.Contains(static_cast<TMsgDlgBtn>(b))) return static_cast<TMsgDlgBtn>(b);
+DialogButton OwnDefaultButton(DialogButtons buttons) {
+    if (buttons.Contains(DialogButton::OK)) return DialogButton::OK;
+    if (buttons.Contains(DialogButton::Yes)) return DialogButton::Yes;
+    for (int b = 0; b < kDialogButtonCount; ++b) {
+        if (buttons.Contains(static_cast<DialogButton>(b))) return static_cast<DialogButton>(b);
     }
-    return mbOK;
+    return DialogButton::OK;
 }
 
-TModalResult ModalResultOf(TMsgDlgBtn button) {
-    static constexpr std::array<TModalResult, kMsgDlgBtnCount> kResults = {
-        mrYes,    mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
-        mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrHelp,  mrClose};
-    return kResults[button];
+ModalResult ModalResultOf(DialogButton button) {
+    static constexpr std::array<ModalResult, kDialogButtonCount> kResults = {
+        ModalResult::Yes,     ModalResult::No,       ModalResult::Ok,     ModalResult::Cancel,
+        ModalResult::Abort,   ModalResult::Retry,    ModalResult::Ignore, ModalResult::All,
+        ModalResult::NoToAll, ModalResult::YesToAll, ModalResult::Help,   ModalResult::Close};
+    return kResults[static_cast<std::size_t>(button)];
 }
 
 std::string FormatMessage(const std::string& format, const std::vector<std::string>& arguments) {
@@ -116,24 +117,24 @@ std::string FormatMessage(const std::string& format, const std::vector<std::stri
     return text;
 }
 
-TModalResult IMessageDialogs::ShowError(const std::string& message) {
-    return ShowMessageDialog(message, mtError, {mbOK}, 0, 0);
+ModalResult IMessageDialogs::ShowError(const std::string& message) {
+    return ShowMessageDialog(message, MessageKind::Error, {DialogButton::OK}, 0, 0);
 }
 
-TModalResult IMessageDialogs::AskYesNo(const std::string& format,
-                                       const std::vector<std::string>& arguments,
-                                       std::int32_t defaultIndex) {
-    return ShowMessageDialog(FormatMessage(format, arguments), mtConfirmation, {mbYes, mbNo}, 0,
-                             defaultIndex);
+ModalResult IMessageDialogs::AskYesNo(const std::string& format,
+                                      const std::vector<std::string>& arguments,
+                                      std::int32_t defaultIndex) {
+    return ShowMessageDialog(FormatMessage(format, arguments), MessageKind::Confirmation,
+                             {DialogButton::Yes, DialogButton::No}, 0, defaultIndex);
 }
 
-TModalResult TQtMessageDialogs::ShowMessageDialog(const std::string& message, TMsgDlgType kind,
-                                                  TMsgDlgButtons buttons, std::int32_t helpContext,
-                                                  std::int32_t defaultIndex) {
+ModalResult QtMessageDialogs::ShowMessageDialog(const std::string& message, MessageKind kind,
+                                                DialogButtons buttons, std::int32_t helpContext,
+                                                std::int32_t defaultIndex) {
     PlaySystemSound(kind);
 
-    const TKindLook& look = kKinds[static_cast<std::size_t>(kind)];
-    TCenteredMessageBox box(owner_);
+    const KindLook& look = kKinds[static_cast<std::size_t>(kind)];
+    CenteredMessageBox box(owner_);
     box.setIcon(look.icon);
     box.setWindowTitle(look.title != nullptr ? QString::fromUtf8(look.title)
                                              : QApplication::applicationName());
@@ -143,9 +144,9 @@ TModalResult TQtMessageDialogs::ShowMessageDialog(const std::string& message, TM
     box.setTextFormat(Qt::PlainText);
     box.setProperty("helpContext", helpContext);
 
-    std::array<QAbstractButton*, kMsgDlgBtnCount> created{};
-    for (int b = 0; b < kMsgDlgBtnCount; ++b) {
-        if (!buttons.Contains(static_cast<TMsgDlgBtn>(b))) continue;
+    std::array<QAbstractButton*, kDialogButtonCount> created{};
+    for (int b = 0; b < kDialogButtonCount; ++b) {
+        if (!buttons.Contains(static_cast<DialogButton>(b))) continue;
         const ButtonSpec& button = kButtons[static_cast<std::size_t>(b)];
         QAbstractButton* widget =
             button.standard != QMessageBox::NoButton
@@ -155,16 +156,17 @@ TModalResult TQtMessageDialogs::ShowMessageDialog(const std::string& message, TM
         created[static_cast<std::size_t>(b)] = widget;
     }
 
-    TMsgDlgBtn focused;
+    DialogButton focused;
     if (!DefaultButtonAt(buttons, defaultIndex, focused)) focused = OwnDefaultButton(buttons);
-    if (auto* push = qobject_cast<QPushButton*>(created[focused])) box.setDefaultButton(push);
+    if (auto* push = qobject_cast<QPushButton*>(created[static_cast<std::size_t>(focused)]))
+        box.setDefaultButton(push);
 
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
-    for (int b = 0; b < kMsgDlgBtnCount; ++b) {
+    for (int b = 0; b < kDialogButtonCount; ++b) {
         if (clicked != nullptr && created[static_cast<std::size_t>(b)] == clicked) {
-            return ModalResultOf(static_cast<TMsgDlgBtn>(b));
+            return ModalResultOf(static_cast<DialogButton>(b));
         }
     }
-    return mrNone;
+    return ModalResult::None;
 }

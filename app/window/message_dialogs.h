@@ -1,5 +1,5 @@
-// The modal message dialogs of the window (unit Tools): a dialog kind with its system sound, a set
-// of buttons, and a default button chosen by its index. The window reaches them through
+// The modal message dialogs of the window: a dialog kind with its system sound, a set of buttons,
+// and a default button chosen by its index. The window reaches them through
 // IMessageDialogs, so that tests can answer them without a modal loop.
 #pragma once
 
@@ -11,68 +11,71 @@
 class QWidget;
 
 // The kind of a message dialog: its icon, title and sound.
-enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum class MessageKind { Warning, Error, Information, Confirmation, Custom };
 
 // The buttons a dialog can offer, in the order in which it lays them out and counts them.
-enum TMsgDlgBtn : std::uint32_t {
-    mbYes,
-    mbNo,
-    mbOK,
-    mbCancel,
-    mbAbort,
-    mbRetry,
-    mbIgnore,
-    mbAll,
-    mbNoToAll,
-    mbYesToAll,
-    mbHelp,
-    mbClose,
+enum class DialogButton : std::uint32_t {
+    Yes,
+    No,
+    OK,
+    Cancel,
+    Abort,
+    Retry,
+    Ignore,
+    All,
+    NoToAll,
+    YesToAll,
+    Help,
+    Close,
 };
-inline constexpr int kMsgDlgBtnCount = mbClose + 1;
+inline constexpr int kDialogButtonCount = static_cast<int>(DialogButton::Close) + 1;
 
-// A set of TMsgDlgBtn: bit n stands for the button with value n.
-class TMsgDlgButtons {
+// A set of DialogButton: bit n stands for the button with value n.
+class DialogButtons {
   public:
-    constexpr TMsgDlgButtons() = default;
-    constexpr TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons) {
-        for (TMsgDlgBtn b : buttons) bits_ |= 1u << b;
+    constexpr DialogButtons() = default;
+    constexpr DialogButtons(std::initializer_list<DialogButton> buttons) {
+        for (DialogButton b : buttons) Include(b);
     }
-    constexpr void Include(TMsgDlgBtn b) { bits_ |= 1u << b; }
-    constexpr bool Contains(TMsgDlgBtn b) const { return (bits_ & (1u << b)) != 0; }
+    constexpr void Include(DialogButton b) { bits_ |= Bit(b); }
+    constexpr bool Contains(DialogButton b) const { return (bits_ & Bit(b)) != 0; }
     constexpr std::uint32_t Bits() const { return bits_; }
-    friend constexpr bool operator==(TMsgDlgButtons, TMsgDlgButtons) = default;
+    friend constexpr bool operator==(DialogButtons, DialogButtons) = default;
 
   private:
+    static constexpr std::uint32_t Bit(DialogButton b) {
+        return std::uint32_t{1} << static_cast<std::uint32_t>(b);
+    }
     std::uint32_t bits_ = 0;
 };
 
-// Which button closed a dialog; mrNone when it was closed without one.
-enum TModalResult {
-    mrNone,
-    mrOk,
-    mrCancel,
-    mrAbort,
-    mrRetry,
-    mrIgnore,
-    mrYes,
-    mrNo,
-    mrAll,
-    mrNoToAll,
-    mrYesToAll,
-    mrHelp,
-    mrClose,
+// Which button closed a dialog; ModalResult::None when it was closed without one.
+enum class ModalResult {
+    None,
+    Ok,
+    Cancel,
+    Abort,
+    Retry,
+    Ignore,
+    Yes,
+    No,
+    All,
+    NoToAll,
+    YesToAll,
+    Help,
+    Close,
 };
 
 // The button that gets the input focus for `defaultIndex`: counting the buttons of the set from 0
 // in their layout order. False when the index is 0 or less (the dialog keeps its own default: OK
 // when present, else Yes) or beyond the last button.
-bool DefaultButtonAt(TMsgDlgButtons buttons, std::int32_t defaultIndex, TMsgDlgBtn& button);
+bool DefaultButtonAt(DialogButtons buttons, std::int32_t defaultIndex, DialogButton& button);
 
 // The button that a dialog of these buttons presses on Enter without a default index.
-TMsgDlgBtn OwnDefaultButton(TMsgDlgButtons buttons);
+DialogButton OwnDefaultButton(DialogButtons buttons);
 
 // The modal result of a button.
-TModalResult ModalResultOf(TMsgDlgBtn button);
+ModalResult ModalResultOf(DialogButton button);
 
 // Replaces each "%s" of `format` by the next argument ("%%" gives one "%"); a "%s" without an
 // argument left stays as it is.
@@ -84,28 +87,28 @@ class IMessageDialogs {
 
     // Plays the kind's sound, shows `message` ("\r" is a line break) modally and returns the
     // result. The help context is kept with the dialog; there is no help system behind it.
-    virtual TModalResult ShowMessageDialog(const std::string& message, TMsgDlgType kind,
-                                           TMsgDlgButtons buttons, std::int32_t helpContext,
-                                           std::int32_t defaultIndex) = 0;
+    virtual ModalResult ShowMessageDialog(const std::string& message, MessageKind kind,
+                                          DialogButtons buttons, std::int32_t helpContext,
+                                          std::int32_t defaultIndex) = 0;
 
     // An error dialog with OK.
-    TModalResult ShowError(const std::string& message);
+    ModalResult ShowError(const std::string& message);
 
     // A confirmation dialog with Yes and No showing the formatted text.
-    TModalResult AskYesNo(const std::string& format, const std::vector<std::string>& arguments,
-                          std::int32_t defaultIndex);
+    ModalResult AskYesNo(const std::string& format, const std::vector<std::string>& arguments,
+                         std::int32_t defaultIndex);
 };
 
 // The dialogs on QMessageBox, centred on the screen.
-class TQtMessageDialogs : public IMessageDialogs {
+class QtMessageDialogs : public IMessageDialogs {
   public:
     // `owner` (may be null) owns the dialogs for the window manager.
-    explicit TQtMessageDialogs(QWidget* owner = nullptr) : owner_(owner) {}
+    explicit QtMessageDialogs(QWidget* owner = nullptr) : owner_(owner) {}
     void SetOwner(QWidget* owner) { owner_ = owner; }
 
-    TModalResult ShowMessageDialog(const std::string& message, TMsgDlgType kind,
-                                   TMsgDlgButtons buttons, std::int32_t helpContext,
-                                   std::int32_t defaultIndex) override;
+    ModalResult ShowMessageDialog(const std::string& message, MessageKind kind,
+                                  DialogButtons buttons, std::int32_t helpContext,
+                                  std::int32_t defaultIndex) override;
 
   private:
     QWidget* owner_;

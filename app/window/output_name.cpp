@@ -1,11 +1,13 @@
 // Output file names derived from the ADIS file name.
 #include "app/window/output_name.h"
 
-#include "report/report_kinds.h"
+std::string DerivedOutputName(std::string_view adisFileName, ReportKind kind) {
+    const ReportKindInfo& row = ReportKindRow(kind);
+    return ReplaceExtension(adisFileName, std::string(row.nameSuffix) + std::string(row.extension));
+}
 
-std::string_view ReportExtension(int outputKind) {
-    const auto kind = ReportKindAt(static_cast<std::size_t>(outputKind));
-    return kind ? ReportKindRow(*kind).extension : std::string_view(".txt");
+std::string WithReportExtension(std::string_view outputFileName, ReportKind kind) {
+    return ReplaceExtension(outputFileName, ReportKindRow(kind).extension);
 }
 
 std::string ReplaceExtension(std::string_view fileName, std::string_view extension) {

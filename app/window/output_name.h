@@ -1,13 +1,19 @@
-// Deriving the output file name: the extension that belongs to a report kind, and replacing the
-// extension of a file name.
+// Output file names: the name derived from the ADIS file name for a report kind, and a name with
+// its extension set to that of a report kind.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// ".html" for the two HTML kinds (0 and 1), ".xls" for Excel (2), ".txt" for text (3 and any
-// other value).
-std::string_view ReportExtension(int outputKind);
+#include "report/report_kinds.h"
+
+// The ADIS file name with its extension replaced by the kind's name suffix and extension
+// ("herde.ads" gives "herde.html" for compact HTML).
+std::string DerivedOutputName(std::string_view adisFileName, ReportKind kind);
+
+// `outputFileName` with its extension replaced by the kind's extension; the rest of the name,
+// as the user typed it, stays.
+std::string WithReportExtension(std::string_view outputFileName, ReportKind kind);
 
 // `fileName` with the part from the last point of its last path component replaced by
 // `extension`; a name without such a point gets the extension appended, an empty name gives the

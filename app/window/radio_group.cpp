@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
     auto* layout = new QVBoxLayout(this);
     for (int i = 0; i < items.size(); ++i) {
@@ -15,9 +15,12 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
         layout->addWidget(button);
         button->installEventFilter(this);
     }
+    connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) emit checkedIndexChanged(id);
+    });
 }
 
-bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
+bool RadioGroup::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         QAbstractButton* checked = group_->checkedButton();
@@ -30,18 +33,18 @@ bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
     return QGroupBox::eventFilter(watched, event);
 }
 
-int TRadioGroup::Count() const {
+int RadioGroup::count() const {
     return static_cast<int>(group_->buttons().size());
 }
 
-QRadioButton* TRadioGroup::Item(int index) const {
+QRadioButton* RadioGroup::item(int index) const {
     return qobject_cast<QRadioButton*>(group_->button(index));
 }
 
-int TRadioGroup::ItemIndex() const {
+int RadioGroup::checkedIndex() const {
     return group_->checkedId();
 }
 
-void TRadioGroup::SetItemIndex(int index) {
-    if (QRadioButton* button = Item(index)) button->setChecked(true);
+void RadioGroup::setCheckedIndex(int index) {
+    if (QRadioButton* button = item(index)) button->setChecked(true);
 }

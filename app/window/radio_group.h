@@ -1,5 +1,5 @@
-// A captioned group of radio buttons chosen by index, like a radio group of one column. The
-// group is one tab stop: the keyboard enters it at the selected item.
+// A captioned group of radio buttons in one column, chosen by index. The group is one tab stop:
+// the keyboard enters it at the selected item.
 #pragma once
 
 #include <QGroupBox>
@@ -8,20 +8,24 @@
 class QButtonGroup;
 class QRadioButton;
 
-class TRadioGroup : public QGroupBox {
+class RadioGroup : public QGroupBox {
     Q_OBJECT
 
   public:
-    TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+    RadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
 
-    int Count() const;
-    QRadioButton* Item(int index) const;
+    int count() const;
+    QRadioButton* item(int index) const;
     // The index of the selected item, or -1.
-    int ItemIndex() const;
-    void SetItemIndex(int index);
+    int checkedIndex() const;
+    void setCheckedIndex(int index);
+
+  signals:
+    // Another item was selected, by the user or by setCheckedIndex.
+    void checkedIndexChanged(int index);
 
   protected:
-    // Tabbing into the group lands on its selected item, as in a radio group of the platform.
+    // Tabbing into the group lands on its selected item.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

@@ -18,10 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "app/help_page.h"
 #include "app/program_folder.h"
 #include "app/window/conversion_window.h"
+#include "app/window/document_opener.h"
 #include "app/window/message_dialogs.h"
-#include "app/window/report_opener.h"
 
 namespace {
 
@@ -67,6 +68,11 @@ bool WaylandSocketExists(const std::string& name) {
 
 }  // namespace
 
+std::string NoDisplayNotice() {
+    return "Keine grafische Anzeige verfügbar. Für eine Umwandlung ohne Fenster: " +
+           BatchSynopsis();
+}
+
 bool DisplayAvailable() {
     if (!Variable("QT_QPA_PLATFORM").empty()) return true;
     const std::string wayland = Variable("WAYLAND_DISPLAY");
@@ -77,7 +83,7 @@ bool DisplayAvailable() {
 
 int RunConversionWindow(int argc, char** argv) {
     if (!DisplayAvailable()) {
-        std::cout << kNoDisplayNotice << '\n';
+        std::cout << NoDisplayNotice() << '\n';
         std::cout.flush();
         return 1;
     }
@@ -97,9 +103,9 @@ int RunConversionWindow(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
     }
 
-    TQtMessageDialogs dialogs;
-    TDesktopReportOpener opener;
-    TForm1 form(ProgramFolder(), arguments, dialogs, opener);
+    QtMessageDialogs dialogs;
+    DesktopDocumentOpener opener;
+    ConversionWindow form(ProgramFolder(), arguments, dialogs, opener);
     dialogs.SetOwner(&form);
     QObject::connect(&form, &QDialog::finished, &app, &QApplication::quit);
     form.show();

@@ -1,10 +1,10 @@
 // Starting the conversion window (only when no batch run was asked for).
 #pragma once
 
+#include <string>
+
 // What the program prints instead of opening its window when there is no display.
-inline constexpr char kNoDisplayNotice[] =
-    "Keine grafische Anzeige verfügbar. Für eine Umwandlung ohne Fenster: hofblick /BATCH "
-    "/INFILE=<ADIS-Datei> /OUTFILE=<Ausgabe-Datei> [/OUTPUT=HTML|HTML-KOMPAKT|EXCEL|TEXT]";
+std::string NoDisplayNotice();
 
 // True when Qt can reach a display: QT_QPA_PLATFORM names a platform; or WAYLAND_DISPLAY names a
 // socket that exists; or DISPLAY names an X server that accepts a connection (a display on another
@@ -12,7 +12,7 @@ inline constexpr char kNoDisplayNotice[] =
 bool DisplayAvailable();
 
 // Creates the application object and the window, and runs the event loop; returns the exit code.
-// Without a display prints kNoDisplayNotice and returns 1.
+// Without a display prints NoDisplayNotice() and returns 1.
 int RunConversionWindow(int argc, char** argv);
 
 // The entry the program looks up when it loads the window library.

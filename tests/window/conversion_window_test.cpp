@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -27,64 +29,77 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/conversion.h"
 #include "app/window/conversion_window.h"
+#include "app/window/document_opener.h"
+#include "app/window/file_name_edit.h"
 #include "app/window/message_dialogs.h"
-#include "app/window/output_name.h"
-#include "app/window/report_opener.h"
+#include "app/window/radio_group.h"
 #include "app/window/window_startup.h"
 
 namespace {
 
-struct TShownDialog {
+struct ShownDialog {
     std::string message;
-    TMsgDlgType kind;
-    TMsgDlgButtons buttons;
+    MessageKind kind;
+    DialogButtons buttons;
     std::int32_t helpContext;
     std::int32_t defaultIndex;
 };
 
 // Records every dialog and answers with the pre-set results in turn; a dialog with OK needs no
 // pre-set answer.
-class TScriptedDialogs : public IMessageDialogs {
+class ScriptedDialogs : public IMessageDialogs {
   public:
-    std::vector<TShownDialog> shown;
-    std::deque<TModalResult> answers;
+    std::vector<ShownDialog> shown;
+    std::deque<ModalResult> answers;
     int unanswered = 0;
 
-    TModalResult ShowMessageDialog(const std::string& message, TMsgDlgType kind,
-                                   TMsgDlgButtons buttons, std::int32_t helpContext,
-                                   std::int32_t defaultIndex) override {
+    ModalResult ShowMessageDialog(const std::string& message, MessageKind kind,
+                                  DialogButtons buttons, std::int32_t helpContext,
+                                  std::int32_t defaultIndex) override {
         shown.push_back({message, kind, buttons, helpContext, defaultIndex});
         if (!answers.empty()) {
-            const TModalResult answer = answers.front();
+            const ModalResult answer = answers.front();
             answers.pop_front();
             return answer;
         }
-        if (buttons.Contains(mbOK)) return mrOk;
+        if (buttons.Contains(DialogButton::OK)) return ModalResult::Ok;
         ++unanswered;
-        return mrNone;
+        return ModalResult::None;
     }
 };
 
-class TRecordingOpener : public IReportOpener {
+// Records what is opened; a checked opening reports that nothing took it while `nothingOpens`.
+class RecordingOpener : public IDocumentOpener {
   public:
     std::vector<std::string> opened;
+    std::vector<std::string> openedChecked;
+    bool nothingOpens = false;
     void OpenDocument(const std::string& fileName) override { opened.push_back(fileName); }
+    void OpenDocumentChecked(const std::string& path,
+                             std::function<void()> nothingOpened) override {
+        openedChecked.push_back(path);
+        if (nothingOpens) nothingOpened();
+    }
 };
 
 // While it lives, file permissions hold for this thread even when it runs as root: the overrides
 // CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH are taken out of the effective set (and put back).
-class TPermissionsEnforced {
+class PermissionsEnforced {
   public:
-    TPermissionsEnforced() {
+    PermissionsEnforced() {
         header_.version = _LINUX_CAPABILITY_VERSION_3;
         header_.pid = 0;
         if (syscall(SYS_capget, &header_, saved_) != 0) return;
@@ -92,17 +107,175 @@ class TPermissionsEnforced {
         lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
         active_ = syscall(SYS_capset, &header_, lowered) == 0;
     }
-    ~TPermissionsEnforced() {
+    ~PermissionsEnforced() {
         if (active_) syscall(SYS_capset, &header_, saved_);
     }
-    TPermissionsEnforced(const TPermissionsEnforced&) = delete;
-    TPermissionsEnforced& operator=(const TPermissionsEnforced&) = delete;
+    PermissionsEnforced(const PermissionsEnforced&) = delete;
+    PermissionsEnforced& operator=(const PermissionsEnforced&) = delete;
 
   private:
     __user_cap_header_struct header_{};
     __user_cap_data_struct saved_[2]{};
     bool active_ = false;
 };
+
+// A window under test with its controls, found by their object names.
+struct OpenWindow {
+    std::unique_ptr<ConversionWindow> window;
+    QLabel* adisFileLabel = nullptr;
+    FileNameEdit* adisFileEdit = nullptr;
+    RadioGroup* reportKindChoice = nullptr;
+    QLabel* outputFileLabel = nullptr;
+    FileNameEdit* outputFileEdit = nullptr;
+    QCheckBox* openReportCheck = nullptr;
+    QCheckBox* closeWindowCheck = nullptr;
+    QPushButton* outputButton = nullptr;
+    QPushButton* closeButton = nullptr;
+    QLabel* helpLink = nullptr;
+    QWidget* progressRow = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QWidget* statusRow = nullptr;
+    QLabel* statusText = nullptr;
+    QLabel* statusPath = nullptr;
+    QLabel* statusLink = nullptr;
+
+    explicit OpenWindow(std::unique_ptr<ConversionWindow> w) : window(std::move(w)) {
+        Find(adisFileLabel, "adisFileLabel");
+        Find(adisFileEdit, "adisFileEdit");
+        Find(reportKindChoice, "reportKindChoice");
+        Find(outputFileLabel, "outputFileLabel");
+        Find(outputFileEdit, "outputFileEdit");
+        Find(openReportCheck, "openReportCheck");
+        Find(closeWindowCheck, "closeWindowCheck");
+        Find(outputButton, "outputButton");
+        Find(closeButton, "closeButton");
+        Find(helpLink, "helpLink");
+        Find(progressRow, "progressRow");
+        Find(progressBar, "progressBar");
+        Find(cancelButton, "cancelButton");
+        Find(statusRow, "statusRow");
+        Find(statusText, "statusText");
+        Find(statusPath, "statusPath");
+        Find(statusLink, "statusLink");
+    }
+    ConversionWindow* operator->() const { return window.get(); }
+    ConversionWindow* get() const { return window.get(); }
+
+  private:
+    template <typename Widget>
+    void Find(Widget*& widget, const char* name) {
+        widget = window->findChild<Widget*>(QString::fromLatin1(name));
+        if (widget == nullptr) qFatal("the window has no %s", name);
+    }
+};
+
+// Presses "Ausgeben" and, when that started a conversion, waits until it has ended; false when it
+// does not end.
+bool ClickOutput(const OpenWindow& form) {
+    QSignalSpy finished(form.get(), &ConversionWindow::conversionFinished);
+    form.outputButton->click();
+    return !form->isConverting() || finished.wait(60000);
+}
+
+// A conversion that the test moves on step by step: two steps of reading, two of writing, each
+// reported to the window; while it waits for the next step it stops with ConversionCancelled when
+// asked to. At its end it writes a report of `reportBytes` bytes (a sparse file when large).
+class SteppedConversion {
+  public:
+    static constexpr int kSteps = 4;
+
+    struct State {
+        std::mutex mutex;
+        std::condition_variable moved;
+        int released = 0;
+        int runs = 0;
+        bool cancelled = false;
+        qint64 reportBytes = 100;
+    };
+
+    SteppedConversion() : state_(std::make_shared<State>()) {}
+
+    void Release(int steps = 1) {
+        const std::lock_guard lock(state_->mutex);
+        state_->released += steps;
+        state_->moved.notify_all();
+    }
+    void SetReportBytes(qint64 bytes) { state_->reportBytes = bytes; }
+    int Runs() const {
+        const std::lock_guard lock(state_->mutex);
+        return state_->runs;
+    }
+    bool Cancelled() const {
+        const std::lock_guard lock(state_->mutex);
+        return state_->cancelled;
+    }
+
+    ConversionFunction Function() const {
+        return [state = state_](const std::string&, const std::string&, ReportKind,
+                                const std::string& outputFile,
+                                ConversionProgress* progress) -> std::string {
+            std::unique_lock lock(state->mutex);
+            ++state->runs;
+            for (int step = 1; step <= kSteps; ++step) {
+                while (state->released < step) {
+                    if (progress->StopRequested()) {
+                        state->cancelled = true;
+                        throw ConversionCancelled();
+                    }
+                    state->moved.wait_for(lock, std::chrono::milliseconds(5));
+                }
+                const bool reading = step <= kSteps / 2;
+                progress->Advance(reading ? ConversionProgress::Phase::Reading
+                                          : ConversionProgress::Phase::Writing,
+                                  static_cast<std::uint64_t>(reading ? step : step - kSteps / 2),
+                                  kSteps / 2);
+            }
+            QFile report(QFile::decodeName(QByteArray::fromStdString(outputFile)));
+            if (!report.open(QIODevice::WriteOnly) || !report.resize(state->reportBytes)) {
+                return "the test report cannot be written";
+            }
+            return {};
+        };
+    }
+
+  private:
+    std::shared_ptr<State> state_;
+};
+
+// Clicks a check box or radio button on its indicator, as a user does.
+void ClickIndicator(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button->height() / 2));
+}
+
+// A step of filling in the window: the field written (A the ADIS file, O the output name as the
+// user types it, K the report kind, clicked by the index in `text`) and the output name expected
+// afterwards.
+struct NameStep {
+    char field;
+    const char* text;
+    const char* output;
+};
+
+// Takes the steps in turn; returns the empty text, or what went wrong at the first step after
+// which the output name differs.
+QString FollowNameSteps(const OpenWindow& form, std::initializer_list<NameStep> steps) {
+    for (const NameStep& step : steps) {
+        const QString text = QString::fromUtf8(step.text);
+        if (step.field == 'A') {
+            form.adisFileEdit->setFileName(text);
+        } else if (step.field == 'O') {
+            form.outputFileEdit->edit()->setText(text);
+        } else {
+            ClickIndicator(form.reportKindChoice->item(text.toInt()));
+        }
+        if (form.outputFileEdit->fileName() != QString::fromUtf8(step.output)) {
+            return QStringLiteral("after %1 '%2': output '%3'")
+                .arg(QChar::fromLatin1(step.field), text, form.outputFileEdit->fileName());
+        }
+    }
+    return {};
+}
 
 std::vector<std::string> ToArguments(const QStringList& list) {
     std::vector<std::string> arguments;
@@ -156,8 +329,8 @@ const QStringList kMessagesOfSteps = {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(TMsgDlgType)
-Q_DECLARE_METATYPE(TModalResult)
+Q_DECLARE_METATYPE(MessageKind)
+Q_DECLARE_METATYPE(ModalResult)
 
 class ConversionWindowTest : public QObject {
     Q_OBJECT
@@ -171,8 +344,8 @@ class ConversionWindowTest : public QObject {
     void outputNameFollowsAdisFileUntilUserNamesIt();
     void emptyAdisFieldGivesBareExtension_data();
     void emptyAdisFieldGivesBareExtension();
-    void ausgebenAdjustsExtensionFirst_data();
-    void ausgebenAdjustsExtensionFirst();
+    void outputAdjustsExtensionFirst_data();
+    void outputAdjustsExtensionFirst();
     void failingStepShowsOneDialogAndWritesNothing_data();
     void failingStepShowsOneDialogAndWritesNothing();
     void overwriteQuestion_data();
@@ -184,9 +357,24 @@ class ConversionWindowTest : public QObject {
     void reportKindsWriteTheirReport_data();
     void reportKindsWriteTheirReport();
     void unforeseenErrorShowsOneErrorBox();
-    void schliessenClosesEscapeDoesNot();
+    void closeButtonClosesEscapeDoesNot();
     void droppedFileBecomesAdisFile();
-    void linkLabelOpensNotes();
+    void progressAndCancelForALargeFile();
+    void smallFileShowsNoProgress();
+    void inputsAreDisabledDuringARun_data();
+    void inputsAreDisabledDuringARun();
+    void closingDuringARunAsks_data();
+    void closingDuringARunAsks();
+    void largeReportIsOpenedAfterAQuestion_data();
+    void largeReportIsOpenedAfterAQuestion();
+    void statusLineSaysWhereTheReportIs_data();
+    void statusLineSaysWhereTheReportIs();
+    void reportKindChangesTheExtensionAtOnce();
+    void windowGrowsInWidthAndFieldsShowTheFileName();
+    void helpLinkOpensHelpPage_data();
+    void helpLinkOpensHelpPage();
+    void desktopOpenerReportsWhenNothingOpens_data();
+    void desktopOpenerReportsWhenNothingOpens();
     void controlsTextsAndOrder();
     void noTextIsClipped();
     void defaultButtonIndex_data();
@@ -200,15 +388,15 @@ class ConversionWindowTest : public QObject {
     void programWithoutDisplayPrintsNotice();
 
   private:
-    std::unique_ptr<TForm1> MakeForm(const QStringList& arguments = {});
+    OpenWindow MakeForm(const QStringList& arguments = {}, ConversionFunction conversion = nullptr);
     QString Path(const QString& name) const { return dir_->filePath(name); }
     QString ProgramFolder() const { return dir_->filePath(QStringLiteral("program")) + '/'; }
     // An existing ADIS file and dictionary, and a window with the ADIS file chosen.
-    std::unique_ptr<TForm1> ReadyForm();
+    OpenWindow ReadyForm();
 
     std::unique_ptr<QTemporaryDir> dir_;
-    TScriptedDialogs dialogs_;
-    TRecordingOpener opener_;
+    ScriptedDialogs dialogs_;
+    RecordingOpener opener_;
 };
 
 void ConversionWindowTest::init() {
@@ -217,24 +405,26 @@ void ConversionWindowTest::init() {
     QVERIFY2(QDir(dir_->path()).mkdir(QStringLiteral("program")), "program folder");
     QVERIFY2(WriteAll(ProgramFolder() + "Elemente.dat", kDictionary), "dictionary written");
     QVERIFY2(WriteAll(Path("herde.ads"), kAdisFile), "ADIS file written");
-    dialogs_ = TScriptedDialogs();
-    opener_ = TRecordingOpener();
+    dialogs_ = ScriptedDialogs();
+    opener_ = RecordingOpener();
 }
 
 void ConversionWindowTest::cleanup() {
     dir_.reset();
 }
 
-std::unique_ptr<TForm1> ConversionWindowTest::MakeForm(const QStringList& arguments) {
-    auto form = std::make_unique<TForm1>(ProgramFolder().toStdString(), ToArguments(arguments),
-                                         dialogs_, opener_);
+OpenWindow ConversionWindowTest::MakeForm(const QStringList& arguments,
+                                          ConversionFunction conversion) {
+    OpenWindow form(std::make_unique<ConversionWindow>(ProgramFolder().toStdString(),
+                                                       ToArguments(arguments), dialogs_, opener_,
+                                                       std::move(conversion)));
     form->show();
     return form;
 }
 
-std::unique_ptr<TForm1> ConversionWindowTest::ReadyForm() {
+OpenWindow ConversionWindowTest::ReadyForm() {
     auto form = MakeForm();
-    form->ADISDatei->SetFileName(Path("herde.ads"));
+    form.adisFileEdit->setFileName(Path("herde.ads"));
     return form;
 }
 
@@ -272,9 +462,9 @@ void ConversionWindowTest::commandLinePresets_data() {
         << QStringList{"/OUTPUT=EXCEL", "/INFILE=/d/a.ads"} << "/d/a.ads"
         << "/d/a.xls" << 2 << false << ""
         << "";
-    QTest::newRow("kind after /INFILE leaves the derived name")
+    QTest::newRow("kind after /INFILE changes the derived name's extension")
         << QStringList{"/INFILE=/d/a.ads", "/OUTPUT=EXCEL"} << "/d/a.ads"
-        << "/d/a.html" << 2 << false << ""
+        << "/d/a.xls" << 2 << false << ""
         << "";
     QTest::newRow("switches in lower case, values as typed")
         << QStringList{"/output=text", "/infile=/D/Kuh.ADS"} << "/D/Kuh.ADS"
@@ -306,7 +496,7 @@ void ConversionWindowTest::commandLinePresets_data() {
         << "/a/zwei.html" << 1 << false << ""
         << "";
     QTest::newRow("empty /INFILE still derives") << QStringList{"/INFILE=", "/OUTPUT=TEXT"} << ""
-                                                 << ".html" << 3 << false << ""
+                                                 << ".txt" << 3 << false << ""
                                                  << "";
 }
 
@@ -320,51 +510,37 @@ void ConversionWindowTest::commandLinePresets() {
     QFETCH(QString, outputFolder);
 
     auto form = MakeForm(arguments);
-    QCOMPARE(form->ADISDatei->FileName(), adisFile);
-    QCOMPARE(form->AusgabeDatei->FileName(), outputFile);
-    QCOMPARE(form->AusgabeArt->ItemIndex(), kind);
-    QVERIFY2(form->AusgabeArt->isEnabled() == !onlyPath, "report kind fixed only by /ONLYPATH");
-    QVERIFY2(form->Anzeigen->isEnabled() == !onlyPath, "viewer box disabled only by /ONLYPATH");
-    QVERIFY2(form->Anzeigen->isChecked() == !onlyPath, "viewer box cleared only by /ONLYPATH");
-    QVERIFY2(form->Schliessen->isEnabled() == !onlyPath, "Schließen disabled only by /ONLYPATH");
-    QVERIFY2(form->closeHofblick->isEnabled() && form->closeHofblick->isChecked(),
+    QCOMPARE(form.adisFileEdit->fileName(), adisFile);
+    QCOMPARE(form.outputFileEdit->fileName(), outputFile);
+    QCOMPARE(form.reportKindChoice->checkedIndex(), kind);
+    QVERIFY2(form.reportKindChoice->isEnabled() == !onlyPath,
+             "report kind fixed only by /ONLYPATH");
+    QVERIFY2(form.openReportCheck->isEnabled() == !onlyPath,
+             "viewer box disabled only by /ONLYPATH");
+    QVERIFY2(form.openReportCheck->isChecked() == !onlyPath,
+             "viewer box cleared only by /ONLYPATH");
+    QVERIFY2(form.closeButton->isEnabled() == !onlyPath, "Schließen disabled only by /ONLYPATH");
+    QVERIFY2(form.closeWindowCheck->isEnabled() && form.closeWindowCheck->isChecked(),
              "the close box stays ticked and enabled");
-    QCOMPARE(form->ADISDatei->InitialDir(), adisFolder);
-    QCOMPARE(form->AusgabeDatei->InitialDir(), outputFolder);
+    QCOMPARE(form.adisFileEdit->initialDir(), adisFolder);
+    QCOMPARE(form.outputFileEdit->initialDir(), outputFolder);
     QVERIFY2(dialogs_.shown.empty(), "presets show no dialog");
 }
 
 void ConversionWindowTest::outputNameFollowsAdisFileUntilUserNamesIt() {
-    // Each row: which field is written (A the ADIS file, O the output file as the user types it),
-    // the text, and the output name afterwards.
-    struct Step {
-        char field;
-        const char* text;
-        const char* output;
-    };
-    const Step steps[] = {
-        {'A', "/d/eins.ads", "/d/eins.html"},
-        {'A', "/d/zwei.vit", "/d/zwei.html"},
-        {'A', "/d/ohne_punkt", "/d/ohne_punkt.html"},
-        {'A', "/d.x/datei", "/d.x/datei.html"},
-        {'O', "/e/meins.txt", "/e/meins.txt"},
-        {'A', "/d/drei.ads", "/e/meins.txt"},
-        {'O', "", ""},
-        {'A', "/d/vier.ads", "/d/vier.html"},
-        {'A', "/d/fünf.ads", "/d/fünf.html"},
-    };
     auto form = MakeForm();
-    for (const Step& step : steps) {
-        const QString text = QString::fromUtf8(step.text);
-        if (step.field == 'A') {
-            form->ADISDatei->SetFileName(text);
-        } else {
-            form->AusgabeDatei->Edit()->setText(text);
-        }
-        QVERIFY2(form->AusgabeDatei->FileName() == QString::fromUtf8(step.output),
-                 qPrintable(QStringLiteral("after writing '%1': output '%2'")
-                                .arg(text, form->AusgabeDatei->FileName())));
-    }
+    const QString failure = FollowNameSteps(form, {
+                                                      {'A', "/d/eins.ads", "/d/eins.html"},
+                                                      {'A', "/d/zwei.vit", "/d/zwei.html"},
+                                                      {'A', "/d/ohne_punkt", "/d/ohne_punkt.html"},
+                                                      {'A', "/d.x/datei", "/d.x/datei.html"},
+                                                      {'O', "/e/meins.txt", "/e/meins.txt"},
+                                                      {'A', "/d/drei.ads", "/e/meins.txt"},
+                                                      {'O', "", ""},
+                                                      {'A', "/d/vier.ads", "/d/vier.html"},
+                                                      {'A', "/d/fünf.ads", "/d/fünf.html"},
+                                                  });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void ConversionWindowTest::emptyAdisFieldGivesBareExtension_data() {
@@ -380,15 +556,15 @@ void ConversionWindowTest::emptyAdisFieldGivesBareExtension() {
     QFETCH(int, kind);
     QFETCH(QString, expected);
     auto form = MakeForm({"/d/herde.ads"});
-    QCOMPARE(form->AusgabeDatei->FileName(), QStringLiteral("/d/herde.html"));
-    form->AusgabeArt->SetItemIndex(kind);
-    QVERIFY2(form->AusgabeDatei->FileName() == "/d/herde.html",
-             "choosing a kind does not change the output name at once");
-    form->ADISDatei->Edit()->clear();
-    QCOMPARE(form->AusgabeDatei->FileName(), expected);
+    QCOMPARE(form.outputFileEdit->fileName(), QStringLiteral("/d/herde.html"));
+    form.reportKindChoice->setCheckedIndex(kind);
+    QVERIFY2(form.outputFileEdit->fileName() == "/d/herde" + expected,
+             "choosing a kind changes the extension at once");
+    form.adisFileEdit->edit()->clear();
+    QCOMPARE(form.outputFileEdit->fileName(), expected);
 }
 
-void ConversionWindowTest::ausgebenAdjustsExtensionFirst_data() {
+void ConversionWindowTest::outputAdjustsExtensionFirst_data() {
     QTest::addColumn<QString>("output");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("expected");
@@ -400,117 +576,120 @@ void ConversionWindowTest::ausgebenAdjustsExtensionFirst_data() {
     QTest::newRow("point in a folder name") << "a.b/bericht" << 3 << "a.b/bericht.txt";
 }
 
-void ConversionWindowTest::ausgebenAdjustsExtensionFirst() {
+void ConversionWindowTest::outputAdjustsExtensionFirst() {
     QFETCH(QString, output);
     QFETCH(int, kind);
     QFETCH(QString, expected);
     // Without a dictionary the click ends at its third check, after the extension was adjusted.
     QVERIFY2(QFile::remove(ProgramFolder() + "Elemente.dat"), "dictionary removed");
     auto form = ReadyForm();
-    form->AusgabeDatei->SetFileName(Path(output));
-    form->AusgabeArt->SetItemIndex(kind);
-    QVERIFY2(form->AusgabeDatei->FileName() == Path(output), "the kind alone changes nothing");
-    form->Ausgeben->click();
-    QCOMPARE(form->AusgabeDatei->FileName(), Path(expected));
+    form.reportKindChoice->setCheckedIndex(kind);
+    form.outputFileEdit->edit()->setText(Path(output));
+    QVERIFY2(form.outputFileEdit->fileName() == Path(output), "a typed name stays as typed");
+    QVERIFY2(ClickOutput(form), "the conversion ends");
+    QCOMPARE(form.outputFileEdit->fileName(), Path(expected));
     QCOMPARE(dialogs_.shown.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(dialogs_.shown[0].message), kMessagesOfSteps[1]);
 }
 
 // The failing steps; each is set up in the temporary folder.
-enum TFailure {
-    fAdisMissing,
-    fAdisEmptyName,
-    fAdisIsFolder,
-    fAdisAndDictionaryMissing,
-    fDictionaryMissing,
-    fDictionaryInOtherCase,
-    fOutputEmpty,
-    fDictionaryUnreadable,
-    fAdisUnreadable,
-    fAdisWithoutSection,
+enum class Failure {
+    AdisMissing,
+    AdisEmptyName,
+    AdisIsFolder,
+    AdisAndDictionaryMissing,
+    DictionaryMissing,
+    DictionaryInOtherCase,
+    OutputEmpty,
+    DictionaryUnreadable,
+    AdisUnreadable,
+    AdisWithoutSection,
 };
-Q_DECLARE_METATYPE(TFailure)
+Q_DECLARE_METATYPE(Failure)
 
 void ConversionWindowTest::failingStepShowsOneDialogAndWritesNothing_data() {
-    QTest::addColumn<TFailure>("failure");
+    QTest::addColumn<Failure>("failure");
     QTest::addColumn<int>("message");  // index in kMessagesOfSteps, -1: no dialog
-    QTest::addColumn<TMsgDlgType>("kind");
+    QTest::addColumn<MessageKind>("kind");
 
-    QTest::newRow("ADIS file missing") << fAdisMissing << 0 << mtError;
-    QTest::newRow("ADIS file not given") << fAdisEmptyName << 0 << mtError;
-    QTest::newRow("ADIS name is a folder") << fAdisIsFolder << 0 << mtError;
+    QTest::newRow("ADIS file missing") << Failure::AdisMissing << 0 << MessageKind::Error;
+    QTest::newRow("ADIS file not given") << Failure::AdisEmptyName << 0 << MessageKind::Error;
+    QTest::newRow("ADIS name is a folder") << Failure::AdisIsFolder << 0 << MessageKind::Error;
     QTest::newRow("ADIS file checked before dictionary")
-        << fAdisAndDictionaryMissing << 0 << mtError;
-    QTest::newRow("dictionary missing") << fDictionaryMissing << 1 << mtError;
-    QTest::newRow("dictionary found in any letter case") << fDictionaryInOtherCase << -1 << mtError;
-    QTest::newRow("output name empty") << fOutputEmpty << 2 << mtInformation;
-    QTest::newRow("dictionary unreadable") << fDictionaryUnreadable << 3 << mtError;
-    QTest::newRow("ADIS file unreadable") << fAdisUnreadable << 4 << mtError;
-    QTest::newRow("ADIS file without section") << fAdisWithoutSection << 5 << mtError;
+        << Failure::AdisAndDictionaryMissing << 0 << MessageKind::Error;
+    QTest::newRow("dictionary missing") << Failure::DictionaryMissing << 1 << MessageKind::Error;
+    QTest::newRow("dictionary found in any letter case")
+        << Failure::DictionaryInOtherCase << -1 << MessageKind::Error;
+    QTest::newRow("output name empty") << Failure::OutputEmpty << 2 << MessageKind::Information;
+    QTest::newRow("dictionary unreadable")
+        << Failure::DictionaryUnreadable << 3 << MessageKind::Error;
+    QTest::newRow("ADIS file unreadable") << Failure::AdisUnreadable << 4 << MessageKind::Error;
+    QTest::newRow("ADIS file without section")
+        << Failure::AdisWithoutSection << 5 << MessageKind::Error;
 }
 
 void ConversionWindowTest::failingStepShowsOneDialogAndWritesNothing() {
-    QFETCH(TFailure, failure);
+    QFETCH(Failure, failure);
     QFETCH(int, message);
-    QFETCH(TMsgDlgType, kind);
+    QFETCH(MessageKind, kind);
 
     auto form = ReadyForm();
-    form->Anzeigen->setChecked(false);
-    form->closeHofblick->setChecked(false);
+    form.openReportCheck->setChecked(false);
+    form.closeWindowCheck->setChecked(false);
     const QString output = Path("herde.html");
     QString unreadable;
     switch (failure) {
-        case fAdisMissing:
-            form->ADISDatei->SetFileName(Path("fehlt.ads"));
-            form->AusgabeDatei->SetFileName(output);
+        case Failure::AdisMissing:
+            form.adisFileEdit->setFileName(Path("fehlt.ads"));
+            form.outputFileEdit->setFileName(output);
             break;
-        case fAdisEmptyName:
-            form->ADISDatei->SetFileName("");
-            form->AusgabeDatei->SetFileName(output);
+        case Failure::AdisEmptyName:
+            form.adisFileEdit->setFileName("");
+            form.outputFileEdit->setFileName(output);
             break;
-        case fAdisIsFolder:
+        case Failure::AdisIsFolder:
             QVERIFY(QDir(dir_->path()).mkdir("ordner.ads"));
-            form->ADISDatei->SetFileName(Path("ordner.ads"));
-            form->AusgabeDatei->SetFileName(output);
+            form.adisFileEdit->setFileName(Path("ordner.ads"));
+            form.outputFileEdit->setFileName(output);
             break;
-        case fAdisAndDictionaryMissing:
+        case Failure::AdisAndDictionaryMissing:
             QVERIFY(QFile::remove(ProgramFolder() + "Elemente.dat"));
-            form->ADISDatei->SetFileName(Path("fehlt.ads"));
-            form->AusgabeDatei->SetFileName("");
+            form.adisFileEdit->setFileName(Path("fehlt.ads"));
+            form.outputFileEdit->setFileName("");
             break;
-        case fDictionaryMissing:
+        case Failure::DictionaryMissing:
             QVERIFY(QFile::remove(ProgramFolder() + "Elemente.dat"));
-            form->AusgabeDatei->SetFileName("");
+            form.outputFileEdit->setFileName("");
             break;
-        case fDictionaryInOtherCase:
+        case Failure::DictionaryInOtherCase:
             QVERIFY(
                 QFile::rename(ProgramFolder() + "Elemente.dat", ProgramFolder() + "ELEMENTE.DAT"));
-            form->AusgabeDatei->SetFileName("");
+            form.outputFileEdit->setFileName("");
             break;
-        case fOutputEmpty:
-            form->AusgabeDatei->SetFileName("");
+        case Failure::OutputEmpty:
+            form.outputFileEdit->setFileName("");
             break;
-        case fDictionaryUnreadable:
+        case Failure::DictionaryUnreadable:
             unreadable = ProgramFolder() + "Elemente.dat";
             break;
-        case fAdisUnreadable:
+        case Failure::AdisUnreadable:
             unreadable = Path("herde.ads");
             break;
-        case fAdisWithoutSection:
+        case Failure::AdisWithoutSection:
             QVERIFY(WriteAll(Path("herde.ads"), "\x1f\x8b\x08\x00 gepackt\r\nkeine Zeile\r\n"));
             break;
     }
 
-    std::unique_ptr<TPermissionsEnforced> enforced;
+    std::unique_ptr<PermissionsEnforced> enforced;
     if (!unreadable.isEmpty()) {
         QVERIFY(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
-        enforced = std::make_unique<TPermissionsEnforced>();
+        enforced = std::make_unique<PermissionsEnforced>();
         QFile probe(unreadable);
         if (probe.open(QIODevice::ReadOnly)) {
             QSKIP("this system lets the test read a file without read permission");
         }
     }
-    form->Ausgeben->click();
+    QVERIFY2(ClickOutput(form), "the conversion ends");
     enforced.reset();
 
     if (message < 0) {
@@ -520,10 +699,10 @@ void ConversionWindowTest::failingStepShowsOneDialogAndWritesNothing() {
         return;
     }
     QVERIFY2(dialogs_.shown.size() == 1, "exactly one dialog");
-    const TShownDialog& shown = dialogs_.shown[0];
+    const ShownDialog& shown = dialogs_.shown[0];
     QCOMPARE(QString::fromStdString(shown.message), kMessagesOfSteps[message]);
     QCOMPARE(shown.kind, kind);
-    QVERIFY2(shown.buttons == TMsgDlgButtons{mbOK}, "OK only");
+    QVERIFY2(shown.buttons == DialogButtons{DialogButton::OK}, "OK only");
     QCOMPARE(shown.helpContext, 0);
     QCOMPARE(shown.defaultIndex, 0);
     QVERIFY2(!QFile::exists(output), "nothing written");
@@ -532,35 +711,36 @@ void ConversionWindowTest::failingStepShowsOneDialogAndWritesNothing() {
 }
 
 void ConversionWindowTest::overwriteQuestion_data() {
-    QTest::addColumn<TModalResult>("answer");
+    QTest::addColumn<ModalResult>("answer");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("No keeps the file") << mrNo << false;
-    QTest::newRow("closing the question keeps the file") << mrNone << false;
-    QTest::newRow("Yes replaces it") << mrYes << true;
+    QTest::newRow("No keeps the file") << ModalResult::No << false;
+    QTest::newRow("closing the question keeps the file") << ModalResult::None << false;
+    QTest::newRow("Yes replaces it") << ModalResult::Yes << true;
 }
 
 void ConversionWindowTest::overwriteQuestion() {
-    QFETCH(TModalResult, answer);
+    QFETCH(ModalResult, answer);
     QFETCH(bool, replaced);
     const QByteArray before = "alter Inhalt";
     QVERIFY(WriteAll(Path("herde.txt"), before));
     auto form = ReadyForm();
-    form->AusgabeArt->SetItemIndex(3);
-    form->AusgabeDatei->SetFileName(Path("herde.txt"));
-    form->Anzeigen->setChecked(false);
-    form->closeHofblick->setChecked(false);
+    form.reportKindChoice->setCheckedIndex(3);
+    form.outputFileEdit->setFileName(Path("herde.txt"));
+    form.openReportCheck->setChecked(false);
+    form.closeWindowCheck->setChecked(false);
     dialogs_.answers = {answer};
 
-    form->Ausgeben->click();
+    QVERIFY2(ClickOutput(form), "the conversion ends");
 
     QVERIFY2(dialogs_.shown.size() == 1, "the question and nothing more");
-    const TShownDialog& question = dialogs_.shown[0];
+    const ShownDialog& question = dialogs_.shown[0];
     QCOMPARE(QString::fromStdString(question.message),
              QStringLiteral("Die Datei %1 ist bereits vorhanden.\r\rSoll diese Datei "
                             "überschrieben werden?")
                  .arg(Path("herde.txt")));
-    QCOMPARE(question.kind, mtConfirmation);
-    QVERIFY2((question.buttons == TMsgDlgButtons{mbYes, mbNo}), "Yes and No");
+    QCOMPARE(question.kind, MessageKind::Confirmation);
+    QVERIFY2((question.buttons == DialogButtons{DialogButton::Yes, DialogButton::No}),
+             "Yes and No");
     QCOMPARE(question.defaultIndex, 0);
     const QByteArray after = ReadAll(Path("herde.txt"));
     if (replaced) {
@@ -574,10 +754,10 @@ void ConversionWindowTest::overwriteQuestion() {
 void ConversionWindowTest::outputOverAdisFileIsRefused() {
     QVERIFY(WriteAll(Path("herde.txt"), kAdisFile));
     auto form = MakeForm({"/OUTPUT=TEXT", "/INFILE=" + Path("herde.txt")});
-    QCOMPARE(form->AusgabeDatei->FileName(), Path("herde.txt"));
-    dialogs_.answers = {mrYes};
-    form->Ausgeben->click();
-    QVERIFY2(dialogs_.shown.size() == 1 && dialogs_.shown[0].kind == mtError,
+    QCOMPARE(form.outputFileEdit->fileName(), Path("herde.txt"));
+    dialogs_.answers = {ModalResult::Yes};
+    QVERIFY2(ClickOutput(form), "the conversion ends");
+    QVERIFY2(dialogs_.shown.size() == 1 && dialogs_.shown[0].kind == MessageKind::Error,
              "one error instead of the overwrite question");
     QVERIFY2(ReadAll(Path("herde.txt")) == kAdisFile, "the ADIS file is untouched");
     QVERIFY2(opener_.opened.empty() && form->isVisible(), "nothing opened, window open");
@@ -597,9 +777,9 @@ void ConversionWindowTest::checkBoxesAfterOutput() {
     QFETCH(bool, closeAfter);
     auto form = ReadyForm();
     QSignalSpy finished(form.get(), &QDialog::finished);
-    form->Anzeigen->setChecked(show);
-    form->closeHofblick->setChecked(closeAfter);
-    form->Ausgeben->click();
+    form.openReportCheck->setChecked(show);
+    form.closeWindowCheck->setChecked(closeAfter);
+    QVERIFY2(ClickOutput(form), "the conversion ends");
 
     QVERIFY2(dialogs_.shown.empty(), "a successful conversion shows no dialog");
     QVERIFY2(QFile::exists(Path("herde.html")), "report written");
@@ -615,7 +795,7 @@ void ConversionWindowTest::checkBoxesAfterOutput() {
 void ConversionWindowTest::onlyPathClosesAfterOutputWithoutOpening() {
     auto form = MakeForm({"/ONLYPATH", "/OUTPUT=TEXT", "/INFILE=" + Path("herde.ads")});
     QSignalSpy finished(form.get(), &QDialog::finished);
-    form->Ausgeben->click();
+    QVERIFY2(ClickOutput(form), "the conversion ends");
     QVERIFY2(dialogs_.shown.empty(), "no dialog");
     QVERIFY2(QFile::exists(Path("herde.txt")), "the text report is written");
     QVERIFY2(opener_.opened.empty(), "the report is not opened");
@@ -637,19 +817,19 @@ void ConversionWindowTest::reportKindsWriteTheirReport() {
     QFETCH(QString, file);
     QFETCH(QByteArray, start);
     auto form = ReadyForm();
-    form->Anzeigen->setChecked(false);
-    form->closeHofblick->setChecked(false);
-    form->AusgabeArt->SetItemIndex(kind);
-    form->Ausgeben->click();
+    form.openReportCheck->setChecked(false);
+    form.closeWindowCheck->setChecked(false);
+    form.reportKindChoice->setCheckedIndex(kind);
+    QVERIFY2(ClickOutput(form), "the conversion ends");
     QVERIFY2(dialogs_.shown.empty(), "no dialog");
-    QCOMPARE(form->AusgabeDatei->FileName(), Path(file));
+    QCOMPARE(form.outputFileEdit->fileName(), Path(file));
     const QByteArray report = ReadAll(Path(file));
     QVERIFY2(!report.isEmpty() && report.startsWith(start), report.left(40).constData());
     QVERIFY2(report.contains("12345678") && report.contains("87654321"), "the values are shown");
     // The same click again asks before replacing the report.
-    dialogs_.answers = {mrNo};
-    form->Ausgeben->click();
-    QVERIFY2(dialogs_.shown.size() == 1 && dialogs_.shown[0].kind == mtConfirmation,
+    dialogs_.answers = {ModalResult::No};
+    QVERIFY2(ClickOutput(form), "the conversion ends");
+    QVERIFY2(dialogs_.shown.size() == 1 && dialogs_.shown[0].kind == MessageKind::Confirmation,
              "second click asks");
 }
 
@@ -657,10 +837,10 @@ void ConversionWindowTest::unforeseenErrorShowsOneErrorBox() {
     auto form = ReadyForm();
     QSignalSpy finished(form.get(), &QDialog::finished);
     const QString output = Path("fehlt/bericht.html");
-    form->AusgabeDatei->SetFileName(output);
-    form->Ausgeben->click();
+    form.outputFileEdit->setFileName(output);
+    QVERIFY2(ClickOutput(form), "the conversion ends");
     QVERIFY2(dialogs_.shown.size() == 1, "one error box");
-    QCOMPARE(dialogs_.shown[0].kind, mtError);
+    QCOMPARE(dialogs_.shown[0].kind, MessageKind::Error);
     const QString text = QString::fromStdString(dialogs_.shown[0].message);
     QVERIFY2(!text.isEmpty() && !kMessagesOfSteps.contains(text), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("bericht.html")), qPrintable(text));
@@ -669,12 +849,12 @@ void ConversionWindowTest::unforeseenErrorShowsOneErrorBox() {
     QVERIFY2(form->isVisible() && finished.count() == 0, "the window stays open");
 }
 
-void ConversionWindowTest::schliessenClosesEscapeDoesNot() {
+void ConversionWindowTest::closeButtonClosesEscapeDoesNot() {
     auto form = MakeForm();
     QSignalSpy finished(form.get(), &QDialog::finished);
     QTest::keyClick(form.get(), Qt::Key_Escape);
     QVERIFY2(form->isVisible(), "Escape leaves the window open");
-    form->Schliessen->click();
+    form.closeButton->click();
     QVERIFY2(!form->isVisible() && finished.count() == 1, "Schließen closes the window");
 }
 
@@ -695,74 +875,437 @@ void ConversionWindowTest::droppedFileBecomesAdisFile() {
     QVERIFY2(enter.isAccepted(), "a local file is accepted");
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form.get(), &drop);
-    QCOMPARE(form->ADISDatei->FileName(), Path("herde.ads"));
-    QCOMPARE(form->AusgabeDatei->FileName(), Path("herde.html"));
+    QCOMPARE(form.adisFileEdit->fileName(), Path("herde.ads"));
+    QCOMPARE(form.outputFileEdit->fileName(), Path("herde.html"));
 }
 
-void ConversionWindowTest::linkLabelOpensNotes() {
+// An ADIS file large enough for the progress bar (sparse: it takes no room), with a window that
+// converts it through `conversion`; the report is neither opened nor the window closed.
+static void PrepareLargeRun(const QString& adisFile, const OpenWindow& form) {
+    QFile file(adisFile);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(kProgressFromBytes));
+    file.close();
+    form.adisFileEdit->setFileName(adisFile);
+    form.openReportCheck->setChecked(false);
+    form.closeWindowCheck->setChecked(false);
+}
+
+void ConversionWindowTest::progressAndCancelForALargeFile() {
+    SteppedConversion conversion;
+    auto form = MakeForm({}, conversion.Function());
+    PrepareLargeRun(Path("gross.ads"), form);
+    QVERIFY2(form.progressRow->isHidden(), "no progress bar at rest");
+
+    form.outputButton->click();
+    QVERIFY2(form->isConverting(), "the conversion runs on after the click");
+    QVERIFY2(form.progressRow->isVisible() && form.cancelButton->isEnabled(),
+             "a large file shows its progress and can be cancelled");
+    const struct {
+        int value;
+        const char* phase;
+    } steps[] = {{500, "ADIS-Datei lesen"}, {1000, "ADIS-Datei lesen"}, {500, "Bericht schreiben"}};
+    for (const auto& step : steps) {
+        conversion.Release();
+        QTRY_COMPARE_WITH_TIMEOUT(form.progressBar->value(), step.value, 30000);
+        QVERIFY2(form.progressBar->text().startsWith(QString::fromUtf8(step.phase)),
+                 qPrintable(form.progressBar->text()));
+    }
+
+    QSignalSpy finished(form.get(), &ConversionWindow::conversionFinished);
+    QTest::mouseClick(form.cancelButton, Qt::LeftButton);
+    QVERIFY2(finished.wait(60000), "the conversion stops");
+    QVERIFY2(conversion.Cancelled(), "the conversion was asked to stop");
+    QVERIFY2(dialogs_.shown.empty(), "cancelling is no error");
+    QVERIFY2(opener_.opened.empty(), "nothing is opened");
+    QVERIFY2(!QFile::exists(Path("gross.html")), "no report");
+    QVERIFY2(form.progressRow->isHidden() && form.outputButton->isEnabled(), "back at rest");
+    QVERIFY2(form.statusRow->isVisible(), "the status line says so");
+    QCOMPARE(form.statusText->text(), QStringLiteral("Die Umwandlung wurde abgebrochen."));
+    QVERIFY2(form.statusLink->isHidden() && form.statusPath->isHidden(), "no report, no folder");
+    QVERIFY2(form->isVisible(), "the window stays");
+}
+
+void ConversionWindowTest::smallFileShowsNoProgress() {
+    SteppedConversion conversion;
+    auto form = MakeForm({}, conversion.Function());
+    form.adisFileEdit->setFileName(Path("herde.ads"));
+    form.closeWindowCheck->setChecked(false);
+    form.outputButton->click();
+    QVERIFY2(form->isConverting(), "the conversion runs");
+    QVERIFY2(form.progressRow->isHidden(), "a small file shows no progress bar");
+    QSignalSpy finished(form.get(), &ConversionWindow::conversionFinished);
+    conversion.Release(SteppedConversion::kSteps);
+    QVERIFY2(finished.wait(60000), "the conversion ends");
+    QVERIFY2(form.progressRow->isHidden(), "still no progress bar");
+    QCOMPARE(opener_.opened, std::vector<std::string>{Path("herde.html").toStdString()});
+}
+
+void ConversionWindowTest::inputsAreDisabledDuringARun_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("all inputs free") << QStringList{};
+    QTest::newRow("/ONLYPATH") << QStringList{"/ONLYPATH", "/OUTPUT=TEXT"};
+}
+
+void ConversionWindowTest::inputsAreDisabledDuringARun() {
+    QFETCH(QStringList, arguments);
+    SteppedConversion conversion;
+    auto form = MakeForm(arguments, conversion.Function());
+    PrepareLargeRun(Path("gross.ads"), form);
+    QWidget* inputs[] = {form.adisFileEdit->edit(),
+                         form.adisFileEdit->browseButton(),
+                         form.reportKindChoice,
+                         form.outputFileEdit->edit(),
+                         form.outputFileEdit->browseButton(),
+                         form.openReportCheck,
+                         form.closeWindowCheck,
+                         form.outputButton,
+                         form.closeButton};
+    std::vector<bool> enabledBefore;
+    for (QWidget* input : inputs) enabledBefore.push_back(input->isEnabled());
+    const QString adisBefore = form.adisFileEdit->fileName();
+    const QString outputBefore = form.outputFileEdit->fileName();
+    const int kindBefore = form.reportKindChoice->checkedIndex();
+
+    form.outputButton->click();
+    QVERIFY2(form->isConverting(), "the conversion runs");
+    for (QWidget* input : inputs) {
+        QVERIFY2(!input->isEnabled(), qPrintable(input->objectName() + " is disabled"));
+    }
+    // Whatever the user does now changes nothing.
+    ClickIndicator(form.closeWindowCheck);
+    ClickIndicator(form.reportKindChoice->item(2));
+    QTest::keyClicks(form.adisFileEdit->edit(), "xyz");
+    QTest::keyClicks(form.outputFileEdit->edit(), "xyz");
+    QTest::mouseClick(form.outputButton, Qt::LeftButton);
+    QTest::mouseClick(form.closeButton, Qt::LeftButton);
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(Path("herde.ads"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    QVERIFY2(!enter.isAccepted(), "no file is taken during a run");
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &drop);
+
+    QSignalSpy finished(form.get(), &ConversionWindow::conversionFinished);
+    conversion.Release(SteppedConversion::kSteps);
+    QVERIFY2(finished.wait(60000), "the conversion ends");
+    QCOMPARE(conversion.Runs(), 1);
+    QCOMPARE(form.adisFileEdit->fileName(), adisBefore);
+    QCOMPARE(form.outputFileEdit->fileName(), outputBefore);
+    QCOMPARE(form.reportKindChoice->checkedIndex(), kindBefore);
+    QVERIFY2(!form.closeWindowCheck->isChecked() && form->isVisible(), "the window stays");
+    for (std::size_t i = 0; i < std::size(inputs); ++i) {
+        QVERIFY2(inputs[i]->isEnabled() == enabledBefore[i],
+                 qPrintable(inputs[i]->objectName() + " is as before the run"));
+    }
+    QVERIFY2(dialogs_.shown.empty(), "no dialog");
+    ClickIndicator(form.closeWindowCheck);
+    QVERIFY2(form.closeWindowCheck->isChecked(), "after the run the same click takes effect");
+}
+
+void ConversionWindowTest::closingDuringARunAsks_data() {
+    QTest::addColumn<ModalResult>("answer");
+    QTest::newRow("No: the run goes on") << ModalResult::No;
+    QTest::newRow("Yes: cancel and close") << ModalResult::Yes;
+}
+
+void ConversionWindowTest::closingDuringARunAsks() {
+    QFETCH(ModalResult, answer);
+    SteppedConversion conversion;
+    auto form = MakeForm({}, conversion.Function());
+    PrepareLargeRun(Path("gross.ads"), form);
+    QSignalSpy closed(form.get(), &QDialog::finished);
+    QSignalSpy ended(form.get(), &ConversionWindow::conversionFinished);
+    form.outputButton->click();
+    dialogs_.answers = {answer};
+    form->close();
+    QCOMPARE(dialogs_.shown.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(dialogs_.shown[0].message),
+             QStringLiteral("Die Umwandlung läuft noch.\rSoll sie abgebrochen und Hofblick "
+                            "geschlossen werden?"));
+    QCOMPARE(dialogs_.shown[0].kind, MessageKind::Confirmation);
+    QVERIFY2(form->isVisible() && closed.isEmpty(), "the window waits for the conversion");
+    if (answer == ModalResult::No) {
+        conversion.Release(SteppedConversion::kSteps);
+        QVERIFY2(ended.wait(60000), "the conversion ends");
+        QVERIFY2(!conversion.Cancelled() && QFile::exists(Path("gross.html")), "it was done");
+        QVERIFY2(form->isVisible() && closed.isEmpty(), "the window stays");
+    } else {
+        QVERIFY2(ended.wait(60000), "the conversion stops");
+        QVERIFY2(conversion.Cancelled() && !QFile::exists(Path("gross.html")), "it was cancelled");
+        QVERIFY2(!form->isVisible() && closed.count() == 1, "the window closes");
+    }
+}
+
+void ConversionWindowTest::largeReportIsOpenedAfterAQuestion_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<ModalResult>("answer");
+    QTest::newRow("150 MB: opened") << qint64{150'000'000} << false << ModalResult::None;
+    QTest::newRow("200 MB: opened") << qint64{kAskBeforeOpeningBytes} << false << ModalResult::None;
+    QTest::newRow("922 MB, Yes: opened") << qint64{921'800'000} << true << ModalResult::Yes;
+    QTest::newRow("922 MB, No: not opened") << qint64{922'400'000} << true << ModalResult::No;
+}
+
+void ConversionWindowTest::largeReportIsOpenedAfterAQuestion() {
+    QFETCH(qint64, bytes);
+    QFETCH(bool, asked);
+    QFETCH(ModalResult, answer);
+    SteppedConversion conversion;
+    conversion.SetReportBytes(bytes);
+    conversion.Release(SteppedConversion::kSteps);
+    auto form = MakeForm({}, conversion.Function());
+    form.adisFileEdit->setFileName(Path("herde.ads"));
+    form.closeWindowCheck->setChecked(false);
+    dialogs_.answers = {answer};
+    QVERIFY2(ClickOutput(form), "the conversion ends");
+    const bool opened = !asked || answer == ModalResult::Yes;
+    if (asked) {
+        QCOMPARE(dialogs_.shown.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(dialogs_.shown[0].message),
+                 QStringLiteral("Der Bericht ist 922 MB groß. Trotzdem öffnen?"));
+        QCOMPARE(dialogs_.shown[0].kind, MessageKind::Confirmation);
+    } else {
+        QVERIFY2(dialogs_.shown.empty(), "no question");
+    }
+    QCOMPARE(opener_.opened.size(), std::size_t{opened ? 1u : 0u});
+    QCOMPARE(form.statusRow->isVisible(), !opened);
+}
+
+void ConversionWindowTest::statusLineSaysWhereTheReportIs_data() {
+    QTest::addColumn<bool>("openReport");
+    QTest::addColumn<bool>("nothingOpensFolder");
+    QTest::newRow("not opened: status line") << false << false;
+    QTest::newRow("folder cannot be opened") << false << true;
+    QTest::newRow("opened: no status line") << true << false;
+}
+
+void ConversionWindowTest::statusLineSaysWhereTheReportIs() {
+    QFETCH(bool, openReport);
+    QFETCH(bool, nothingOpensFolder);
+    auto form = ReadyForm();
+    form.openReportCheck->setChecked(openReport);
+    form.closeWindowCheck->setChecked(false);
+    QVERIFY2(form.statusRow->isHidden(), "no status line at rest");
+    const int restHeight = form->height();
+    QVERIFY2(ClickOutput(form), "the conversion ends");
+    QVERIFY2(dialogs_.shown.empty(), "no dialog");
+    if (openReport) {
+        QVERIFY2(form.statusRow->isHidden(), "the opened report speaks for itself");
+        return;
+    }
+    QVERIFY2(form.statusRow->isVisible() && form.statusLink->isVisible(), "status and link");
+    QCOMPARE(form.statusText->text(), QStringLiteral("Bericht gespeichert in:"));
+    QCOMPARE(form.statusPath->toolTip(), Path("herde.html"));
+    QVERIFY2(form.statusPath->text().endsWith(QStringLiteral("herde.html")),
+             qPrintable(form.statusPath->text()));
+    QTRY_VERIFY2(form->height() > restHeight, "the window makes room for the line");
+    opener_.nothingOpens = nothingOpensFolder;
+    emit form.statusLink->linkActivated(QStringLiteral("folder"));
+    QCOMPARE(opener_.openedChecked, std::vector<std::string>{dir_->path().toStdString()});
+    if (nothingOpensFolder) {
+        QCOMPARE(dialogs_.shown.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(dialogs_.shown[0].message),
+                 QStringLiteral("Der Ordner %1 konnte nicht geöffnet werden.").arg(dir_->path()));
+    } else {
+        QVERIFY2(dialogs_.shown.empty(), "the folder opened");
+    }
+    // The next run takes the line away while it runs.
+    dialogs_.answers = {ModalResult::No};
+    form.outputButton->click();
+    QVERIFY2(form.statusRow->isVisible(), "declining the overwrite question changes nothing");
+}
+
+void ConversionWindowTest::reportKindChangesTheExtensionAtOnce() {
     auto form = MakeForm();
-    QVERIFY2(form->LinkLabel1->text().contains(QStringLiteral("Hofblick")), "the notice");
-    QVERIFY2(!form->LinkLabel1->toolTip().isEmpty(), "a hint");
-    emit form->LinkLabel1->linkActivated(QStringLiteral("README.md"));
-    QCOMPARE(opener_.opened,
-             std::vector<std::string>{(ProgramFolder() + "README.md").toStdString()});
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QString failure =
+        FollowNameSteps(form, {
+                                  {'K', "2", ""},
+                                  {'A', "/d/herde.ads", "/d/herde.xls"},
+                                  {'K', "3", "/d/herde.txt"},
+                                  {'K', "0", "/d/herde.html"},
+                                  {'A', "/d/zwei.vit", "/d/zwei.html"},
+                                  {'O', "/e/Mein Bericht.dat", "/e/Mein Bericht.dat"},
+                                  {'K', "2", "/e/Mein Bericht.xls"},
+                                  {'A', "/d/drei.ads", "/e/Mein Bericht.xls"},
+                                  {'K', "1", "/e/Mein Bericht.html"},
+                                  {'O', "", ""},
+                                  {'K', "3", ""},
+                                  {'A', "/d/vier.ads", "/d/vier.txt"},
+                              });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+void ConversionWindowTest::windowGrowsInWidthAndFieldsShowTheFileName() {
+    auto form = MakeForm();
+    const QString longPath = QStringLiteral(
+        "/sehr/lange/Ordnernamen/die/nicht/in/das/Feld/passen/"
+        "Milchleistungspruefung/Betrieb 0815/herde.ads");
+    form.adisFileEdit->setFileName(longPath);
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    for (FileNameEdit* field : {form.adisFileEdit, form.outputFileEdit}) {
+        QLineEdit* edit = field->edit();
+        QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) > edit->width(),
+                 "the path is longer than the field");
+        QCOMPARE(edit->cursorPosition(), edit->text().size());
+        QVERIFY2(
+            edit->rect().contains(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center()),
+            "the end of the path is in view");
+    }
+
+    const QSize rest = form->size();
+    const int fieldWidth = form.adisFileEdit->width();
+    const int buttonWidth = form.outputButton->width();
+    form->resize(rest.width() + 200, rest.height() + 200);
+    QTRY_COMPARE(form->width(), rest.width() + 200);
+    QCOMPARE(form->height(), rest.height());
+    QCOMPARE(form.adisFileEdit->width(), fieldWidth + 200);
+    QCOMPARE(form.outputFileEdit->width(), fieldWidth + 200);
+    QCOMPARE(form.outputButton->width(), buttonWidth);
+    QVERIFY2(form.closeButton->geometry().right() > form.outputFileEdit->geometry().right() - 5,
+             "Schließen stays at the right edge");
+}
+
+void ConversionWindowTest::helpLinkOpensHelpPage_data() {
+    QTest::addColumn<bool>("pageExists");
+    QTest::addColumn<bool>("nothingOpens");
+    QTest::addColumn<QString>("message");  // with %1 for the page's path; empty: no dialog
+    QTest::newRow("the browser opens it") << true << false << "";
+    QTest::newRow("nothing can open it")
+        << true << true << "Die Hilfeseite konnte nicht geöffnet werden.\rSie liegt hier:\r%1";
+    QTest::newRow("page missing") << false << false << "Die Hilfeseite %1 ist nicht vorhanden.";
+}
+
+void ConversionWindowTest::helpLinkOpensHelpPage() {
+    QFETCH(bool, pageExists);
+    QFETCH(bool, nothingOpens);
+    QFETCH(QString, message);
+    const QString page = ProgramFolder() + "hilfe.html";
+    if (pageExists) QVERIFY(WriteAll(page, "<html></html>"));
+    opener_.nothingOpens = nothingOpens;
+    auto form = MakeForm();
+    QVERIFY2(form.helpLink->text().contains(QStringLiteral("Hofblick")), "the notice");
+    QVERIFY2(!form.helpLink->toolTip().isEmpty(), "a hint");
+    emit form.helpLink->linkActivated(QStringLiteral("hilfe.html"));
+    if (pageExists) {
+        QCOMPARE(opener_.openedChecked, std::vector<std::string>{page.toStdString()});
+    } else {
+        QVERIFY2(opener_.openedChecked.empty(), "a missing page is not handed on");
+    }
+    if (message.isEmpty()) {
+        QVERIFY2(dialogs_.shown.empty(), "the page opened; nothing to say");
+        return;
+    }
+    QCOMPARE(dialogs_.shown.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(dialogs_.shown[0].message), message.arg(page));
+    QCOMPARE(dialogs_.shown[0].kind, MessageKind::Information);
+}
+
+void ConversionWindowTest::desktopOpenerReportsWhenNothingOpens_data() {
+    QTest::addColumn<QString>("xdgOpen");  // the script standing in for xdg-open; empty: none
+    QTest::addColumn<bool>("nothingOpened");
+    QTest::newRow("a program takes the file") << "exit 0" << false;
+    QTest::newRow("no program for it") << "exit 3" << true;
+    QTest::newRow("no xdg-open, no desktop services") << "" << true;
+}
+
+void ConversionWindowTest::desktopOpenerReportsWhenNothingOpens() {
+    QFETCH(QString, xdgOpen);
+    QFETCH(bool, nothingOpened);
+    // A folder of its own as the only PATH, with a stand-in xdg-open that notes its argument.
+    const QString bin = Path("bin");
+    QVERIFY(QDir().mkpath(bin));
+    const QString noted = Path("xdg-open-argument");
+    if (!xdgOpen.isEmpty()) {
+        const QString script = bin + "/xdg-open";
+        QVERIFY(WriteAll(script, QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n%2\n")
+                                     .arg(noted, xdgOpen)
+                                     .toUtf8()));
+        QVERIFY(
+            QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin));
+    bool reported = false;
+    bool finished = false;
+    {
+        DesktopDocumentOpener opener;
+        opener.OpenDocumentChecked(Path("herde.ads").toStdString(), [&] { reported = true; });
+        qputenv("PATH", savedPath);
+        // The stand-in ends at once; wait until its process object is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (finished = opener.findChildren<QProcess*>().isEmpty() || reported), 30000);
+    }
+    QVERIFY(finished);
+    QCOMPARE(reported, nothingOpened);
+    if (!xdgOpen.isEmpty()) QCOMPARE(QString::fromUtf8(ReadAll(noted)), Path("herde.ads"));
 }
 
 void ConversionWindowTest::controlsTextsAndOrder() {
     auto form = MakeForm();
     QCOMPARE(form->windowTitle(), QStringLiteral("Hofblick"));
-    QVERIFY2(form->minimumSize() == form->maximumSize(), "fixed size");
+    QVERIFY2(form->minimumHeight() == form->maximumHeight(), "fixed height");
+    QVERIFY2(form->maximumWidth() > form->minimumWidth(), "it may grow in width");
     QVERIFY2(!(form->windowFlags() & Qt::WindowMaximizeButtonHint), "no maximise button");
-    QCOMPARE(form->Label1->text(), QStringLiteral("ADIS Datei"));
-    QCOMPARE(form->Label2->text(), QStringLiteral("Ausgabe-Datei"));
-    QCOMPARE(form->AusgabeArt->title(), QStringLiteral("Ausgabe"));
+    QCOMPARE(form.adisFileLabel->text(), QStringLiteral("ADIS Datei"));
+    QCOMPARE(form.outputFileLabel->text(), QStringLiteral("Ausgabe-Datei"));
+    QCOMPARE(form.reportKindChoice->title(), QStringLiteral("Ausgabe"));
     const QStringList items = {"HTML (ausführlich)", "HTML kompakt", "Microsoft Excel", "Text"};
-    QCOMPARE(form->AusgabeArt->Count(), 4);
-    for (int i = 0; i < 4; ++i) QCOMPARE(form->AusgabeArt->Item(i)->text(), items[i]);
-    QCOMPARE(form->AusgabeArt->ItemIndex(), 1);
-    QCOMPARE(form->Anzeigen->text(), QStringLiteral("Anzeigeprogramm anschließend starten"));
-    QCOMPARE(form->closeHofblick->text(), QStringLiteral("Hofblick anschließend schließen"));
-    QVERIFY2(form->Anzeigen->isChecked() && form->closeHofblick->isChecked(), "ticked at start");
-    QCOMPARE(form->Ausgeben->text(), QStringLiteral("Ausgeben"));
-    QCOMPARE(form->Schliessen->text(), QStringLiteral("Schließen"));
-    QVERIFY2(form->Ausgeben->isDefault() && !form->Schliessen->isDefault(), "Enter: Ausgeben");
-    for (TFileNameEdit* field : {form->ADISDatei, form->AusgabeDatei}) {
-        QCOMPARE(field->BrowseButton()->toolTip(), QStringLiteral("Wählen Sie die Datei aus"));
+    // One choice per report kind, in the order of the table; the first four are these.
+    QCOMPARE(form.reportKindChoice->count(), static_cast<int>(kReportKinds.size()));
+    for (int i = 0; i < form.reportKindChoice->count(); ++i) {
+        const std::string_view label = kReportKinds[static_cast<std::size_t>(i)].windowLabel;
+        QCOMPARE(form.reportKindChoice->item(i)->text(),
+                 QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())));
+        if (i < items.size()) QCOMPARE(form.reportKindChoice->item(i)->text(), items[i]);
+    }
+    QCOMPARE(form.reportKindChoice->checkedIndex(), 1);
+    QCOMPARE(form.openReportCheck->text(), QStringLiteral("Anzeigeprogramm anschließend starten"));
+    QCOMPARE(form.closeWindowCheck->text(), QStringLiteral("Hofblick anschließend schließen"));
+    QVERIFY2(form.openReportCheck->isChecked() && form.closeWindowCheck->isChecked(),
+             "ticked at start");
+    QCOMPARE(form.outputButton->text(), QStringLiteral("Ausgeben"));
+    QCOMPARE(form.closeButton->text(), QStringLiteral("Schließen"));
+    QVERIFY2(form.outputButton->isDefault() && !form.closeButton->isDefault(), "Enter: Ausgeben");
+    for (FileNameEdit* field : {form.adisFileEdit, form.outputFileEdit}) {
+        QCOMPARE(field->browseButton()->toolTip(), QStringLiteral("Wählen Sie die Datei aus"));
     }
 
     // Top to bottom as arranged; the two buttons side by side.
-    const QWidget* column[] = {form->Label1,        form->ADISDatei,    form->AusgabeArt,
-                               form->Label2,        form->AusgabeDatei, form->Anzeigen,
-                               form->closeHofblick, form->Ausgeben,     form->LinkLabel1};
+    const QWidget* column[] = {form.adisFileLabel,    form.adisFileEdit,   form.reportKindChoice,
+                               form.outputFileLabel,  form.outputFileEdit, form.openReportCheck,
+                               form.closeWindowCheck, form.outputButton,   form.helpLink};
     for (std::size_t i = 0; i + 1 < std::size(column); ++i) {
         QVERIFY2(column[i]->geometry().bottom() < column[i + 1]->geometry().top(),
                  qPrintable(QStringLiteral("row %1 above row %2").arg(i).arg(i + 1)));
     }
-    QCOMPARE(form->Schliessen->geometry().top(), form->Ausgeben->geometry().top());
-    QVERIFY2(form->Schliessen->geometry().left() > form->Ausgeben->geometry().right(),
+    QCOMPARE(form.closeButton->geometry().top(), form.outputButton->geometry().top());
+    QVERIFY2(form.closeButton->geometry().left() > form.outputButton->geometry().right(),
              "Schließen right of Ausgeben");
-    QVERIFY2(form->Ausgeben->width() >= 101 && form->ADISDatei->width() >= 257,
-             "the original widths");
+    QVERIFY2(form.outputButton->width() >= 101 && form.adisFileEdit->width() >= 257,
+             "room for the texts");
 
     // The tab stops in order; labels are none, and the report kind is one stop (its selected
     // item).
     const QWidget* expected[] = {
-        form->ADISDatei->Edit(), form->AusgabeArt->Item(1), form->AusgabeDatei->Edit(),
-        form->Anzeigen,          form->closeHofblick,       form->Ausgeben,
-        form->Schliessen};
+        form.adisFileEdit->edit(), form.reportKindChoice->item(1), form.outputFileEdit->edit(),
+        form.openReportCheck,      form.closeWindowCheck,          form.outputButton,
+        form.closeButton};
     QApplication::setActiveWindow(form.get());
     QVERIFY2(QTest::qWaitForWindowActive(form.get()), "the window can take the focus");
-    form->ADISDatei->Edit()->setFocus();
+    form.adisFileEdit->edit()->setFocus();
     std::vector<const QWidget*> chain;
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         chain.push_back(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QVERIFY2(QApplication::focusWidget() == form->ADISDatei->Edit(), "Tab goes round");
-    form->AusgabeArt->SetItemIndex(3);
-    form->AusgabeDatei->Edit()->setFocus();
-    QTest::keyClick(form->AusgabeDatei->Edit(), Qt::Key_Backtab);
-    QVERIFY2(QApplication::focusWidget() == form->AusgabeArt->Item(3),
+    QVERIFY2(QApplication::focusWidget() == form.adisFileEdit->edit(), "Tab goes round");
+    form.reportKindChoice->setCheckedIndex(3);
+    form.outputFileEdit->edit()->setFocus();
+    QTest::keyClick(form.outputFileEdit->edit(), Qt::Key_Backtab);
+    QVERIFY2(QApplication::focusWidget() == form.reportKindChoice->item(3),
              "Shift+Tab enters the report kind at its selected item");
     QCOMPARE(chain.size(), std::size(expected));
     for (std::size_t i = 0; i < chain.size(); ++i) {
@@ -773,17 +1316,17 @@ void ConversionWindowTest::controlsTextsAndOrder() {
 void ConversionWindowTest::noTextIsClipped() {
     auto form = MakeForm();
     const QRect client = form->rect();
-    const QWidget* texts[] = {form->Label1,
-                              form->Label2,
-                              form->AusgabeArt->Item(0),
-                              form->AusgabeArt->Item(1),
-                              form->AusgabeArt->Item(2),
-                              form->AusgabeArt->Item(3),
-                              form->Anzeigen,
-                              form->closeHofblick,
-                              form->Ausgeben,
-                              form->Schliessen,
-                              form->LinkLabel1};
+    const QWidget* texts[] = {form.adisFileLabel,
+                              form.outputFileLabel,
+                              form.reportKindChoice->item(0),
+                              form.reportKindChoice->item(1),
+                              form.reportKindChoice->item(2),
+                              form.reportKindChoice->item(3),
+                              form.openReportCheck,
+                              form.closeWindowCheck,
+                              form.outputButton,
+                              form.closeButton,
+                              form.helpLink};
     for (const QWidget* widget : texts) {
         const QSize hint = widget->sizeHint();
         QVERIFY2(widget->width() >= hint.width() && widget->height() >= hint.height(),
@@ -803,15 +1346,23 @@ void ConversionWindowTest::defaultButtonIndex_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("expected");  // -1: the dialog keeps its own default
     QTest::addColumn<int>("ownDefault");
-    QTest::newRow("Yes No, 0") << QList<int>{mbYes, mbNo} << 0 << -1 << int(mbYes);
-    QTest::newRow("Yes No, 1") << QList<int>{mbYes, mbNo} << 1 << int(mbNo) << int(mbYes);
-    QTest::newRow("Yes No, 2 is beyond") << QList<int>{mbYes, mbNo} << 2 << -1 << int(mbYes);
-    QTest::newRow("negative") << QList<int>{mbYes, mbNo} << -3 << -1 << int(mbYes);
-    QTest::newRow("OK Cancel, 1") << QList<int>{mbCancel, mbOK} << 1 << int(mbCancel) << int(mbOK);
+    QTest::newRow("Yes No, 0") << QList<int>{int(DialogButton::Yes), int(DialogButton::No)} << 0
+                               << -1 << int(DialogButton::Yes);
+    QTest::newRow("Yes No, 1") << QList<int>{int(DialogButton::Yes), int(DialogButton::No)} << 1
+                               << int(DialogButton::No) << int(DialogButton::Yes);
+    QTest::newRow("Yes No, 2 is beyond")
+        << QList<int>{int(DialogButton::Yes), int(DialogButton::No)} << 2 << -1
+        << int(DialogButton::Yes);
+    QTest::newRow("negative") << QList<int>{int(DialogButton::Yes), int(DialogButton::No)} << -3
+                              << -1 << int(DialogButton::Yes);
+    QTest::newRow("OK Cancel, 1") << QList<int>{int(DialogButton::Cancel), int(DialogButton::OK)}
+                                  << 1 << int(DialogButton::Cancel) << int(DialogButton::OK);
     QTest::newRow("Yes No Cancel, 2")
-        << QList<int>{mbCancel, mbNo, mbYes} << 2 << int(mbCancel) << int(mbYes);
+        << QList<int>{int(DialogButton::Cancel), int(DialogButton::No), int(DialogButton::Yes)} << 2
+        << int(DialogButton::Cancel) << int(DialogButton::Yes);
     QTest::newRow("Abort Retry Ignore")
-        << QList<int>{mbIgnore, mbRetry, mbAbort} << 1 << int(mbRetry) << int(mbAbort);
+        << QList<int>{int(DialogButton::Ignore), int(DialogButton::Retry), int(DialogButton::Abort)}
+        << 1 << int(DialogButton::Retry) << int(DialogButton::Abort);
 }
 
 void ConversionWindowTest::defaultButtonIndex() {
@@ -819,9 +1370,9 @@ void ConversionWindowTest::defaultButtonIndex() {
     QFETCH(int, index);
     QFETCH(int, expected);
     QFETCH(int, ownDefault);
-    TMsgDlgButtons set;
-    for (int b : buttons) set.Include(static_cast<TMsgDlgBtn>(b));
-    TMsgDlgBtn chosen = mbHelp;
+    DialogButtons set;
+    for (int b : buttons) set.Include(static_cast<DialogButton>(b));
+    DialogButton chosen = DialogButton::Help;
     const bool found = DefaultButtonAt(set, index, chosen);
     QCOMPARE(found, expected >= 0);
     if (found) QCOMPARE(int(chosen), expected);
@@ -858,16 +1409,16 @@ void ConversionWindowTest::qtMessageDialog_data() {
     QTest::addColumn<int>("result");
     QTest::newRow("error") << 0 << 0 << "Fehler\nzweite Zeile"
                            << "OK"
-                           << "OK" << int(mrOk);
+                           << "OK" << int(ModalResult::Ok);
     QTest::newRow("question, Yes") << 1 << 0 << "Die Datei x ist bereits vorhanden.\n\nSoll?"
                                    << "&Ja"
-                                   << "&Ja" << int(mrYes);
+                                   << "&Ja" << int(ModalResult::Yes);
     QTest::newRow("question, default No") << 1 << 1 << "Die Datei x ist bereits vorhanden.\n\nSoll?"
                                           << "&Nein"
-                                          << "&Nein" << int(mrNo);
+                                          << "&Nein" << int(ModalResult::No);
     QTest::newRow("information") << 2 << 0 << "Sie müssen\nsollte"
                                  << "OK"
-                                 << "OK" << int(mrOk);
+                                 << "OK" << int(ModalResult::Ok);
 }
 
 void ConversionWindowTest::qtMessageDialog() {
@@ -898,8 +1449,8 @@ void ConversionWindowTest::qtMessageDialog() {
         box->reject();
     });
 
-    TQtMessageDialogs dialogs;
-    TModalResult answer = mrNone;
+    QtMessageDialogs dialogs;
+    ModalResult answer = ModalResult::None;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (dialog) {
         case 0:
@@ -912,7 +1463,8 @@ void ConversionWindowTest::qtMessageDialog() {
             icon = QMessageBox::Question;
             break;
         default:
-            answer = dialogs.ShowMessageDialog("Sie müssen\rsollte", mtInformation, {mbOK}, 0, 0);
+            answer = dialogs.ShowMessageDialog("Sie müssen\rsollte", MessageKind::Information,
+                                               {DialogButton::OK}, 0, 0);
             icon = QMessageBox::Information;
             break;
     }
@@ -1032,7 +1584,7 @@ void ConversionWindowTest::programWithoutDisplayPrintsNotice() {
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()),
-             QString::fromUtf8(kNoDisplayNotice) + '\n');
+             QString::fromStdString(NoDisplayNotice()) + '\n');
 }
 
 QTEST_MAIN(ConversionWindowTest)

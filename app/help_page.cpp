@@ -1,0 +1,71 @@
+// Filling in the help page's lists from the table of report kinds.
+#include "app/help_page.h"
+
+#include "app/command_line.h"
+#include "report/report_kinds.h"
+
+namespace {
+
+std::string EscapedHtml(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string ReportKindRows() {
+    std::string rows;
+    for (const ReportKindInfo& row : kReportKinds) {
+        rows += "<tr><td>" + EscapedHtml(row.windowLabel) + "</td><td><code>" +
+                EscapedHtml(row.outputSwitch) + "</code></td><td><code>&lt;Name&gt;" +
+                EscapedHtml(row.nameSuffix) + EscapedHtml(row.extension) + "</code></td></tr>\n";
+    }
+    return rows;
+}
+
+void ReplaceAll(std::string& text, std::string_view placeholder, const std::string& value) {
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size())) {
+        text.replace(at, placeholder.size(), value);
+    }
+}
+
+}  // namespace
+
+std::string OutputSwitchValues() {
+    std::string values;
+    for (const ReportKindInfo& row : kReportKinds) {
+        if (!values.empty()) values += '|';
+        values += row.outputSwitch.substr(kOutputSwitchPrefix.size());
+    }
+    return values;
+}
+
+std::string BatchSynopsis() {
+    return "hofblick /BATCH /INFILE=<ADIS-Datei> /OUTFILE=<Ausgabe-Datei> [" +
+           std::string(kOutputSwitchPrefix) + OutputSwitchValues() + "]";
+}
+
+std::string FillHelpPage(std::string_view page) {
+    std::string filled(page);
+    ReplaceAll(filled, "@REPORT_KIND_ROWS@", ReportKindRows());
+    ReplaceAll(filled, "@OUTPUT_SWITCH_VALUES@", EscapedHtml(OutputSwitchValues()));
+    ReplaceAll(filled, "@DEFAULT_BATCH_KIND@",
+               EscapedHtml(ReportKindRow(kBatchDefaultKind).windowLabel));
+    ReplaceAll(filled, "@DEFAULT_WINDOW_KIND@",
+               EscapedHtml(ReportKindRow(kWindowDefaultKind).windowLabel));
+    return filled;
+}

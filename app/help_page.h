@@ -1,0 +1,22 @@
+// The help page shipped in the program folder: its lists of report kinds and switches come from
+// the table of report kinds when the program is built, so that a new kind cannot be left out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The file name of the help page in the program folder.
+inline constexpr char kHelpPageFile[] = "hilfe.html";
+
+// The values of the report kinds' switches in table order, "HTML|HTML-KOMPAKT|EXCEL|TEXT".
+std::string OutputSwitchValues();
+
+// The command line of a batch run, with the report kinds' switch values:
+// "hofblick /BATCH /INFILE=<ADIS-Datei> /OUTFILE=<Ausgabe-Datei> [/OUTPUT=HTML|…]".
+std::string BatchSynopsis();
+
+// `page` with its placeholders replaced: @REPORT_KIND_ROWS@ by one table row per report kind
+// (choice in the window, switch, derived file name), @OUTPUT_SWITCH_VALUES@ by
+// OutputSwitchValues(), @DEFAULT_BATCH_KIND@ and @DEFAULT_WINDOW_KIND@ by the labels of the
+// default kinds.
+std::string FillHelpPage(std::string_view page);

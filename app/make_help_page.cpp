@@ -1,0 +1,29 @@
+// Build step: writes the help page from its template, with the lists of report kinds filled in.
+// Usage: make_help_page TEMPLATE OUTPUT
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "app/help_page.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: make_help_page TEMPLATE OUTPUT\n";
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        std::cerr << "cannot read " << argv[1] << '\n';
+        return 1;
+    }
+    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    out << FillHelpPage(page);
+    out.close();
+    if (!out) {
+        std::cerr << "cannot write " << argv[2] << '\n';
+        return 1;
+    }
+    return 0;
+}

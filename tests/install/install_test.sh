@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Installs a built tree into a temporary prefix and builds its Debian packages, and checks what a
+# user gets: a batch conversion through P/bin/hofblick, a valid desktop entry, the MIME type of
+# ADIS files, the icons, and the packages' contents and control fields. Needs no root.
+# Usage: tests/install/install_test.sh BUILD_DIR
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=$(cd "${1:?usage: install_test.sh BUILD_DIR}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix with blank"
+failures=0
+
+pass() { echo "ok   $*"; }
+fail() {
+    echo "FAIL $*" >&2
+    failures=$((failures + 1))
+}
+# check DESCRIPTION COMMAND...: runs the command, passes when it succeeds.
+check() {
+    local what=$1
+    shift
+    if "$@" >"$work/check.out" 2>&1; then pass "$what"; else
+        fail "$what"
+        sed 's/^/     /' "$work/check.out" >&2
+    fi
+}
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+
+# The program folder: program, window library, data files and help page together.
+program_dir="$prefix/lib/hofblick"
+for file in hofblick libhofblick_window.so Elemente.dat hilfe.html; do
+    check "program folder holds $file" test -f "$program_dir/$file"
+done
+check "bin/hofblick links to the program" \
+    test "$(readlink "$prefix/bin/hofblick")" = ../lib/hofblick/hofblick
+
+# A batch run through the link, from another folder, without a display; and through a second link
+# elsewhere: the program folder is found through the real executable.
+mkdir -p "$work/elsewhere"
+ln -s "$prefix/bin/hofblick" "$work/elsewhere/hb"
+for program in "$prefix/bin/hofblick" "$work/elsewhere/hb"; do
+    rm -f "$work/bericht.txt"
+    (cd "$work/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" \
+        /BATCH "/INFILE=$root/data/examples/milchleistung.ads" "/OUTFILE=$work/bericht.txt" \
+        /OUTPUT=TEXT >"$work/batch.out" 2>&1) && status=0 || status=$?
+    check "batch run through $(basename "$program") ends with 0" test "$status" = 0
+    check "batch run through $(basename "$program") prints nothing" test ! -s "$work/batch.out"
+    check "batch run through $(basename "$program") writes the report" \
+        grep -q "^Daten der ADIS - Datei" "$work/bericht.txt"
+done
+
+# The desktop entry.
+desktop="$prefix/share/applications/hofblick.desktop"
+check "desktop-file-validate accepts the desktop entry" desktop-file-validate "$desktop"
+check "the desktop entry starts hofblick with the file" grep -qx 'Exec=hofblick %f' "$desktop"
+check "the desktop entry names the ADIS type" grep -qx 'MimeType=application/x-adis;' "$desktop"
+
+# The MIME type, seen by xdg-mime with the prefix as the user's data folder.
+export XDG_DATA_HOME="$prefix/share"
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+update-mime-database "$prefix/share/mime"
+cp "$root/data/examples/bestand.ads" "$work/ohne_endung"
+printf 'VS990001Kopf\r\n' >"$work/wertzeile.txt"
+for file in "$root/data/examples/bestand.ads" "$root/data/examples/besamung.vit" \
+    "$work/ohne_endung" "$work/wertzeile.txt"; do
+    check "xdg-mime: $(basename "$file") is an ADIS file" \
+        test "$(xdg-mime query filetype "$file")" = application/x-adis
+done
+printf 'DN880001Kein Kopf\r\n' >"$work/andere.txt"
+check "xdg-mime: a text without the header line is no ADIS file" \
+    test "$(xdg-mime query filetype "$work/andere.txt")" != application/x-adis
+unset XDG_DATA_HOME
+
+# The icon: scalable and two sizes.
+icons="$prefix/share/icons/hicolor"
+check "scalable icon" grep -q "<svg" "$icons/scalable/apps/hofblick.svg"
+for size in 48 256; do
+    check "${size} px icon" \
+        sh -c "file '$icons/${size}x${size}/apps/hofblick.png' | grep -q 'PNG image data, $size x $size'"
+done
+
+# The Debian packages.
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+cpack --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack builds the packages"; }
+deb="$work/packages/hofblick_${version}_amd64.deb"
+gui="$work/packages/hofblick-gui_${version}_amd64.deb"
+check "hofblick_${version}_amd64.deb is built" test -f "$deb"
+check "hofblick-gui_${version}_amd64.deb is built" test -f "$gui"
+dpkg-deb -c "$deb" | awk '{line = $6; for (i = 7; i <= NF; i++) line = line " " $i; print line}' >"$work/deb.list"
+dpkg-deb -c "$gui" | awk '{line = $6; for (i = 7; i <= NF; i++) line = line " " $i; print line}' >"$work/gui.list"
+for entry in "./usr/bin/hofblick -> ../lib/hofblick/hofblick" ./usr/lib/hofblick/hofblick \
+    ./usr/lib/hofblick/Elemente.dat ./usr/lib/hofblick/hilfe.html; do
+    check "hofblick holds $entry" grep -qxF "$entry" "$work/deb.list"
+done
+for entry in ./usr/lib/hofblick/libhofblick_window.so ./usr/share/applications/hofblick.desktop \
+    ./usr/share/mime/packages/hofblick.xml ./usr/share/icons/hicolor/scalable/apps/hofblick.svg \
+    ./usr/share/icons/hicolor/48x48/apps/hofblick.png \
+    ./usr/share/icons/hicolor/256x256/apps/hofblick.png; do
+    check "hofblick-gui holds $entry" grep -qxF "$entry" "$work/gui.list"
+done
+check "the window library is only in hofblick-gui" \
+    sh -c "! grep -q libhofblick_window '$work/deb.list'"
+check "control: hofblick" test "$(dpkg-deb -f "$deb" Package)" = hofblick
+check "control: version" test "$(dpkg-deb -f "$deb" Version)" = "$version"
+check "control: amd64" test "$(dpkg-deb -f "$deb" Architecture)" = amd64
+check "control: hofblick depends on the C++ library" \
+    sh -c "dpkg-deb -f '$deb' Depends | grep -q 'libstdc++6'"
+check "control: hofblick needs no Qt" sh -c "! dpkg-deb -f '$deb' Depends | grep -qi qt"
+check "control: hofblick-gui depends on hofblick of its version" \
+    sh -c "dpkg-deb -f '$gui' Depends | grep -qF 'hofblick (= $version)'"
+check "control: hofblick-gui depends on Qt Widgets" \
+    sh -c "dpkg-deb -f '$gui' Depends | grep -q 'libqt6widgets6'"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures install checks failed" >&2
+    exit 1
+fi
+echo "All install checks passed."
