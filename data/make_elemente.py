@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Regenerates data/Elemente.dat from the ADED extract in data/aded/.
+"""Regenerates data/Elemente.dat and data/ADED.dat from the ADED extract in data/aded/.
 
 Usage (from any folder):
-    python3 data/make_elemente.py [--output FILE] [--source FOLDER]
+    python3 data/make_elemente.py [--output FILE] [--aded-output FILE] [--source FOLDER]
 
 Elemente.dat holds one line per element, Windows-1252, CR LF after every line:
     columns 1-6   element number, six digits with leading zeros
@@ -14,7 +14,14 @@ Entity numbers follow as lines of type A, so that section heads get names too. A
 both an element and an entity gets the element's line first: look-ups take the first match and the
 element's type decides how its values are shown.
 
-The output depends only on the two input files; running the script twice gives identical bytes.
+ADED.dat holds the ADED facts that checking a file needs (UTF-8, LF after every line, fields
+separated by a tab), beside the program like Elemente.dat:
+    HOFBLICK-ADED <tab> 1                                  first line: the format and its version
+    E <tab> number <tab> length <tab> decimals <tab> list  an element; an unknown part is empty
+    T <tab> number                                         an entity
+    L <tab> list <tab> code <tab> meaning                  a code of a code list ("Blank": no value)
+
+The output depends only on the three input files; running the script twice gives identical bytes.
 A character that Windows-1252 cannot hold and that has no transliteration below stops the script
 with an error (exit code 1), and nothing is written.
 """
@@ -28,6 +35,7 @@ import unicodedata
 DATA_DIR = os.path.dirname(os.path.abspath(__file__))
 ADED_DIR = os.path.join(DATA_DIR, "aded")
 DEFAULT_OUTPUT = os.path.join(DATA_DIR, "Elemente.dat")
+DEFAULT_ADED_OUTPUT = os.path.join(DATA_DIR, "ADED.dat")
 
 TYPE_LETTERS = set("ADNZCHSBM")
 
@@ -172,21 +180,74 @@ def build(elements_path, entities_path):
     return bytes(out)
 
 
+def optional_number(path, line, text, what):
+    text = text.strip()
+    if text and (not text.isascii() or not text.isdigit()):
+        raise DataError(f"{path}, line {line}: {what} {text!r} is not a number")
+    return str(int(text)) if text else ""
+
+
+def one_line(path, line, text):
+    if "\t" in text or "\n" in text or "\r" in text:
+        raise DataError(f"{path}, line {line}: a tab or line break in {text!r}")
+    return unicodedata.normalize("NFC", text.strip())
+
+
+def build_aded(elements_path, entities_path, codelists_path):
+    out = ["HOFBLICK-ADED\t1"]
+    rows = read_tsv(elements_path)
+    require_columns(elements_path, rows, ["number", "length", "decimals", "codelist"])
+    elements = {}
+    for line, row in rows:
+        number = parse_number(elements_path, line, row["number"])
+        elements[number] = "\t".join([
+            "E", str(number),
+            optional_number(elements_path, line, row["length"], "length"),
+            optional_number(elements_path, line, row["decimals"], "decimals"),
+            optional_number(elements_path, line, row["codelist"], "code list")])
+    out += [elements[n] for n in sorted(elements)]
+    rows = read_tsv(entities_path)
+    require_columns(entities_path, rows, ["number"])
+    out += [f"T\t{n}" for n in sorted({parse_number(entities_path, line, row["number"])
+                                       for line, row in rows})]
+    rows = read_tsv(codelists_path)
+    require_columns(codelists_path, rows, ["codelist", "code", "text_de", "text_en"])
+    codes = []
+    for line, row in rows:
+        codelist = optional_number(codelists_path, line, row["codelist"], "code list")
+        code = one_line(codelists_path, line, row["code"])
+        if not codelist or not code:
+            raise DataError(f"{codelists_path}, line {line}: a code without list or code")
+        meaning = one_line(codelists_path, line, first_nonblank(row["text_de"], row["text_en"]))
+        codes.append((int(codelist), line, f"L\t{codelist}\t{code}\t{meaning}"))
+    out += [text for _, _, text in sorted(codes)]
+    return ("\n".join(out) + "\n").encode("utf-8")
+
+
 def main(argv):
-    parser = argparse.ArgumentParser(description="Regenerates Elemente.dat from data/aded/.")
+    parser = argparse.ArgumentParser(
+        description="Regenerates Elemente.dat and ADED.dat from data/aded/.")
     parser.add_argument("--output", default=DEFAULT_OUTPUT,
                         help="file to write (default: data/Elemente.dat beside this script)")
+    parser.add_argument("--aded-output", default=DEFAULT_ADED_OUTPUT,
+                        help="ADED facts to write (default: data/ADED.dat beside this script)")
     parser.add_argument("--source", default=ADED_DIR,
-                        help="folder with elements.tsv and entities.tsv (default: data/aded)")
+                        help="folder with elements.tsv, entities.tsv and codelists.tsv "
+                             "(default: data/aded)")
     args = parser.parse_args(argv)
     try:
         data = build(os.path.join(args.source, "elements.tsv"),
                      os.path.join(args.source, "entities.tsv"))
+        aded = build_aded(os.path.join(args.source, "elements.tsv"),
+                          os.path.join(args.source, "entities.tsv"),
+                          os.path.join(args.source, "codelists.tsv"))
     except (DataError, OSError, UnicodeDecodeError) as error:
         print(f"make_elemente.py: {error}", file=sys.stderr)
         return 1
     with open(args.output, "wb") as f:
         f.write(data)
+    with open(args.aded_output, "wb") as f:
+        f.write(aded)
     return 0
 
 

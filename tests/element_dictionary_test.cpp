@@ -1,6 +1,7 @@
 // Loading Elemente.dat and looking elements up.
 #include <gtest/gtest.h>
 
+#include "adis/aded_facts.h"
 #include "adis/conversion_error.h"
 #include "adis/element_dictionary.h"
 #include "tests/test_support.h"
@@ -115,4 +116,66 @@ TEST(ElementDictionary, ReadsTheFileFromAFolderWhateverTheCaseOfItsName) {
     ASSERT_TRUE(ReadElementDictionary(dir.Folder(), d));
     ASSERT_EQ(d.size(), 2u);
     EXPECT_EQ(d[1].description, "Kühe");
+}
+
+TEST(AdedFacts, LoadsElementsEntitiesAndCodes) {
+    AdedFacts facts;
+    ParseAdedFacts(
+        "HOFBLICK-ADED\t1\nE\t800030\t2\t0\t2\nE\t900045\t24\t\t\nT\t880006\n"
+        "L\t2\t01\tSchwarzbunt\nL\t2\tA\tAlpha\nL\t2\tBlank\tohne\nL\t3\t7\t\n",
+        "ADED.dat", facts);
+    ASSERT_NE(facts.Element(800030), nullptr);
+    EXPECT_EQ(facts.Element(800030)->length, 2);
+    EXPECT_EQ(facts.Element(800030)->decimals, 0);
+    EXPECT_EQ(facts.Element(800030)->codeList, 2u);
+    EXPECT_EQ(facts.Element(900045)->decimals, std::nullopt);
+    EXPECT_EQ(facts.Element(900045)->codeList, 0u);
+    EXPECT_EQ(facts.Element(1), nullptr);
+    EXPECT_TRUE(facts.KnowsEntity(880006));
+    EXPECT_FALSE(facts.KnowsEntity(800030));
+    struct Case {
+        std::uint32_t list;
+        std::string_view code;
+        std::optional<std::string_view> meaning;
+    };
+    const Case cases[] = {
+        {2, "01", "Schwarzbunt"}, {2, "1", "Schwarzbunt"}, {2, " 001 ", "Schwarzbunt"},
+        {2, "A", "Alpha"},        {2, "a", std::nullopt},  {2, "  ", "ohne"},
+        {2, "02", std::nullopt},  {3, "07", ""},           {9, "01", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(facts.Meaning(c.list, c.code), c.meaning) << c.list << " " << c.code;
+    }
+}
+
+TEST(AdedFacts, ADamagedFileNamesItsLine) {
+    const struct {
+        std::string_view bytes;
+        int line;
+    } cases[] = {
+        {"", 1},
+        {"HOFBLICK-ADED\t2\n", 1},
+        {"HOFBLICK-ADED\t1\nE\t800030\t2\t0\n", 2},
+        {"HOFBLICK-ADED\t1\nT\t880006\nE\tx\t2\t0\t\n", 3},
+        {"HOFBLICK-ADED\t1\nL\t2\t\tleer\n", 2},
+        {"HOFBLICK-ADED\t1\nQ\t1\n", 2},
+    };
+    for (const auto& c : cases) {
+        AdedFacts facts;
+        try {
+            ParseAdedFacts(c.bytes, "/opt/ADED.dat", facts);
+            ADD_FAILURE() << "no error for " << c.bytes;
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()), "Die Datei \"/opt/ADED.dat\" ist beschädigt (Zeile " +
+                                                 std::to_string(c.line) + ").");
+        }
+    }
+}
+
+TEST(AdedFacts, TheShippedFileLoads) {
+    AdedFacts facts;
+    ASSERT_TRUE(ReadAdedFacts(std::string(HOFBLICK_PROGRAM_DIR) + "/", facts));
+    EXPECT_GT(facts.ElementCount(), 2000u);
+    EXPECT_EQ(facts.Meaning(2, "01"), "Schwarzbunt");
+    EXPECT_TRUE(facts.KnowsEntity(990001));
 }

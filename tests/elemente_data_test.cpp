@@ -30,23 +30,26 @@ ElementDictionary LoadShippedDictionary() {
     return dictionary;
 }
 
-TEST(ElementeDat, CommittedFileEqualsGeneratorOutput) {
+TEST(ElementeDat, CommittedFilesEqualGeneratorOutput) {
     TempDir dir;
-    const std::string generated = dir.File("Elemente.dat");
-    ASSERT_EQ(RunGenerator({"--output", generated}), 0);
-    const std::string committed = ReadBytes(SourcePath("data/Elemente.dat"));
-    ASSERT_FALSE(committed.empty());
-    // A mismatch means data/Elemente.dat was not regenerated after a change of the script or of
+    ASSERT_EQ(
+        RunGenerator({"--output", dir.File("Elemente.dat"), "--aded-output", dir.File("ADED.dat")}),
+        0);
+    // A mismatch means the files were not regenerated after a change of the script or of
     // data/aded: run python3 data/make_elemente.py and commit the result.
-    const std::string fresh = ReadBytes(generated);
-    std::size_t offset = 0;
-    while (offset < fresh.size() && offset < committed.size() &&
-           fresh[offset] == committed[offset]) {
-        ++offset;
+    for (const char* name : {"Elemente.dat", "ADED.dat"}) {
+        const std::string committed = ReadBytes(SourcePath(std::string("data/") + name));
+        ASSERT_FALSE(committed.empty()) << name;
+        const std::string fresh = ReadBytes(dir.File(name));
+        std::size_t offset = 0;
+        while (offset < fresh.size() && offset < committed.size() &&
+               fresh[offset] == committed[offset]) {
+            ++offset;
+        }
+        EXPECT_TRUE(fresh == committed)
+            << "data/" << name << " differs from the generator output at byte " << offset
+            << " (generated " << fresh.size() << " bytes, committed " << committed.size() << ")";
     }
-    EXPECT_TRUE(fresh == committed)
-        << "data/Elemente.dat differs from the generator output at byte " << offset
-        << " (generated " << fresh.size() << " bytes, committed " << committed.size() << ")";
 }
 
 TEST(ElementeDat, EveryLineEndsWithCrLfAndHasADescription) {
@@ -143,6 +146,8 @@ constexpr const char* kElementHeader =
 constexpr const char* kEntityHeader =
     "number\tname_de\tname_en\tdescription_de\tdescription_en\tidentifier\tname_de_source\t"
     "element_count\telements\troles\tundefined_elements";
+constexpr const char* kCodeListHeader =
+    "codelist\tcode\ttext_de\ttext_en\tnote_de\tlist_name\tin_190006";
 
 const GeneratorCase kGeneratorCases[] = {
     {"Transliterated", "8044\tN\t4\t0\t\t\tx\t\tN\t\t\t\t\xCE\xB2-Karotin \xC2\xB5g/l\t\t\t\t", "",
@@ -176,13 +181,44 @@ TEST_P(Generator, WritesOrRefuses) {
     std::string entities = std::string(kEntityHeader) + "\n";
     if (*c.entityRow != '\0') entities += std::string(c.entityRow) + "\n";
     WriteBytes(dir.path() / "entities.tsv", entities);
+    WriteBytes(dir.path() / "codelists.tsv", std::string(kCodeListHeader) + "\n");
     const std::string output = dir.File("out.dat");
-    ASSERT_EQ(RunGenerator({"--source", dir.path().string(), "--output", output}), c.exitCode);
+    const std::string aded = dir.File("aded.dat");
+    ASSERT_EQ(
+        RunGenerator({"--source", dir.path().string(), "--output", output, "--aded-output", aded}),
+        c.exitCode);
     if (c.exitCode == 0) {
         EXPECT_EQ(ReadBytes(output), c.expected);
     } else {
         EXPECT_FALSE(std::filesystem::exists(output)) << "nothing may be written on failure";
+        EXPECT_FALSE(std::filesystem::exists(aded)) << "nothing may be written on failure";
     }
+}
+
+TEST(Generator, WritesTheAdedFacts) {
+    TempDir dir;
+    WriteBytes(dir.path() / "elements.tsv",
+               std::string(kElementHeader) + "\n" +
+                   "800030\tN\t2\t0\t\t2\tRasse\t\tC\t\t\t\tRasse\t\t\t\t\n"
+                   "900045\tAN\t24\t\t\t\tName\t\tA\t\t\t\t\t\t\t\t\n");
+    WriteBytes(dir.path() / "entities.tsv",
+               std::string(kEntityHeader) + "\n880006\tErgebnis\t\t\t\t\t\t0\t\t\t\n");
+    WriteBytes(dir.path() / "codelists.tsv", std::string(kCodeListHeader) +
+                                                 "\n2\t02\tRotbunt\t\t\tRasse\tyes\n"
+                                                 "2\t01\tSchwarzbunt\t\t\tRasse\tyes\n"
+                                                 "1\tBlank\t\tnone\t\tET\tyes\n");
+    const std::string aded = dir.File("ADED.dat");
+    ASSERT_EQ(RunGenerator({"--source", dir.path().string(), "--output", dir.File("E.dat"),
+                            "--aded-output", aded}),
+              0);
+    EXPECT_EQ(ReadBytes(aded),
+              "HOFBLICK-ADED\t1\n"
+              "E\t800030\t2\t0\t2\n"
+              "E\t900045\t24\t\t\n"
+              "T\t880006\n"
+              "L\t1\tBlank\tnone\n"
+              "L\t2\t02\tRotbunt\n"
+              "L\t2\t01\tSchwarzbunt\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Generator, ::testing::ValuesIn(kGeneratorCases),

@@ -1,0 +1,127 @@
+// Loading ADED.dat and looking its facts up.
+#include "adis/aded_facts.h"
+
+#include <vector>
+
+#include "adis/conversion_error.h"
+#include "adis/file_names.h"
+#include "adis/input_bytes.h"
+#include "adis/text_scan.h"
+
+namespace {
+
+constexpr std::string_view kHeader = "HOFBLICK-ADED\t1";
+constexpr std::string_view kBlankCode = "Blank";
+
+std::vector<std::string_view> SplitTabs(std::string_view line) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        parts.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+        if (tab == std::string_view::npos) return parts;
+        start = tab + 1;
+    }
+}
+
+// A number, or nothing for the empty text; false for anything else.
+bool OptionalNumber(std::string_view text, std::optional<std::int32_t>& value) {
+    if (text.empty()) {
+        value.reset();
+        return true;
+    }
+    std::uint32_t v = 0;
+    if (text.size() > 9 || !ParseDecimal(text, v)) return false;
+    value = static_cast<std::int32_t>(v);
+    return true;
+}
+
+}  // namespace
+
+std::string AdedFacts::CodeKey(std::string_view code) {
+    code = TrimBlanksAndControls(code);
+    if (code == kBlankCode) return {};
+    std::uint32_t digits = 0;
+    if (!code.empty() && code.size() <= 9 && ParseDecimal(code, digits)) {
+        return "#" + std::to_string(digits);
+    }
+    return std::string(code);
+}
+
+const AdedElement* AdedFacts::Element(std::uint32_t number) const {
+    const auto it = elements_.find(number);
+    return it == elements_.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string_view> AdedFacts::Meaning(std::uint32_t list,
+                                                   std::string_view code) const {
+    const auto it = codes_.find(list);
+    if (it == codes_.end()) return std::nullopt;
+    const auto meaning = it->second.find(CodeKey(code));
+    if (meaning == it->second.end()) return std::nullopt;
+    return std::string_view(meaning->second);
+}
+
+void AdedFacts::Clear() {
+    elements_.clear();
+    entities_.clear();
+    codes_.clear();
+}
+
+void AdedFacts::AddElement(std::uint32_t number, AdedElement element) {
+    elements_[number] = element;
+}
+
+void AdedFacts::AddEntity(std::uint32_t number) {
+    entities_.insert(number);
+}
+
+void AdedFacts::AddCode(std::uint32_t list, std::string_view code, std::string meaning) {
+    codes_[list].emplace(CodeKey(code), std::move(meaning));
+}
+
+void ParseAdedFacts(std::string_view bytes, const std::string& fileName, AdedFacts& into) {
+    into.Clear();
+    std::size_t pos = 0;
+    std::size_t lineNumber = 0;
+    const auto damaged = [&](std::size_t line) {
+        return ConversionError("Die Datei \"" + fileName + "\" ist beschädigt (Zeile " +
+                               std::to_string(line) + ").");
+    };
+    if (bytes.empty()) throw damaged(1);
+    while (pos < bytes.size()) {
+        const std::string_view line = NextTextLine(bytes, pos);
+        ++lineNumber;
+        if (lineNumber == 1) {
+            if (line != kHeader) throw damaged(lineNumber);
+            continue;
+        }
+        const std::vector<std::string_view> parts = SplitTabs(line);
+        std::uint32_t number = 0;
+        if (parts.size() < 2 || !ParseDecimal(parts[1], number)) throw damaged(lineNumber);
+        if (parts[0] == "E" && parts.size() == 5) {
+            AdedElement element;
+            std::optional<std::int32_t> list;
+            if (!OptionalNumber(parts[2], element.length) ||
+                !OptionalNumber(parts[3], element.decimals) || !OptionalNumber(parts[4], list)) {
+                throw damaged(lineNumber);
+            }
+            element.codeList = list ? static_cast<std::uint32_t>(*list) : 0;
+            into.AddElement(number, element);
+        } else if (parts[0] == "T" && parts.size() == 2) {
+            into.AddEntity(number);
+        } else if (parts[0] == "L" && parts.size() == 4 && !parts[2].empty()) {
+            into.AddCode(number, parts[2], std::string(parts[3]));
+        } else {
+            throw damaged(lineNumber);
+        }
+    }
+}
+
+bool ReadAdedFacts(const std::string& folder, AdedFacts& into) {
+    const std::string path = FindFileIgnoringCase(folder, std::string(kAdedFileName));
+    const std::shared_ptr<const InputBytes> bytes = InputBytes::Open(path);
+    if (!bytes) return false;
+    ParseAdedFacts(bytes->View(), path, into);
+    return true;
+}
