@@ -2,7 +2,7 @@
 //
 // Text inside the program is UTF-8. ADIS files and Elemente.dat are Windows-1252 on disk; the text
 // and HTML reports and the .xls labels are written as Windows-1252 again. Lengths that the reports
-// count (paddings, cuts) are counted in code points, one per character of the original code page.
+// count (paddings, cuts) are counted in code points, one per character of the file's code page.
 #pragma once
 
 #include <cstddef>

@@ -47,15 +47,15 @@ constexpr std::uint8_t kAttrBorderTop = 0x20;
 constexpr std::uint8_t kAttrBorderBottom = 0x40;
 constexpr std::uint8_t kAttrShaded = 0x80;
 
-// Horizontal alignment codes, indexed by TCellAlignment.
+// Horizontal alignment codes, indexed by CellAlignment.
 constexpr std::uint8_t kAlignmentCode[] = {0, 1, 3, 2, 4, 7};
 
-// Value and kind bytes of BOOLERR, indexed by TBoolErr.
-struct TBoolErrBytes {
+// Value and kind bytes of BOOLERR, indexed by BoolErr.
+struct BoolErrBytes {
     std::uint8_t value;
     std::uint8_t kind;  // 0 Boolean, 1 error
 };
-constexpr TBoolErrBytes kBoolErrBytes[] = {
+constexpr BoolErrBytes kBoolErrBytes[] = {
     {1, 0}, {0, 0}, {0, 1}, {7, 1}, {15, 1}, {23, 1}, {29, 1}, {36, 1}, {42, 1},
 };
 
@@ -75,25 +75,25 @@ constexpr std::uint8_t kDefaultXf[] = {0x00, 0x00, 0x40, 0x00};
 
 }  // namespace
 
-TBiffWriter::TBiffWriter() {
+BiffWriter::BiffWriter() {
     BeginFile();
 }
 
-void TBiffWriter::WriteRecordHeader() {
-    AppendWord(FRecordType);
-    AppendWord(FDataLength);
+void BiffWriter::WriteRecordHeader() {
+    AppendWord(recordType_);
+    AppendWord(dataLength_);
 }
 
-void TBiffWriter::AppendByte(std::uint8_t value) {
-    FExcelStream.push_back(static_cast<char>(value));
+void BiffWriter::AppendByte(std::uint8_t value) {
+    excelStream_.push_back(static_cast<char>(value));
 }
 
-void TBiffWriter::AppendWord(std::uint16_t value) {
+void BiffWriter::AppendWord(std::uint16_t value) {
     AppendByte(static_cast<std::uint8_t>(value & 0xFF));
     AppendByte(static_cast<std::uint8_t>(value >> 8));
 }
 
-void TBiffWriter::AppendDouble(double value) {
+void BiffWriter::AppendDouble(double value) {
     auto bits = std::bit_cast<std::uint64_t>(value);
     for (int i = 0; i < 8; ++i) {
         AppendByte(static_cast<std::uint8_t>(bits & 0xFF));
@@ -101,66 +101,66 @@ void TBiffWriter::AppendDouble(double value) {
     }
 }
 
-void TBiffWriter::BeginFile() {
-    FStatus = esOpened;
-    FFontNumber = 0;
-    FActiveFont = 0;  // the added fonts are gone with the old stream
-    FExcelStream.clear();
+void BiffWriter::BeginFile() {
+    status_ = BiffStatus::Opened;
+    fontNumber_ = 0;
+    activeFont_ = 0;  // the added fonts are gone with the old stream
+    excelStream_.clear();
 
-    const bool biff2 = FBIFFVersion == bvBIFF2;
+    const bool biff2 = biffVersion_ == BiffVersion::Biff2;
     static constexpr std::uint16_t kBofIds[] = {kBof2, kBof3, kBof4, kBof5};
-    FRecordType = kBofIds[FBIFFVersion];
-    FDataLength = biff2 ? 4 : 6;
+    recordType_ = kBofIds[static_cast<std::size_t>(biffVersion_)];
+    dataLength_ = biff2 ? 4 : 6;
     WriteRecordHeader();
     AppendWord(kBofVersion);
     AppendWord(kBofWorksheet);
     if (!biff2) AppendWord(0);
 
-    FRecordType = biff2 ? kDimensions2 : kDimensions;
-    FDataLength = biff2 ? 8 : 10;
+    recordType_ = biff2 ? kDimensions2 : kDimensions;
+    dataLength_ = biff2 ? 8 : 10;
     WriteRecordHeader();
-    AppendWord(FMinSaveRecs);
-    AppendWord(FMaxSaveRecs);
-    AppendWord(FMinSaveCols);
-    AppendWord(FMaxSaveCols);
+    AppendWord(minSaveRecs_);
+    AppendWord(maxSaveRecs_);
+    AppendWord(minSaveCols_);
+    AppendWord(maxSaveCols_);
     if (!biff2) AppendWord(0);
 
     // Readers need the code page of the labels, and the cell format (XF 0) and font (font 0) that
     // every cell refers to.
-    FRecordType = kCodePage;
-    FDataLength = 2;
+    recordType_ = kCodePage;
+    dataLength_ = 2;
     WriteRecordHeader();
     AppendWord(kWindows1252);
 
-    FRecordType = kFont;
-    FDataLength = static_cast<std::uint16_t>(5 + kDefaultFontName.size());
+    recordType_ = kFont;
+    dataLength_ = static_cast<std::uint16_t>(5 + kDefaultFontName.size());
     WriteRecordHeader();
     AppendWord(kDefaultFontHeight);
     AppendWord(0);
     AppendByte(static_cast<std::uint8_t>(kDefaultFontName.size()));
-    FExcelStream.append(kDefaultFontName);
+    excelStream_.append(kDefaultFontName);
 
-    FRecordType = kXf;
-    FDataLength = sizeof kDefaultXf;
+    recordType_ = kXf;
+    dataLength_ = sizeof kDefaultXf;
     WriteRecordHeader();
     for (std::uint8_t b : kDefaultXf) AppendByte(b);
 
-    FStartLength = FExcelStream.size();
+    startLength_ = excelStream_.size();
 }
 
-void TBiffWriter::EndFile() {
-    FRecordType = kEof;
-    FDataLength = 0;
+void BiffWriter::EndFile() {
+    recordType_ = kEof;
+    dataLength_ = 0;
     WriteRecordHeader();
-    FStatus = esClosed;
+    status_ = BiffStatus::Closed;
 }
 
-void TBiffWriter::NewFile() {
+void BiffWriter::NewFile() {
     BeginFile();
 }
 
-void TBiffWriter::CloseFile() {
-    if (FStatus == esOpened) EndFile();
+void BiffWriter::CloseFile() {
+    if (status_ == BiffStatus::Opened) EndFile();
 }
 
 std::string WithXlsExtension(const std::string& name) {
@@ -176,179 +176,179 @@ std::string WithXlsExtension(const std::string& name) {
     return extension == ".XLS" ? name : name.substr(0, dot) + ".XLS";
 }
 
-void TBiffWriter::SetFileName(const std::string& value) {
-    if (value == FFileName) return;
-    FFileName = WithXlsExtension(value);
+void BiffWriter::SetFileName(const std::string& value) {
+    if (value == fileName_) return;
+    fileName_ = WithXlsExtension(value);
 }
 
-void TBiffWriter::SaveToFile() const {
-    WriteFileAtomically(FFileName, FExcelStream);
+void BiffWriter::SaveToFile() const {
+    WriteFileAtomically(fileName_, excelStream_);
 }
 
-void TBiffWriter::SaveToStream(std::string& out) const {
-    out.append(FExcelStream);
+void BiffWriter::SaveToStream(std::string& out) const {
+    out.append(excelStream_);
 }
 
-void TBiffWriter::SaveToStream(std::ostream& out) const {
-    out.write(FExcelStream.data(), static_cast<std::streamsize>(FExcelStream.size()));
+void BiffWriter::SaveToStream(std::ostream& out) const {
+    out.write(excelStream_.data(), static_cast<std::streamsize>(excelStream_.size()));
 }
 
-void TBiffWriter::SetRow(int value) {
-    if (value != FRow && value >= 1 && value <= FMaxSaveRecs) {
-        FRow = static_cast<std::uint16_t>(value);
+void BiffWriter::SetRow(int value) {
+    if (value != row_ && value >= 1 && value <= maxSaveRecs_) {
+        row_ = static_cast<std::uint16_t>(value);
     }
 }
 
-void TBiffWriter::SetColumn(int value) {
-    if (value != FColumn && value >= 1 && value <= FMaxSaveCols) {
-        FColumn = static_cast<std::uint16_t>(value);
+void BiffWriter::SetColumn(int value) {
+    if (value != column_ && value >= 1 && value <= maxSaveCols_) {
+        column_ = static_cast<std::uint16_t>(value);
     }
 }
 
-void TBiffWriter::SetActiveFont(int value) {
-    if (value != FActiveFont && value >= 0 && value <= FFontNumber) {
-        FActiveFont = static_cast<std::uint8_t>(value);
+void BiffWriter::SetActiveFont(int value) {
+    if (value != activeFont_ && value >= 0 && value <= fontNumber_) {
+        activeFont_ = static_cast<std::uint8_t>(value);
     }
 }
 
-void TBiffWriter::SetBIFF(TBiffVersion value) {
-    if (value == FBIFFVersion) return;
-    FBIFFVersion = value;
+void BiffWriter::SetBIFF(BiffVersion value) {
+    if (value == biffVersion_) return;
+    biffVersion_ = value;
     BeginFile();
 }
 
-std::string TBiffWriter::Version() const {
-    return std::to_string((FVersion >> 8) & 0xFF) + "." + std::to_string(FVersion & 0xFF);
+std::string BiffWriter::Version() const {
+    return std::to_string((version_ >> 8) & 0xFF) + "." + std::to_string(version_ & 0xFF);
 }
 
-std::string TBiffWriter::RecordText(std::string_view text) {
+std::string BiffWriter::RecordText(std::string_view text) {
     return EncodeWindows1252(CodePointPrefix(text, kMaxTextLength));
 }
 
-void TBiffWriter::WritePageText(std::uint16_t recordType, std::string_view value) {
+void BiffWriter::WritePageText(std::uint16_t recordType, std::string_view value) {
     if (!CanWrite()) return;
     const std::string text = RecordText(value);
-    FRecordType = recordType;
-    FDataLength = static_cast<std::uint16_t>(1 + text.size());
+    recordType_ = recordType;
+    dataLength_ = static_cast<std::uint16_t>(1 + text.size());
     WriteRecordHeader();
     AppendByte(static_cast<std::uint8_t>(text.size()));
-    FExcelStream.append(text);
+    excelStream_.append(text);
 }
 
-void TBiffWriter::SetHeader(std::string_view value) {
+void BiffWriter::SetHeader(std::string_view value) {
     WritePageText(kHeader, value);
 }
 
-void TBiffWriter::SetFooter(std::string_view value) {
+void BiffWriter::SetFooter(std::string_view value) {
     WritePageText(kFooter, value);
 }
 
-void TBiffWriter::MoveCursor() {
-    switch (FMoveAfterEnter) {
-        case maNone:
+void BiffWriter::MoveCursor() {
+    switch (moveAfterEnter_) {
+        case CursorMove::None:
             break;
-        case maUp:
-            if (FRow > 1) {
-                --FRow;
-            } else if (FColumn > 1) {
-                FRow = FMaxSaveRecs;
-                --FColumn;
+        case CursorMove::Up:
+            if (row_ > 1) {
+                --row_;
+            } else if (column_ > 1) {
+                row_ = maxSaveRecs_;
+                --column_;
             }
             break;
-        case maDown:
-            if (FRow < FMaxSaveRecs) {
-                ++FRow;
-            } else if (FColumn < FMaxSaveCols) {
-                FRow = 1;
-                ++FColumn;
+        case CursorMove::Down:
+            if (row_ < maxSaveRecs_) {
+                ++row_;
+            } else if (column_ < maxSaveCols_) {
+                row_ = 1;
+                ++column_;
             }
             break;
-        case maLeft:
-            if (FColumn > 1) {
-                --FColumn;
-            } else if (FRow > 1) {
-                FColumn = FMaxSaveCols;
-                --FRow;
+        case CursorMove::Left:
+            if (column_ > 1) {
+                --column_;
+            } else if (row_ > 1) {
+                column_ = maxSaveCols_;
+                --row_;
             }
             break;
-        case maRight:
-            if (FColumn < FMaxSaveCols) {
-                ++FColumn;
-            } else if (FRow < FMaxSaveRecs) {
-                FColumn = 1;
-                ++FRow;
+        case CursorMove::Right:
+            if (column_ < maxSaveCols_) {
+                ++column_;
+            } else if (row_ < maxSaveRecs_) {
+                column_ = 1;
+                ++row_;
             }
             break;
     }
 }
 
-void TBiffWriter::WriteCellPosition() {
-    AppendWord(static_cast<std::uint16_t>(FRow - 1));
-    AppendWord(static_cast<std::uint16_t>(FColumn - 1));
+void BiffWriter::WriteCellPosition() {
+    AppendWord(static_cast<std::uint16_t>(row_ - 1));
+    AppendWord(static_cast<std::uint16_t>(column_ - 1));
     MoveCursor();
 }
 
-std::string TBiffWriter::CellAttributes() const {
+std::string BiffWriter::CellAttributes() const {
     std::uint8_t first = 0;
-    if (FHidden) first |= kAttrHidden;
-    if (FLocked) first |= kAttrLocked;
+    if (hidden_) first |= kAttrHidden;
+    if (locked_) first |= kAttrLocked;
     const std::uint8_t second =
-        FActiveFont >= 1 && FActiveFont <= 3 ? static_cast<std::uint8_t>(FActiveFont << 6) : 0;
-    std::uint8_t third = kAlignmentCode[FAlignment];
-    if (FBorders.Contains(ebLeft)) third |= kAttrBorderLeft;
-    if (FBorders.Contains(ebRight)) third |= kAttrBorderRight;
-    if (FBorders.Contains(ebTop)) third |= kAttrBorderTop;
-    if (FBorders.Contains(ebBottom)) third |= kAttrBorderBottom;
-    if (FShading) third |= kAttrShaded;
+        activeFont_ >= 1 && activeFont_ <= 3 ? static_cast<std::uint8_t>(activeFont_ << 6) : 0;
+    std::uint8_t third = kAlignmentCode[static_cast<std::size_t>(alignment_)];
+    if (borders_.Contains(CellBorder::Left)) third |= kAttrBorderLeft;
+    if (borders_.Contains(CellBorder::Right)) third |= kAttrBorderRight;
+    if (borders_.Contains(CellBorder::Top)) third |= kAttrBorderTop;
+    if (borders_.Contains(CellBorder::Bottom)) third |= kAttrBorderBottom;
+    if (shading_) third |= kAttrShaded;
     return {static_cast<char>(first), static_cast<char>(second), static_cast<char>(third)};
 }
 
-void TBiffWriter::WriteCellAttributes() {
-    FExcelStream.append(CellAttributes());
+void BiffWriter::WriteCellAttributes() {
+    excelStream_.append(CellAttributes());
 }
 
-void TBiffWriter::BeginCell(std::uint16_t recordType, std::size_t payload) {
-    FRecordType = recordType;
-    FDataLength = static_cast<std::uint16_t>(kCellHeader + payload);
+void BiffWriter::BeginCell(std::uint16_t recordType, std::size_t payload) {
+    recordType_ = recordType;
+    dataLength_ = static_cast<std::uint16_t>(kCellHeader + payload);
     WriteRecordHeader();
     WriteCellPosition();
     WriteCellAttributes();
 }
 
-void TBiffWriter::WriteLabel(std::string_view value) {
+void BiffWriter::WriteLabel(std::string_view value) {
     if (!CanWrite()) return;
     const std::string text = RecordText(value);
     BeginCell(kLabel, 1 + text.size());
     AppendByte(static_cast<std::uint8_t>(text.size()));
-    FExcelStream.append(text);
+    excelStream_.append(text);
 }
 
-void TBiffWriter::WriteLabel(int row, int column, std::string_view value) {
+void BiffWriter::WriteLabel(int row, int column, std::string_view value) {
     SetRow(row);
     SetColumn(column);
     WriteLabel(value);
 }
 
-void TBiffWriter::WriteLabel(int /*formatIndex*/, int row, int column, std::string_view value) {
+void BiffWriter::WriteLabel(int /*formatIndex*/, int row, int column, std::string_view value) {
     WriteLabel(row, column, value);
 }
 
-void TBiffWriter::WriteBlank() {
+void BiffWriter::WriteBlank() {
     if (!CanWrite()) return;
     BeginCell(kBlank, 0);
 }
 
-void TBiffWriter::WriteBlank(int row, int column) {
+void BiffWriter::WriteBlank(int row, int column) {
     SetRow(row);
     SetColumn(column);
     WriteBlank();
 }
 
-void TBiffWriter::WriteBlank(int /*formatIndex*/, int row, int column) {
+void BiffWriter::WriteBlank(int /*formatIndex*/, int row, int column) {
     WriteBlank(row, column);
 }
 
-void TBiffWriter::WriteInteger(std::int32_t value) {
+void BiffWriter::WriteInteger(std::int32_t value) {
     if (!CanWrite()) return;
     // INTEGER holds an unsigned 16-bit number; anything else would be shown wrongly.
     if (value < 0 || value > 0xFFFF) {
@@ -359,75 +359,75 @@ void TBiffWriter::WriteInteger(std::int32_t value) {
     AppendWord(static_cast<std::uint16_t>(value));
 }
 
-void TBiffWriter::WriteInteger(int row, int column, std::int32_t value) {
+void BiffWriter::WriteInteger(int row, int column, std::int32_t value) {
     SetRow(row);
     SetColumn(column);
     WriteInteger(value);
 }
 
-void TBiffWriter::WriteInteger(int /*formatIndex*/, int row, int column, std::int32_t value) {
+void BiffWriter::WriteInteger(int /*formatIndex*/, int row, int column, std::int32_t value) {
     WriteInteger(row, column, value);
 }
 
-void TBiffWriter::WriteNumber(double value) {
+void BiffWriter::WriteNumber(double value) {
     if (!CanWrite()) return;
     BeginCell(kNumber, 8);
     AppendDouble(value);
 }
 
-void TBiffWriter::WriteNumber(int row, int column, double value) {
+void BiffWriter::WriteNumber(int row, int column, double value) {
     SetRow(row);
     SetColumn(column);
     WriteNumber(value);
 }
 
-void TBiffWriter::WriteNumber(int /*formatIndex*/, int row, int column, double value) {
+void BiffWriter::WriteNumber(int /*formatIndex*/, int row, int column, double value) {
     WriteNumber(row, column, value);
 }
 
-void TBiffWriter::WriteBoolean(bool value) {
-    WriteBoolErr(value ? beTRUE : beFALSE);
+void BiffWriter::WriteBoolean(bool value) {
+    WriteBoolErr(value ? BoolErr::True : BoolErr::False);
 }
 
-void TBiffWriter::WriteBoolean(int row, int column, bool value) {
-    WriteBoolErr(row, column, value ? beTRUE : beFALSE);
+void BiffWriter::WriteBoolean(int row, int column, bool value) {
+    WriteBoolErr(row, column, value ? BoolErr::True : BoolErr::False);
 }
 
-void TBiffWriter::WriteBoolean(int /*formatIndex*/, int row, int column, bool value) {
+void BiffWriter::WriteBoolean(int /*formatIndex*/, int row, int column, bool value) {
     WriteBoolean(row, column, value);
 }
 
-void TBiffWriter::WriteBoolErr(TBoolErr value) {
+void BiffWriter::WriteBoolErr(BoolErr value) {
     if (!CanWrite()) return;
     BeginCell(kBoolErr, 2);
-    AppendByte(kBoolErrBytes[value].value);
-    AppendByte(kBoolErrBytes[value].kind);
+    AppendByte(kBoolErrBytes[static_cast<std::size_t>(value)].value);
+    AppendByte(kBoolErrBytes[static_cast<std::size_t>(value)].kind);
 }
 
-void TBiffWriter::WriteBoolErr(int row, int column, TBoolErr value) {
+void BiffWriter::WriteBoolErr(int row, int column, BoolErr value) {
     SetRow(row);
     SetColumn(column);
     WriteBoolErr(value);
 }
 
-void TBiffWriter::WriteBoolErr(int /*formatIndex*/, int row, int column, TBoolErr value) {
+void BiffWriter::WriteBoolErr(int /*formatIndex*/, int row, int column, BoolErr value) {
     WriteBoolErr(row, column, value);
 }
 
-void TBiffWriter::WriteData(const TBiffData& value) {
+void BiffWriter::WriteData(const BiffData& value) {
     struct Visitor {
-        TBiffWriter& w;
+        BiffWriter& w;
         void operator()(std::monostate) const { w.WriteBlank(); }
-        void operator()(TBiffNull) const { w.WriteBoolErr(beNULL); }
+        void operator()(BiffNull) const { w.WriteBoolErr(BoolErr::Null); }
         void operator()(std::uint8_t v) const { w.WriteInteger(v); }
         void operator()(std::int16_t v) const { w.WriteInteger(v); }
         void operator()(std::int32_t v) const { w.WriteInteger(v); }
         void operator()(float v) const { w.WriteNumber(static_cast<double>(v)); }
         void operator()(double v) const { w.WriteNumber(v); }
-        void operator()(TBiffCurrency v) const {
+        void operator()(BiffCurrency v) const {
             w.WriteNumber(static_cast<double>(v.Value) / 10000.0);
         }
-        void operator()(const TBiffDate& v) const {
+        void operator()(const BiffDate& v) const {
             char text[16];
             std::snprintf(text, sizeof text, "%02u.%02u.%04d", static_cast<unsigned>(v.day()),
                           static_cast<unsigned>(v.month()), static_cast<int>(v.year()));
@@ -435,56 +435,56 @@ void TBiffWriter::WriteData(const TBiffData& value) {
         }
         void operator()(const std::string& v) const { w.WriteLabel(v); }
         void operator()(bool v) const { w.WriteBoolean(v); }
-        void operator()(TBiffErrorValue) const { w.WriteBoolErr(beNA); }
-        void operator()(TBiffReference) const { w.WriteBoolErr(beVALUE); }
+        void operator()(BiffErrorValue) const { w.WriteBoolErr(BoolErr::NA); }
+        void operator()(BiffReference) const { w.WriteBoolErr(BoolErr::Value); }
     };
     std::visit(Visitor{*this}, value);
 }
 
-void TBiffWriter::WriteData(int row, int column, const TBiffData& value) {
+void BiffWriter::WriteData(int row, int column, const BiffData& value) {
     SetRow(row);
     SetColumn(column);
     WriteData(value);
 }
 
-void TBiffWriter::WriteData(int /*formatIndex*/, int row, int column, const TBiffData& value) {
+void BiffWriter::WriteData(int /*formatIndex*/, int row, int column, const BiffData& value) {
     WriteData(row, column, value);
 }
 
-void TBiffWriter::ProtectSheet(bool value) {
+void BiffWriter::ProtectSheet(bool value) {
     if (!CanWrite()) return;
-    FRecordType = kProtect;
-    FDataLength = 2;
+    recordType_ = kProtect;
+    dataLength_ = 2;
     WriteRecordHeader();
     AppendWord(value ? 1 : 0);
 }
 
-void TBiffWriter::SetColumnWidth(int column, int width) {
+void BiffWriter::SetColumnWidth(int column, int width) {
     SetColumnWidth(column, column, width);
 }
 
-void TBiffWriter::SetColumnWidth(int firstColumn, int lastColumn, int width) {
+void BiffWriter::SetColumnWidth(int firstColumn, int lastColumn, int width) {
     if (!CanWrite()) return;
-    if (firstColumn < 1 || lastColumn < firstColumn || lastColumn > FMaxSaveCols) return;
+    if (firstColumn < 1 || lastColumn < firstColumn || lastColumn > maxSaveCols_) return;
     if (width < 0 || width > 255) return;
-    FRecordType = kColWidth;
-    FDataLength = 4;
+    recordType_ = kColWidth;
+    dataLength_ = 4;
     WriteRecordHeader();
     AppendByte(static_cast<std::uint8_t>(firstColumn - 1));
     AppendByte(static_cast<std::uint8_t>(lastColumn - 1));
     AppendWord(static_cast<std::uint16_t>(width * 256));
 }
 
-void TBiffWriter::SetMargin(TPageMargin margin, double width) {
+void BiffWriter::SetMargin(PageMargin margin, double width) {
     if (!CanWrite()) return;
-    FRecordType = static_cast<std::uint16_t>(kLeftMargin + margin);
-    FDataLength = 8;
+    recordType_ = static_cast<std::uint16_t>(kLeftMargin + static_cast<unsigned>(margin));
+    dataLength_ = 8;
     WriteRecordHeader();
     AppendDouble(width);
 }
 
-void TBiffWriter::AddFont(const TBiffFont& value) {
-    if (!CanWrite() || FFontNumber + 1 >= kMaxFonts) return;
+void BiffWriter::AddFont(const BiffFont& value) {
+    if (!CanWrite() || fontNumber_ + 1 >= kMaxFonts) return;
     const std::string name = RecordText(value.Name);
     std::uint16_t style = 0;
     if (value.Bold) style |= kFontBold;
@@ -492,19 +492,19 @@ void TBiffWriter::AddFont(const TBiffFont& value) {
     if (value.Underline) style |= kFontUnderline;
     if (value.StrikeOut) style |= kFontStrikeOut;
     const std::int64_t height = static_cast<std::int64_t>(value.Size) * 20;
-    FRecordType = kFont;
-    FDataLength = static_cast<std::uint16_t>(5 + name.size());
+    recordType_ = kFont;
+    dataLength_ = static_cast<std::uint16_t>(5 + name.size());
     WriteRecordHeader();
     AppendWord(static_cast<std::uint16_t>(std::clamp<std::int64_t>(height, 0, 0xFFFF)));
     AppendWord(style);
     AppendByte(static_cast<std::uint8_t>(name.size()));
-    FExcelStream.append(name);
-    ++FFontNumber;
+    excelStream_.append(name);
+    ++fontNumber_;
 }
 
-void TBiffWriter::SetColumnDefault(int firstColumn, int lastColumn) {
+void BiffWriter::SetColumnDefault(int firstColumn, int lastColumn) {
     if (!CanWrite()) return;
-    if (firstColumn < 1 || lastColumn < firstColumn || lastColumn > FMaxSaveCols) return;
+    if (firstColumn < 1 || lastColumn < firstColumn || lastColumn > maxSaveCols_) return;
     // Columns firstColumn - 1 up to (not including) lastColumn, counted from 0 in the file, with
     // one attribute triple each.
     const int count = lastColumn - firstColumn + 1;
@@ -520,6 +520,6 @@ void TBiffWriter::SetColumnDefault(int firstColumn, int lastColumn) {
     const std::string attributes = CellAttributes();
     for (int i = 0; i < count; ++i) record.append(attributes);
     // Column defaults belong before the cells; nothing written so far is lost.
-    FExcelStream.insert(FStartLength, record);
-    FStartLength += record.size();
+    excelStream_.insert(startLength_, record);
+    startLength_ += record.size();
 }

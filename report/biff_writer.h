@@ -1,4 +1,4 @@
-// TBiffWriter: builds a one-sheet Excel workbook (.xls) as BIFF records in memory and saves it in
+// BiffWriter: builds a one-sheet Excel workbook (.xls) as BIFF records in memory and saves it in
 // one piece.
 //
 // The file is BOF, DIMENSIONS, CODEPAGE, FONT 0 and XF 0, then the records in the order the caller
@@ -7,7 +7,7 @@
 // numbers are little-endian. Texts are UTF-8 inside and written as Windows-1252 bytes.
 //
 // The cell cursor counts rows 1 to 65535 and columns 1 to 256; every cell goes to the cursor, which
-// then moves as MoveAfterEnter says.
+// then moves as MoveAfterEnter (a CursorMove) says.
 #pragma once
 
 #include <chrono>
@@ -18,44 +18,36 @@
 #include <string_view>
 #include <variant>
 
-enum TBiffVersion : std::uint8_t { bvBIFF2, bvBIFF3, bvBIFF4, bvBIFF5 };
-enum TBiffStatus : std::uint8_t { esInvalid, esOpened, esClosed };
-enum TMoveAfterEnter : std::uint8_t { maNone, maUp, maDown, maLeft, maRight };
-enum TCellBorder : std::uint8_t { ebTop, ebBottom, ebLeft, ebRight };
-enum TCellAlignment : std::uint8_t { eaGeneral, eaLeft, eaRight, eaCenter, eaFill, eaMultiPlan };
-enum TBoolErr : std::uint8_t {
-    beTRUE,
-    beFALSE,
-    beNULL,
-    beDIV0,
-    beVALUE,
-    beREF,
-    beNAME,
-    beNUM,
-    beNA,
-};
-enum TPageMargin : std::uint8_t { emLeft, emRight, emTop, emBottom };
+enum class BiffVersion : std::uint8_t { Biff2, Biff3, Biff4, Biff5 };
+enum class BiffStatus : std::uint8_t { Invalid, Opened, Closed };
+enum class CursorMove : std::uint8_t { None, Up, Down, Left, Right };
+enum class CellBorder : std::uint8_t { Top, Bottom, Left, Right };
+enum class CellAlignment : std::uint8_t { General, Left, Right, Center, Fill, MultiPlan };
+enum class BoolErr : std::uint8_t { True, False, Null, Div0, Value, Ref, Name, Num, NA };
+enum class PageMargin : std::uint8_t { Left, Right, Top, Bottom };
 
 // A set of border sides.
-class TCellBorderSet {
+class CellBorderSet {
   public:
-    constexpr TCellBorderSet() = default;
-    constexpr TCellBorderSet(std::initializer_list<TCellBorder> borders) {
-        for (TCellBorder b : borders) Include(b);
+    constexpr CellBorderSet() = default;
+    constexpr CellBorderSet(std::initializer_list<CellBorder> borders) {
+        for (CellBorder b : borders) Include(b);
     }
-    constexpr void Include(TCellBorder b) { bits_ |= Bit(b); }
-    constexpr void Exclude(TCellBorder b) { bits_ &= static_cast<std::uint8_t>(~Bit(b)); }
-    constexpr bool Contains(TCellBorder b) const { return (bits_ & Bit(b)) != 0; }
+    constexpr void Include(CellBorder b) { bits_ |= Bit(b); }
+    constexpr void Exclude(CellBorder b) { bits_ &= static_cast<std::uint8_t>(~Bit(b)); }
+    constexpr bool Contains(CellBorder b) const { return (bits_ & Bit(b)) != 0; }
     constexpr bool Empty() const { return bits_ == 0; }
-    friend constexpr bool operator==(TCellBorderSet, TCellBorderSet) = default;
+    friend constexpr bool operator==(CellBorderSet, CellBorderSet) = default;
 
   private:
-    static constexpr std::uint8_t Bit(TCellBorder b) { return static_cast<std::uint8_t>(1u << b); }
+    static constexpr std::uint8_t Bit(CellBorder b) {
+        return static_cast<std::uint8_t>(1u << static_cast<unsigned>(b));
+    }
     std::uint8_t bits_ = 0;
 };
 
 // A font for AddFont: name, size in points and style.
-struct TBiffFont {
+struct BiffFont {
     std::string Name = "Arial";
     int Size = 10;  // points; written in twentieths of a point
     bool Bold = false;
@@ -65,24 +57,24 @@ struct TBiffFont {
 };
 
 // Values that WriteData writes: each kind picks its record.
-struct TBiffNull {};         // BOOLERR #NULL!
-struct TBiffErrorValue {};   // BOOLERR #N/A
-struct TBiffReference {};    // BOOLERR #VALUE!
-struct TBiffCurrency {       // NUMBER of Value / 10000
+struct BiffNull {};          // BOOLERR #NULL!
+struct BiffErrorValue {};    // BOOLERR #N/A
+struct BiffReference {};     // BOOLERR #VALUE!
+struct BiffCurrency {        // NUMBER of Value / 10000
     std::int64_t Value = 0;  // the amount in ten-thousandths
 };
-using TBiffDate = std::chrono::year_month_day;  // LABEL of its text "dd.mm.yyyy"
-using TBiffData = std::variant<std::monostate,  // BLANK
-                               TBiffNull, std::uint8_t, std::int16_t, std::int32_t,  // INTEGER
-                               float, double, TBiffCurrency,                         // NUMBER
-                               TBiffDate, std::string,                               // LABEL
-                               bool, TBiffErrorValue, TBiffReference>;               // BOOLERR
+using BiffDate = std::chrono::year_month_day;  // LABEL of its text "dd.mm.yyyy"
+using BiffData = std::variant<std::monostate,  // BLANK
+                              BiffNull, std::uint8_t, std::int16_t, std::int32_t,  // INTEGER
+                              float, double, BiffCurrency,                         // NUMBER
+                              BiffDate, std::string,                               // LABEL
+                              bool, BiffErrorValue, BiffReference>;                // BOOLERR
 
 // The name under which a worksheet is saved: an extension other than ".xls" (in any letter case)
 // is replaced by ".XLS", and a name without extension gains it.
 std::string WithXlsExtension(const std::string& name);
 
-class TBiffWriter {
+class BiffWriter {
   public:
     // Rows and columns the cursor may take.
     static constexpr int kMaxRows = 65535;
@@ -91,7 +83,7 @@ class TBiffWriter {
     static constexpr int kMaxFonts = 4;
 
     // Starts the file: the stream holds the start records, the cursor stands in row 1, column 1.
-    TBiffWriter();
+    BiffWriter();
 
     // Starts the file anew: the stream is emptied and holds the start records again; the cursor
     // stays where it is. Fonts added before are gone.
@@ -99,11 +91,11 @@ class TBiffWriter {
     // Appends EOF and closes the file; records written afterwards are ignored. Closing a closed
     // file does nothing.
     void CloseFile();
-    bool IsFileOpened() const { return FStatus == esOpened; }
+    bool IsFileOpened() const { return status_ == BiffStatus::Opened; }
 
     // The file that SaveToFile writes. A name whose extension is not ".xls" (in any letter case)
     // gets the extension ".XLS" instead; a name without extension gains it.
-    const std::string& FileName() const { return FFileName; }
+    const std::string& FileName() const { return fileName_; }
     void SetFileName(const std::string& value);
 
     // Writes the whole stream to FileName in one piece, replacing an existing file only when all
@@ -112,34 +104,34 @@ class TBiffWriter {
     // Appends the bytes of the stream.
     void SaveToStream(std::string& out) const;
     void SaveToStream(std::ostream& out) const;
-    const std::string& Bytes() const { return FExcelStream; }
+    const std::string& Bytes() const { return excelStream_; }
 
     // The cursor. A value of 0 or above the limit is ignored.
-    std::uint16_t Row() const { return FRow; }
+    std::uint16_t Row() const { return row_; }
     void SetRow(int value);
-    std::uint16_t Column() const { return FColumn; }
+    std::uint16_t Column() const { return column_; }
     void SetColumn(int value);
-    TMoveAfterEnter MoveAfterEnter() const { return FMoveAfterEnter; }
-    void SetMoveAfterEnter(TMoveAfterEnter value) { FMoveAfterEnter = value; }
+    CursorMove MoveAfterEnter() const { return moveAfterEnter_; }
+    void SetMoveAfterEnter(CursorMove value) { moveAfterEnter_ = value; }
 
     // The look of the following cells.
-    std::uint8_t ActiveFont() const { return FActiveFont; }
+    std::uint8_t ActiveFont() const { return activeFont_; }
     // Taken only when it names font 0 or an added font.
     void SetActiveFont(int value);
-    TCellAlignment Alignment() const { return FAlignment; }
-    void SetAlignment(TCellAlignment value) { FAlignment = value; }
-    TCellBorderSet Borders() const { return FBorders; }
-    void SetBorders(TCellBorderSet value) { FBorders = value; }
-    bool Shading() const { return FShading; }
-    void SetShading(bool value) { FShading = value; }
-    bool Hidden() const { return FHidden; }
-    void SetHidden(bool value) { FHidden = value; }
-    bool Locked() const { return FLocked; }
-    void SetLocked(bool value) { FLocked = value; }
+    CellAlignment Alignment() const { return alignment_; }
+    void SetAlignment(CellAlignment value) { alignment_ = value; }
+    CellBorderSet Borders() const { return borders_; }
+    void SetBorders(CellBorderSet value) { borders_ = value; }
+    bool Shading() const { return shading_; }
+    void SetShading(bool value) { shading_ = value; }
+    bool Hidden() const { return hidden_; }
+    void SetHidden(bool value) { hidden_ = value; }
+    bool Locked() const { return locked_; }
+    void SetLocked(bool value) { locked_ = value; }
 
     // The version of BOF and DIMENSIONS; a different one starts the file anew.
-    TBiffVersion BIFF() const { return FBIFFVersion; }
-    void SetBIFF(TBiffVersion value);
+    BiffVersion BIFF() const { return biffVersion_; }
+    void SetBIFF(BiffVersion value);
 
     // The writer's own version, "1.23".
     std::string Version() const;
@@ -171,13 +163,13 @@ class TBiffWriter {
     void WriteBoolean(int row, int column, bool value);
     void WriteBoolean(int formatIndex, int row, int column, bool value);
 
-    void WriteBoolErr(TBoolErr value);
-    void WriteBoolErr(int row, int column, TBoolErr value);
-    void WriteBoolErr(int formatIndex, int row, int column, TBoolErr value);
+    void WriteBoolErr(BoolErr value);
+    void WriteBoolErr(int row, int column, BoolErr value);
+    void WriteBoolErr(int formatIndex, int row, int column, BoolErr value);
 
-    void WriteData(const TBiffData& value);
-    void WriteData(int row, int column, const TBiffData& value);
-    void WriteData(int formatIndex, int row, int column, const TBiffData& value);
+    void WriteData(const BiffData& value);
+    void WriteData(int row, int column, const BiffData& value);
+    void WriteData(int formatIndex, int row, int column, const BiffData& value);
 
     // Sheet and page settings.
     void ProtectSheet(bool value);
@@ -185,13 +177,13 @@ class TBiffWriter {
     void SetColumnWidth(int column, int width);
     void SetColumnWidth(int firstColumn, int lastColumn, int width);
     // Margins in inches.
-    void SetMargin(TPageMargin margin, double width);
-    void SetLeftMargin(double width) { SetMargin(emLeft, width); }
-    void SetRightMargin(double width) { SetMargin(emRight, width); }
-    void SetTopMargin(double width) { SetMargin(emTop, width); }
-    void SetBottomMargin(double width) { SetMargin(emBottom, width); }
+    void SetMargin(PageMargin margin, double width);
+    void SetLeftMargin(double width) { SetMargin(PageMargin::Left, width); }
+    void SetRightMargin(double width) { SetMargin(PageMargin::Right, width); }
+    void SetTopMargin(double width) { SetMargin(PageMargin::Top, width); }
+    void SetBottomMargin(double width) { SetMargin(PageMargin::Bottom, width); }
     // Adds font 1, 2 or 3 (font 0 is written at the start); a further font is ignored.
-    void AddFont(const TBiffFont& value);
+    void AddFont(const BiffFont& value);
     // The current cell look as default of columns firstColumn to lastColumn (1 to 256). The record
     // goes right after the start records, before anything written so far.
     void SetColumnDefault(int firstColumn, int lastColumn);
@@ -202,7 +194,7 @@ class TBiffWriter {
     // Appends EOF.
     void EndFile();
 
-    bool CanWrite() const { return FStatus == esOpened; }
+    bool CanWrite() const { return status_ == BiffStatus::Opened; }
     void WriteRecordHeader();
     void AppendByte(std::uint8_t value);
     void AppendWord(std::uint16_t value);
@@ -217,26 +209,26 @@ class TBiffWriter {
     std::string CellAttributes() const;
     void MoveCursor();
 
-    std::string FExcelStream;
-    TBiffVersion FBIFFVersion = bvBIFF5;
-    TBiffStatus FStatus = esInvalid;
-    std::uint16_t FMinSaveRecs = 0;
-    std::uint16_t FMaxSaveRecs = kMaxRows;
-    std::uint16_t FMinSaveCols = 0;
-    std::uint16_t FMaxSaveCols = kMaxColumns;
-    std::uint16_t FRecordType = 0;
-    std::uint16_t FDataLength = 0;
-    std::string FFileName;
-    std::uint16_t FRow = 1;
-    std::uint16_t FColumn = 1;
-    std::uint8_t FFontNumber = 0;  // fonts added after font 0 (0 to 3)
-    std::uint8_t FActiveFont = 0;
-    TMoveAfterEnter FMoveAfterEnter = maRight;
-    bool FShading = false;
-    TCellBorderSet FBorders;
-    TCellAlignment FAlignment = eaGeneral;
-    bool FHidden = false;
-    bool FLocked = true;
-    std::int32_t FVersion = 0x0117;
-    std::size_t FStartLength = 0;  // bytes of the start records
+    std::string excelStream_;
+    BiffVersion biffVersion_ = BiffVersion::Biff5;
+    BiffStatus status_ = BiffStatus::Invalid;
+    std::uint16_t minSaveRecs_ = 0;
+    std::uint16_t maxSaveRecs_ = kMaxRows;
+    std::uint16_t minSaveCols_ = 0;
+    std::uint16_t maxSaveCols_ = kMaxColumns;
+    std::uint16_t recordType_ = 0;
+    std::uint16_t dataLength_ = 0;
+    std::string fileName_;
+    std::uint16_t row_ = 1;
+    std::uint16_t column_ = 1;
+    std::uint8_t fontNumber_ = 0;  // fonts added after font 0 (0 to 3)
+    std::uint8_t activeFont_ = 0;
+    CursorMove moveAfterEnter_ = CursorMove::Right;
+    bool shading_ = false;
+    CellBorderSet borders_;
+    CellAlignment alignment_ = CellAlignment::General;
+    bool hidden_ = false;
+    bool locked_ = true;
+    std::int32_t version_ = 0x0117;
+    std::size_t startLength_ = 0;  // bytes of the start records
 };

@@ -24,7 +24,7 @@
 namespace {
 
 // Fields per section: field j stands in column j + 2.
-constexpr std::uint64_t kMaxFields = TBiffWriter::kMaxColumns - 1;
+constexpr std::uint64_t kMaxFields = BiffWriter::kMaxColumns - 1;
 
 constexpr std::string_view kAdviceOtherReport = "Bitte wählen Sie den Text- oder HTML-Bericht.";
 
@@ -61,30 +61,30 @@ void CheckWorksheetLimits(const AdisFile& file) {
         }
     }
     const std::uint64_t rows = RowsNeeded(file);
-    if (rows > TBiffWriter::kMaxRows) {
+    if (rows > BiffWriter::kMaxRows) {
         throw ConversionError("Der Bericht bräuchte " + GroupedNumber(rows) +
                               " Zeilen; ein Excel-Arbeitsblatt fasst höchstens " +
-                              GroupedNumber(TBiffWriter::kMaxRows) + ". " +
+                              GroupedNumber(BiffWriter::kMaxRows) + ". " +
                               std::string(kAdviceOtherReport));
     }
 }
 
 // Moves the cursor Count rows down, to column 1.
-void NextRow(TBiffWriter& writer, int count) {
+void NextRow(BiffWriter& writer, int count) {
     writer.SetRow(writer.Row() + count);
     writer.SetColumn(1);
 }
 
 // Writes the text without leading and trailing blanks and control characters at the cursor; an
 // empty rest still gives a (empty) label cell.
-void WriteCell(TBiffWriter& writer, std::string_view text) {
+void WriteCell(BiffWriter& writer, std::string_view text) {
     writer.WriteLabel(TrimBlanksAndControls(text));
 }
 
-void WriteSectionBlock(TBiffWriter& writer, const ReportInput& input, const Section& section) {
+void WriteSectionBlock(BiffWriter& writer, const ReportInput& input, const Section& section) {
     const ElementDictionary& dictionary = input.dictionary;
     NextRow(writer, 2);
-    writer.SetMoveAfterEnter(maRight);
+    writer.SetMoveAfterEnter(CursorMove::Right);
     WriteCell(writer, "Status:");
     WriteCell(writer, StatusName(section.status));
     NextRow(writer, 1);
@@ -96,7 +96,7 @@ void WriteSectionBlock(TBiffWriter& writer, const ReportInput& input, const Sect
 
     // Field heads: the number above the description, one column per field.
     NextRow(writer, 3);
-    writer.SetMoveAfterEnter(maDown);
+    writer.SetMoveAfterEnter(CursorMove::Down);
     WriteCell(writer, "Status");
     std::vector<ElementType> types;
     for (const FieldDefinition& field : section.fields) {
@@ -107,7 +107,7 @@ void WriteSectionBlock(TBiffWriter& writer, const ReportInput& input, const Sect
         types.push_back(dictionary.TypeOf(field.element));
     }
 
-    writer.SetMoveAfterEnter(maRight);
+    writer.SetMoveAfterEnter(CursorMove::Right);
     writer.SetColumn(1);
     FieldCutter cutter(section, input.file.encoding);
     std::string value;
@@ -133,13 +133,13 @@ void WriteSectionBlock(TBiffWriter& writer, const ReportInput& input, const Sect
 void WriteExcelReport(const ReportInput& input, const std::string& outputFileName) {
     CheckWorksheetLimits(input.file);
 
-    TBiffWriter writer;
+    BiffWriter writer;
     writer.SetBorders({});
     writer.SetShading(false);
     writer.NewFile();
     writer.SetFileName(outputFileName);
     writer.SetHeader("Daten der ADIS - Datei " + input.inputFileName);
-    writer.SetMoveAfterEnter(maRight);
+    writer.SetMoveAfterEnter(CursorMove::Right);
     writer.SetColumn(1);
     writer.SetRow(1);
 

@@ -53,12 +53,12 @@ const std::string kDimensions5 = "00 02 0A 00 00 00 FF FF 00 00 00 01 00 00";
 const std::size_t kStartLength5 = 24 + 28;
 
 // The bytes after the start records.
-std::string Written(const TBiffWriter& w) {
+std::string Written(const BiffWriter& w) {
     return w.Bytes().substr(kStartLength5);
 }
 
 TEST(BiffWriter, StartsWithBofDimensionsCodePageFontAndFormat) {
-    TBiffWriter w;
+    BiffWriter w;
     EXPECT_EQ(ToHex(w.Bytes()), ToHex(Hex(kBof5 + " " + kDimensions5 + " " + kAddedStart)));
     EXPECT_EQ(w.Bytes().size(), kStartLength5);
     EXPECT_TRUE(w.IsFileOpened());
@@ -66,19 +66,22 @@ TEST(BiffWriter, StartsWithBofDimensionsCodePageFontAndFormat) {
 
 TEST(BiffWriter, StartRecordsPerVersion) {
     struct Case {
-        TBiffVersion version;
+        BiffVersion version;
         std::string bof;
         std::string dimensions;
     };
     const Case cases[] = {
-        {bvBIFF2, "09 00 04 00 00 02 10 00", "00 00 08 00 00 00 FF FF 00 00 00 01"},
-        {bvBIFF3, "09 02 06 00 00 02 10 00 00 00", "00 02 0A 00 00 00 FF FF 00 00 00 01 00 00"},
-        {bvBIFF4, "09 04 06 00 00 02 10 00 00 00", "00 02 0A 00 00 00 FF FF 00 00 00 01 00 00"},
-        {bvBIFF5, kBof5, kDimensions5},
+        {BiffVersion::Biff2, "09 00 04 00 00 02 10 00", "00 00 08 00 00 00 FF FF 00 00 00 01"},
+        {BiffVersion::Biff3, "09 02 06 00 00 02 10 00 00 00",
+         "00 02 0A 00 00 00 FF FF 00 00 00 01 00 00"},
+        {BiffVersion::Biff4, "09 04 06 00 00 02 10 00 00 00",
+         "00 02 0A 00 00 00 FF FF 00 00 00 01 00 00"},
+        {BiffVersion::Biff5, kBof5, kDimensions5},
     };
     for (const Case& c : cases) {
-        TBiffWriter w;
-        w.SetBIFF(c.version == bvBIFF5 ? bvBIFF2 : bvBIFF5);  // leave the version first
+        BiffWriter w;
+        w.SetBIFF(c.version == BiffVersion::Biff5 ? BiffVersion::Biff2
+                                                  : BiffVersion::Biff5);  // leave the version first
         w.WriteLabel("x");
         w.SetBIFF(c.version);
         EXPECT_EQ(w.BIFF(), c.version);
@@ -88,19 +91,19 @@ TEST(BiffWriter, StartRecordsPerVersion) {
 }
 
 TEST(BiffWriter, SameVersionKeepsTheFile) {
-    TBiffWriter w;
+    BiffWriter w;
     w.WriteLabel("x");
     const std::string before = w.Bytes();
-    w.SetBIFF(bvBIFF5);
+    w.SetBIFF(BiffVersion::Biff5);
     EXPECT_EQ(w.Bytes(), before);
 }
 
 TEST(BiffWriter, NewFileGivesTheSameStartAgain) {
-    const TBiffWriter fresh;
-    TBiffWriter w;
+    const BiffWriter fresh;
+    BiffWriter w;
     w.SetHeader("Kopf");
     w.WriteLabel(7, 3, "Text");
-    w.AddFont(TBiffFont{});
+    w.AddFont(BiffFont{});
     w.SetActiveFont(1);
     w.CloseFile();
     w.NewFile();
@@ -122,111 +125,112 @@ std::string Repeat(std::string_view piece, int count) {
 TEST(BiffWriter, Records) {
     struct Case {
         const char* name;
-        std::function<void(TBiffWriter&)> write;
+        std::function<void(BiffWriter&)> write;
         std::string expected;  // bytes after the start records
     };
     const std::string cell = "00 00 00 00 40 00 00";  // A1, default attributes
     const Case cases[] = {
-        {"label Inhalt", [](TBiffWriter& w) { w.WriteLabel("Inhalt"); },
+        {"label Inhalt", [](BiffWriter& w) { w.WriteLabel("Inhalt"); },
          Hex("04 00 0E 00 00 00 00 00 40 00 00 06 49 6E 68 61 6C 74")},
-        {"label at row 3, column 2", [](TBiffWriter& w) { w.WriteLabel(3, 2, "x"); },
+        {"label at row 3, column 2", [](BiffWriter& w) { w.WriteLabel(3, 2, "x"); },
          Hex("04 00 09 00 02 00 01 00 40 00 00 01 78")},
-        {"label with format index", [](TBiffWriter& w) { w.WriteLabel(99, 3, 2, "x"); },
+        {"label with format index", [](BiffWriter& w) { w.WriteLabel(99, 3, 2, "x"); },
          Hex("04 00 09 00 02 00 01 00 40 00 00 01 78")},
-        {"empty label", [](TBiffWriter& w) { w.WriteLabel(""); },
+        {"empty label", [](BiffWriter& w) { w.WriteLabel(""); },
          Hex("04 00 08 00 " + cell + " 00")},
-        {"umlaut, euro, sharp s", [](TBiffWriter& w) { w.WriteLabel("ä€ß"); },
+        {"umlaut, euro, sharp s", [](BiffWriter& w) { w.WriteLabel("ä€ß"); },
          Hex("04 00 0B 00 " + cell + " 03 E4 80 DF")},
-        {"character outside the code page", [](TBiffWriter& w) { w.WriteLabel("Ωx"); },
+        {"character outside the code page", [](BiffWriter& w) { w.WriteLabel("Ωx"); },
          Hex("04 00 0A 00 " + cell + " 02 3F 78")},
-        {"label of 255 characters", [](TBiffWriter& w) { w.WriteLabel(std::string(255, 'a')); },
+        {"label of 255 characters", [](BiffWriter& w) { w.WriteLabel(std::string(255, 'a')); },
          Hex("04 00 07 01 " + cell + " FF") + std::string(255, 'a')},
         {"label of 300 characters",
-         [](TBiffWriter& w) { w.WriteLabel(std::string(255, 'a') + std::string(45, 'b')); },
+         [](BiffWriter& w) { w.WriteLabel(std::string(255, 'a') + std::string(45, 'b')); },
          Hex("04 00 07 01 " + cell + " FF") + std::string(255, 'a')},
-        {"label of 300 umlauts", [](TBiffWriter& w) { w.WriteLabel(Repeat("ä", 300)); },
+        {"label of 300 umlauts", [](BiffWriter& w) { w.WriteLabel(Repeat("ä", 300)); },
          Hex("04 00 07 01 " + cell + " FF") + std::string(255, '\xE4')},
-        {"header", [](TBiffWriter& w) { w.SetHeader("Kopf ä"); },
+        {"header", [](BiffWriter& w) { w.SetHeader("Kopf ä"); },
          Hex("14 00 07 00 06 4B 6F 70 66 20 E4")},
-        {"empty header", [](TBiffWriter& w) { w.SetHeader(""); }, Hex("14 00 01 00 00")},
-        {"header of 300 characters", [](TBiffWriter& w) { w.SetHeader(Repeat("€", 300)); },
+        {"empty header", [](BiffWriter& w) { w.SetHeader(""); }, Hex("14 00 01 00 00")},
+        {"header of 300 characters", [](BiffWriter& w) { w.SetHeader(Repeat("€", 300)); },
          Hex("14 00 00 01 FF") + std::string(255, '\x80')},
-        {"footer", [](TBiffWriter& w) { w.SetFooter("Fuß"); }, Hex("15 00 04 00 03 46 75 DF")},
-        {"blank", [](TBiffWriter& w) { w.WriteBlank(); }, Hex("01 00 07 00 " + cell)},
-        {"blank at row 2, column 5", [](TBiffWriter& w) { w.WriteBlank(1, 2, 5); },
+        {"footer", [](BiffWriter& w) { w.SetFooter("Fuß"); }, Hex("15 00 04 00 03 46 75 DF")},
+        {"blank", [](BiffWriter& w) { w.WriteBlank(); }, Hex("01 00 07 00 " + cell)},
+        {"blank at row 2, column 5", [](BiffWriter& w) { w.WriteBlank(1, 2, 5); },
          Hex("01 00 07 00 01 00 04 00 40 00 00")},
-        {"integer", [](TBiffWriter& w) { w.WriteInteger(258); },
+        {"integer", [](BiffWriter& w) { w.WriteInteger(258); },
          Hex("02 00 09 00 " + cell + " 02 01")},
-        {"integer 65535", [](TBiffWriter& w) { w.WriteInteger(2, 1, 65535); },
+        {"integer 65535", [](BiffWriter& w) { w.WriteInteger(2, 1, 65535); },
          Hex("02 00 09 00 01 00 00 00 40 00 00 FF FF")},
-        {"negative integer as number", [](TBiffWriter& w) { w.WriteInteger(-1); },
+        {"negative integer as number", [](BiffWriter& w) { w.WriteInteger(-1); },
          Hex("03 00 0F 00 " + cell + " 00 00 00 00 00 00 F0 BF")},
-        {"integer 65536 as number", [](TBiffWriter& w) { w.WriteInteger(0, 1, 1, 65536); },
+        {"integer 65536 as number", [](BiffWriter& w) { w.WriteInteger(0, 1, 1, 65536); },
          Hex("03 00 0F 00 " + cell + " 00 00 00 00 00 00 F0 40")},
-        {"number", [](TBiffWriter& w) { w.WriteNumber(1.5); },
+        {"number", [](BiffWriter& w) { w.WriteNumber(1.5); },
          Hex("03 00 0F 00 " + cell + " 00 00 00 00 00 00 F8 3F")},
-        {"number at row 1, column 3", [](TBiffWriter& w) { w.WriteNumber(5, 1, 3, -2.0); },
+        {"number at row 1, column 3", [](BiffWriter& w) { w.WriteNumber(5, 1, 3, -2.0); },
          Hex("03 00 0F 00 00 00 02 00 40 00 00 00 00 00 00 00 00 00 C0")},
-        {"Boolean true", [](TBiffWriter& w) { w.WriteBoolean(true); },
+        {"Boolean true", [](BiffWriter& w) { w.WriteBoolean(true); },
          Hex("05 00 09 00 " + cell + " 01 00")},
-        {"Boolean false", [](TBiffWriter& w) { w.WriteBoolean(1, 1, false); },
+        {"Boolean false", [](BiffWriter& w) { w.WriteBoolean(1, 1, false); },
          Hex("05 00 09 00 " + cell + " 00 00")},
-        {"beTRUE", [](TBiffWriter& w) { w.WriteBoolErr(beTRUE); },
+        {"BoolErr::True", [](BiffWriter& w) { w.WriteBoolErr(BoolErr::True); },
          Hex("05 00 09 00 " + cell + " 01 00")},
-        {"beFALSE", [](TBiffWriter& w) { w.WriteBoolErr(beFALSE); },
+        {"BoolErr::False", [](BiffWriter& w) { w.WriteBoolErr(BoolErr::False); },
          Hex("05 00 09 00 " + cell + " 00 00")},
-        {"beNULL", [](TBiffWriter& w) { w.WriteBoolErr(beNULL); },
+        {"BoolErr::Null", [](BiffWriter& w) { w.WriteBoolErr(BoolErr::Null); },
          Hex("05 00 09 00 " + cell + " 00 01")},
-        {"beDIV0", [](TBiffWriter& w) { w.WriteBoolErr(beDIV0); },
+        {"BoolErr::Div0", [](BiffWriter& w) { w.WriteBoolErr(BoolErr::Div0); },
          Hex("05 00 09 00 " + cell + " 07 01")},
-        {"beVALUE", [](TBiffWriter& w) { w.WriteBoolErr(beVALUE); },
+        {"BoolErr::Value", [](BiffWriter& w) { w.WriteBoolErr(BoolErr::Value); },
          Hex("05 00 09 00 " + cell + " 0F 01")},
-        {"beREF", [](TBiffWriter& w) { w.WriteBoolErr(beREF); },
+        {"BoolErr::Ref", [](BiffWriter& w) { w.WriteBoolErr(BoolErr::Ref); },
          Hex("05 00 09 00 " + cell + " 17 01")},
-        {"beNAME", [](TBiffWriter& w) { w.WriteBoolErr(beNAME); },
+        {"BoolErr::Name", [](BiffWriter& w) { w.WriteBoolErr(BoolErr::Name); },
          Hex("05 00 09 00 " + cell + " 1D 01")},
-        {"beNUM", [](TBiffWriter& w) { w.WriteBoolErr(beNUM); },
+        {"BoolErr::Num", [](BiffWriter& w) { w.WriteBoolErr(BoolErr::Num); },
          Hex("05 00 09 00 " + cell + " 24 01")},
-        {"beNA at row 2, column 1", [](TBiffWriter& w) { w.WriteBoolErr(3, 2, 1, beNA); },
+        {"BoolErr::NA at row 2, column 1",
+         [](BiffWriter& w) { w.WriteBoolErr(3, 2, 1, BoolErr::NA); },
          Hex("05 00 09 00 01 00 00 00 40 00 00 2A 01")},
-        {"data: empty", [](TBiffWriter& w) { w.WriteData(std::monostate{}); },
+        {"data: empty", [](BiffWriter& w) { w.WriteData(std::monostate{}); },
          Hex("01 00 07 00 " + cell)},
-        {"data: null", [](TBiffWriter& w) { w.WriteData(TBiffNull{}); },
+        {"data: null", [](BiffWriter& w) { w.WriteData(BiffNull{}); },
          Hex("05 00 09 00 " + cell + " 00 01")},
-        {"data: byte", [](TBiffWriter& w) { w.WriteData(std::uint8_t{7}); },
+        {"data: byte", [](BiffWriter& w) { w.WriteData(std::uint8_t{7}); },
          Hex("02 00 09 00 " + cell + " 07 00")},
-        {"data: 16-bit", [](TBiffWriter& w) { w.WriteData(std::int16_t{-2}); },
+        {"data: 16-bit", [](BiffWriter& w) { w.WriteData(std::int16_t{-2}); },
          Hex("03 00 0F 00 " + cell + " 00 00 00 00 00 00 00 C0")},
-        {"data: 32-bit", [](TBiffWriter& w) { w.WriteData(std::int32_t{300}); },
+        {"data: 32-bit", [](BiffWriter& w) { w.WriteData(std::int32_t{300}); },
          Hex("02 00 09 00 " + cell + " 2C 01")},
-        {"data: single", [](TBiffWriter& w) { w.WriteData(0.5f); },
+        {"data: single", [](BiffWriter& w) { w.WriteData(0.5f); },
          Hex("03 00 0F 00 " + cell + " 00 00 00 00 00 00 E0 3F")},
-        {"data: double", [](TBiffWriter& w) { w.WriteData(2.5); },
+        {"data: double", [](BiffWriter& w) { w.WriteData(2.5); },
          Hex("03 00 0F 00 " + cell + " 00 00 00 00 00 00 04 40")},
-        {"data: currency", [](TBiffWriter& w) { w.WriteData(TBiffCurrency{12345}); },
+        {"data: currency", [](BiffWriter& w) { w.WriteData(BiffCurrency{12345}); },
          Hex("03 00 0F 00 " + cell + " 8D 97 6E 12 83 C0 F3 3F")},
         {"data: date",
-         [](TBiffWriter& w) {
+         [](BiffWriter& w) {
              w.WriteData(
-                 TBiffDate{std::chrono::year{2024}, std::chrono::month{3}, std::chrono::day{5}});
+                 BiffDate{std::chrono::year{2024}, std::chrono::month{3}, std::chrono::day{5}});
          },
          Hex("04 00 12 00 " + cell + " 0A 30 35 2E 30 33 2E 32 30 32 34")},
-        {"data: string", [](TBiffWriter& w) { w.WriteData(2, 1, std::string("ä")); },
+        {"data: string", [](BiffWriter& w) { w.WriteData(2, 1, std::string("ä")); },
          Hex("04 00 09 00 01 00 00 00 40 00 00 01 E4")},
-        {"data: Boolean", [](TBiffWriter& w) { w.WriteData(0, 1, 1, true); },
+        {"data: Boolean", [](BiffWriter& w) { w.WriteData(0, 1, 1, true); },
          Hex("05 00 09 00 " + cell + " 01 00")},
-        {"data: error", [](TBiffWriter& w) { w.WriteData(TBiffErrorValue{}); },
+        {"data: error", [](BiffWriter& w) { w.WriteData(BiffErrorValue{}); },
          Hex("05 00 09 00 " + cell + " 2A 01")},
-        {"data: reference", [](TBiffWriter& w) { w.WriteData(TBiffReference{}); },
+        {"data: reference", [](BiffWriter& w) { w.WriteData(BiffReference{}); },
          Hex("05 00 09 00 " + cell + " 0F 01")},
-        {"protect", [](TBiffWriter& w) { w.ProtectSheet(true); }, Hex("12 00 02 00 01 00")},
-        {"unprotect", [](TBiffWriter& w) { w.ProtectSheet(false); }, Hex("12 00 02 00 00 00")},
-        {"column width", [](TBiffWriter& w) { w.SetColumnWidth(3, 12); },
+        {"protect", [](BiffWriter& w) { w.ProtectSheet(true); }, Hex("12 00 02 00 01 00")},
+        {"unprotect", [](BiffWriter& w) { w.ProtectSheet(false); }, Hex("12 00 02 00 00 00")},
+        {"column width", [](BiffWriter& w) { w.SetColumnWidth(3, 12); },
          Hex("24 00 04 00 02 02 00 0C")},
-        {"width of columns 2 to 256", [](TBiffWriter& w) { w.SetColumnWidth(2, 256, 255); },
+        {"width of columns 2 to 256", [](BiffWriter& w) { w.SetColumnWidth(2, 256, 255); },
          Hex("24 00 04 00 01 FF 00 FF")},
         {"invalid column widths",
-         [](TBiffWriter& w) {
+         [](BiffWriter& w) {
              w.SetColumnWidth(0, 5);
              w.SetColumnWidth(257, 5);
              w.SetColumnWidth(4, 3, 5);
@@ -234,65 +238,65 @@ TEST(BiffWriter, Records) {
              w.SetColumnWidth(2, -1);
          },
          ""},
-        {"left margin", [](TBiffWriter& w) { w.SetLeftMargin(0.75); },
+        {"left margin", [](BiffWriter& w) { w.SetLeftMargin(0.75); },
          Hex("26 00 08 00 00 00 00 00 00 00 E8 3F")},
-        {"right margin", [](TBiffWriter& w) { w.SetRightMargin(0.75); },
+        {"right margin", [](BiffWriter& w) { w.SetRightMargin(0.75); },
          Hex("27 00 08 00 00 00 00 00 00 00 E8 3F")},
-        {"top margin", [](TBiffWriter& w) { w.SetTopMargin(1.5); },
+        {"top margin", [](BiffWriter& w) { w.SetTopMargin(1.5); },
          Hex("28 00 08 00 00 00 00 00 00 00 F8 3F")},
-        {"bottom margin", [](TBiffWriter& w) { w.SetMargin(emBottom, 2.5); },
+        {"bottom margin", [](BiffWriter& w) { w.SetMargin(PageMargin::Bottom, 2.5); },
          Hex("29 00 08 00 00 00 00 00 00 00 04 40")},
         {"font",
-         [](TBiffWriter& w) {
+         [](BiffWriter& w) {
              w.AddFont({"Courier New", 12, true, true, false, false});
          },
          Hex("31 00 10 00 F0 00 03 00 0B 43 6F 75 72 69 65 72 20 4E 65 77")},
         {"underlined struck-out font",
-         [](TBiffWriter& w) {
+         [](BiffWriter& w) {
              w.AddFont({"Für", 8, false, false, true, true});
          },
          Hex("31 00 08 00 A0 00 0C 00 03 46 FC 72")},
         {"fourth added font is ignored",
-         [](TBiffWriter& w) {
+         [](BiffWriter& w) {
              for (int i = 0; i < 4; ++i) w.AddFont({"A", 10, false, false, false, false});
          },
          Repeat(Hex("31 00 06 00 C8 00 00 00 01 41"), 3)},
         {"column default before the cells written so far",
-         [](TBiffWriter& w) {
+         [](BiffWriter& w) {
              w.WriteLabel("x");
              w.SetColumnDefault(2, 3);
          },
          Hex("20 00 0A 00 01 00 03 00 40 00 00 40 00 00 "
              "04 00 09 00 00 00 00 00 40 00 00 01 78")},
         {"column default of all columns, shaded",
-         [](TBiffWriter& w) {
+         [](BiffWriter& w) {
              w.SetShading(true);
              w.SetColumnDefault(1, 256);
          },
          Hex("20 00 04 03 00 00 00 01") + Repeat(Hex("40 00 80"), 256)},
         {"invalid column defaults",
-         [](TBiffWriter& w) {
+         [](BiffWriter& w) {
              w.SetColumnDefault(0, 3);
              w.SetColumnDefault(3, 2);
              w.SetColumnDefault(1, 257);
          },
          ""},
-        {"close", [](TBiffWriter& w) { w.CloseFile(); }, Hex("0A 00 00 00")},
+        {"close", [](BiffWriter& w) { w.CloseFile(); }, Hex("0A 00 00 00")},
         {"close twice, then write",
-         [](TBiffWriter& w) {
+         [](BiffWriter& w) {
              w.CloseFile();
              w.CloseFile();
              w.WriteLabel("x");
              w.WriteNumber(1.0);
              w.SetHeader("x");
-             w.AddFont(TBiffFont{});
+             w.AddFont(BiffFont{});
              w.ProtectSheet(true);
              w.SetColumnDefault(1, 2);
          },
          Hex("0A 00 00 00")},
     };
     for (const Case& c : cases) {
-        TBiffWriter w;
+        BiffWriter w;
         c.write(w);
         EXPECT_EQ(ToHex(Written(w)), ToHex(c.expected)) << c.name;
     }
@@ -300,27 +304,27 @@ TEST(BiffWriter, Records) {
 
 TEST(BiffWriter, CursorMovesAfterEachCell) {
     struct Case {
-        TMoveAfterEnter move;
+        CursorMove move;
         int row, column;          // where the cell is written
         int nextRow, nextColumn;  // where the cursor stands then
     };
     const Case cases[] = {
-        {maNone, 5, 5, 5, 5},
-        {maUp, 5, 5, 4, 5},
-        {maUp, 1, 5, 65535, 4},
-        {maUp, 1, 1, 1, 1},
-        {maDown, 5, 5, 6, 5},
-        {maDown, 65535, 5, 1, 6},
-        {maDown, 65535, 256, 65535, 256},
-        {maLeft, 5, 5, 5, 4},
-        {maLeft, 5, 1, 4, 256},
-        {maLeft, 1, 1, 1, 1},
-        {maRight, 5, 5, 5, 6},
-        {maRight, 5, 256, 6, 1},
-        {maRight, 65535, 256, 65535, 256},
+        {CursorMove::None, 5, 5, 5, 5},
+        {CursorMove::Up, 5, 5, 4, 5},
+        {CursorMove::Up, 1, 5, 65535, 4},
+        {CursorMove::Up, 1, 1, 1, 1},
+        {CursorMove::Down, 5, 5, 6, 5},
+        {CursorMove::Down, 65535, 5, 1, 6},
+        {CursorMove::Down, 65535, 256, 65535, 256},
+        {CursorMove::Left, 5, 5, 5, 4},
+        {CursorMove::Left, 5, 1, 4, 256},
+        {CursorMove::Left, 1, 1, 1, 1},
+        {CursorMove::Right, 5, 5, 5, 6},
+        {CursorMove::Right, 5, 256, 6, 1},
+        {CursorMove::Right, 65535, 256, 65535, 256},
     };
     for (const Case& c : cases) {
-        TBiffWriter w;
+        BiffWriter w;
         w.SetMoveAfterEnter(c.move);
         w.WriteLabel(c.row, c.column, "x");
         const std::string expected = Hex("04 00 09 00") + static_cast<char>((c.row - 1) & 0xFF) +
@@ -347,7 +351,7 @@ TEST(BiffWriter, InvalidRowOrColumnIsIgnored) {
         {3, 256, 3, 256}, {0, 257, 3, 4}, {70000, 1, 3, 1},
     };
     for (const Case& c : cases) {
-        TBiffWriter w;
+        BiffWriter w;
         w.SetRow(3);
         w.SetColumn(4);
         w.SetRow(c.row);
@@ -356,8 +360,8 @@ TEST(BiffWriter, InvalidRowOrColumnIsIgnored) {
         EXPECT_EQ(w.Column(), c.expectedColumn) << c.row << "/" << c.column;
 
         // A cell given that place goes to where the cursor stands.
-        TBiffWriter v;
-        v.SetMoveAfterEnter(maNone);
+        BiffWriter v;
+        v.SetMoveAfterEnter(CursorMove::None);
         v.SetRow(3);
         v.SetColumn(4);
         v.WriteLabel(c.row, c.column, "");
@@ -390,7 +394,7 @@ TEST(BiffWriter, FileNameGetsTheXlsExtension) {
         {"", ""},
     };
     for (const Case& c : cases) {
-        TBiffWriter w;
+        BiffWriter w;
         w.SetFileName(c.given);
         EXPECT_EQ(w.FileName(), c.stored) << c.given;
     }
@@ -399,68 +403,70 @@ TEST(BiffWriter, FileNameGetsTheXlsExtension) {
 TEST(BiffWriter, CellAttributeBits) {
     struct Case {
         const char* name;
-        std::function<void(TBiffWriter&)> set;
+        std::function<void(BiffWriter&)> set;
         std::string attributes;
     };
-    const auto fonts = [](TBiffWriter& w, int count) {
-        for (int i = 0; i < count; ++i) w.AddFont(TBiffFont{});
+    const auto fonts = [](BiffWriter& w, int count) {
+        for (int i = 0; i < count; ++i) w.AddFont(BiffFont{});
     };
     const Case cases[] = {
-        {"defaults", [](TBiffWriter&) {}, "40 00 00"},
-        {"hidden", [](TBiffWriter& w) { w.SetHidden(true); }, "C0 00 00"},
-        {"not locked", [](TBiffWriter& w) { w.SetLocked(false); }, "00 00 00"},
+        {"defaults", [](BiffWriter&) {}, "40 00 00"},
+        {"hidden", [](BiffWriter& w) { w.SetHidden(true); }, "C0 00 00"},
+        {"not locked", [](BiffWriter& w) { w.SetLocked(false); }, "00 00 00"},
         {"hidden, not locked",
-         [](TBiffWriter& w) {
+         [](BiffWriter& w) {
              w.SetHidden(true);
              w.SetLocked(false);
          },
          "80 00 00"},
-        {"border top", [](TBiffWriter& w) { w.SetBorders({ebTop}); }, "40 00 20"},
-        {"border bottom", [](TBiffWriter& w) { w.SetBorders({ebBottom}); }, "40 00 40"},
-        {"border left", [](TBiffWriter& w) { w.SetBorders({ebLeft}); }, "40 00 08"},
-        {"border right", [](TBiffWriter& w) { w.SetBorders({ebRight}); }, "40 00 10"},
+        {"border top", [](BiffWriter& w) { w.SetBorders({CellBorder::Top}); }, "40 00 20"},
+        {"border bottom", [](BiffWriter& w) { w.SetBorders({CellBorder::Bottom}); }, "40 00 40"},
+        {"border left", [](BiffWriter& w) { w.SetBorders({CellBorder::Left}); }, "40 00 08"},
+        {"border right", [](BiffWriter& w) { w.SetBorders({CellBorder::Right}); }, "40 00 10"},
         {"all borders",
-         [](TBiffWriter& w) {
-             w.SetBorders({ebTop, ebBottom, ebLeft, ebRight});
+         [](BiffWriter& w) {
+             w.SetBorders(
+                 {CellBorder::Top, CellBorder::Bottom, CellBorder::Left, CellBorder::Right});
          },
          "40 00 78"},
-        {"shaded", [](TBiffWriter& w) { w.SetShading(true); }, "40 00 80"},
-        {"align left", [](TBiffWriter& w) { w.SetAlignment(eaLeft); }, "40 00 01"},
-        {"align right", [](TBiffWriter& w) { w.SetAlignment(eaRight); }, "40 00 03"},
-        {"align center", [](TBiffWriter& w) { w.SetAlignment(eaCenter); }, "40 00 02"},
-        {"align fill", [](TBiffWriter& w) { w.SetAlignment(eaFill); }, "40 00 04"},
-        {"align MultiPlan", [](TBiffWriter& w) { w.SetAlignment(eaMultiPlan); }, "40 00 07"},
+        {"shaded", [](BiffWriter& w) { w.SetShading(true); }, "40 00 80"},
+        {"align left", [](BiffWriter& w) { w.SetAlignment(CellAlignment::Left); }, "40 00 01"},
+        {"align right", [](BiffWriter& w) { w.SetAlignment(CellAlignment::Right); }, "40 00 03"},
+        {"align center", [](BiffWriter& w) { w.SetAlignment(CellAlignment::Center); }, "40 00 02"},
+        {"align fill", [](BiffWriter& w) { w.SetAlignment(CellAlignment::Fill); }, "40 00 04"},
+        {"align MultiPlan", [](BiffWriter& w) { w.SetAlignment(CellAlignment::MultiPlan); },
+         "40 00 07"},
         {"font 1",
-         [&](TBiffWriter& w) {
+         [&](BiffWriter& w) {
              fonts(w, 1);
              w.SetActiveFont(1);
          },
          "40 40 00"},
         {"font 2",
-         [&](TBiffWriter& w) {
+         [&](BiffWriter& w) {
              fonts(w, 2);
              w.SetActiveFont(2);
          },
          "40 80 00"},
         {"font 3",
-         [&](TBiffWriter& w) {
+         [&](BiffWriter& w) {
              fonts(w, 3);
              w.SetActiveFont(3);
          },
          "40 C0 00"},
         {"everything",
-         [&](TBiffWriter& w) {
+         [&](BiffWriter& w) {
              fonts(w, 2);
              w.SetActiveFont(2);
              w.SetHidden(true);
-             w.SetAlignment(eaCenter);
-             w.SetBorders({ebLeft, ebBottom});
+             w.SetAlignment(CellAlignment::Center);
+             w.SetBorders({CellBorder::Left, CellBorder::Bottom});
              w.SetShading(true);
          },
          "C0 80 CA"},
     };
     for (const Case& c : cases) {
-        TBiffWriter w;
+        BiffWriter w;
         c.set(w);
         const std::size_t before = w.Bytes().size();
         w.WriteBlank();
@@ -469,18 +475,18 @@ TEST(BiffWriter, CellAttributeBits) {
 }
 
 TEST(BiffWriter, ActiveFontNamesFontZeroOrAnAddedFont) {
-    TBiffWriter w;
+    BiffWriter w;
     EXPECT_EQ(w.ActiveFont(), 0);
     w.SetActiveFont(1);  // no font added yet
     EXPECT_EQ(w.ActiveFont(), 0);
-    w.AddFont(TBiffFont{});
+    w.AddFont(BiffFont{});
     w.SetActiveFont(2);
     EXPECT_EQ(w.ActiveFont(), 0);
     w.SetActiveFont(1);
     EXPECT_EQ(w.ActiveFont(), 1);
-    w.AddFont(TBiffFont{});
-    w.AddFont(TBiffFont{});
-    w.AddFont(TBiffFont{});  // a fifth font in the file: ignored
+    w.AddFont(BiffFont{});
+    w.AddFont(BiffFont{});
+    w.AddFont(BiffFont{});  // a fifth font in the file: ignored
     w.SetActiveFont(4);
     EXPECT_EQ(w.ActiveFont(), 1);
     w.SetActiveFont(3);
@@ -492,14 +498,14 @@ TEST(BiffWriter, ActiveFontNamesFontZeroOrAnAddedFont) {
 }
 
 TEST(BiffWriter, InitialProperties) {
-    const TBiffWriter w;
+    const BiffWriter w;
     EXPECT_EQ(w.Version(), "1.23");
-    EXPECT_EQ(w.BIFF(), bvBIFF5);
+    EXPECT_EQ(w.BIFF(), BiffVersion::Biff5);
     EXPECT_EQ(w.Row(), 1);
     EXPECT_EQ(w.Column(), 1);
-    EXPECT_EQ(w.MoveAfterEnter(), maRight);
+    EXPECT_EQ(w.MoveAfterEnter(), CursorMove::Right);
     EXPECT_EQ(w.ActiveFont(), 0);
-    EXPECT_EQ(w.Alignment(), eaGeneral);
+    EXPECT_EQ(w.Alignment(), CellAlignment::General);
     EXPECT_TRUE(w.Borders().Empty());
     EXPECT_FALSE(w.Shading());
     EXPECT_FALSE(w.Hidden());
@@ -509,7 +515,7 @@ TEST(BiffWriter, InitialProperties) {
 
 TEST(BiffWriter, SavesTheStreamInOnePiece) {
     TempDir dir;
-    TBiffWriter w;
+    BiffWriter w;
     w.SetFileName(dir.File("mappe.txt"));
     w.WriteLabel("Inhalt");
     w.CloseFile();
@@ -530,7 +536,7 @@ TEST(BiffWriter, SavesTheStreamInOnePiece) {
 
 TEST(BiffWriter, SaveFailureRaisesAndKeepsTheStream) {
     TempDir dir;
-    TBiffWriter w;
+    BiffWriter w;
     w.SetFileName(dir.File("fehlt/mappe.xls"));
     w.WriteLabel("x");
     const std::string bytes = w.Bytes();
@@ -550,7 +556,7 @@ TEST(BiffWriter, SaveFailureRaisesAndKeepsTheStream) {
 // Every cell kind as an independent reader sees it.
 TEST(BiffWriter, ReaderSeesEveryCellKind) {
     TempDir dir;
-    TBiffWriter w;
+    BiffWriter w;
     w.SetFileName(dir.File("zellen.xls"));
     w.SetHeader("Kopf");
     w.SetColumnWidth(1, 20);
@@ -562,16 +568,16 @@ TEST(BiffWriter, ReaderSeesEveryCellKind) {
     w.WriteInteger(-3);
     w.WriteNumber(1.5);
     w.WriteBoolean(true);
-    w.WriteBoolErr(beDIV0);
+    w.WriteBoolErr(BoolErr::Div0);
     w.WriteBlank();
     w.WriteLabel(2, 1, "");
     w.WriteData(std::int32_t{70000});
     w.CloseFile();
     w.SaveToFile();
 
-    std::vector<TXlsCell> cells;
+    std::vector<XlsCell> cells;
     ASSERT_TRUE(ReadXlsCells(dir.File("zellen.xls"), cells));
-    const std::vector<TXlsCell> expected = {
+    const std::vector<XlsCell> expected = {
         {1, 1, "Größe €"}, {1, 2, "258.0"}, {1, 3, "-3.0"}, {1, 4, "1.5"},
         {1, 5, "1"},       {1, 6, "7"},     {2, 1, ""},     {2, 2, "70000.0"},
     };

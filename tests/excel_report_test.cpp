@@ -49,7 +49,7 @@ AdisFile WithoutFieldsAndValues() {
 struct ReportCase {
     const char* name;
     AdisFile (*model)();
-    std::vector<TXlsCell> cells;  // every cell of the sheet, in row and column order
+    std::vector<XlsCell> cells;  // every cell of the sheet, in row and column order
 };
 
 const ReportCase kReportCases[] = {
@@ -114,7 +114,7 @@ TEST(ExcelReport, CellMapAsAReaderSeesIt) {
     for (const ReportCase& c : kReportCases) {
         TempDir dir;
         WriteExcel(c.model(), "milch.ads", dir.File("bericht.xls"));
-        std::vector<TXlsCell> cells;
+        std::vector<XlsCell> cells;
         ASSERT_TRUE(ReadXlsCells(dir.File("bericht.xls"), cells)) << c.name;
         EXPECT_TRUE(SameCells(cells, c.cells)) << c.name;
     }
@@ -265,7 +265,7 @@ TEST(ExcelReport, TooLargeReportIsRefusedBeforeWriting) {
 
 // The LABEL cells of a workbook, walking its records; fails unless the records fill the file
 // exactly and end with EOF.
-::testing::AssertionResult LabelCells(const std::string& bytes, std::vector<TXlsCell>& cells) {
+::testing::AssertionResult LabelCells(const std::string& bytes, std::vector<XlsCell>& cells) {
     const auto word = [&bytes](std::size_t at) {
         return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) |
                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
@@ -300,23 +300,23 @@ TEST(ExcelReport, LongestReportFillsTheSheetToItsLastRows) {
     // 65535, the last row of the sheet.
     TempDir dir;
     WriteExcel(Generated(1, 65526, 0), "gross.ads", dir.File("lang.xls"), ElementDictionary());
-    std::vector<TXlsCell> cells;
+    std::vector<XlsCell> cells;
     ASSERT_TRUE(LabelCells(ReadBytes(dir.File("lang.xls")), cells));
     ASSERT_EQ(cells.size(), 10u + 65526u);
-    EXPECT_EQ(cells[9], (TXlsCell{9, 1, "Status"}));
-    EXPECT_EQ(cells.back(), (TXlsCell{65535, 1, "Normal"}));
+    EXPECT_EQ(cells[9], (XlsCell{9, 1, "Status"}));
+    EXPECT_EQ(cells.back(), (XlsCell{65535, 1, "Normal"}));
     for (std::size_t k = 0; k < 65526; ++k) {
-        ASSERT_EQ(cells[10 + k], (TXlsCell{static_cast<int>(10 + k), 1, "Normal"})) << k;
+        ASSERT_EQ(cells[10 + k], (XlsCell{static_cast<int>(10 + k), 1, "Normal"})) << k;
     }
 }
 
 TEST(ExcelReport, WidestSectionFillsAllColumns) {
     TempDir dir;
     WriteExcel(Generated(1, 2, 255), "breit.ads", dir.File("breit.xls"), ElementDictionary());
-    std::vector<TXlsCell> cells;
+    std::vector<XlsCell> cells;
     ASSERT_TRUE(ReadXlsCells(dir.File("breit.xls"), cells));
 
-    std::vector<TXlsCell> expected = {
+    std::vector<XlsCell> expected = {
         {1, 1, "Inhalt"},  {2, 1, "000001"},        {2, 2, "Unbekanntes Element"},
         {4, 1, "Status:"}, {4, 2, "Normal"},        {5, 1, "DDNr:"},
         {5, 2, "000001"},  {6, 1, "Beschreibung:"}, {6, 2, "Unbekanntes Element"},

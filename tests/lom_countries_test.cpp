@@ -11,22 +11,22 @@
 
 namespace {
 
-struct TEncodeCase {
+struct EncodeCase {
     const char* text;
     int result;
     LomNumber number;     // 0 for a failure
     const char* printed;  // the printed form of `number`; nullptr for a failure
 };
 
-void PrintTo(const TEncodeCase& c, std::ostream* os) {
+void PrintTo(const EncodeCase& c, std::ostream* os) {
     *os << '"' << c.text << '"';
 }
 
-class LomEncodeTest : public testing::TestWithParam<TEncodeCase> {};
+class LomEncodeTest : public testing::TestWithParam<EncodeCase> {};
 
 // Encodes the text, prints the number and encodes the printed form again.
 TEST_P(LomEncodeTest, EncodesPrintsAndEncodesAgain) {
-    const TEncodeCase& c = GetParam();
+    const EncodeCase& c = GetParam();
     LomNumber number = 4711;
     EXPECT_EQ(EncodeLom(c.text, number), c.result);
     EXPECT_EQ(number, c.number);
@@ -40,7 +40,7 @@ TEST_P(LomEncodeTest, EncodesPrintsAndEncodesAgain) {
 
 // Austria: S = 2(d1+d3+d5+d8) + (d2+d4+d6+d9), check digit d7 = S mod 9 (9 for 0).
 // 123456?89: S = 2*17 + 21 = 55 -> 1. 100000?07: S = 2 + 7 = 9 -> 9.
-constexpr TEncodeCase kAT[] = {
+constexpr EncodeCase kAT[] = {
     {"AT 123 456 189", 0, 40000123456189, "AT 123 456 189"},
     {"AT1234561893456", 0, 40000123456189, "AT 123 456 189"},  // extended, repeats 3..6
     {"AT0123456189", 0, 40000123456189, "AT 123 456 189"},     // leading zero cut
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(AT, LomEncodeTest, testing::ValuesIn(kAT));
 
 // Belgium: over e1..e8 behind the check digit, S = 3,2,7,6,5,4,3,2 weighted, check |S mod 11 - 9|.
 // 12345678: S = 138, r = 6 -> 3. 12345674: r = 9 -> 0. 00000019: r = 10 -> 1. 12345679: r = 8 -> 1.
-constexpr TEncodeCase kBE[] = {
+constexpr EncodeCase kBE[] = {
     {"BE 3 1234 5678", 0, 56000312345678, "BE 3 1234 5678"},
     {"BE12345674", 0, 56000012345674, "BE 0 1234 5674"},  // check digit 0 may be left out
     {"BE012345674", 0, 56000012345674, "BE 0 1234 5674"},
@@ -75,7 +75,7 @@ constexpr TEncodeCase kBE[] = {
 };
 INSTANTIATE_TEST_SUITE_P(BE, LomEncodeTest, testing::ValuesIn(kBE));
 
-constexpr TEncodeCase kDE[] = {
+constexpr EncodeCase kDE[] = {
     {"DE 01 234 56789", 0, 276000123456789, "DE 01 234 56789"},
     {"DE000123456789", 0, 276000123456789, "DE 01 234 56789"},
     {"DE01234567890", 0, 276001234567890, "DE 12 345 67890"},
@@ -95,7 +95,7 @@ constexpr TEncodeCase kDE[] = {
 };
 INSTANTIATE_TEST_SUITE_P(DE, LomEncodeTest, testing::ValuesIn(kDE));
 
-constexpr TEncodeCase kDK[] = {
+constexpr EncodeCase kDK[] = {
     {"DK 12345 6789", 0, 208000123456789, "DK 12345 6789"},
     {"DK 123 4567 8901", 0, 208012345678901, "DK 123 4567 8901"},
     {"DK00123456789", 0, 208000123456789, "DK 12345 6789"},
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(DK, LomEncodeTest, testing::ValuesIn(kDK));
 
 // Finland: S = (d2+d5+d8) + 3(d3+d6+d9) + 7(d4+d7+d10), check d1 = (10 - S mod 10) mod 10.
 // ?123456789: S = 12 + 45 + 126 = 183 -> 7. ?000000010: S = 3 -> 7.
-constexpr TEncodeCase kFI[] = {
+constexpr EncodeCase kFI[] = {
     {"FI 7 123 456 789", 0, 246007123456789, "FI 7 123 456 789"},
     {"FI71234567896789", 0, 246007123456789, "FI 7 123 456 789"},  // extended, repeats 7..10
     {"FI07123456789", 0, 246007123456789, "FI 7 123 456 789"},
@@ -124,7 +124,7 @@ constexpr TEncodeCase kFI[] = {
 };
 INSTANTIATE_TEST_SUITE_P(FI, LomEncodeTest, testing::ValuesIn(kFI));
 
-constexpr TEncodeCase kFR[] = {
+constexpr EncodeCase kFR[] = {
     {"FR 123 456 7890", 0, 250001234567890, "FR 123 456 7890"},
     {"FR01234567890", 0, 250001234567890, "FR 123 456 7890"},
     {"FR123456789", -2, 0, nullptr},
@@ -133,7 +133,7 @@ constexpr TEncodeCase kFR[] = {
 };
 INSTANTIATE_TEST_SUITE_P(FR, LomEncodeTest, testing::ValuesIn(kFR));
 
-constexpr TEncodeCase kEL[] = {
+constexpr EncodeCase kEL[] = {
     {"EL 1234 5678 9012", 0, 300123456789012, "EL 1234 5678 9012"},
     {"EL12345678901289012", 0, 300123456789012, "EL 1234 5678 9012"},  // repeats 8..12
     {"EL0012345678901", 0, 300012345678901, "EL 0123 4567 8901"},
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(EL, LomEncodeTest, testing::ValuesIn(kEL));
 // Letters: S = 9,8,7,6 x letters (A = 1) + 5,4,3,2 x digits, k = 23 - S mod 23, letter k of
 // ABCDEFGHJKLMNPQRSTUVWXY. ABCD1234: S = 70 + 30 = 100 -> k 15 = Q; ZZZZ9999: S = 936 -> k 14 = P;
 // AAAA0000: S = 30 -> k 16 = R. Stored as 930, ABCD as base 26 (731), the digits and k.
-constexpr TEncodeCase kIE[] = {
+constexpr EncodeCase kIE[] = {
     {"IE 12 34567 8 9012", 0, 372123456789012, "IE 12 34567 8 9012"},
     {"IE120000050000", 0, 372120000050000, "IE 12 00000 5 0000"},
     {"IE999999999999", 0, 372999999999999, "IE 99 99999 9 9999"},
@@ -170,7 +170,7 @@ constexpr TEncodeCase kIE[] = {
 };
 INSTANTIATE_TEST_SUITE_P(IE, LomEncodeTest, testing::ValuesIn(kIE));
 
-constexpr TEncodeCase kIT[] = {
+constexpr EncodeCase kIT[] = {
     {"IT 001234567890", 0, 380001234567890, "IT 001234567890"},
     {"IT001234567", 0, 380001000234567, "IT 001000234567"},  // zeros behind the province
     {"IT0012345678", 0, 380001002345678, "IT 001002345678"},
@@ -197,7 +197,7 @@ constexpr TEncodeCase kIT[] = {
 };
 INSTANTIATE_TEST_SUITE_P(IT, LomEncodeTest, testing::ValuesIn(kIT));
 
-constexpr TEncodeCase kLU[] = {
+constexpr EncodeCase kLU[] = {
     {"LU 123456", 0, 442000000123456, "LU 123456"},
     {"LU00123456", 0, 442000000123456, "LU 123456"},
     {"LU12345678", 0, 442000312345678, "LU 3 1234 5678"},  // check digit put in front
@@ -212,7 +212,7 @@ constexpr TEncodeCase kLU[] = {
 INSTANTIATE_TEST_SUITE_P(LU, LomEncodeTest, testing::ValuesIn(kLU));
 
 // Netherlands: S = 9,3,1,7,9,3,1,7 x d1..d8, check d9 = S mod 10. 12345678?: S = 172 -> 2.
-constexpr TEncodeCase kNL[] = {
+constexpr EncodeCase kNL[] = {
     {"NL 123 456 782", 0, 528000123456782, "NL 123 456 782"},
     {"NL1234567825678", 0, 528000123456782, "NL 123 456 782"},  // repeats 5..8
     {"NL000000000", 0, 528000000000000, "NL 000 000 000"},
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(NL, LomEncodeTest, testing::ValuesIn(kNL));
 // Portugal: S = 2(d4+d6+d8+d10) + (d3+d5+d7+d9), check d2 = 10 - S mod 10 (0 for 10).
 // 1?34567890: S = 36 + 24 = 60 -> 0. 1?39567890: S = 70 -> 0 (d4 changed by 5).
 // 1?34567891: S = 38 + 24 = 62 -> 8.
-constexpr TEncodeCase kPT[] = {
+constexpr EncodeCase kPT[] = {
     {"PT 1 0 3456 7890", 0, 620001034567890, "PT 1 0 3456 7890"},
     {"PT1034567890890", 0, 620001034567890, "PT 1 0 3456 7890"},  // repeats 8..10
     {"PT9034567890", 0, 620009034567890, "PT 9 0 3456 7890"},     // d1 is not weighted
@@ -244,7 +244,7 @@ constexpr TEncodeCase kPT[] = {
 };
 INSTANTIATE_TEST_SUITE_P(PT, LomEncodeTest, testing::ValuesIn(kPT));
 
-constexpr TEncodeCase kES[] = {
+constexpr EncodeCase kES[] = {
     {"ES 1 2 34 5678 9012", 0, 724123456789012, "ES 1 2 34 5678 9012"},
     {"ES0123456789012", 0, 724123456789012, "ES 1 2 34 5678 9012"},
     {"ES12345678901", -2, 0, nullptr},
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(ES, LomEncodeTest, testing::ValuesIn(kES));
 
 // Sweden: Luhn over d1..d10, doubling d10, d8, ..., d2 (digit sums of the doubled values).
 // 1234567890 -> 3; 0123456789 -> 7; 9999999999 -> 0.
-constexpr TEncodeCase kSE[] = {
+constexpr EncodeCase kSE[] = {
     {"SE 123456-7890-3", 0, 752012345678903, "SE 123456-7890-3"},
     {"SE1234567897", 0, 752001234567897, "SE 12345 6789 7"},  // ten digits get a leading 0
     {"SE001234567897", 0, 752001234567897, "SE 12345 6789 7"},
@@ -268,7 +268,7 @@ constexpr TEncodeCase kSE[] = {
 };
 INSTANTIATE_TEST_SUITE_P(SE, LomEncodeTest, testing::ValuesIn(kSE));
 
-constexpr TEncodeCase kUK[] = {
+constexpr EncodeCase kUK[] = {
     {"UK 123 4567 89012", 0, 826123456789012, "UK 123 4567 89012"},
     {"UK AA 1234 56789", 0, 920001123456789, "UK AA 1234 56789"},
     {"UKZT123456789", 0, 920285123456789, "UK ZT 1234 56789"},
@@ -292,7 +292,7 @@ constexpr TEncodeCase kUK[] = {
 INSTANTIATE_TEST_SUITE_P(UK, LomEncodeTest, testing::ValuesIn(kUK));
 
 // The thirteen countries of the shared scheme.
-constexpr TEncodeCase kShared[] = {
+constexpr EncodeCase kShared[] = {
     {"BG 12 345678", 0, 100000012345678, "BG 12 345678"},
     {"BG012345678", 0, 100000012345678, "BG 12 345678"},
     {"BG1234567", -2, 0, nullptr},
@@ -353,18 +353,18 @@ constexpr TEncodeCase kShared[] = {
 INSTANTIATE_TEST_SUITE_P(Shared, LomEncodeTest, testing::ValuesIn(kShared));
 
 // The largest value each format prints, and the one above it, which shows as 15 digits.
-struct TDecodeCase {
+struct DecodeCase {
     LomNumber number;
     const char* printed;
 };
 
-class LomDecodeTest : public testing::TestWithParam<TDecodeCase> {};
+class LomDecodeTest : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(LomDecodeTest, PrintsInsideItsRange) {
     EXPECT_EQ(DecodeLomNumber(GetParam().number), GetParam().printed);
 }
 
-constexpr TDecodeCase kEdges[] = {
+constexpr DecodeCase kEdges[] = {
     {40000999999999, "AT 999 999 999"},
     {40001000000000, "040001000000000"},
     {56000999999999, "BE 9 9999 9999"},
@@ -451,14 +451,14 @@ TEST(LomDecoders, PrintNothingBeyondTwelveDigits) {
     EXPECT_EQ(DecodeLomIE(5, 373'000'000'000'005), "");
 }
 
-struct TCheckCase {
+struct CheckCase {
     int (*routine)(std::string_view);
     const char* text;
     int expected;
 };
 
 TEST(LomCheckDigits, ByHand) {
-    const TCheckCase cases[] = {
+    const CheckCase cases[] = {
         {CheckDigitAT, "123456189", 1},    {CheckDigitAT, "100000907", 9},
         {CheckDigitAT, "12345618", -4},    {CheckDigitAT, "1234561890", -4},
         {CheckDigitBE, "12345678", 3},     {CheckDigitBE, "312345678", 3},
@@ -479,7 +479,7 @@ TEST(LomCheckDigits, ByHand) {
         {CheckLetterIE, "AAAA0000", 16},   {CheckLetterIE, "ABCD123", -4},
         {CheckLetterIE, "ABC11234", -4},
     };
-    for (const TCheckCase& c : cases) EXPECT_EQ(c.routine(c.text), c.expected) << c.text;
+    for (const CheckCase& c : cases) EXPECT_EQ(c.routine(c.text), c.expected) << c.text;
 }
 
 // The tables are copied in full; a joined copy catches a lost, doubled or changed entry.

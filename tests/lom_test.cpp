@@ -323,14 +323,14 @@ TEST(LomTools, ReadDecimal) {
     EXPECT_FALSE(ReadDecimal("1A", 100, value));
 }
 
-struct TCoreCase {
+struct CoreCase {
     const char* text;
     int result;
     LomNumber number;
 };
 
 TEST(LomCore, NormalisesAndDispatches) {
-    const TCoreCase rows[] = {
+    const CoreCase rows[] = {
         {"", -1, 0},
         {"AT", -1, 0},
         {"A-T", -1, 0},

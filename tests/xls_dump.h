@@ -12,13 +12,13 @@
 
 #include "tests/test_support.h"
 
-struct TXlsCell {
+struct XlsCell {
     int Row = 0;       // from 1
     int Column = 0;    // from 1
     std::string Text;  // UTF-8; numbers, Booleans and error codes as Python writes them
 
-    friend bool operator==(const TXlsCell&, const TXlsCell&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const TXlsCell& c) {
+    friend bool operator==(const XlsCell&, const XlsCell&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const XlsCell& c) {
         return out << "(" << c.Row << ", " << c.Column << ", \"" << c.Text << "\")";
     }
 };
@@ -38,7 +38,7 @@ inline std::string Unescape(const std::string& text) {
     return out;
 }
 
-inline bool ParseLine(const std::string& line, TXlsCell& cell) {
+inline bool ParseLine(const std::string& line, XlsCell& cell) {
     const std::size_t tab1 = line.find('\t');
     if (tab1 == std::string::npos) return false;
     const std::size_t tab2 = line.find('\t', tab1 + 1);
@@ -60,7 +60,7 @@ inline bool ParseLine(const std::string& line, TXlsCell& cell) {
 
 // All cells of the first sheet, in row order and within a row in column order.
 inline ::testing::AssertionResult ReadXlsCells(const std::string& path,
-                                               std::vector<TXlsCell>& cells) {
+                                               std::vector<XlsCell>& cells) {
     cells.clear();
     const std::string command =
         "/usr/bin/python3 '" + SourcePath("tests/xls_dump.py") + "' '" + path + "' 2>&1";
@@ -86,7 +86,7 @@ inline ::testing::AssertionResult ReadXlsCells(const std::string& path,
     while (start < output.size()) {
         std::size_t end = output.find('\n', start);
         if (end == std::string::npos) end = output.size();
-        TXlsCell cell;
+        XlsCell cell;
         const std::string line = output.substr(start, end - start);
         if (!xls_dump_detail::ParseLine(line, cell)) {
             return ::testing::AssertionFailure() << "unexpected output of xlrd: " << line;
@@ -98,8 +98,8 @@ inline ::testing::AssertionResult ReadXlsCells(const std::string& path,
 }
 
 // Compares two cell lists and names the first difference.
-inline ::testing::AssertionResult SameCells(const std::vector<TXlsCell>& actual,
-                                            const std::vector<TXlsCell>& expected) {
+inline ::testing::AssertionResult SameCells(const std::vector<XlsCell>& actual,
+                                            const std::vector<XlsCell>& expected) {
     for (std::size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
         if (!(actual[i] == expected[i])) {
             return ::testing::AssertionFailure()
