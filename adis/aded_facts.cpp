@@ -99,7 +99,7 @@ void ParseAdedFacts(std::string_view bytes, const std::string& fileName, AdedFac
         const std::vector<std::string_view> parts = SplitTabs(line);
         std::uint32_t number = 0;
         if (parts.size() < 2 || !ParseDecimal(parts[1], number)) throw damaged(lineNumber);
-        if (parts[0] == "E" && parts.size() == 5) {
+        if (parts[0] == "E" && parts.size() == 6) {
             AdedElement element;
             std::optional<std::int32_t> list;
             if (!OptionalNumber(parts[2], element.length) ||
@@ -107,6 +107,11 @@ void ParseAdedFacts(std::string_view bytes, const std::string& fileName, AdedFac
                 throw damaged(lineNumber);
             }
             element.codeList = list ? static_cast<std::uint32_t>(*list) : 0;
+            if (parts[5] == "N" || parts[5] == "AN") {
+                element.numeric = parts[5] == "N";
+            } else if (!parts[5].empty()) {
+                throw damaged(lineNumber);
+            }
             into.AddElement(number, element);
         } else if (parts[0] == "T" && parts.size() == 2) {
             into.AddEntity(number);

@@ -4,7 +4,7 @@
 //
 // ADED.dat (UTF-8, LF, fields separated by a tab):
 //   HOFBLICK-ADED 1                          first line
-//   E number length decimals list            an element; a part that is not known is empty
+//   E number length decimals list type       an element (type N or AN); an unknown part is empty
 //   T number                                 an entity
 //   L list code meaning                      a code; "Blank" is the code of a field of blanks
 #pragma once
@@ -19,7 +19,8 @@
 struct AdedElement {
     std::optional<std::int32_t> length;
     std::optional<std::int32_t> decimals;
-    std::uint32_t codeList = 0;  // 0: none
+    std::uint32_t codeList = 0;   // 0: none
+    std::optional<bool> numeric;  // ADED type N (true) or AN (false)
 };
 
 class AdedFacts {

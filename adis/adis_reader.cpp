@@ -87,15 +87,21 @@ std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEnc
 
 class Reader {
   public:
-    Reader(AdisFile& file, ReaderListener* listener, ConversionProgress* progress)
-        : file_(file), listener_(listener), progress_(progress) {}
+    Reader(AdisFile& file, ReaderListener* listener, ConversionProgress* progress,
+           ValueLines valueLines)
+        : file_(file), listener_(listener), progress_(progress), valueLines_(valueLines) {}
 
-    void Run();
+    void Run() {
+        Scan();
+        if (listener_ != nullptr) listener_->OnEnd(lastLine_);
+    }
 
   private:
+    void Scan();
     void BadLine(const char* begin, const char* end, BadLineReason reason);
     void CompleteLine(const char* begin, const char* end);
-    void Definition(Status status, std::uint32_t entity, std::string_view data);
+    void Definition(Status status, std::uint32_t entity, const char* begin, const char* end,
+                    std::string_view data);
     void Value(Status status, std::uint32_t entity, const char* begin, const char* end);
     void ReportProgress(const char* at);
 
@@ -104,6 +110,7 @@ class Reader {
     AdisFile& file_;
     ReaderListener* listener_;
     ConversionProgress* progress_;
+    ValueLines valueLines_;
     const char* base_ = nullptr;
     const char* end_ = nullptr;
 
@@ -119,6 +126,7 @@ class Reader {
     bool stopped_ = false;
     std::uint32_t lineNumber_ = 1;  // the physical line being read
     std::uint32_t textLine_ = 1;    // the line number of the text being completed
+    std::uint32_t lastLine_ = 0;    // the line number of the last text read
 
     // Where the next value line must start to continue the last run.
     std::uint32_t lastRun_ = kNoRun;
@@ -134,6 +142,7 @@ void Reader::ReportProgress(const char* at) {
 }
 
 void Reader::BadLine(const char* begin, const char* end, BadLineReason reason) {
+    if (reason != BadLineReason::EmptyAtEnd) lastLine_ = textLine_;
     if (listener_ != nullptr) listener_->OnBadLine(textLine_, Offset(begin), Offset(end), reason);
     if (badLines_++ == 0) firstBadLine_ = textLine_;
     if (badLines_ >= kBadLineLimit) {
@@ -147,13 +156,20 @@ void Reader::BadLine(const char* begin, const char* end, BadLineReason reason) {
     }
 }
 
-void Reader::Definition(Status status, std::uint32_t entity, std::string_view data) {
+void Reader::Definition(Status status, std::uint32_t entity, const char* begin, const char* end,
+                        std::string_view data) {
     badLines_ = 0;
     const std::uint64_t hash = std::hash<std::string_view>()(data) * 31 + entity;
     const auto [first, last] = sectionsOfHash_.equal_range(hash);
     for (auto it = first; it != last; ++it) {
         const Section& existing = file_.sections[it->second];
-        if (existing.entity == entity && existing.definition == data) return;
+        if (existing.entity == entity && existing.definition == data) {
+            if (listener_ != nullptr) {
+                listener_->OnDefinition(textLine_, existing, it->second, false, Offset(begin),
+                                        Offset(end));
+            }
+            return;
+        }
     }
     const auto index = static_cast<std::uint32_t>(file_.sections.size());
     sectionsOfHash_.emplace(hash, index);
@@ -166,6 +182,10 @@ void Reader::Definition(Status status, std::uint32_t entity, std::string_view da
     file_.sections.push_back(std::move(section));
     latestSection_[entity] = index;
     if (cachedEntity_ == entity) cachedSection_ = index;
+    if (listener_ != nullptr) {
+        listener_->OnDefinition(textLine_, file_.sections.back(), index, true, Offset(begin),
+                                Offset(end));
+    }
 }
 
 void Reader::Value(Status status, std::uint32_t entity, const char* begin, const char* end) {
@@ -179,6 +199,12 @@ void Reader::Value(Status status, std::uint32_t entity, const char* begin, const
         cachedSection_ = latest->second;
     }
     Section& section = file_.sections[cachedSection_];
+    ++section.valueLines;
+    badLines_ = 0;
+    if (listener_ != nullptr) {
+        listener_->OnValueLine(textLine_, section, cachedSection_, Offset(begin), Offset(end));
+    }
+    if (valueLines_ == ValueLines::Drop) return;
     LineRun* run = lastRun_ == kNoRun ? nullptr : &file_.runs[lastRun_];
     if (run != nullptr && run->section == cachedSection_ && run->status == status &&
         run->count < kMaxRunLines && begin == expectedStart_ && textLine_ == expectedLine_) {
@@ -188,7 +214,6 @@ void Reader::Value(Status status, std::uint32_t entity, const char* begin, const
         section.runs.push_back(lastRun_);
         file_.runs.push_back(LineRun{Offset(begin), textLine_, 1, cachedSection_, status});
     }
-    ++section.valueLines;
     // The next line continues the run only when a single line end separates the two.
     if (end < end_ && (*end == '\r' || *end == '\n')) {
         expectedStart_ = AfterLineEnd(end, end_);
@@ -196,10 +221,10 @@ void Reader::Value(Status status, std::uint32_t entity, const char* begin, const
     } else {
         expectedStart_ = nullptr;
     }
-    badLines_ = 0;
 }
 
 void Reader::CompleteLine(const char* begin, const char* end) {
+    lastLine_ = textLine_;
     const auto length = static_cast<std::size_t>(end - begin);
     if (length > kMaxLineLength) {
         BadLine(begin, end, BadLineReason::Overlong);
@@ -217,7 +242,7 @@ void Reader::CompleteLine(const char* begin, const char* end) {
     switch (*begin) {
         case 'D': {
             const char* data = DataStart(begin, end, file_.encoding);
-            Definition(status, entity,
+            Definition(status, entity, begin, end,
                        std::string_view(data, static_cast<std::size_t>(end - data)));
             break;
         }
@@ -235,7 +260,7 @@ void Reader::CompleteLine(const char* begin, const char* end) {
     }
 }
 
-void Reader::Run() {
+void Reader::Scan() {
     const std::string_view bytes = file_.Bytes();
     base_ = bytes.data();
     end_ = base_ + bytes.size();
@@ -287,9 +312,9 @@ void Reader::Run() {
 }  // namespace
 
 AdisFile ReadAdis(std::shared_ptr<const InputBytes> bytes, ReaderListener* listener,
-                  ConversionProgress* progress) {
+                  ConversionProgress* progress, ValueLines valueLines) {
     AdisFile file(std::move(bytes));
-    Reader(file, listener, progress).Run();
+    Reader(file, listener, progress, valueLines).Run();
     if (progress != nullptr) {
         const auto size = static_cast<std::uint64_t>(file.Bytes().size());
         progress->Advance(ConversionProgress::Phase::Reading, size, size);

@@ -31,18 +31,35 @@ enum class BadLineReason : std::uint8_t {
     EmptyAtEnd,        // the file ends right after a line break that began a new read
 };
 
-// Told about the lines that the reader does not store. Offsets are byte offsets into the file;
-// `end` is where the line's text ends.
+// Told about every line as the reader takes it. Offsets are byte offsets into the file; `end`
+// is where the line's text ends.
 class ReaderListener {
   public:
     virtual ~ReaderListener() = default;
+    // A line that is not stored.
     virtual void OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
                            BadLineReason reason) = 0;
     // A C, E or Z line with a valid status.
     virtual void OnOtherLine(std::uint32_t lineNumber, char kind) = 0;
     // Ten bad lines in a row: everything read so far is discarded and reading stops.
     virtual void OnRejected(std::uint32_t lineNumber) = 0;
+    // A definition line; `created` when it made section `index` of the model, false when it
+    // repeats that section's definition.
+    virtual void OnDefinition(std::uint32_t /*lineNumber*/, const Section& /*section*/,
+                              std::uint32_t /*index*/, bool /*created*/, std::uint64_t /*begin*/,
+                              std::uint64_t /*end*/) {}
+    // A value line, stored in section `index`.
+    virtual void OnValueLine(std::uint32_t /*lineNumber*/, const Section& /*section*/,
+                             std::uint32_t /*index*/, std::uint64_t /*begin*/,
+                             std::uint64_t /*end*/) {}
+    // The end of reading: the number of lines the file holds.
+    virtual void OnEnd(std::uint32_t /*lines*/) {}
 };
+
+// What the reader keeps of value lines: their runs (for a report that visits them later), or
+// nothing (for a listener that handles each line as it comes, in memory that does not grow with
+// the file).
+enum class ValueLines : std::uint8_t { Keep, Drop };
 
 // The longest line that the reader accepts; a longer one (a foreign file without line breaks) is
 // a bad line.
@@ -52,7 +69,7 @@ inline constexpr std::size_t kMaxLineLength = 16u << 20;
 // definition or that its content was rejected. With a `progress` observer, reading reports the
 // bytes read and ends with ConversionCancelled when it is asked to stop.
 AdisFile ReadAdis(std::shared_ptr<const InputBytes> bytes, ReaderListener* listener = nullptr,
-                  ConversionProgress* progress = nullptr);
+                  ConversionProgress* progress = nullptr, ValueLines valueLines = ValueLines::Keep);
 
 // Bytes in memory (tests).
 AdisFile ReadAdisBytes(std::string bytes);

@@ -243,6 +243,12 @@ std::size_t DisplayWidth(ElementType type, const FieldDefinition& field, std::st
     return CharacterCount(v, input);
 }
 
+bool IsBullNumber(std::string_view text) {
+    char buffer[24];
+    std::size_t length = 0;
+    return BullNumberText(text, buffer, length);
+}
+
 bool DisplaysNothing(ElementType type, std::string_view raw) {
     return type != ElementType::Date && type != ElementType::Time &&
            TrimBlanksAndControls(raw).empty();

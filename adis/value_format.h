@@ -29,6 +29,10 @@ void AppendDisplayValue(std::string& out, TextEncoding output, ElementType type,
 std::size_t DisplayWidth(ElementType type, const FieldDefinition& field, std::string_view raw,
                          TextEncoding input, FormatOptions options = {});
 
+// True when a trimmed text is a bull number: an optional sign and digits within the signed 64-bit
+// range (shown without leading zeros).
+bool IsBullNumber(std::string_view text);
+
 // True when the display text of `raw` is empty: a field of blanks of any type but date and time.
 bool DisplaysNothing(ElementType type, std::string_view raw);
 

@@ -6,10 +6,13 @@
 #include <optional>
 #include <system_error>
 
+#include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
 #include "adis/conversion_error.h"
 #include "adis/element_dictionary.h"
+#include "adis/file_check.h"
 #include "adis/file_names.h"
+#include "report/check_report.h"
 #include "report/reports.h"
 
 bool OutputIsAdisFile(const std::string& adisFileName, ReportKind kind,
@@ -49,12 +52,34 @@ std::string_view MessageOf(ConversionCheck check) {
     return {};
 }
 
+namespace {
+
+std::string WriteCheckOfAdisFile(const std::string& programFolder,
+                                 const ElementDictionary& dictionary,
+                                 const std::string& adisFileName, const std::string& outputFileName,
+                                 ConversionProgress* progress) {
+    AdedFacts aded;
+    if (!ReadAdedFacts(programFolder, aded)) return std::string(kMsgAdedMissing);
+    const std::shared_ptr<const InputBytes> bytes = InputBytes::Open(adisFileName);
+    if (!bytes) return std::string(kMsgAdisReadError);
+    const FileCheck check = CheckAdisBytes(bytes, dictionary, aded, progress);
+    if (bytes->Damaged()) return std::string(kMsgAdisReadError);
+    WriteCheckReport(check, dictionary, adisFileName, outputFileName);
+    return {};
+}
+
+}  // namespace
+
 std::string ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
                             ReportKind kind, const std::string& outputFileName,
                             ConversionProgress* progress) {
     ElementDictionary dictionary;
     if (!ReadElementDictionary(programFolder, dictionary)) {
         return std::string(kMsgDictionaryReadError);
+    }
+    if (kind == ReportKind::CheckReport) {
+        return WriteCheckOfAdisFile(programFolder, dictionary, adisFileName, outputFileName,
+                                    progress);
     }
     std::optional<AdisFile> file = ReadAdisFile(adisFileName, nullptr, progress);
     if (!file || (file->Storage() != nullptr && file->Storage()->Damaged())) {

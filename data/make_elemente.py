@@ -17,7 +17,9 @@ element's type decides how its values are shown.
 ADED.dat holds the ADED facts that checking a file needs (UTF-8, LF after every line, fields
 separated by a tab), beside the program like Elemente.dat:
     HOFBLICK-ADED <tab> 1                                  first line: the format and its version
-    E <tab> number <tab> length <tab> decimals <tab> list  an element; an unknown part is empty
+    E <tab> number <tab> length <tab> decimals <tab> list <tab> type
+                                                           an element (type N numeric, AN text);
+                                                           a part that is not known is empty
     T <tab> number                                         an entity
     L <tab> list <tab> code <tab> meaning                  a code of a code list ("Blank": no value)
 
@@ -187,6 +189,13 @@ def optional_number(path, line, text, what):
     return str(int(text)) if text else ""
 
 
+def aded_type(path, line, text):
+    text = text.strip()
+    if text not in ("", "N", "AN"):
+        raise DataError(f"{path}, line {line}: unknown ADED type {text!r}")
+    return text
+
+
 def one_line(path, line, text):
     if "\t" in text or "\n" in text or "\r" in text:
         raise DataError(f"{path}, line {line}: a tab or line break in {text!r}")
@@ -196,7 +205,7 @@ def one_line(path, line, text):
 def build_aded(elements_path, entities_path, codelists_path):
     out = ["HOFBLICK-ADED\t1"]
     rows = read_tsv(elements_path)
-    require_columns(elements_path, rows, ["number", "length", "decimals", "codelist"])
+    require_columns(elements_path, rows, ["number", "aded_type", "length", "decimals", "codelist"])
     elements = {}
     for line, row in rows:
         number = parse_number(elements_path, line, row["number"])
@@ -204,7 +213,8 @@ def build_aded(elements_path, entities_path, codelists_path):
             "E", str(number),
             optional_number(elements_path, line, row["length"], "length"),
             optional_number(elements_path, line, row["decimals"], "decimals"),
-            optional_number(elements_path, line, row["codelist"], "code list")])
+            optional_number(elements_path, line, row["codelist"], "code list"),
+            aded_type(elements_path, line, row["aded_type"])])
     out += [elements[n] for n in sorted(elements)]
     rows = read_tsv(entities_path)
     require_columns(entities_path, rows, ["number"])

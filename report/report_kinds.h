@@ -13,6 +13,7 @@ enum class ReportKind : int {
     CompactHtml = 1,   // one page, one table per section
     Excel = 2,         // a .xls worksheet
     Text = 3,          // plain text in fixed-width columns
+    CheckReport = 4,   // what is wrong with the file, line by line (UTF-8 HTML)
 };
 
 struct ReportKindInfo {
@@ -23,11 +24,12 @@ struct ReportKindInfo {
     std::string_view extension;     // extension of a derived output name
 };
 
-inline constexpr std::array<ReportKindInfo, 4> kReportKinds = {{
+inline constexpr std::array<ReportKindInfo, 5> kReportKinds = {{
     {ReportKind::DetailedHtml, "/OUTPUT=HTML", "HTML (ausführlich)", "", ".html"},
     {ReportKind::CompactHtml, "/OUTPUT=HTML-KOMPAKT", "HTML kompakt", "", ".html"},
     {ReportKind::Excel, "/OUTPUT=EXCEL", "Microsoft Excel", "", ".xls"},
     {ReportKind::Text, "/OUTPUT=TEXT", "Text", "", ".txt"},
+    {ReportKind::CheckReport, "/OUTPUT=PRUEFBERICHT", "Prüfbericht", "_pruefbericht", ".html"},
 }};
 
 // The kind that a batch run writes unless told otherwise, and the window's first choice.

@@ -13,6 +13,8 @@ ReportWriter ReportWriterFor(ReportKind kind) {
             return &WriteExcelReport;
         case ReportKind::Text:
             return &WriteTextReport;
+        case ReportKind::CheckReport:
+            return nullptr;  // made from the file itself, not from the model
     }
     return nullptr;
 }

@@ -22,5 +22,5 @@ void WriteTextReport(const ReportInput& input, const std::string& outputFileName
 // saves under the extension ".XLS"; the others use the name as given).
 std::string ReportFileName(ReportKind kind, const std::string& outputFileName);
 
-// The writer of a report kind.
+// The writer of a report kind that is made from the model; nullptr for the check report.
 ReportWriter ReportWriterFor(ReportKind kind);

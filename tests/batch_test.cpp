@@ -403,3 +403,36 @@ TEST_F(Batch, TheProgramConvertsWithoutADisplay) {
     ::unsetenv("QT_QPA_PLATFORM");
 #endif
 }
+
+TEST_F(Batch, TheCheckReportNeedsTheAdedFactsBesideTheProgram) {
+    const Outcome missing = Convert({"/BATCH", In(), Out("p.html"), "/OUTPUT=PRUEFBERICHT"});
+    EXPECT_EQ(missing.output, Line(kMsgAdedMissing));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_FALSE(fs::exists(dir.File("p.html")));
+
+    WriteBytes(program + "ADED.dat", "HOFBLICK-ADED\t1\nE\t800001\tacht\t0\t\tN\n");
+    const Outcome damaged = Convert({"/BATCH", In(), Out("p.html"), "/OUTPUT=pruefbericht"});
+    EXPECT_EQ(damaged.output,
+              Line("Die Datei \"" + program + "ADED.dat\" ist beschädigt (Zeile 2)."));
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_FALSE(fs::exists(dir.File("p.html")));
+
+    WriteBytes(program + "ADED.dat", "HOFBLICK-ADED\t1\nE\t800001\t8\t0\t\tN\nT\t100\n");
+    const Outcome written = Convert({"/BATCH", In(), Out("p.html"), "/OUTPUT=PRUEFBERICHT"});
+    EXPECT_EQ(written.output, "");
+    EXPECT_EQ(written.exitCode, 0);
+    const std::string page = ReadBytes(dir.File("p.html"));
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find("Keine Endezeile"), std::string::npos);
+}
+
+TEST_F(Batch, TheCheckReportIsWrittenForAFileTheOtherReportsRefuse) {
+    WriteBytes(program + "ADED.dat", "HOFBLICK-ADED\t1\n");
+    std::string packed = "\x1F\x8B\x08\x00";
+    for (int i = 0; i < 40; ++i) packed += static_cast<char>(0x80 + i) + std::string("\n\x01");
+    WriteBytes(adis, packed);
+    EXPECT_EQ(Convert({"/BATCH", In(), Out(), "/OUTPUT=TEXT"}).output, Line(kMsgAdisUnreadable));
+    const Outcome check = Convert({"/BATCH", In(), Out("p.html"), "/OUTPUT=PRUEFBERICHT"});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_NE(ReadBytes(dir.File("p.html")).find("Datei abgewiesen"), std::string::npos);
+}

@@ -121,7 +121,7 @@ TEST(ElementDictionary, ReadsTheFileFromAFolderWhateverTheCaseOfItsName) {
 TEST(AdedFacts, LoadsElementsEntitiesAndCodes) {
     AdedFacts facts;
     ParseAdedFacts(
-        "HOFBLICK-ADED\t1\nE\t800030\t2\t0\t2\nE\t900045\t24\t\t\nT\t880006\n"
+        "HOFBLICK-ADED\t1\nE\t800030\t2\t0\t2\tN\nE\t900045\t24\t\t\t\nT\t880006\n"
         "L\t2\t01\tSchwarzbunt\nL\t2\tA\tAlpha\nL\t2\tBlank\tohne\nL\t3\t7\t\n",
         "ADED.dat", facts);
     ASSERT_NE(facts.Element(800030), nullptr);
@@ -130,6 +130,8 @@ TEST(AdedFacts, LoadsElementsEntitiesAndCodes) {
     EXPECT_EQ(facts.Element(800030)->codeList, 2u);
     EXPECT_EQ(facts.Element(900045)->decimals, std::nullopt);
     EXPECT_EQ(facts.Element(900045)->codeList, 0u);
+    EXPECT_EQ(facts.Element(800030)->numeric, true);
+    EXPECT_EQ(facts.Element(900045)->numeric, std::nullopt);
     EXPECT_EQ(facts.Element(1), nullptr);
     EXPECT_TRUE(facts.KnowsEntity(880006));
     EXPECT_FALSE(facts.KnowsEntity(800030));
@@ -155,8 +157,9 @@ TEST(AdedFacts, ADamagedFileNamesItsLine) {
     } cases[] = {
         {"", 1},
         {"HOFBLICK-ADED\t2\n", 1},
-        {"HOFBLICK-ADED\t1\nE\t800030\t2\t0\n", 2},
-        {"HOFBLICK-ADED\t1\nT\t880006\nE\tx\t2\t0\t\n", 3},
+        {"HOFBLICK-ADED\t1\nE\t800030\t2\t0\t\n", 2},
+        {"HOFBLICK-ADED\t1\nT\t880006\nE\tx\t2\t0\t\t\n", 3},
+        {"HOFBLICK-ADED\t1\nE\t800030\t2\t0\t\tX\n", 2},
         {"HOFBLICK-ADED\t1\nL\t2\t\tleer\n", 2},
         {"HOFBLICK-ADED\t1\nQ\t1\n", 2},
     };

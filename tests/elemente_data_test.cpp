@@ -213,8 +213,8 @@ TEST(Generator, WritesTheAdedFacts) {
               0);
     EXPECT_EQ(ReadBytes(aded),
               "HOFBLICK-ADED\t1\n"
-              "E\t800030\t2\t0\t2\n"
-              "E\t900045\t24\t\t\n"
+              "E\t800030\t2\t0\t2\tN\n"
+              "E\t900045\t24\t\t\tAN\n"
               "T\t880006\n"
               "L\t1\tBlank\tnone\n"
               "L\t2\t02\tRotbunt\n"
@@ -259,12 +259,14 @@ TEST_P(Examples, ValueLinesMatchTheirDefinitions) {
     std::size_t definitions = 0;
     std::size_t values = 0;
     std::size_t start = 0;
+    std::string beforeLast;
     std::string last;
     while (start < bytes.size()) {
         const std::size_t end = bytes.find("\r\n", start);
         ASSERT_NE(end, std::string::npos) << "line without CR LF at offset " << start;
         const std::string line = bytes.substr(start, end - start);
         start = end + 2;
+        beforeLast = last;
         last = line;
         ASSERT_GE(line.size(), 2u);
         ASSERT_NE(std::string_view("HNSFD").find(line[1]), std::string_view::npos) << line;
@@ -298,7 +300,8 @@ TEST_P(Examples, ValueLinesMatchTheirDefinitions) {
             EXPECT_EQ(data.size(), width) << line;
         }
     }
-    EXPECT_EQ(last, "EN");
+    EXPECT_EQ(beforeLast, "EN") << "the end of the logical file";
+    EXPECT_EQ(last, "ZN") << "the end of the transmission";
     EXPECT_EQ(definitions, example.definitions);
     EXPECT_EQ(values, example.values);
 }

@@ -1,0 +1,598 @@
+// The checks of an ADIS file, made while the reader takes its lines.
+#include "adis/file_check.h"
+
+#include <cstdio>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "adis/adis_reader.h"
+#include "adis/field_cutter.h"
+#include "adis/text_encoding.h"
+#include "adis/text_scan.h"
+#include "adis/value_format.h"
+#include "lom/lom_coder.h"
+#include "lom/lom_const.h"
+#include "lom/lom_tools.h"
+
+namespace {
+
+constexpr bool RowsInEnumerationOrder() {
+    for (std::size_t i = 0; i < kFindingKindInfo.size(); ++i) {
+        if (static_cast<std::size_t>(kFindingKindInfo[i].kind) != i) return false;
+    }
+    return true;
+}
+static_assert(RowsInEnumerationOrder(), "one row per kind, in the order of FindingKind");
+
+constexpr std::uint32_t kHeaderEntity = 990001;
+
+std::string Quoted(std::string_view text) {
+    return "»" + std::string(text) + "«";
+}
+
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DigitsValue(std::string_view digits) {
+    int value = 0;
+    for (char c : digits) value = value * 10 + (c - '0');
+    return value;
+}
+
+// A value that stands for "no value": blanks, or a fill of "?".
+bool IsNoValue(std::string_view trimmed) {
+    return trimmed.find_first_not_of('?') == std::string_view::npos;
+}
+
+// Why a stored date is not one (empty when it is): yyyymmdd of a real calendar day.
+std::string DateProblem(std::string_view v) {
+    if (v.size() != 8 || !IsDigits(v)) {
+        return Quoted(v) + " ist kein Datum der Form JJJJMMTT (acht Ziffern).";
+    }
+    const int year = DigitsValue(v.substr(0, 4));
+    const int month = DigitsValue(v.substr(4, 2));
+    const int day = DigitsValue(v.substr(6, 2));
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return Quoted(v) + " hat keinen gültigen Monat.";
+    const int days = kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+    if (day < 1 || day > days) return Quoted(v) + " ist kein Tag des Kalenders.";
+    return {};
+}
+
+// Why a stored time is not one (empty when it is): hhmmss within a day.
+std::string TimeProblem(std::string_view v) {
+    if (v.size() != 6 || !IsDigits(v)) {
+        return Quoted(v) + " ist keine Uhrzeit der Form hhmmss (sechs Ziffern).";
+    }
+    if (DigitsValue(v.substr(0, 2)) > 23 || DigitsValue(v.substr(2, 2)) > 59 ||
+        DigitsValue(v.substr(4, 2)) > 59) {
+        return Quoted(v) + " liegt außerhalb von 000000 bis 235959.";
+    }
+    return {};
+}
+
+// What one section's value lines need for their checks, built at their first value line.
+struct SectionChecks {
+    std::shared_ptr<const FieldLayout> layout;
+    std::vector<ElementType> types;
+    std::vector<std::uint32_t> codeLists;  // per field its ADED code list when known, else 0
+    std::vector<bool> numeric;             // per field: the ADED types it as a number
+    std::vector<std::uint32_t> columns;    // per field the column where it starts
+    std::uint64_t characters = 0;          // characters of all fields
+};
+
+class Checker : public ReaderListener {
+  public:
+    Checker(std::string_view bytes, TextEncoding encoding, const ElementDictionary& dictionary,
+            const AdedFacts& aded, FileCheck& result)
+        : bytes_(bytes),
+          encoding_(encoding),
+          dictionary_(dictionary),
+          aded_(aded),
+          result_(result),
+          textStart_(encoding == TextEncoding::Utf8 ? 3 : 0) {}
+
+    void OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
+                   BadLineReason reason) override;
+    void OnOtherLine(std::uint32_t, char kind) override {
+        ++result_.otherLines;
+        if (kind == 'Z') hasEndLine_ = true;
+    }
+    void OnRejected(std::uint32_t lineNumber) override {
+        result_.rejection = std::make_unique<Rejection>();
+        result_.rejection->firstLine = lineNumber;
+        result_.rejection->lines.assign(streak_.begin(), streak_.end());
+    }
+    void OnDefinition(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
+                      bool created, std::uint64_t begin, std::uint64_t end) override;
+    void OnValueLine(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
+                     std::uint64_t begin, std::uint64_t end) override;
+    void OnEnd(std::uint32_t lines) override;
+
+  private:
+    void Add(FindingKind kind, Finding finding);
+    // The column at which a line's text that begins at `begin` stands in its physical line.
+    std::uint32_t ColumnOf(std::uint64_t begin) const;
+    std::string Utf8(std::string_view text) const {
+        std::string out;
+        AppendConverted(out, TextEncoding::Utf8, text, encoding_);
+        return out;
+    }
+    std::string_view Line(std::uint64_t begin, std::uint64_t end) const {
+        return bytes_.substr(begin, end - begin);
+    }
+    // Checks columns 3 to 8 of a definition or value line.
+    void CheckEntityNumber(std::uint32_t lineNumber, std::string_view line);
+    void CheckItems(std::uint32_t lineNumber, const Section& section);
+    void CheckValue(std::uint32_t lineNumber, const Section& section, const SectionChecks& checks,
+                    std::size_t j, std::string_view raw);
+    const SectionChecks& ChecksOf(const Section& section, std::uint32_t index);
+
+    std::string_view bytes_;
+    TextEncoding encoding_;
+    const ElementDictionary& dictionary_;
+    const AdedFacts& aded_;
+    FileCheck& result_;
+    std::deque<Finding> streak_;  // the bad lines since the last good one (the last ten)
+    std::unordered_map<std::uint32_t, SectionChecks> sections_;
+    std::unordered_set<std::uint32_t> definedEntities_;
+    std::unique_ptr<FieldCutter> cutter_;
+    std::uint32_t cutterSection_ = UINT32_MAX;
+    bool hasHeader_ = false;
+    bool hasEndLine_ = false;
+    std::uint64_t textStart_ = 0;   // where the file's text begins (after a byte order mark)
+    std::uint32_t lineColumn_ = 1;  // the column of the line being checked
+};
+
+std::uint32_t Checker::ColumnOf(std::uint64_t begin) const {
+    // Most lines start a physical line; one after a control character starts within it.
+    std::uint64_t start = begin;
+    while (start > textStart_ && bytes_[start - 1] != '\n' && bytes_[start - 1] != '\r') --start;
+    return static_cast<std::uint32_t>(
+        1 + CharacterCount(bytes_.substr(start, begin - start), encoding_));
+}
+
+void Checker::Add(FindingKind kind, Finding finding) {
+    if (finding.column > 0) finding.column += lineColumn_ - 1;
+    const auto k = static_cast<std::size_t>(kind);
+    ++result_.counts[k];
+    if (result_.findings[k].size() < kMaxListedFindings) {
+        result_.findings[k].push_back(std::move(finding));
+    }
+}
+
+void Checker::OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
+                        BadLineReason reason) {
+    const std::string_view line = Line(begin, end);
+    lineColumn_ = ColumnOf(begin);
+    Finding finding;
+    finding.line = lineNumber;
+    finding.column = 1;
+    finding.found = VisibleText(Utf8(line));
+    if (line.size() >= 8 && (reason == BadLineReason::NoDefinition)) {
+        finding.hasEntity = true;
+        finding.entity = DecimalOrZero(line.substr(2, 6));
+    }
+    FindingKind kind = FindingKind::UnknownKind;
+    switch (reason) {
+        case BadLineReason::UnknownKind:
+            kind = FindingKind::UnknownKind;
+            finding.explanation =
+                "Die Zeile beginnt nicht mit D, V, C, E oder Z. Sie wird übergangen und erscheint "
+                "in keinem Bericht.";
+            break;
+        case BadLineReason::UnknownStatus:
+            kind = FindingKind::UnknownStatus;
+            finding.column = 2;
+            finding.explanation =
+                line.size() < 2 ? "Die Zeile ist zu kurz: ihr fehlt der Status (H, N, S, F oder "
+                                  "D). Sie wird übergangen."
+                                : "Das zweite Zeichen ist nicht H, N, S, F oder D. Die Zeile wird "
+                                  "übergangen und erscheint in keinem Bericht.";
+            break;
+        case BadLineReason::NoDefinition:
+            kind = FindingKind::NoDefinition;
+            finding.explanation = "Vor dieser Zeile steht keine Definition ihrer Entität " +
+                                  std::string(line.substr(2, 6)) +
+                                  ". Die Werte werden übergangen und erscheinen in keinem "
+                                  "Bericht.";
+            break;
+        case BadLineReason::ControlCharacter: {
+            kind = FindingKind::ControlCharacter;
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X",
+                          static_cast<unsigned>(static_cast<unsigned char>(bytes_[end])));
+            finding.column = static_cast<std::uint32_t>(CharacterCount(line, encoding_) + 1);
+            finding.found = VisibleText(Utf8(bytes_.substr(begin, end + 1 - begin)));
+            finding.explanation = std::string("Das Steuerzeichen ") + code +
+                                  " beendet die Zeile. Der Text davor wird übergangen, der Text "
+                                  "danach als eigene Zeile gelesen.";
+            break;
+        }
+        case BadLineReason::Overlong:
+            kind = FindingKind::Overlong;
+            finding.explanation =
+                "Die Zeile ist länger als 16 MiB; keine ADIS-Zeile ist so lang. Sie wird "
+                "übergangen.";
+            break;
+        case BadLineReason::EmptyAtEnd:
+            // The read after the last line end: harmless unless the file is rejected.
+            finding.found.clear();
+            finding.column = 0;
+            finding.explanation = "Leere Zeile am Ende der Datei.";
+            streak_.push_back(std::move(finding));
+            if (streak_.size() > 10) streak_.pop_front();
+            return;
+    }
+    ++result_.skippedLines;
+    Finding listed = finding;
+    listed.column += lineColumn_ - 1;
+    streak_.push_back(std::move(listed));
+    if (streak_.size() > 10) streak_.pop_front();
+    Add(kind, std::move(finding));
+}
+
+void Checker::CheckEntityNumber(std::uint32_t lineNumber, std::string_view line) {
+    const std::string_view number = line.substr(2, 6);
+    if (number.size() == 6 && IsDigits(number)) return;
+    Finding finding;
+    finding.line = lineNumber;
+    finding.column = 3;
+    finding.found = VisibleText(Utf8(number));
+    finding.explanation =
+        "Die Spalten 3 bis 8 sind keine sechsstellige Zahl. Die Zeile wird als "
+        "Entität " +
+        std::to_string(DecimalOrZero(number)) + " gelesen.";
+    Add(FindingKind::EntityNotNumber, std::move(finding));
+}
+
+void Checker::CheckItems(std::uint32_t lineNumber, const Section& section) {
+    // Items are whole 11-character pieces from column 9; digits are single bytes.
+    const std::string_view data = section.definition;
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < section.fields.size(); ++i) {
+        std::array<std::string_view, 3> parts;  // element, length, decimals
+        std::array<std::size_t, 3> starts{};
+        std::size_t characters = 0;
+        const auto take = [&](std::size_t count) {
+            const std::size_t begin = pos;
+            for (std::size_t n = 0; n < count && pos < data.size(); ++n) {
+                pos += encoding_ == TextEncoding::Utf8 ? Utf8CharacterLength(data, pos) : 1;
+            }
+            characters += count;
+            return data.substr(begin, pos - begin);
+        };
+        take(2);
+        starts[0] = characters;
+        parts[0] = take(6);
+        starts[1] = characters;
+        parts[1] = take(2);
+        starts[2] = characters;
+        parts[2] = take(1);
+        static constexpr const char* kParts[] = {"Die Elementnummer", "Die Feldlänge",
+                                                 "Die Zahl der Nachkommastellen"};
+        static constexpr const char* kMeans[] = {
+            "das Feld wird als Element 0 gelesen.",
+            "das Feld wird als 0 Zeichen lang gelesen, alle folgenden Felder verschieben sich.",
+            "das Feld wird ohne Nachkommastellen gelesen."};
+        for (std::size_t p = 0; p < 3; ++p) {
+            std::uint32_t value = 0;
+            if (ParseDecimal(parts[p], value)) continue;  // read as the reader reads it
+            Finding finding;
+            finding.line = lineNumber;
+            finding.column = static_cast<std::uint32_t>(9 + i * 11 + starts[p]);
+            finding.hasEntity = true;
+            finding.entity = section.entity;
+            finding.hasElement = p > 0;
+            finding.element = section.fields[i].element;
+            finding.found = VisibleText(Utf8(parts[p]));
+            finding.explanation = std::string(kParts[p]) + " des " + std::to_string(i + 1) +
+                                  ". Feldes ist keine Zahl; " + kMeans[p];
+            Add(FindingKind::ItemNotNumber, std::move(finding));
+        }
+    }
+}
+
+void Checker::OnDefinition(std::uint32_t lineNumber, const Section& section, std::uint32_t,
+                           bool created, std::uint64_t begin, std::uint64_t end) {
+    streak_.clear();
+    if (!created) return;
+    ++result_.sections;
+    const std::string_view line = Line(begin, end);
+    lineColumn_ = ColumnOf(begin);
+    CheckEntityNumber(lineNumber, line);
+    if (section.entity == kHeaderEntity) hasHeader_ = true;
+    if (dictionary_.Lookup(section.entity) == nullptr && !aded_.KnowsEntity(section.entity)) {
+        Finding finding;
+        finding.line = lineNumber;
+        finding.column = 3;
+        finding.hasEntity = true;
+        finding.entity = section.entity;
+        finding.explanation =
+            "Weder Elemente.dat noch das ADED kennen diese Entität. Die Berichte nennen sie "
+            "»Unbekanntes Element«.";
+        Add(FindingKind::UnknownEntity, std::move(finding));
+    }
+    if (!definedEntities_.insert(section.entity).second) {
+        Finding finding;
+        finding.line = lineNumber;
+        finding.column = 9;
+        finding.hasEntity = true;
+        finding.entity = section.entity;
+        finding.explanation =
+            "Die Entität ist schon mit anderen Feldern definiert. Die folgenden Werte werden nach "
+            "dieser Definition gelesen und erscheinen in einem eigenen Abschnitt.";
+        Add(FindingKind::DefinitionChanged, std::move(finding));
+    }
+    CheckItems(lineNumber, section);
+    for (std::size_t i = 0; i < section.fields.size(); ++i) {
+        const FieldDefinition& field = section.fields[i];
+        Finding finding;
+        finding.line = lineNumber;
+        finding.hasEntity = true;
+        finding.entity = section.entity;
+        finding.hasElement = true;
+        finding.element = field.element;
+        const auto column = static_cast<std::uint32_t>(9 + i * 11);
+        const AdedElement* facts = aded_.Element(field.element);
+        if (facts == nullptr) {
+            if (dictionary_.Lookup(field.element) == nullptr) {
+                finding.column = column + 2;
+                finding.explanation =
+                    "Weder Elemente.dat noch das ADED kennen dieses Element. Die Berichte nennen "
+                    "es »Element unbekannt« und zeigen seine Werte als Text.";
+                Add(FindingKind::UnknownElement, std::move(finding));
+            }
+            continue;
+        }
+        if (facts->length && *facts->length != field.length) {
+            Finding length = finding;
+            length.column = column + 8;
+            length.found = std::to_string(field.length);
+            length.explanation = "Länge " + std::to_string(field.length) + ", laut ADED " +
+                                 std::to_string(*facts->length) + ".";
+            Add(FindingKind::LengthDiffers, std::move(length));
+        }
+        if (facts->decimals && *facts->decimals != field.decimals) {
+            finding.column = column + 10;
+            finding.found = std::to_string(field.decimals);
+            finding.explanation = std::to_string(field.decimals) + " Nachkommastellen, laut ADED " +
+                                  std::to_string(*facts->decimals) + ".";
+            Add(FindingKind::DecimalsDiffer, std::move(finding));
+        }
+    }
+}
+
+const SectionChecks& Checker::ChecksOf(const Section& section, std::uint32_t index) {
+    const auto found = sections_.find(index);
+    if (found != sections_.end()) return found->second;
+    SectionChecks checks;
+    checks.layout = std::make_shared<const FieldLayout>(section);
+    std::uint64_t column = 9;
+    for (std::size_t j = 0; j < section.fields.size(); ++j) {
+        const FieldDefinition& field = section.fields[j];
+        checks.types.push_back(dictionary_.TypeOf(field.element));
+        const AdedElement* facts = aded_.Element(field.element);
+        checks.codeLists.push_back(
+            facts != nullptr && aded_.HasCodeList(facts->codeList) ? facts->codeList : 0);
+        checks.numeric.push_back(facts != nullptr && facts->numeric.value_or(false));
+        checks.columns.push_back(static_cast<std::uint32_t>(column));
+        column += checks.layout->Length(j);
+    }
+    checks.characters = column - 9;
+    return sections_.emplace(index, std::move(checks)).first->second;
+}
+
+void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,
+                         const SectionChecks& checks, std::size_t j, std::string_view raw) {
+    const std::string_view v = TrimBlanksAndControls(raw);
+    if (IsNoValue(v)) return;
+    const ElementType type = checks.types[j];
+    FindingKind kind = FindingKind::InvalidNumber;
+    std::string problem;
+    switch (type) {
+        case ElementType::Date:
+            kind = FindingKind::InvalidDate;
+            problem = DateProblem(v);
+            break;
+        case ElementType::Time:
+            kind = FindingKind::InvalidTime;
+            problem = TimeProblem(v);
+            break;
+        case ElementType::Number:
+            if (!IsDigits(v)) {
+                kind = FindingKind::InvalidNumber;
+                problem = "Das Feld enthält andere Zeichen als Ziffern.";
+            }
+            break;
+        case ElementType::Bull:
+            // Herdbook and Interbull numbers are text; only a numeric element must be a number.
+            if (checks.numeric[j] && !IsBullNumber(v)) {
+                kind = FindingKind::InvalidBullNumber;
+                problem = "Die Stiernummer ist keine Zahl.";
+            }
+            break;
+        case ElementType::EarTag: {
+            LomNumber number = 0;
+            const int code = EncodeLom(Utf8(v), number);
+            if (code < 0) {
+                kind = FindingKind::InvalidEarTag;
+                problem = std::string(LomMessage(static_cast<LomResult>(code)));
+            }
+            break;
+        }
+        case ElementType::Text:
+        case ElementType::Code:
+        case ElementType::Header:
+        case ElementType::Farm:
+            break;
+    }
+    if (problem.empty() && checks.codeLists[j] != 0 &&
+        !aded_.Meaning(checks.codeLists[j], Utf8(v))) {
+        kind = FindingKind::UnknownCode;
+        problem = "Der Code " + Quoted(Utf8(v)) + " steht nicht in der Codeliste " +
+                  std::to_string(checks.codeLists[j]) + " des ADED.";
+    }
+    if (problem.empty()) return;
+    Finding finding;
+    finding.line = lineNumber;
+    finding.column = checks.columns[j];
+    finding.hasEntity = true;
+    finding.entity = section.entity;
+    finding.hasElement = true;
+    finding.element = section.fields[j].element;
+    finding.found = VisibleText(Utf8(raw));
+    std::string shown;
+    AppendDisplayValue(shown, TextEncoding::Utf8, type, section.fields[j], raw, encoding_);
+    finding.explanation =
+        problem + " Die Berichte zeigen " + Quoted(TrimBlanksAndControls(shown)) + ".";
+    Add(kind, std::move(finding));
+}
+
+void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
+                          std::uint64_t begin, std::uint64_t end) {
+    streak_.clear();
+    ++result_.valueLines;
+    const std::string_view line = Line(begin, end);
+    lineColumn_ = ColumnOf(begin);
+    if (line[1] == 'D') ++result_.deletionLines;
+    CheckEntityNumber(lineNumber, line);
+    const SectionChecks& checks = ChecksOf(section, index);
+    if (cutterSection_ != index) {
+        cutter_ = std::make_unique<FieldCutter>(checks.layout, encoding_);
+        cutterSection_ = index;
+    }
+    const char* data = DataStart(line.data(), line.data() + line.size(), encoding_);
+    const std::string_view values(data, static_cast<std::size_t>(line.data() + line.size() - data));
+    const std::uint64_t characters = CharacterCount(values, encoding_);
+    // A line that ends early: its fields from the one it ends in are found short as a whole, not
+    // one by one.
+    std::size_t checked = cutter_->size();
+    if (characters < checks.characters) {
+        std::size_t first = 0;
+        while (first < checks.columns.size() &&
+               checks.columns[first] + checks.layout->Length(first) <= 9 + characters) {
+            ++first;
+        }
+        Finding finding;
+        finding.line = lineNumber;
+        finding.column = static_cast<std::uint32_t>(9 + characters);
+        finding.hasEntity = true;
+        finding.entity = section.entity;
+        if (first < section.fields.size()) {
+            finding.hasElement = true;
+            finding.element = section.fields[first].element;
+        }
+        checked = first;
+        finding.explanation = "Die Werte sind " + std::to_string(characters) +
+                              " Zeichen lang, die Definition verlangt " +
+                              std::to_string(checks.characters) + ". Die Felder ab diesem sind " +
+                              "leer oder unvollständig.";
+        Add(FindingKind::LineShorterThanDefinition, std::move(finding));
+    } else if (characters > checks.characters) {
+        std::size_t skip = 0;
+        for (std::uint64_t n = 0; n < checks.characters; ++n) {
+            skip += encoding_ == TextEncoding::Utf8 ? Utf8CharacterLength(values, skip) : 1;
+        }
+        Finding finding;
+        finding.line = lineNumber;
+        finding.column = static_cast<std::uint32_t>(9 + checks.characters);
+        finding.hasEntity = true;
+        finding.entity = section.entity;
+        finding.found = VisibleText(Utf8(values.substr(skip)));
+        finding.explanation = std::to_string(characters - checks.characters) +
+                              " Zeichen stehen nach dem letzten Feld der Definition. Sie "
+                              "erscheinen in keinem Bericht.";
+        Add(FindingKind::CharactersAfterFields, std::move(finding));
+    }
+    cutter_->Start(values);
+    for (std::size_t j = 0; j < checked; ++j) {
+        CheckValue(lineNumber, section, checks, j, cutter_->Text(j));
+    }
+}
+
+void Checker::OnEnd(std::uint32_t lines) {
+    result_.lines = lines;
+    if (result_.rejection) return;
+    if (!hasHeader_) {
+        Finding finding;
+        finding.explanation =
+            "Die Datei hat keine Definition der Entität 990001, des Kopfsatzes mit Absender, "
+            "Datum und Programm.";
+        Add(FindingKind::NoHeader, std::move(finding));
+    }
+    if (!hasEndLine_) {
+        Finding finding;
+        finding.explanation =
+            "Die Datei hat keine Endezeile (Zeilenart Z). Sie ist womöglich nicht vollständig "
+            "übertragen worden.";
+        Add(FindingKind::NoEndLine, std::move(finding));
+    }
+}
+
+}  // namespace
+
+const FindingKindInfo& InfoOf(FindingKind kind) {
+    return kFindingKindInfo[static_cast<std::size_t>(kind)];
+}
+
+std::string_view SeverityName(Severity severity) {
+    switch (severity) {
+        case Severity::Error:
+            return "Fehler";
+        case Severity::Warning:
+            return "Warnung";
+        case Severity::Note:
+            return "Hinweis";
+    }
+    return {};
+}
+
+std::uint64_t FileCheck::FindingCount() const {
+    std::uint64_t count = 0;
+    for (std::uint64_t n : counts) count += n;
+    return count;
+}
+
+FileCheck CheckAdisBytes(std::shared_ptr<const InputBytes> bytes,
+                         const ElementDictionary& dictionary, const AdedFacts& aded,
+                         ConversionProgress* progress) {
+    FileCheck result;
+    const std::string_view view = bytes->View();
+    result.size = view.size();
+    result.utf8 = view.starts_with("\xEF\xBB\xBF");
+    Checker checker(view, result.utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252, dictionary,
+                    aded, result);
+    ReadAdis(bytes, &checker, progress, ValueLines::Drop);
+    return result;
+}
+
+std::string VisibleText(std::string_view text, std::size_t limit) {
+    std::string out;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (characters == limit) {
+            out += "…";
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const std::size_t length = Utf8CharacterLength(text, i);
+        // C0 controls, DEL and the C1 controls (U+0080 to U+009F, two bytes C2 80 to C2 9F).
+        const bool control =
+            byte < 0x20 || byte == 0x7F ||
+            (byte == 0xC2 && length == 2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
+        if (control) {
+            const unsigned code = byte == 0xC2 ? static_cast<unsigned char>(text[i + 1]) : byte;
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
+            out += escaped;
+        } else {
+            out.append(text.substr(i, length));
+        }
+        i += length;
+        ++characters;
+    }
+    return out;
+}

@@ -1,0 +1,136 @@
+// Checking an ADIS file: every line the reader skips, value lines that do not fit their
+// definition, values that do not fit their element type, definitions that do not fit the ADED
+// data dictionary, and what the file as a whole lacks.
+//
+// The check reads the file once and keeps only what it reports: at most kMaxListedFindings
+// findings of each kind (the rest are counted), so its memory does not grow with the file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adis/aded_facts.h"
+#include "adis/conversion_progress.h"
+#include "adis/element_dictionary.h"
+#include "adis/input_bytes.h"
+
+enum class Severity : std::uint8_t {
+    Error,    // "Fehler": a value or line is lost or unreadable
+    Warning,  // "Warnung": it does not fit its definition or the data dictionary
+    Note,     // "Hinweis"
+};
+
+enum class FindingKind : std::uint8_t {
+    UnknownKind,
+    UnknownStatus,
+    ControlCharacter,
+    Overlong,
+    NoDefinition,
+    EntityNotNumber,
+    ItemNotNumber,
+    CharactersAfterFields,
+    LineShorterThanDefinition,
+    InvalidDate,
+    InvalidTime,
+    InvalidNumber,
+    InvalidEarTag,
+    InvalidBullNumber,
+    UnknownCode,
+    UnknownElement,
+    UnknownEntity,
+    LengthDiffers,
+    DecimalsDiffer,
+    NoHeader,
+    NoEndLine,
+    DefinitionChanged,
+};
+inline constexpr std::size_t kFindingKinds = 22;
+
+struct FindingKindInfo {
+    FindingKind kind;
+    Severity severity;
+    std::string_view title;  // German, as the report's heading of the kind
+};
+
+// The kinds in the order in which the report lists them; a static_assert keeps it in step with
+// the enumeration.
+inline constexpr std::array<FindingKindInfo, kFindingKinds> kFindingKindInfo = {{
+    {FindingKind::UnknownKind, Severity::Error, "Unbekannte Zeilenart"},
+    {FindingKind::UnknownStatus, Severity::Error, "Unbekannter Status"},
+    {FindingKind::ControlCharacter, Severity::Error, "Steuerzeichen in der Zeile"},
+    {FindingKind::Overlong, Severity::Error, "Überlange Zeile"},
+    {FindingKind::NoDefinition, Severity::Error, "Werte ohne Definition"},
+    {FindingKind::EntityNotNumber, Severity::Error, "Entitätsnummer ist keine Zahl"},
+    {FindingKind::ItemNotNumber, Severity::Error, "Definition ist keine Zahl"},
+    {FindingKind::CharactersAfterFields, Severity::Error, "Zeichen nach dem letzten Feld"},
+    {FindingKind::LineShorterThanDefinition, Severity::Warning, "Zeile kürzer als ihre Definition"},
+    {FindingKind::InvalidDate, Severity::Warning, "Ungültiges Datum"},
+    {FindingKind::InvalidTime, Severity::Warning, "Ungültige Uhrzeit"},
+    {FindingKind::InvalidNumber, Severity::Warning, "Zahl mit anderen Zeichen"},
+    {FindingKind::InvalidEarTag, Severity::Warning, "Ungültige Ohrmarke"},
+    {FindingKind::InvalidBullNumber, Severity::Warning, "Stiernummer ist keine Zahl"},
+    {FindingKind::UnknownCode, Severity::Warning, "Code nicht in der Codeliste"},
+    {FindingKind::UnknownElement, Severity::Warning, "Unbekanntes Element"},
+    {FindingKind::UnknownEntity, Severity::Warning, "Unbekannte Entität"},
+    {FindingKind::LengthDiffers, Severity::Warning, "Feldlänge weicht vom ADED ab"},
+    {FindingKind::DecimalsDiffer, Severity::Warning, "Nachkommastellen weichen vom ADED ab"},
+    {FindingKind::NoHeader, Severity::Warning, "Kein Kopfsatz"},
+    {FindingKind::NoEndLine, Severity::Warning, "Keine Endezeile"},
+    {FindingKind::DefinitionChanged, Severity::Note, "Entität neu definiert"},
+}};
+
+const FindingKindInfo& InfoOf(FindingKind kind);
+
+// The German word of a severity.
+std::string_view SeverityName(Severity severity);
+
+struct Finding {
+    std::uint32_t line = 0;     // line number in the file, 0 for the file as a whole
+    std::uint32_t column = 0;   // column of the text found, 0 when none
+    std::uint32_t entity = 0;   // entity number of the line, when `hasEntity`
+    std::uint32_t element = 0;  // element number of the field, when `hasElement`
+    bool hasEntity = false;
+    bool hasElement = false;
+    std::string found;        // the text found (UTF-8, cut to a readable length)
+    std::string explanation;  // what is wrong and what the reports show instead (German)
+};
+
+// The lines of a run of bad lines that made the reader give up on the file.
+struct Rejection {
+    std::uint32_t firstLine = 0;
+    std::vector<Finding> lines;
+};
+
+struct FileCheck {
+    std::uint64_t size = 0;
+    std::uint64_t lines = 0;  // lines of the file that were read
+    std::uint64_t sections = 0;
+    std::uint64_t valueLines = 0;
+    std::uint64_t otherLines = 0;          // comment, end and other C, E and Z lines
+    std::uint64_t skippedLines = 0;        // lines the reader did not use
+    std::uint64_t deletionLines = 0;       // value lines of status D
+    bool utf8 = false;                     // the file starts with a UTF-8 byte order mark
+    std::unique_ptr<Rejection> rejection;  // set when the reader rejected the file
+    std::array<std::vector<Finding>, kFindingKinds> findings;  // in file order, at most
+                                                               // kMaxListedFindings each
+    std::array<std::uint64_t, kFindingKinds> counts{};         // all findings of each kind
+
+    std::uint64_t FindingCount() const;
+};
+
+inline constexpr std::size_t kMaxListedFindings = 1000;
+
+// Checks the bytes of an ADIS file. With a `progress` observer it reports the bytes read and ends
+// with ConversionCancelled when asked to stop.
+FileCheck CheckAdisBytes(std::shared_ptr<const InputBytes> bytes,
+                         const ElementDictionary& dictionary, const AdedFacts& aded,
+                         ConversionProgress* progress = nullptr);
+
+// A text for a report: control characters shown as \xNN, cut after `limit` characters (an
+// ellipsis marks the cut). `text` is UTF-8.
+std::string VisibleText(std::string_view text, std::size_t limit = 120);

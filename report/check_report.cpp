@@ -1,0 +1,147 @@
+// The check report ("/OUTPUT=PRUEFBERICHT"): one UTF-8 HTML page with a summary of the file and
+// a table per kind of finding.
+#include "report/check_report.h"
+
+#include <string>
+
+#include "report/html_common.h"
+#include "report/output_file.h"
+#include "report/report_common.h"
+
+namespace {
+
+constexpr std::string_view kStyle =
+    "body{font-family:system-ui,sans-serif;margin:1.5rem;color:#222;line-height:1.4}"
+    "h1{font-size:1.5rem}h2{font-size:1.15rem;margin-top:2rem}"
+    "table{border-collapse:collapse;margin:.5rem 0 1rem}"
+    "th,td{border:1px solid #ccc;padding:.25rem .5rem;text-align:left;vertical-align:top}"
+    "th{background:#f2f2f2}td.n{text-align:right;font-variant-numeric:tabular-nums}"
+    "code{white-space:pre;font-family:ui-monospace,monospace}"
+    ".Fehler{color:#a40000}.Warnung{color:#8a5a00}.Hinweis{color:#004f8a}"
+    "p.sauber{font-weight:bold;color:#1c6b1c}p.abgewiesen{font-weight:bold;color:#a40000}";
+
+class Page {
+  public:
+    Page& operator<<(std::string_view text) {
+        bytes_.append(text);
+        return *this;
+    }
+    // Text from the input or the dictionary: escaped.
+    Page& Text(std::string_view text) {
+        AppendHtmlEscaped(bytes_, text);
+        return *this;
+    }
+    std::string& Bytes() { return bytes_; }
+
+  private:
+    std::string bytes_;
+};
+
+void SummaryRow(Page& page, std::string_view label, std::string_view value, bool number = true) {
+    page << "<tr><th>" << label << "</th><td" << (number ? " class=\"n\"" : "") << ">";
+    page.Text(value);
+    page << "</td></tr>\n";
+}
+
+void FindingHead(Page& page) {
+    page << "<table><tr><th>Zeile</th><th>Spalte</th><th>Entität</th><th>Element</th>"
+            "<th>Gefunden</th><th>Erläuterung</th></tr>\n";
+}
+
+void FindingRow(Page& page, const Finding& f, const ElementDictionary& dictionary) {
+    page << "<tr><td class=\"n\">" << (f.line > 0 ? GroupedNumber(f.line) : "")
+         << "</td><td class=\"n\">" << (f.column > 0 ? std::to_string(f.column) : "")
+         << "</td><td>";
+    if (f.hasEntity) page << NumberText(f.entity);
+    page << "</td><td>";
+    if (f.hasElement) {
+        page << NumberText(f.element) << " ";
+        page.Text(FieldDescription(dictionary, f.element));
+    }
+    page << "</td><td>";
+    if (!f.found.empty()) {
+        page << "<code>";
+        page.Text(f.found);
+        page << "</code>";
+    }
+    page << "</td><td>";
+    page.Text(f.explanation);
+    page << "</td></tr>\n";
+}
+
+}  // namespace
+
+std::string CheckReportPage(const FileCheck& check, const ElementDictionary& dictionary,
+                            std::string_view inputFileName) {
+    Page page;
+    page << "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+            "<title>Prüfbericht: ";
+    page.Text(inputFileName);
+    page << "</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n<h1>Prüfbericht</h1>\n";
+
+    page << "<table>\n";
+    SummaryRow(page, "Datei", inputFileName, false);
+    SummaryRow(page, "Größe", GroupedNumber(check.size) + " Bytes");
+    SummaryRow(page, "Zeichensatz", check.utf8 ? "UTF-8 (mit Byte-Order-Mark)" : "Windows-1252",
+               false);
+    SummaryRow(page, "Zeilen gelesen", GroupedNumber(check.lines));
+    SummaryRow(page, "Abschnitte", GroupedNumber(check.sections));
+    SummaryRow(page, "Wertezeilen", GroupedNumber(check.valueLines));
+    SummaryRow(page, "davon Löschsätze (Status D)", GroupedNumber(check.deletionLines));
+    SummaryRow(page, "Kommentar- und Endezeilen", GroupedNumber(check.otherLines));
+    SummaryRow(page, "Übergangene Zeilen", GroupedNumber(check.skippedLines));
+    page << "</table>\n";
+
+    if (check.rejection) {
+        page << "<h2 class=\"Fehler\">Datei abgewiesen</h2>\n<p class=\"abgewiesen\">Ab Zeile "
+             << GroupedNumber(check.rejection->firstLine)
+             << " stehen zehn Zeilen in Folge, die keine ADIS-Zeilen sind. Hofblick liest die "
+                "Datei darum nicht als ADIS-Datei (womöglich ist sie komprimiert); die anderen "
+                "Berichte werden nicht erstellt. Das Lesen endet hier.</p>\n";
+        FindingHead(page);
+        for (const Finding& line : check.rejection->lines) FindingRow(page, line, dictionary);
+        page << "</table>\n";
+    }
+
+    page << "<h2>Befunde</h2>\n";
+    if (check.FindingCount() == 0) {
+        page << "<p class=\"sauber\">Die Datei ist in Ordnung: Hofblick hat nichts zu "
+                "beanstanden.</p>\n";
+    } else {
+        page << "<table><tr><th>Art</th><th>Schwere</th><th>Anzahl</th></tr>\n";
+        for (std::size_t k = 0; k < kFindingKinds; ++k) {
+            if (check.counts[k] == 0) continue;
+            const FindingKindInfo& info = kFindingKindInfo[k];
+            const std::string_view severity = SeverityName(info.severity);
+            page << "<tr><td><a href=\"#b" << std::to_string(k) << "\">" << info.title
+                 << "</a></td><td class=\"" << severity << "\">" << severity
+                 << "</td><td class=\"n\">" << GroupedNumber(check.counts[k]) << "</td></tr>\n";
+        }
+        page << "</table>\n";
+    }
+
+    for (std::size_t k = 0; k < kFindingKinds; ++k) {
+        if (check.counts[k] == 0) continue;
+        const FindingKindInfo& info = kFindingKindInfo[k];
+        const std::string_view severity = SeverityName(info.severity);
+        page << "<h2 id=\"b" << std::to_string(k) << "\"><span class=\"" << severity << "\">"
+             << severity << "</span>: " << info.title << " (" << GroupedNumber(check.counts[k])
+             << ")</h2>\n";
+        FindingHead(page);
+        for (const Finding& finding : check.findings[k]) FindingRow(page, finding, dictionary);
+        const std::uint64_t rest = check.counts[k] - check.findings[k].size();
+        if (rest > 0) {
+            page << "<tr><td colspan=\"6\">… und " << GroupedNumber(rest)
+                 << " weitere Befunde dieser Art.</td></tr>\n";
+        }
+        page << "</table>\n";
+    }
+    page << "</body>\n</html>\n";
+    return std::move(page.Bytes());
+}
+
+void WriteCheckReport(const FileCheck& check, const ElementDictionary& dictionary,
+                      std::string_view inputFileName, const std::string& outputFileName) {
+    WriteFileAtomically(outputFileName, CheckReportPage(check, dictionary, inputFileName));
+}

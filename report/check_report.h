@@ -1,0 +1,18 @@
+// The check report: what the check of an ADIS file found, as one UTF-8 HTML page.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "adis/element_dictionary.h"
+#include "adis/file_check.h"
+
+// The page: a summary of the file, then a table per kind of finding. Its size is bounded by the
+// findings listed, not by the file.
+std::string CheckReportPage(const FileCheck& check, const ElementDictionary& dictionary,
+                            std::string_view inputFileName);
+
+// Writes the page whole or not at all; throws ConversionError when the file cannot be written.
+// Every text from the file, the dictionary or the file name is escaped.
+void WriteCheckReport(const FileCheck& check, const ElementDictionary& dictionary,
+                      std::string_view inputFileName, const std::string& outputFileName);

@@ -1,0 +1,300 @@
+// The check of an ADIS file: one small file per kind of finding and the row it produces, the
+// limit of listed findings, a rejected file, the clean example files, and the check report's page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "adis/aded_facts.h"
+#include "adis/file_check.h"
+#include "adis/text_encoding.h"
+#include "report/check_report.h"
+#include "tests/test_support.h"
+
+namespace {
+
+const ElementDictionary kDictionary = Dictionary({
+    "000011M  Ohrmarke",
+    "000012D  Geburtsdatum",
+    "000013N  Gewicht",
+    "000014Z  Uhrzeit",
+    "000015S  Vater",
+    "000016C  Geschlecht",
+    "000017A  Name",
+    "000018S  Interbullnummer",
+    "000019A  Bemerkung",
+    "880005A  Stammdaten",
+    "990001A  Kopfsatz",
+});
+
+AdedFacts Facts() {
+    AdedFacts facts;
+    ParseAdedFacts(
+        "HOFBLICK-ADED\t1\n"
+        "E\t11\t15\t0\t\tAN\n"
+        "E\t12\t8\t0\t\tN\n"
+        "E\t13\t5\t1\t\tN\n"
+        "E\t14\t6\t0\t\tN\n"
+        "E\t15\t12\t0\t\tN\n"
+        "E\t16\t1\t0\t8\tN\n"
+        "E\t17\t20\t\t\tAN\n"
+        "E\t18\t24\t0\t\tAN\n"
+        "E\t19\t\t\t\tAN\n"
+        "T\t880005\n"
+        "T\t990001\n"
+        "L\t8\t1\tweiblich\n"
+        "L\t8\t2\tmännlich\n",
+        "ADED.dat", facts);
+    return facts;
+}
+const AdedFacts kFacts = Facts();
+
+const std::string kHeader = "DH99000100000017200\r\nVH990001Kopf                \r\n";
+// The fields of entity 880005: ear tag, birth date, weight, time, sire, sex, Interbull number.
+const std::string kDefinition =
+    "DN88000500000011150000000120800000001305100000014060000000151200000001601000000018240\r\n";
+const std::string kValues =
+    "DE 01 234 5678920240131012341345020000123456781Ö12345                  ";
+
+FileCheck CheckBytes(const std::string& bytes) {
+    return CheckAdisBytes(InputBytes::FromString(bytes), kDictionary, kFacts);
+}
+
+// The check of UTF-8 text written as a Windows-1252 file.
+FileCheck Check(const std::string& text) {
+    return CheckBytes(EncodeWindows1252(text));
+}
+
+// A finding as one line: "line:column entity element «found» explanation".
+std::string Row(const Finding& f) {
+    std::string row = std::to_string(f.line) + ":" + std::to_string(f.column);
+    row += f.hasEntity ? " " + std::to_string(f.entity) : " -";
+    row += f.hasElement ? " " + std::to_string(f.element) : " -";
+    return row + " «" + f.found + "» " + f.explanation;
+}
+
+// Every finding of a check as "<kind>: <row>", in the order of the kinds.
+std::vector<std::string> Rows(const FileCheck& check) {
+    std::vector<std::string> rows;
+    for (std::size_t k = 0; k < kFindingKinds; ++k) {
+        for (const Finding& f : check.findings[k]) {
+            rows.push_back(std::string(kFindingKindInfo[k].title) + ": " + Row(f));
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(FileCheck, AWellFormedFileHasNoFindings) {
+    const FileCheck check = Check(kHeader + kDefinition + "VN880005" + kValues + "\r\nZN\r\n");
+    EXPECT_EQ(Rows(check), std::vector<std::string>{});
+    EXPECT_EQ(check.lines, 5u);
+    EXPECT_EQ(check.sections, 2u);
+    EXPECT_EQ(check.valueLines, 2u);
+    EXPECT_EQ(check.otherLines, 1u);
+    EXPECT_EQ(check.skippedLines, 0u);
+}
+
+TEST(FileCheck, EachKindOfFindingGivesItsRow) {
+    struct Case {
+        const char* name;
+        std::string lines;  // between the header and the end line (Windows-1252 after encoding)
+        std::vector<std::string> rows;
+    };
+    const std::string value = "VN880005" + kValues;
+    const auto valueWith = [&](std::size_t column, std::string_view text) {
+        std::string line = value;
+        line.replace(column - 1, text.size(), text);
+        return line + "\r\n";
+    };
+    const Case cases[] = {
+        {"unknown kind",
+         "XN880005\r\n",
+         {"Unbekannte Zeilenart: 3:1 - - «XN880005» Die Zeile beginnt nicht mit D, V, C, E oder "
+          "Z. Sie wird übergangen und erscheint in keinem Bericht."}},
+        {"unknown status",
+         "Vx880005\r\nV\r\n",
+         {"Unbekannter Status: 3:2 - - «Vx880005» Das zweite Zeichen ist nicht H, N, S, F oder "
+          "D. Die Zeile wird übergangen und erscheint in keinem Bericht.",
+          "Unbekannter Status: 4:2 - - «V» Die Zeile ist zu kurz: ihr fehlt der Status (H, N, S, "
+          "F oder D). Sie wird übergangen."}},
+        {"control character",
+         kDefinition + value.substr(0, 20) + "\x1B\r\n",
+         {"Steuerzeichen in der Zeile: 4:21 - - «" + value.substr(0, 20) +
+          "\\x1B» Das Steuerzeichen \\x1B beendet die Zeile. Der Text davor wird übergangen, der "
+          "Text "
+          "danach als eigene Zeile gelesen."}},
+        {"no definition",
+         value + "\r\n",
+         {"Werte ohne Definition: 3:1 880005 - «" + value.substr(0, 120) +
+          "» Vor dieser Zeile steht keine Definition ihrer Entität 880005. Die Werte werden "
+          "übergangen und erscheinen in keinem Bericht."}},
+        {"entity not a number",
+         "DN88 00500000017200\r\n",
+         {"Entitätsnummer ist keine Zahl: 3:3 - - «88 005» Die Spalten 3 bis 8 sind keine "
+          "sechsstellige Zahl. Die Zeile wird als Entität 0 gelesen.",
+          "Unbekannte Entität: 3:3 0 - «» Weder Elemente.dat noch das ADED kennen diese Entität. "
+          "Die Berichte nennen sie »Unbekanntes Element«."}},
+        {"definition item not a number",
+         "DN880005000000192x0\r\n",
+         {"Definition ist keine Zahl: 3:17 880005 19 «2x» Die Feldlänge des 1. Feldes ist keine "
+          "Zahl; das Feld wird als 0 Zeichen lang gelesen, alle folgenden Felder verschieben "
+          "sich."}},
+        {"characters after the fields",
+         kDefinition + value + "XY\r\n",
+         {"Zeichen nach dem letzten Feld: 4:80 880005 - «XY» 2 Zeichen stehen nach dem letzten "
+          "Feld der Definition. Sie erscheinen in keinem Bericht."}},
+        {"line shorter than its definition",
+         kDefinition + value.substr(0, 30) + "\r\n",
+         {"Zeile kürzer als ihre Definition: 4:31 880005 12 «» Die Werte sind 22 Zeichen lang, "
+          "die Definition verlangt 71. Die Felder ab diesem sind leer oder unvollständig."}},
+        {"invalid date",
+         kDefinition + valueWith(24, "20240231"),
+         {"Ungültiges Datum: 4:24 880005 12 «20240231» »20240231« ist kein Tag des Kalenders. Die "
+          "Berichte zeigen »31.02.2024«."}},
+        {"date of the wrong length",
+         kDefinition + valueWith(24, "2024 131"),
+         {"Ungültiges Datum: 4:24 880005 12 «2024 131» »2024 131« ist kein Datum der Form "
+          "JJJJMMTT (acht Ziffern). Die Berichte zeigen »31. 1.2024«."}},
+        {"invalid time",
+         kDefinition + valueWith(37, "246000"),
+         {"Ungültige Uhrzeit: 4:37 880005 14 «246000» »246000« liegt außerhalb von 000000 bis "
+          "235959. Die Berichte zeigen »24:60:00«."}},
+        {"number with other characters",
+         kDefinition + valueWith(32, "12a45"),
+         {"Zahl mit anderen Zeichen: 4:32 880005 13 «12a45» Das Feld enthält andere Zeichen als "
+          "Ziffern. Die Berichte zeigen »12a45«."}},
+        {"invalid ear tag",
+         kDefinition + valueWith(9, "XX 01 234 5678 "),
+         {"Ungültige Ohrmarke: 4:9 880005 11 «XX 01 234 5678 » Falsches Format für eine LOM dieses "
+          "Landes! Die Berichte zeigen »XX 01 234 5678«."}},
+        {"bull number not a number",
+         kDefinition + valueWith(43, "0000123A5678"),
+         {"Stiernummer ist keine Zahl: 4:43 880005 15 «0000123A5678» Die Stiernummer ist keine "
+          "Zahl. Die Berichte zeigen »0000123A5678«."}},
+        {"code not in its list",
+         kDefinition + valueWith(55, "7"),
+         {"Code nicht in der Codeliste: 4:55 880005 16 «7» Der Code »7« steht nicht in der "
+          "Codeliste 8 des ADED. Die Berichte zeigen »7«."}},
+        {"unknown element",
+         "DN88000500777777010\r\n",
+         {"Unbekanntes Element: 3:11 880005 777777 «» Weder Elemente.dat noch das ADED kennen "
+          "dieses Element. Die Berichte nennen es »Element unbekannt« und zeigen seine Werte als "
+          "Text."}},
+        {"unknown entity",
+         "DN12345600000017200\r\n",
+         {"Unbekannte Entität: 3:3 123456 - «» Weder Elemente.dat noch das ADED kennen diese "
+          "Entität. Die Berichte nennen sie »Unbekanntes Element«."}},
+        {"length and decimals differ from the ADED",
+         "DN8800050000001210000000013052\r\n",
+         {"Feldlänge weicht vom ADED ab: 3:17 880005 12 «10» Länge 10, laut ADED 8.",
+          "Nachkommastellen weichen vom ADED ab: 3:30 880005 13 «2» 2 Nachkommastellen, laut "
+          "ADED 1."}},
+        {"a definition changes",
+         "DN88000500000017200\r\nDN88000500000019100\r\n",
+         {"Entität neu definiert: 4:9 880005 - «» Die Entität ist schon mit anderen Feldern "
+          "definiert. Die folgenden Werte werden nach dieser Definition gelesen und erscheinen in "
+          "einem eigenen Abschnitt."}},
+        {"blanks, a fill of ? and codes with other leading zeros are no findings",
+         kDefinition + valueWith(9, "???????????????") + valueWith(24, "        ") +
+             valueWith(32, "?????") + valueWith(55, " ") + valueWith(37, "??????") +
+             valueWith(43, "            "),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileCheck check = Check(kHeader + c.lines + "ZN\r\n");
+        EXPECT_EQ(Rows(check), c.rows);
+    }
+}
+
+TEST(FileCheck, TheFileAsAWhole) {
+    const FileCheck noHeaderNoEnd = Check(kDefinition);
+    EXPECT_EQ(Rows(noHeaderNoEnd),
+              (std::vector<std::string>{
+                  "Kein Kopfsatz: 0:0 - - «» Die Datei hat keine Definition der Entität 990001, "
+                  "des Kopfsatzes mit Absender, Datum und Programm.",
+                  "Keine Endezeile: 0:0 - - «» Die Datei hat keine Endezeile (Zeilenart Z). Sie "
+                  "ist womöglich nicht vollständig übertragen worden."}));
+    const FileCheck deletions = Check(kHeader + kDefinition + "VD880005" + kValues +
+                                      "\r\nVD880005" + kValues + "\r\nZN\r\n");
+    EXPECT_EQ(deletions.deletionLines, 2u);
+    EXPECT_EQ(deletions.FindingCount(), 0u) << "deletion lines are counted, not found";
+
+    const FileCheck utf8 = CheckBytes(
+        "\xEF\xBB\xBF" + kHeader + kDefinition + "VN880005" +
+        "DE 01 234 5678920240231012341345020000123456781Ö12345                  " + "\r\nZN\r\n");
+    EXPECT_TRUE(utf8.utf8);
+    ASSERT_EQ(Rows(utf8).size(), 1u);
+    EXPECT_EQ(Rows(utf8)[0].substr(0, 24), "Ungültiges Datum: 4:24 ") << "columns count characters";
+}
+
+TEST(FileCheck, ListsAThousandOfAKindAndCountsTheRest) {
+    std::string lines;
+    for (int i = 0; i < 1500; ++i) lines += "XN\r\nDN00000100000017200\r\n";
+    const FileCheck check = Check(kHeader + lines + "ZN\r\n");
+    const auto k = static_cast<std::size_t>(FindingKind::UnknownKind);
+    EXPECT_EQ(check.counts[k], 1500u);
+    EXPECT_EQ(check.findings[k].size(), kMaxListedFindings);
+    EXPECT_EQ(check.findings[k].back().line, 3u + 2 * 999);
+    EXPECT_EQ(check.skippedLines, 1500u);
+}
+
+TEST(FileCheck, ARejectedFileNamesWhereTheTenBadLinesBegan) {
+    std::string bytes = kHeader + "CN Kommentar\r\n";
+    for (int i = 0; i < 12; ++i) bytes += "\x1F\x8B\x08 gepackt " + std::to_string(i) + "\r\n";
+    const FileCheck check = Check(bytes);
+    ASSERT_TRUE(check.rejection);
+    EXPECT_EQ(check.rejection->firstLine, 4u);
+    ASSERT_EQ(check.rejection->lines.size(), 10u);
+    EXPECT_EQ(check.rejection->lines.front().line, 4u);
+    // Each line is three bad lines: two control characters split it.
+    EXPECT_EQ(check.rejection->lines.back().line, 7u);
+    EXPECT_EQ(check.lines, 7u) << "reading stops there";
+}
+
+TEST(FileCheck, VisibleTextShowsControlsAndCuts) {
+    EXPECT_EQ(VisibleText("ab\x1B\x07 c"), "ab\\x1B\\x07 c");
+    EXPECT_EQ(VisibleText("\xC2\x81ü"), "\\x81ü");
+    EXPECT_EQ(VisibleText("äbcdef", 3), "äbc…");
+    EXPECT_EQ(VisibleText("abc", 3), "abc");
+}
+
+TEST(FileCheck, TheExampleFilesAreClean) {
+    ElementDictionary dictionary;
+    AdedFacts aded;
+    ASSERT_TRUE(ReadElementDictionary(std::string(HOFBLICK_PROGRAM_DIR) + "/", dictionary));
+    ASSERT_TRUE(ReadAdedFacts(std::string(HOFBLICK_PROGRAM_DIR) + "/", aded));
+    for (const char* example : {"milchleistung.ads", "bestand.ads", "besamung.vit"}) {
+        SCOPED_TRACE(example);
+        const FileCheck check =
+            CheckAdisBytes(InputBytes::Open(SourcePath(std::string("data/examples/") + example)),
+                           dictionary, aded);
+        EXPECT_EQ(Rows(check), std::vector<std::string>{});
+        EXPECT_GT(check.valueLines, 10u);
+        EXPECT_EQ(check.skippedLines, 0u);
+    }
+}
+
+TEST(CheckReport, MatchesTheGoldenPage) {
+    const std::string bytes = kHeader + kDefinition + "VN880005" + kValues + "XY\r\n" +
+                              "VN880005DE 01 234 5678920240231<b>&amp;</b>\r\n" +
+                              "Vx880005\x1B[31m rot\r\n" + "VD880006nicht definiert\r\n";
+    const FileCheck check = Check(bytes);
+    TempDir dir;
+    WriteCheckReport(check, kDictionary, "C:\\Daten\\Kühe & <Kälber>.ads", dir.File("p.html"));
+    EXPECT_TRUE(
+        MatchesGolden(ReadBytes(dir.File("p.html")), "tests/golden/check_report_small.html"));
+}
+
+TEST(CheckReport, SaysPlainlyThatAFileIsClean) {
+    const FileCheck check = Check(kHeader + kDefinition + "VN880005" + kValues + "\r\nZN\r\n");
+    TempDir dir;
+    WriteCheckReport(check, kDictionary, "sauber.ads", dir.File("p.html"));
+    const std::string page = ReadBytes(dir.File("p.html"));
+    EXPECT_NE(page.find("Die Datei ist in Ordnung: Hofblick hat nichts zu beanstanden."),
+              std::string::npos);
+    EXPECT_EQ(page.find("<h2 id="), std::string::npos);
+}
