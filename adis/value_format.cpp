@@ -105,13 +105,24 @@ bool BullNumberText(std::string_view v, char (&buffer)[24], std::size_t& length)
     return true;
 }
 
+// True when `v` is the stored form of an ear tag, 14 or 15 digits; `value` is their number.
+bool StoredEarTag(std::string_view v, std::uint64_t& value) {
+    if (v.size() != 14 && v.size() != 15) return false;
+    value = 0;
+    for (char c : v) {
+        const auto d = static_cast<unsigned>(c - '0');
+        if (d > 9) return false;
+        value = value * 10 + d;
+    }
+    return true;
+}
+
 // The printed form of an ear tag (UTF-8), or false when the codec rejects it. `v` is UTF-8.
 bool EarTagText(std::string_view v, std::string& printed) {
     // The stored form, 14 or 15 digits: the codec accepts it exactly when a national form prints
     // it, and that printed form is the display text; render it once.
-    if ((v.size() == 14 || v.size() == 15) && IsDigits(v)) {
-        std::uint64_t value = 0;
-        for (char c : v) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    std::uint64_t value = 0;
+    if (StoredEarTag(v, value)) {
         printed = DecodeLomNumber(value);
         if (!IsDigits(printed)) return true;
     }
@@ -230,6 +241,12 @@ std::size_t DisplayWidth(ElementType type, const FieldDefinition& field, std::st
         }
         case ElementType::EarTag:
             if (options.decodeEarTags) {
+                // A stored number that prints: the length of its printed form (ASCII) is known
+                // without printing it.
+                std::uint64_t value = 0;
+                if (StoredEarTag(v, value)) {
+                    if (const std::size_t length = PrintedLomLength(value)) return length;
+                }
                 std::string printed;
                 if (RenderEarTag(v, input, printed)) return CodePointCount(printed);
             }

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Converts generated ADIS files of 1, 10 and 100 MB (and 1 GB with --large) into each report kind
-# through the real batch command, several runs each, and prints a Markdown table: median wall time,
-# input MB/s, peak resident memory, output size, and the time of `wc -l` on the same file as a
-# floor with the ratio to it.
+# through the real batch command and prints a Markdown table of medians over several rounds.
 #
-#   bench/run_bench.sh [--large] [--runs N] [--sizes "1 10 100"] [--dir FOLDER]
+# Each round times, one after the other: `iconv -f cp1252 -t utf-8` of the input into a file (a
+# pass that reads every byte and writes about as many), then for every report kind the conversion
+# and `cat` of its output into a file of the same size (the cost of writing that many bytes). The
+# ratio columns divide a conversion's median by the medians of those two floors, measured in the
+# same run, so that figures from a busy machine still compare.
+#
+# A last check converts a file whose one definition has 1,000,000 fields, followed by 500 empty
+# value lines: memory must stay bounded by the input for every kind, and the Excel report must be
+# refused before any value is formatted.
+#
+#   bench/run_bench.sh [--large] [--runs N] [--sizes "1 10 100"] [--kinds "TEXT HTML"] [--dir D]
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 HOFBLICK_ROOT=$ROOT
@@ -13,12 +21,15 @@ source "$ROOT/tools/setup.sh"
 
 RUNS=3
 SIZES="1 10 100"
+LARGE=0
+KINDS="TEXT HTML HTML-KOMPAKT EXCEL PRUEFBERICHT"
 DIR=${TMPDIR:-/tmp}/hofblick-bench
 while [ $# -gt 0 ]; do
     case $1 in
-        --large) SIZES="$SIZES 1024" ;;
+        --large) SIZES="$SIZES 1024"; LARGE=1 ;;
         --runs) RUNS=$2; shift ;;
         --sizes) SIZES=$2; shift ;;
+        --kinds) KINDS=$2; shift ;;
         --dir) DIR=$2; shift ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
     esac
@@ -29,48 +40,111 @@ hofblick_install_packages
 hofblick_build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release -DHOFBLICK_TESTS=OFF
 cmake --build "$ROOT/build" --target make_adis >&2
 HOFBLICK=$ROOT/build/app/hofblick
+MAKE_ADIS=$ROOT/build/bench/make_adis
 mkdir -p "$DIR"
 
 # median of the numbers on standard input
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+now() { date +%s%N; }
+seconds() { awk -v ns="$1" 'BEGIN { printf "%.4f", ns / 1e9 }'; }
 
-echo "| input | report | median wall s | input MB/s | peak RSS MB | RSS / input | output MB | wc -l s | ratio to wc -l |"
+# Runs a command with GNU time; sets ELAPSED (s), PEAK (KB) and STATUS.
+timed() {
+    local start end
+    start=$(now)
+    set +e
+    /usr/bin/time -f "%M" -o "$DIR/time.txt" "$@" >"$DIR/messages.txt" 2>/dev/null
+    STATUS=$?
+    set -e
+    end=$(now)
+    ELAPSED=$(seconds $((end - start)))
+    PEAK=$(tail -n 1 "$DIR/time.txt")
+}
+
+output_of() { # kind -> the file the report lands in
+    case $1 in
+        EXCEL) echo "$DIR/out.XLS" ;;
+        *) echo "$DIR/out.$1" ;;
+    esac
+}
+
+echo "| input | report | median s | input MB/s | × iconv | × cat of output | peak RSS MB | RSS − input MB | output MB |"
 echo "|---|---|---|---|---|---|---|---|---|"
 for size in $SIZES; do
     input=$DIR/bench-$size.ads
-    [ -f "$input" ] || "$ROOT/build/bench/make_adis" "$size" "$input" 1
+    [ -f "$input" ] || "$MAKE_ADIS" "$size" "$input" 1 >&2
     bytes=$(stat -c %s "$input")
     mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }')
-    floor=$(for _ in $(seq "$RUNS"); do
-        start=$(date +%s%N); wc -l "$input" >/dev/null; echo $(( $(date +%s%N) - start ))
-    done | median | awk '{ printf "%.4f", $1 / 1e9 }')
-    for kind in TEXT HTML HTML-KOMPAKT EXCEL; do
-        output=$DIR/bench-$size.$kind
-        times=()
-        peak=0
-        status=0
-        for _ in $(seq "$RUNS"); do
-            rm -f "$output" "${output%.*}.XLS"
-            set +e
-            start=$(date +%s%N)
-            rss=$( { /usr/bin/time -f "%M" "$HOFBLICK" /BATCH "/INFILE=$input" "/OUTFILE=$output" \
-                "/OUTPUT=$kind" >"$DIR/messages.txt"; } 2>&1 | tail -n 1)
-            times+=("$(awk -v ns=$(( $(date +%s%N) - start )) 'BEGIN { printf "%.4f", ns / 1e9 }')")
-            status=$(wc -c <"$DIR/messages.txt")
-            set -e
-            [ "$rss" -gt "$peak" ] && peak=$rss
+    declare -A times=() cats=() peaks=() outs=() refused=()
+    iconvs=()
+    for _ in $(seq "$RUNS"); do
+        timed iconv -f cp1252 -t utf-8 -o "$DIR/iconv.out" "$input"
+        iconvs+=("$ELAPSED")
+        rm -f "$DIR/iconv.out"
+        for kind in $KINDS; do
+            output=$(output_of "$kind")
+            rm -f "$output"
+            timed "$HOFBLICK" /BATCH "/INFILE=$input" "/OUTFILE=$DIR/out.$kind" "/OUTPUT=$kind"
+            if [ "$STATUS" -ne 0 ]; then
+                refused[$kind]=$(head -c 70 "$DIR/messages.txt")
+                continue
+            fi
+            times[$kind]+="$ELAPSED "
+            [ "${peaks[$kind]:-0}" -lt "$PEAK" ] && peaks[$kind]=$PEAK
+            outs[$kind]=$(stat -c %s "$output")
+            start=$(now); cat "$output" >"$DIR/cat.out"; end=$(now)
+            cats[$kind]+="$(seconds $((end - start))) "
+            rm -f "$DIR/cat.out" "$output"
         done
-        if [ "$status" -ne 0 ]; then
-            echo "| $mb MB | $kind | refused: $(head -c 60 "$DIR/messages.txt") | | | | | | |"
+    done
+    iconv_median=$(printf '%s\n' "${iconvs[@]}" | median)
+    for kind in $KINDS; do
+        if [ -n "${refused[$kind]:-}" ]; then
+            echo "| $mb MB | $kind | refused: ${refused[$kind]} | | | | | | |"
             continue
         fi
-        wall=$(printf '%s\n' "${times[@]}" | median)
-        out_bytes=$(stat -c %s "$output" 2>/dev/null || stat -c %s "${output%.*}.XLS")
-        awk -v mb="$mb" -v kind="$kind" -v wall="$wall" -v peak="$peak" -v bytes="$bytes" \
-            -v out="$out_bytes" -v floor="$floor" 'BEGIN {
-            printf "| %s MB | %s | %.2f | %.0f | %.0f | %.2f | %.0f | %.3f | %.0f |\n",
-                mb, kind, wall, (bytes / 1048576) / (wall > 0 ? wall : 0.001), peak / 1024,
-                (peak * 1024) / bytes, out / 1048576, floor, wall / (floor > 0 ? floor : 0.001) }'
-        rm -f "$output" "${output%.*}.XLS"
+        wall=$(printf '%s\n' ${times[$kind]} | median)
+        cat_median=$(printf '%s\n' ${cats[$kind]} | median)
+        awk -v mb="$mb" -v kind="$kind" -v wall="$wall" -v peak="${peaks[$kind]}" \
+            -v bytes="$bytes" -v out="${outs[$kind]}" -v iconv="$iconv_median" \
+            -v cat="$cat_median" 'BEGIN {
+            printf "| %s MB | %s | %.3f | %.0f | %.2f | %.2f | %.0f | %+.0f | %.0f |\n",
+                mb, kind, wall, (bytes / 1048576) / (wall > 0 ? wall : 0.001),
+                wall / (iconv > 0 ? iconv : 0.001), wall / (cat > 0 ? cat : 0.001),
+                peak / 1024, peak / 1024 - bytes / 1048576, out / 1048576 }'
     done
+    echo "| $mb MB | (iconv) | $iconv_median | | | | | | |"
+    unset times cats peaks outs refused
+done
+
+# The wide file: one definition of 1,000,000 fields (11 MB) and 500 value lines without values.
+wide=$DIR/wide.ads
+if [ ! -f "$wide" ]; then
+    python3 - "$wide" <<'EOF'
+import sys
+items = "".join("00%06d010" % (j % 999999 + 1) for j in range(1000000))
+with open(sys.argv[1], "w", newline="") as f:
+    f.write("DN000001" + items + "\r\n" + "VN000001\r\n" * 500)
+EOF
+fi
+wide_mb=$(awk -v b="$(stat -c %s "$wide")" 'BEGIN { printf "%.1f", b / 1048576 }')
+echo
+echo "1,000,000 fields and 500 empty value lines ($wide_mb MB):"
+echo
+echo "| report | s | peak RSS MB | RSS − input MB | outcome |"
+echo "|---|---|---|---|---|"
+wide_kinds="EXCEL TEXT PRUEFBERICHT"
+# The HTML reports of this file are 5.5 and 29.5 GB: only with --large.
+[ "$LARGE" -eq 1 ] && wide_kinds="$wide_kinds HTML-KOMPAKT HTML"
+for kind in $wide_kinds; do
+    output=$(output_of "$kind")
+    timed "$HOFBLICK" /BATCH "/INFILE=$wide" "/OUTFILE=$DIR/out.$kind" "/OUTPUT=$kind"
+    if [ "$STATUS" -eq 0 ]; then
+        outcome="written, $(awk -v b="$(stat -c %s "$output")" 'BEGIN { printf "%.0f MB", b / 1048576 }')"
+    else
+        outcome="refused: $(head -c 60 "$DIR/messages.txt")"
+    fi
+    rm -f "$output"
+    awk -v kind="$kind" -v s="$ELAPSED" -v peak="$PEAK" -v mb="$wide_mb" -v outcome="$outcome" \
+        'BEGIN { printf "| %s | %.2f | %.0f | %+.0f | %s |\n", kind, s, peak / 1024, peak / 1024 - mb, outcome }'
 done

@@ -128,6 +128,13 @@ std::string DecodeLom(std::string_view text) {
     return std::string(text);
 }
 
+std::size_t PrintedLomLength(LomNumber number) {
+    std::uint64_t national = 0;
+    const int country = SplitLomNumber(number, national);
+    if (const auto length = SharedSchemePrintedLength(country, national)) return *length;
+    return PrintNational(number).size();
+}
+
 std::string DecodeLomNumber(LomNumber number) {
     std::string printed = PrintNational(number);
     if (printed.empty()) return PadLeft(15, "0", number);

@@ -23,6 +23,10 @@ std::string DecodeLom(std::string_view text);
 // The printed national form of a LomNumber, or its 15-digit text when there is none.
 std::string DecodeLomNumber(LomNumber number);
 
+// The length of the printed national form of a LomNumber; 0 when it has none. Found without
+// printing it for the countries of the shared scheme.
+std::size_t PrintedLomLength(LomNumber number);
+
 // Normalises a typed text: drops "-", " " and ".", upper-cases a to z, and recognises the country.
 // Ok with `number` set when the text is a 14- or 15-digit LomNumber that a national format
 // prints; 1 to 28 (the country) with `rest` the text behind the country prefix; otherwise

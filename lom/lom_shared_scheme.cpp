@@ -162,6 +162,21 @@ int EncodeByScheme(const SharedScheme& scheme, std::string_view rest, LomNumber&
     return ComposeLomNumber(text, LomCountryNumbers[scheme.country], number);
 }
 
+}  // namespace
+
+std::optional<std::size_t> SharedSchemePrintedLength(int country, std::uint64_t national) {
+    if (country < 1 || country > kLomCountryCount) return std::nullopt;
+    const int row = kRowOf[static_cast<std::size_t>(country)];
+    if (row < 0) return std::nullopt;
+    for (const LomLayout& layout : kSchemes[static_cast<std::size_t>(row)].layouts) {
+        const std::size_t length = PrintedLomNationalLength(country, national, layout);
+        if (length > 0) return length;
+    }
+    return std::size_t{0};
+}
+
+namespace {
+
 std::string DecodeByScheme(const SharedScheme& scheme, std::uint64_t national) {
     for (const LomLayout& layout : scheme.layouts) {
         std::string printed = PrintLomNational(scheme.country, national, layout);

@@ -131,13 +131,20 @@ int SplitLomNumber(LomNumber number, std::uint64_t& national) {
     const std::uint64_t code = number / kNationalRange;
     if (code >= 1000) return ResultCode(LomResult::TooLong);
     if (code < 900) {
-        for (int i = 1; i <= kLomCountryCount; ++i) {
-            if (static_cast<std::uint64_t>(LomCountryNumbers[i]) == code) {
-                national = number - code * kNationalRange;
-                return i;
+        // The country of each numeric code, found once.
+        static const std::array<std::int8_t, 900> kCountryOfCode = [] {
+            std::array<std::int8_t, 900> countries{};
+            for (int i = kLomCountryCount; i >= 1; --i) {
+                const int number = LomCountryNumbers[static_cast<std::size_t>(i)];
+                if (number >= 0 && number < 900)
+                    countries[static_cast<std::size_t>(number)] = static_cast<std::int8_t>(i);
             }
-        }
-        return ResultCode(LomResult::UnknownCountry);
+            return countries;
+        }();
+        const int country = kCountryOfCode[static_cast<std::size_t>(code)];
+        if (country == 0) return ResultCode(LomResult::UnknownCountry);
+        national = number - code * kNationalRange;
+        return country;
     }
     for (int i = 1; i <= kLomCountryCount; ++i) {
         const auto alt = static_cast<std::uint64_t>(LomAltCountryNumbers[i]);
@@ -221,35 +228,67 @@ std::string InsertSeparators(std::string text, const std::array<int, 4>& before,
     return text;
 }
 
+namespace {
+
+// 10 to the power of 0 to 19.
+constexpr std::array<std::uint64_t, 20> kPowers = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t p = 1;
+    for (std::uint64_t& power : powers) {
+        power = p;
+        p *= 10;
+    }
+    return powers;
+}();
+
+// The width of a layout's national part, within what the buffers hold.
+std::size_t LayoutWidth(const LomLayout& layout) {
+    return static_cast<std::size_t>(std::clamp(layout.width, 0, 19));
+}
+
+bool HoldsNational(std::uint64_t national, std::size_t width) {
+    return national < kPowers[width] && !(national == 0 && width == 0);
+}
+
+}  // namespace
+
+std::size_t PrintedLomNationalLength(int country, std::uint64_t national, const LomLayout& layout) {
+    if (country < 1 || country > kLomCountryCount) return 0;
+    const std::size_t width = LayoutWidth(layout);
+    if (!HoldsNational(national, width)) return 0;
+    std::size_t length = width;
+    for (const int position : layout.before) {
+        if (position <= 0) break;
+        if (static_cast<std::size_t>(position) - 1 <= length) ++length;
+    }
+    return LomCountryCodes[country].size() + 1 + length;
+}
+
 std::string PrintLomNational(int country, std::uint64_t national, const LomLayout& layout) {
     if (country < 1 || country > kLomCountryCount) return {};
-    // The national part zero-padded, then the separators inserted one after the other, each
-    // position counted in the text before that insertion; all in a buffer on the stack.
+    // Ear tags are printed for every value of a report: the width is checked before any digit is
+    // made, and the text is built in a buffer on the stack.
+    const std::size_t width = LayoutWidth(layout);
+    if (!HoldsNational(national, width)) return {};
+    // The country code, a blank, the national part zero-padded; then the separators inserted one
+    // after the other, each position counted in the national part before that insertion.
     char text[48];
-    std::size_t length = 0;
-    char digits[20];
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + national % 10);
+    const std::string_view code = LomCountryCodes[country];
+    std::memcpy(text, code.data(), code.size());
+    text[code.size()] = ' ';
+    char* const part = text + code.size() + 1;
+    for (std::size_t i = width; i-- > 0;) {
+        part[i] = static_cast<char>('0' + national % 10);
         national /= 10;
-    } while (national != 0);
-    const auto width = static_cast<std::size_t>(std::max(layout.width, 0));
-    if (count > width) return {};
-    for (std::size_t i = 0; i < width && i < 20; ++i) {
-        text[length++] = i < width - count ? '0' : digits[width - 1 - i];
     }
+    std::size_t length = width;
     for (const int position : layout.before) {
         if (position <= 0) break;
         const auto at = static_cast<std::size_t>(position) - 1;
-        if (at > length || length + 1 >= sizeof text) continue;
-        std::memmove(text + at + 1, text + at, length - at);
-        text[at] = layout.separator;
+        if (at > length) continue;
+        for (std::size_t j = length; j > at; --j) part[j] = part[j - 1];
+        part[at] = layout.separator;
         ++length;
     }
-    std::string out;
-    out.reserve(3 + length);
-    out.append(LomCountryCodes[country]);
-    out.push_back(' ');
-    out.append(text, length);
-    return out;
+    return std::string(text, code.size() + 1 + length);
 }

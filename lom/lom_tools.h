@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -80,3 +81,10 @@ struct LomLayout {
 // The country's two-letter code, a blank and the national part in `layout`; empty when the value
 // has more digits than the layout's width.
 std::string PrintLomNational(int country, std::uint64_t national, const LomLayout& layout);
+
+// The length of what PrintLomNational gives, without printing it; 0 when it gives nothing.
+std::size_t PrintedLomNationalLength(int country, std::uint64_t national, const LomLayout& layout);
+
+// The length of the printed form that the shared scheme gives a national part of `country`;
+// 0 when no layout holds it, and nothing when the country's format is not in the shared scheme.
+std::optional<std::size_t> SharedSchemePrintedLength(int country, std::uint64_t national);

@@ -421,3 +421,28 @@ TEST(LomCore, DecodeLomNumber) {
 }
 
 }  // namespace
+
+// The length of a printed form, found without printing it, is the length of what DecodeLomNumber
+// prints, for numbers of every country code and of the alternative codes.
+TEST(LomPrintedLength, EqualsTheLengthOfThePrintedForm) {
+    std::uint64_t state = 987654321;
+    int printable = 0;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const std::uint64_t code =
+            i % 3 == 0 ? 900 + (state >> 40) % 100
+                       : static_cast<std::uint64_t>(LomCountryNumbers[1 + (state >> 33) % 28]);
+        const int digits = static_cast<int>((state >> 20) % 13);
+        std::uint64_t scale = 1;
+        for (int d = 0; d < digits; ++d) scale *= 10;
+        const std::uint64_t national = (state >> 8) % scale;
+        const LomNumber number = code >= 900
+                                     ? code * 1'000'000'000'000ull + national % 1'000'000'000'000ull
+                                     : code * 1'000'000'000'000ull + national;
+        const std::string printed = DecodeLomNumber(number);
+        const std::size_t expected = IsDigits(printed) ? 0 : printed.size();
+        ASSERT_EQ(PrintedLomLength(number), expected) << number << " " << printed;
+        printable += expected > 0;
+    }
+    EXPECT_GT(printable, 50000) << "most numbers have a printed form";
+}
