@@ -31,6 +31,16 @@ std::string Quoted(std::string_view text) {
     return "»" + std::string(text) + "«";
 }
 
+// A finding on a line of an entity.
+Finding OfEntity(std::uint32_t line, std::uint32_t column, std::uint32_t entity) {
+    Finding finding;
+    finding.line = line;
+    finding.column = column;
+    finding.hasEntity = true;
+    finding.entity = entity;
+    return finding;
+}
+
 bool IsLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
@@ -280,11 +290,8 @@ void Checker::CheckItems(std::uint32_t lineNumber, const Section& section) {
         for (std::size_t p = 0; p < 3; ++p) {
             std::uint32_t value = 0;
             if (ParseDecimal(parts[p], value)) continue;  // read as the reader reads it
-            Finding finding;
-            finding.line = lineNumber;
-            finding.column = static_cast<std::uint32_t>(9 + i * 11 + starts[p]);
-            finding.hasEntity = true;
-            finding.entity = section.entity;
+            Finding finding = OfEntity(
+                lineNumber, static_cast<std::uint32_t>(9 + i * 11 + starts[p]), section.entity);
             finding.hasElement = p > 0;
             finding.element = section.fields[i].element;
             finding.found = VisibleText(Utf8(parts[p]));
@@ -305,22 +312,14 @@ void Checker::OnDefinition(std::uint32_t lineNumber, const Section& section, std
     CheckEntityNumber(lineNumber, line);
     if (section.entity == kHeaderEntity) hasHeader_ = true;
     if (dictionary_.Lookup(section.entity) == nullptr && !aded_.KnowsEntity(section.entity)) {
-        Finding finding;
-        finding.line = lineNumber;
-        finding.column = 3;
-        finding.hasEntity = true;
-        finding.entity = section.entity;
+        Finding finding = OfEntity(lineNumber, 3, section.entity);
         finding.explanation =
             "Weder Elemente.dat noch das ADED kennen diese Entität. Die Berichte nennen sie "
             "»Unbekanntes Element«.";
         Add(FindingKind::UnknownEntity, std::move(finding));
     }
     if (!definedEntities_.insert(section.entity).second) {
-        Finding finding;
-        finding.line = lineNumber;
-        finding.column = 9;
-        finding.hasEntity = true;
-        finding.entity = section.entity;
+        Finding finding = OfEntity(lineNumber, 9, section.entity);
         finding.explanation =
             "Die Entität ist schon mit anderen Feldern definiert. Die folgenden Werte werden nach "
             "dieser Definition gelesen und erscheinen in einem eigenen Abschnitt.";
@@ -436,11 +435,7 @@ void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,
                   std::to_string(checks.codeLists[j]) + " des ADED.";
     }
     if (problem.empty()) return;
-    Finding finding;
-    finding.line = lineNumber;
-    finding.column = checks.columns[j];
-    finding.hasEntity = true;
-    finding.entity = section.entity;
+    Finding finding = OfEntity(lineNumber, checks.columns[j], section.entity);
     finding.hasElement = true;
     finding.element = section.fields[j].element;
     finding.found = VisibleText(Utf8(raw));
@@ -476,11 +471,8 @@ void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std:
                checks.columns[first] + checks.layout->Length(first) <= 9 + characters) {
             ++first;
         }
-        Finding finding;
-        finding.line = lineNumber;
-        finding.column = static_cast<std::uint32_t>(9 + characters);
-        finding.hasEntity = true;
-        finding.entity = section.entity;
+        Finding finding =
+            OfEntity(lineNumber, static_cast<std::uint32_t>(9 + characters), section.entity);
         if (first < section.fields.size()) {
             finding.hasElement = true;
             finding.element = section.fields[first].element;
@@ -496,11 +488,8 @@ void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std:
         for (std::uint64_t n = 0; n < checks.characters; ++n) {
             skip += encoding_ == TextEncoding::Utf8 ? Utf8CharacterLength(values, skip) : 1;
         }
-        Finding finding;
-        finding.line = lineNumber;
-        finding.column = static_cast<std::uint32_t>(9 + checks.characters);
-        finding.hasEntity = true;
-        finding.entity = section.entity;
+        Finding finding =
+            OfEntity(lineNumber, static_cast<std::uint32_t>(9 + checks.characters), section.entity);
         finding.found = VisibleText(Utf8(values.substr(skip)));
         finding.explanation = std::to_string(characters - checks.characters) +
                               " Zeichen stehen nach dem letzten Feld der Definition. Sie "

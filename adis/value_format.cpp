@@ -1,9 +1,11 @@
 // Display text of field values by element type.
 #include "adis/value_format.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "adis/text_encoding.h"
 #include "adis/text_scan.h"
@@ -12,8 +14,15 @@
 
 namespace {
 
-constexpr char kDateSeparator = '.';
-constexpr char kTimeSeparator = ':';
+// A date yyyymmdd is shown as its characters 7-8, 5-6 and 1-4 with points between them; a time
+// hhmmss as its characters 1-2, 3-4 and 5-6 with colons. A piece beyond the end of the text is
+// empty; both separators are always shown.
+struct Pieces {
+    std::array<std::pair<std::size_t, std::size_t>, 3> ranges;  // from, to (1-based, inclusive)
+    char separator;
+};
+constexpr Pieces kDatePieces = {{{{7, 8}, {5, 6}, {1, 4}}}, '.'};
+constexpr Pieces kTimePieces = {{{{1, 2}, {3, 4}, {5, 6}}}, ':'};
 
 // Byte offset of the character with the 1-based position `pos` (text.size() when beyond).
 std::size_t OffsetOfCharacter(std::string_view text, std::size_t pos, TextEncoding encoding) {
@@ -40,6 +49,13 @@ std::string_view Characters(std::string_view text, std::size_t from, std::size_t
 std::size_t CharactersWithin(std::size_t count, std::size_t from, std::size_t to) {
     if (count < from) return 0;
     return (count < to ? count : to) - from + 1;
+}
+
+// The characters that the pieces of a text of `count` characters show, separators included.
+std::size_t PiecesWidth(const Pieces& pieces, std::size_t count) {
+    std::size_t width = pieces.ranges.size() - 1;
+    for (const auto& [from, to] : pieces.ranges) width += CharactersWithin(count, from, to);
+    return width;
 }
 
 // The layout of a decimal rendering: digits without leading zeros, split at `places`.
@@ -163,19 +179,15 @@ void AppendDisplayValue(std::string& out, TextEncoding output, ElementType type,
     const std::string_view v = TrimBlanksAndControls(raw);
     switch (type) {
         case ElementType::Date:
-            AppendConverted(out, output, Characters(v, 7, 8, input), input);
-            out.push_back(kDateSeparator);
-            AppendConverted(out, output, Characters(v, 5, 6, input), input);
-            out.push_back(kDateSeparator);
-            AppendConverted(out, output, Characters(v, 1, 4, input), input);
+        case ElementType::Time: {
+            const Pieces& pieces = type == ElementType::Date ? kDatePieces : kTimePieces;
+            for (std::size_t i = 0; i < pieces.ranges.size(); ++i) {
+                if (i > 0) out.push_back(pieces.separator);
+                const auto [from, to] = pieces.ranges[i];
+                AppendConverted(out, output, Characters(v, from, to, input), input);
+            }
             return;
-        case ElementType::Time:
-            AppendConverted(out, output, Characters(v, 1, 2, input), input);
-            out.push_back(kTimeSeparator);
-            AppendConverted(out, output, Characters(v, 3, 4, input), input);
-            out.push_back(kTimeSeparator);
-            AppendConverted(out, output, Characters(v, 5, 6, input), input);
-            return;
+        }
         case ElementType::Number:
             // A field of blanks holds no value: it is shown empty, not as a measured zero.
             if (v.empty()) return;
@@ -215,16 +227,10 @@ std::size_t DisplayWidth(ElementType type, const FieldDefinition& field, std::st
                          TextEncoding input, FormatOptions options) {
     const std::string_view v = TrimBlanksAndControls(raw);
     switch (type) {
-        case ElementType::Date: {
-            const std::size_t n = CharacterCount(v, input);
-            return CharactersWithin(n, 7, 8) + CharactersWithin(n, 5, 6) +
-                   CharactersWithin(n, 1, 4) + 2;
-        }
-        case ElementType::Time: {
-            const std::size_t n = CharacterCount(v, input);
-            return CharactersWithin(n, 1, 2) + CharactersWithin(n, 3, 4) +
-                   CharactersWithin(n, 5, 6) + 2;
-        }
+        case ElementType::Date:
+        case ElementType::Time:
+            return PiecesWidth(type == ElementType::Date ? kDatePieces : kTimePieces,
+                               CharacterCount(v, input));
         case ElementType::Number:
             if (v.empty()) return 0;
             if (IsDigits(v)) {
@@ -276,11 +282,9 @@ std::size_t MaxDisplayWidth(ElementType type, const FieldDefinition& field, Form
     const auto length = static_cast<std::size_t>(field.length > 0 ? field.length : 0);
     switch (type) {
         case ElementType::Date:
-            return CharactersWithin(length, 7, 8) + CharactersWithin(length, 5, 6) +
-                   CharactersWithin(length, 1, 4) + 2;
+            return PiecesWidth(kDatePieces, length);
         case ElementType::Time:
-            return CharactersWithin(length, 1, 2) + CharactersWithin(length, 3, 4) +
-                   CharactersWithin(length, 5, 6) + 2;
+            return PiecesWidth(kTimePieces, length);
         case ElementType::Number: {
             const std::size_t digits =
                 DecimalLayout(std::string(length, '9'), field.decimals).length;
