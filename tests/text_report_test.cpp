@@ -1,8 +1,12 @@
 // The plain-text report, byte for byte.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <unistd.h>
 
+#include <filesystem>
+#include <optional>
+
+#include "adis/adis_reader.h"
 #include "adis/conversion_error.h"
 #include "report/reports.h"
 #include "tests/test_support.h"
@@ -73,4 +77,24 @@ TEST(TextReport, ReplacesAFileWholeOrLeavesItAlone) {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
         ++entries;
     EXPECT_EQ(entries, 2) << "only bericht.txt and ordner.txt";
+}
+
+// A file that shrinks while its report is written: the report must not replace anything, and the
+// error is the one of an unreadable ADIS file.
+TEST(TextReport, AFileThatShrinksWhileItIsReportedGivesTheReadError) {
+    TempDir dir;
+    std::string adis = "DN0001000080000103100800002020\r\n";
+    for (int i = 0; i < 50000; ++i) adis += "VN000100abcde\r\n";
+    WriteBytes(dir.File("a.ads"), adis);
+    const std::optional<AdisFile> file = ReadAdisFile(dir.File("a.ads"));
+    ASSERT_TRUE(file.has_value());
+    ASSERT_EQ(::truncate(dir.File("a.ads").c_str(), 4096), 0);
+    WriteBytes(dir.File("bericht.txt"), "alt");
+    try {
+        WriteText(*file, "a.ads", dir.File("bericht.txt"));
+        ADD_FAILURE() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_STREQ(e.what(), kAdisReadErrorMessage);
+    }
+    EXPECT_EQ(ReadBytes(dir.File("bericht.txt")), "alt");
 }
