@@ -1,6 +1,9 @@
 // Escaping, title, contents and navigation links of the HTML reports.
 #include "report/html_common.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "report/report_common.h"
 
 namespace {
@@ -10,6 +13,10 @@ void Put(ReportLines& lines, std::string_view piece) {
 }
 void Put(std::string& out, std::string_view piece) {
     out.append(piece);
+}
+
+bool IsHtmlSpecial(char c) {
+    return c == '&' || c == '<' || c == '>' || c == '"';
 }
 
 // Runs without special characters go out in one piece; most texts have none at all.
@@ -52,8 +59,25 @@ void AppendHtmlEscaped(std::string& out, std::string_view text) {
 }
 
 void EscapeHtmlFrom(std::string& out, std::size_t from) {
-    const std::size_t special = out.find_first_of("&<>\"", from);
-    if (special == std::string::npos) return;
+    // Most values hold none of the four characters: a scan of eight bytes at a time finds that.
+    std::size_t special = from;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const auto hasByte = [](std::uint64_t word, char c) {
+        const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+        return ((x - kOnes) & ~x & kHigh) != 0;
+    };
+    while (out.size() - special >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, out.data() + special, 8);
+        if (hasByte(word, '&') || hasByte(word, '<') || hasByte(word, '>') ||
+            hasByte(word, '"')) {
+            break;
+        }
+        special += 8;
+    }
+    while (special < out.size() && !IsHtmlSpecial(out[special])) ++special;
+    if (special == out.size()) return;
     const std::string tail = out.substr(special);
     out.resize(special);
     AppendEscaped(out, tail);
