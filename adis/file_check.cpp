@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -49,6 +50,18 @@ int DigitsValue(std::string_view digits) {
     int value = 0;
     for (char c : digits) value = value * 10 + (c - '0');
     return value;
+}
+
+// A stored ear tag, 14 or 15 digits, that a national form prints.
+bool IsPrintableStoredEarTag(std::string_view v) {
+    if (v.size() != 14 && v.size() != 15) return false;
+    LomNumber number = 0;
+    for (char c : v) {
+        const auto d = static_cast<unsigned>(c - '0');
+        if (d > 9) return false;
+        number = number * 10 + d;
+    }
+    return PrintedLomLength(number) > 0;
 }
 
 // A value that stands for "no value": blanks, or a fill of "?".
@@ -123,6 +136,11 @@ class Checker : public ReaderListener {
 
   private:
     void Add(FindingKind kind, Finding finding);
+    // True while findings of the kind are listed (fewer than kMaxListedFindings so far).
+    bool Listing(FindingKind kind) const {
+        return result_.findings[static_cast<std::size_t>(kind)].size() < kMaxListedFindings;
+    }
+    void Count(FindingKind kind) { ++result_.counts[static_cast<std::size_t>(kind)]; }
     // The column at which a line's text that begins at `begin` stands in its physical line.
     std::uint32_t ColumnOf(std::uint64_t begin) const;
     std::string Utf8(std::string_view text) const {
@@ -167,10 +185,8 @@ std::uint32_t Checker::ColumnOf(std::uint64_t begin) const {
 void Checker::Add(FindingKind kind, Finding finding) {
     if (finding.column > 0) finding.column += lineColumn_ - 1;
     const auto k = static_cast<std::size_t>(kind);
-    ++result_.counts[k];
-    if (result_.findings[k].size() < kMaxListedFindings) {
-        result_.findings[k].push_back(std::move(finding));
-    }
+    if (Listing(kind)) result_.findings[k].push_back(std::move(finding));
+    Count(kind);
 }
 
 void Checker::OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
@@ -389,37 +405,31 @@ void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,
     const std::string_view v = TrimBlanksAndControls(raw);
     if (IsNoValue(v)) return;
     const ElementType type = checks.types[j];
-    FindingKind kind = FindingKind::InvalidNumber;
-    std::string problem;
+    // First whether the value is at fault, cheaply; the texts of a finding are made only when it
+    // is listed.
+    std::optional<FindingKind> kind;
+    int lomResult = 0;
     switch (type) {
         case ElementType::Date:
-            kind = FindingKind::InvalidDate;
-            problem = DateProblem(v);
+            if (!DateProblem(v).empty()) kind = FindingKind::InvalidDate;
             break;
         case ElementType::Time:
-            kind = FindingKind::InvalidTime;
-            problem = TimeProblem(v);
+            if (!TimeProblem(v).empty()) kind = FindingKind::InvalidTime;
             break;
         case ElementType::Number:
-            if (!IsDigits(v)) {
-                kind = FindingKind::InvalidNumber;
-                problem = "Das Feld enthält andere Zeichen als Ziffern.";
-            }
+            if (!IsDigits(v)) kind = FindingKind::InvalidNumber;
             break;
         case ElementType::Bull:
             // Herdbook and Interbull numbers are text; only a numeric element must be a number.
-            if (checks.numeric[j] && !IsBullNumber(v)) {
-                kind = FindingKind::InvalidBullNumber;
-                problem = "Die Stiernummer ist keine Zahl.";
-            }
+            if (checks.numeric[j] && !IsBullNumber(v)) kind = FindingKind::InvalidBullNumber;
             break;
         case ElementType::EarTag: {
+            // The stored form is accepted exactly when a national form prints it; only other
+            // texts need the whole codec (and a rejected one its message).
+            if (IsPrintableStoredEarTag(v)) break;
             LomNumber number = 0;
-            const int code = EncodeLom(Utf8(v), number);
-            if (code < 0) {
-                kind = FindingKind::InvalidEarTag;
-                problem = std::string(LomMessage(static_cast<LomResult>(code)));
-            }
+            lomResult = EncodeLom(Utf8(v), number);
+            if (lomResult < 0) kind = FindingKind::InvalidEarTag;
             break;
         }
         case ElementType::Text:
@@ -428,13 +438,37 @@ void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,
         case ElementType::Farm:
             break;
     }
-    if (problem.empty() && checks.codeLists[j] != 0 &&
-        !aded_.Meaning(checks.codeLists[j], Utf8(v))) {
+    if (!kind && checks.codeLists[j] != 0 &&
+        !aded_.Meaning(checks.codeLists[j], IsAscii(v) ? std::string(v) : Utf8(v))) {
         kind = FindingKind::UnknownCode;
-        problem = "Der Code " + Quoted(Utf8(v)) + " steht nicht in der Codeliste " +
-                  std::to_string(checks.codeLists[j]) + " des ADED.";
     }
-    if (problem.empty()) return;
+    if (!kind) return;
+    if (!Listing(*kind)) {
+        Count(*kind);
+        return;
+    }
+    std::string problem;
+    switch (*kind) {
+        case FindingKind::InvalidDate:
+            problem = DateProblem(v);
+            break;
+        case FindingKind::InvalidTime:
+            problem = TimeProblem(v);
+            break;
+        case FindingKind::InvalidNumber:
+            problem = "Das Feld enthält andere Zeichen als Ziffern.";
+            break;
+        case FindingKind::InvalidBullNumber:
+            problem = "Die Stiernummer ist keine Zahl.";
+            break;
+        case FindingKind::InvalidEarTag:
+            problem = std::string(LomMessage(static_cast<LomResult>(lomResult)));
+            break;
+        default:
+            problem = "Der Code " + Quoted(Utf8(v)) + " steht nicht in der Codeliste " +
+                      std::to_string(checks.codeLists[j]) + " des ADED.";
+            break;
+    }
     Finding finding = OfEntity(lineNumber, checks.columns[j], section.entity);
     finding.hasElement = true;
     finding.element = section.fields[j].element;
@@ -443,7 +477,7 @@ void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,
     AppendDisplayValue(shown, TextEncoding::Utf8, type, section.fields[j], raw, encoding_);
     finding.explanation =
         problem + " Die Berichte zeigen " + Quoted(TrimBlanksAndControls(shown)) + ".";
-    Add(kind, std::move(finding));
+    Add(*kind, std::move(finding));
 }
 
 void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
