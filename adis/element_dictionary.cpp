@@ -73,7 +73,7 @@ void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
         ++lineNumber;
         const std::string_view number = line.substr(0, 6);
         std::uint32_t value = 0;
-        if (!ParseDecimal(number, value)) {
+        if (!ParseColumnInteger(number, value)) {
             into.Add(Element{});
             throw ConversionError("Fehler in der Datei \"" + fileName + "\", Zeile " +
                                   std::to_string(lineNumber) + ": \"" + DecodeWindows1252(line) +
@@ -84,7 +84,7 @@ void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
         element.type = line.size() > 6 ? ElementTypeOfLetter(line[6]) : ElementType::Text;
         if (element.type == ElementType::Code) {
             std::uint32_t codeSet = 0;
-            if (line.size() > 7 && ParseDecimal(line.substr(7, 2), codeSet)) {
+            if (line.size() > 7 && ParseColumnInteger(line.substr(7, 2), codeSet)) {
                 element.codeSet = static_cast<std::int32_t>(codeSet);
             }
         }
