@@ -81,7 +81,8 @@ class ElementDictionary {
 bool ReadElementDictionary(const std::string& folder, ElementDictionary& into);
 
 // Parses the bytes of a dictionary file into `into` (emptied first). `fileName` names the file in
-// the error message. Throws ConversionError for a bad line; the lines before it stay loaded.
+// the error message. Throws ConversionError for a bad line, quoting at most its first 80
+// characters with control characters shown as \xNN; the lines before it stay loaded.
 void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
                             ElementDictionary& into);
 

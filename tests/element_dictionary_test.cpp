@@ -86,6 +86,10 @@ TEST(ElementDictionary, ABadLineIsAnErrorNamingItsNumberAndText) {
         {"-00001A  a\r\n", "Zeile 1:"},
         {" +0001A  a\r\n", "Zeile 1:"},
         {"00 001A  a\r\n", "Zeile 1:"},
+        // Control characters and the bytes that Windows-1252 leaves undefined are shown, not
+        // passed on to a terminal.
+        {"\x1B[2J\a\x7F\x81 K\xE4lber\tx\r\n",
+         "Zeile 1: \"\\x1B[2J\\x07\\x7F\\x81 Kälber\\x09x\" beginnt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -98,6 +102,19 @@ TEST(ElementDictionary, ABadLineIsAnErrorNamingItsNumberAndText) {
             EXPECT_NE(message.find("/opt/hofblick/Elemente.dat"), std::string::npos) << message;
             EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         }
+    }
+}
+
+TEST(ElementDictionary, AVeryLongBadLineIsQuotedByItsStart) {
+    const std::string line = "X" + std::string(79, 'b') + std::string(10u << 20, 'c');
+    ElementDictionary d;
+    try {
+        ParseElementDictionary(line + "\r\n", "Elemente.dat", d);
+        FAIL() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(std::string(e.what()), "Fehler in der Datei \"Elemente.dat\", Zeile 1: \"" +
+                                             line.substr(0, 80) +
+                                             "…\" beginnt nicht mit einer Elementnummer.");
     }
 }
 
