@@ -120,6 +120,18 @@ TEST(ExcelReport, CellMapAsAReaderSeesIt) {
     }
 }
 
+// xlrd refuses a whole workbook over one of these bytes; the labels carry "?" instead.
+TEST(ExcelReport, BytesTheCodePageLeavesUndefinedBecomeQuestionMarks) {
+    const AdisFile file =
+        AdisOf({"DN00001100000011060", "VN000011\u0081\u008D\u008F\u0090\u009DX"});
+    TempDir dir;
+    WriteExcel(file, "milch\u0090.ads", dir.File("bericht.xls"));
+    std::vector<XlsCell> cells;
+    ASSERT_TRUE(ReadXlsCells(dir.File("bericht.xls"), cells));
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells.back(), (XlsCell{10, 2, "?????X"}));
+}
+
 TEST(ExcelReport, SmallReportMatchesGolden) {
     const AdisFile file = AdisOf({
         "DN8000050090000115000900002080",
