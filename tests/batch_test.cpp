@@ -2,12 +2,21 @@
 // program run end to end without a display.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "app/batch_conversion.h"
 #include "app/command_line.h"
@@ -402,4 +411,57 @@ TEST_F(Batch, TheProgramConvertsWithoutADisplay) {
         << output;
     ::unsetenv("QT_QPA_PLATFORM");
 #endif
+}
+
+// The program ended by a signal while it writes its report leaves no temporary file, and an
+// earlier report as it was.
+TEST(BatchTargets, AConversionEndedByASignalLeavesNothingBehind) {
+    TempDir dir;
+    const std::string input = dir.File("gross.ads");
+    ASSERT_EQ(std::system(("'" + std::string(HOFBLICK_MAKE_ADIS) + "' 40 '" + input + "' 1 '" +
+                           SourcePath("data/Elemente.dat") + "' >/dev/null")
+                              .c_str()),
+              0);
+    const std::string out = dir.File("ziel");
+    for (const int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove_all(out);
+        fs::create_directory(out);
+        const std::string target = out + "/bericht.txt";
+        WriteBytes(target, "alt");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            const std::string in = "/INFILE=" + input;
+            const std::string outfile = "/OUTFILE=" + target;
+            ::execl(HOFBLICK_EXE, HOFBLICK_EXE, "/BATCH", in.c_str(), outfile.c_str(),
+                    "/OUTPUT=TEXT", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Until the program has a file of the target's folder open: it writes the report.
+        const std::string fds = "/proc/" + std::to_string(child) + "/fd";
+        bool writing = false;
+        while (!writing) {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(fds, ec)) {
+                const std::string link = fs::read_symlink(entry.path(), ec).string();
+                writing = writing || link.rfind(out + "/", 0) == 0;
+            }
+            if (writing || ::waitpid(child, nullptr, WNOHANG) != 0) break;
+            ::usleep(1000);
+        }
+        ASSERT_TRUE(writing) << "the program ended before it wrote; a larger input is needed";
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(out)) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"bericht.txt"});
+        EXPECT_EQ(ReadBytes(target), "alt");
+    }
 }
