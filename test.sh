@@ -35,7 +35,7 @@ for fuzzer in "$HOFBLICK_ROOT"/build-fuzz/fuzz/*_fuzz; do
     work=$(mktemp -d)
     mkdir -p "$HOFBLICK_ROOT/fuzz/out"
     echo "-- $name"
-    "$fuzzer" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
+    "$fuzzer" -max_total_time="$FUZZ_SECONDS" -max_len=65536 -print_final_stats=1 \
         -artifact_prefix="$HOFBLICK_ROOT/fuzz/out/$name-" \
         "$work" "$HOFBLICK_ROOT/fuzz/corpus/$name" 2>&1 | tail -n 12
     rm -rf "$work"

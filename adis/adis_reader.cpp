@@ -49,17 +49,18 @@ bool IsKindLetter(char letter) {
     return letter == 'D' || letter == 'V' || letter == 'C' || letter == 'E' || letter == 'Z';
 }
 
-// The whole 11-character items of a definition's data. Digits are single bytes in both
-// encodings; an item with a wider character has no number where that character stands.
+// The whole 11-character items of a definition's data. Digits and blanks are single bytes in both
+// encodings; an item with a wider character has no number where that character stands. Numbers
+// may be padded with blanks on the left (" 8"), as some software writes its field lengths.
 std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEncoding encoding) {
     std::vector<FieldDefinition> items;
     if (encoding == TextEncoding::Windows1252 || IsAscii(data)) {
         items.resize(data.size() / 11);
         for (std::size_t i = 0; i < items.size(); ++i) {
             const std::string_view item = data.substr(i * 11, 11);
-            items[i].element = DecimalOrZero(item.substr(2, 6));
-            items[i].length = static_cast<std::int32_t>(DecimalOrZero(item.substr(8, 2)));
-            items[i].decimals = static_cast<std::int32_t>(DecimalOrZero(item.substr(10, 1)));
+            items[i].element = ColumnIntegerOrZero(item.substr(2, 6));
+            items[i].length = static_cast<std::int32_t>(ColumnIntegerOrZero(item.substr(8, 2)));
+            items[i].decimals = static_cast<std::int32_t>(ColumnIntegerOrZero(item.substr(10, 1)));
         }
         return items;
     }
@@ -78,9 +79,9 @@ std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEnc
         const std::string_view length = take(2);
         const std::string_view decimals = take(1);
         if (decimals.empty()) break;  // not a whole item
-        items.push_back(FieldDefinition{DecimalOrZero(element),
-                                        static_cast<std::int32_t>(DecimalOrZero(length)),
-                                        static_cast<std::int32_t>(DecimalOrZero(decimals))});
+        items.push_back(FieldDefinition{ColumnIntegerOrZero(element),
+                                        static_cast<std::int32_t>(ColumnIntegerOrZero(length)),
+                                        static_cast<std::int32_t>(ColumnIntegerOrZero(decimals))});
     }
     return items;
 }
@@ -236,9 +237,10 @@ void Reader::CompleteLine(const char* begin, const char* end) {
                 IsKindLetter(*begin) ? BadLineReason::UnknownStatus : BadLineReason::UnknownKind);
         return;
     }
-    // Digits are single bytes in both encodings, so columns 3 to 8 of a number are bytes 2 to 7.
+    // Digits and blanks are single bytes in both encodings, so columns 3 to 8 of a number are
+    // bytes 2 to 7.
     const std::string_view line(begin, length);
-    const std::uint32_t entity = DecimalOrZero(line.substr(2, 6));
+    const std::uint32_t entity = ColumnIntegerOrZero(line.substr(2, 6));
     switch (*begin) {
         case 'D': {
             const char* data = DataStart(begin, end, file_.encoding);

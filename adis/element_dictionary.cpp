@@ -61,6 +61,33 @@ ElementType ElementTypeOfLetter(char letter) {
     }
 }
 
+namespace {
+
+// Bad lines are quoted with at most this many characters.
+constexpr std::size_t kQuotedCharacters = 80;
+
+// The start of a bad line as its message quotes it: at most its first 80 characters, "…" when
+// there are more, and every control character (and every byte that Windows-1252 leaves
+// undefined) written as \xNN, so that no byte of the file reaches a terminal raw.
+std::string QuotedLine(std::string_view line) {
+    std::string quoted;
+    for (const char c : line.substr(0, kQuotedCharacters)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || IsUndefinedWindows1252(byte)) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            quoted += "\\x";
+            quoted += kHex[byte >> 4];
+            quoted += kHex[byte & 0xF];
+        } else {
+            AppendDecodedWindows1252(quoted, std::string_view(&c, 1));
+        }
+    }
+    if (line.size() > kQuotedCharacters) quoted += "…";
+    return quoted;
+}
+
+}  // namespace
+
 void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
                             ElementDictionary& into) {
     into.Clear();
@@ -73,10 +100,10 @@ void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
         ++lineNumber;
         const std::string_view number = line.substr(0, 6);
         std::uint32_t value = 0;
-        if (!ParseDecimal(number, value)) {
+        if (!ParseColumnInteger(number, value)) {
             into.Add(Element{});
             throw ConversionError("Fehler in der Datei \"" + fileName + "\", Zeile " +
-                                  std::to_string(lineNumber) + ": \"" + DecodeWindows1252(line) +
+                                  std::to_string(lineNumber) + ": \"" + QuotedLine(line) +
                                   "\" beginnt nicht mit einer Elementnummer.");
         }
         Element element;
@@ -84,7 +111,7 @@ void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
         element.type = line.size() > 6 ? ElementTypeOfLetter(line[6]) : ElementType::Text;
         if (element.type == ElementType::Code) {
             std::uint32_t codeSet = 0;
-            if (line.size() > 7 && ParseDecimal(line.substr(7, 2), codeSet)) {
+            if (line.size() > 7 && ParseColumnInteger(line.substr(7, 2), codeSet)) {
                 element.codeSet = static_cast<std::int32_t>(codeSet);
             }
         }

@@ -3,9 +3,9 @@
 // describes values.
 //
 // Elemente.dat, one element per line (Windows-1252, CR LF or LF, Ctrl-Z ends the file):
-//   columns 1-6   element number, decimal digits
+//   columns 1-6   element number, decimal digits (blanks allowed on the left)
 //   column  7     type letter A D N Z C H S B M (anything else: text)
-//   columns 8-9   code-set number, read for type C only
+//   columns 8-9   code-set number, read for type C only (blanks allowed on the left)
 //   column  10-   description, unchanged
 #pragma once
 
@@ -81,7 +81,8 @@ class ElementDictionary {
 bool ReadElementDictionary(const std::string& folder, ElementDictionary& into);
 
 // Parses the bytes of a dictionary file into `into` (emptied first). `fileName` names the file in
-// the error message. Throws ConversionError for a bad line; the lines before it stay loaded.
+// the error message. Throws ConversionError for a bad line, quoting at most its first 80
+// characters with control characters shown as \xNN; the lines before it stay loaded.
 void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
                             ElementDictionary& into);
 

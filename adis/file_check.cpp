@@ -199,7 +199,7 @@ void Checker::OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint
     finding.found = VisibleText(Utf8(line));
     if (line.size() >= 8 && (reason == BadLineReason::NoDefinition)) {
         finding.hasEntity = true;
-        finding.entity = DecimalOrZero(line.substr(2, 6));
+        finding.entity = ColumnIntegerOrZero(line.substr(2, 6));
     }
     FindingKind kind = FindingKind::UnknownKind;
     switch (reason) {
@@ -262,7 +262,9 @@ void Checker::OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint
 
 void Checker::CheckEntityNumber(std::uint32_t lineNumber, std::string_view line) {
     const std::string_view number = line.substr(2, 6);
-    if (number.size() == 6 && IsDigits(number)) return;
+    // Six digits, or a number padded with blanks on the left to six columns.
+    std::uint32_t value = 0;
+    if (number.size() == 6 && ParseColumnInteger(number, value)) return;
     Finding finding;
     finding.line = lineNumber;
     finding.column = 3;
@@ -270,7 +272,7 @@ void Checker::CheckEntityNumber(std::uint32_t lineNumber, std::string_view line)
     finding.explanation =
         "Die Spalten 3 bis 8 sind keine sechsstellige Zahl. Die Zeile wird als "
         "Entität " +
-        std::to_string(DecimalOrZero(number)) + " gelesen.";
+        std::to_string(ColumnIntegerOrZero(number)) + " gelesen.";
     Add(FindingKind::EntityNotNumber, std::move(finding));
 }
 
@@ -305,7 +307,7 @@ void Checker::CheckItems(std::uint32_t lineNumber, const Section& section) {
             "das Feld wird ohne Nachkommastellen gelesen."};
         for (std::size_t p = 0; p < 3; ++p) {
             std::uint32_t value = 0;
-            if (ParseDecimal(parts[p], value)) continue;  // read as the reader reads it
+            if (ParseColumnInteger(parts[p], value)) continue;  // read as the reader reads it
             Finding finding = OfEntity(
                 lineNumber, static_cast<std::uint32_t>(9 + i * 11 + starts[p]), section.entity);
             finding.hasElement = p > 0;

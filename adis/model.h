@@ -75,6 +75,7 @@ class AdisFile {
     std::string_view Bytes() const { return bytes_ ? bytes_->View() : std::string_view(); }
     // The object that holds the bytes (for a damage check after reading them).
     const InputBytes* Storage() const { return bytes_.get(); }
+    std::shared_ptr<const InputBytes> SharedStorage() const { return bytes_; }
 
     bool empty() const { return sections.empty(); }
     // The number of value lines of all sections.

@@ -201,3 +201,13 @@ std::string_view CodePointPrefix(std::string_view utf8, std::size_t count) {
     }
     return utf8.substr(0, i);
 }
+
+bool IsUndefinedWindows1252(unsigned char byte) {
+    return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+}
+
+void ReplaceUndefinedWindows1252(std::string& bytes) {
+    for (char& c : bytes) {
+        if (IsUndefinedWindows1252(static_cast<unsigned char>(c))) c = '?';
+    }
+}

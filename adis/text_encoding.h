@@ -19,6 +19,12 @@ std::string DecodeWindows1252(std::string_view bytes);
 void AppendEncodedWindows1252(std::string& out, std::string_view utf8);
 std::string EncodeWindows1252(std::string_view utf8);
 
+// True for the five bytes that Windows-1252 leaves undefined: 0x81, 0x8D, 0x8F, 0x90 and 0x9D.
+bool IsUndefinedWindows1252(unsigned char byte);
+
+// Replaces each of those five bytes in Windows-1252 text by "?", for readers that refuse them.
+void ReplaceUndefinedWindows1252(std::string& bytes);
+
 // True when every byte is below 0x80 (the text is the same in UTF-8 and Windows-1252).
 bool IsAscii(std::string_view text);
 

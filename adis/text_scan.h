@@ -48,8 +48,16 @@ inline bool ParseDecimal(std::string_view text, std::uint32_t& value) {
     return true;
 }
 
-// The value of ParseDecimal, or 0 when the text is not an integer.
-inline std::uint32_t DecimalOrZero(std::string_view text) {
+// Reads an integer from fixed columns: blanks, then one or more decimal digits, as the classic
+// integer conversion does (" 8" reads as 8). False for a field of blanks alone, for trailing
+// blanks, signs and any other character, and for values beyond 32 bits.
+inline bool ParseColumnInteger(std::string_view text, std::uint32_t& value) {
+    const std::size_t digits = text.find_first_not_of(' ');
+    return digits != std::string_view::npos && ParseDecimal(text.substr(digits), value);
+}
+
+// The value of ParseColumnInteger, or 0 when the columns hold no integer.
+inline std::uint32_t ColumnIntegerOrZero(std::string_view text) {
     std::uint32_t v = 0;
-    return ParseDecimal(text, v) ? v : 0;
+    return ParseColumnInteger(text, v) ? v : 0;
 }

@@ -15,23 +15,32 @@
 #include "report/check_report.h"
 #include "report/reports.h"
 
-bool OutputIsAdisFile(const std::string& adisFileName, ReportKind kind,
-                      const std::string& outputFileName) {
+bool OutputIsFolder(ReportKind kind, const std::string& outputFileName) {
+    if (!outputFileName.empty() && outputFileName.back() == '/') return true;
+    std::error_code ec;
+    return std::filesystem::is_directory(outputFileName, ec) ||
+           std::filesystem::is_directory(ReportFileName(kind, outputFileName), ec);
+}
+
+bool OutputIsFile(const std::string& fileName, ReportKind kind, const std::string& outputFileName) {
     std::error_code ec;
     const bool same =
-        std::filesystem::equivalent(adisFileName, ReportFileName(kind, outputFileName), ec);
+        std::filesystem::equivalent(fileName, ReportFileName(kind, outputFileName), ec);
     return !ec && same;
 }
 
 ConversionCheck CheckConversion(const std::string& programFolder, const std::string& adisFileName,
                                 ReportKind kind, const std::string& outputFileName) {
     if (!FileExists(adisFileName)) return ConversionCheck::AdisFileMissing;
-    if (!FileExists(FindFileIgnoringCase(programFolder, "elemente.dat"))) {
-        return ConversionCheck::DictionaryMissing;
-    }
+    const std::string dictionary = FindFileIgnoringCase(programFolder, "elemente.dat");
+    if (!FileExists(dictionary)) return ConversionCheck::DictionaryMissing;
     if (outputFileName.empty()) return ConversionCheck::OutputFileMissing;
-    if (OutputIsAdisFile(adisFileName, kind, outputFileName)) {
+    if (OutputIsFolder(kind, outputFileName)) return ConversionCheck::OutputIsFolder;
+    if (OutputIsFile(adisFileName, kind, outputFileName)) {
         return ConversionCheck::OutputIsAdisFile;
+    }
+    if (OutputIsFile(dictionary, kind, outputFileName)) {
+        return ConversionCheck::OutputIsDictionary;
     }
     return ConversionCheck::Passed;
 }
@@ -46,8 +55,12 @@ std::string_view MessageOf(ConversionCheck check) {
             return kMsgDictionaryMissing;
         case ConversionCheck::OutputFileMissing:
             return kMsgOutputFileMissing;
+        case ConversionCheck::OutputIsFolder:
+            return kMsgOutputIsFolder;
         case ConversionCheck::OutputIsAdisFile:
             return kMsgOutputIsInput;
+        case ConversionCheck::OutputIsDictionary:
+            return kMsgOutputIsDictionary;
     }
     return {};
 }

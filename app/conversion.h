@@ -28,6 +28,13 @@ inline constexpr std::string_view kMsgAdisUnreadable =
 // Writing the report over the ADIS file it is made from would destroy the input.
 inline constexpr std::string_view kMsgOutputIsInput =
     "Die Ausgabe-Datei ist die ADIS-Datei selbst.\rBitte geben Sie eine andere Ausgabe-Datei an.";
+// A folder cannot take a report; "somefolder/" would give a hidden ".XLS" in it.
+inline constexpr std::string_view kMsgOutputIsFolder =
+    "Die Ausgabe-Datei ist ein Ordner.\rBitte geben Sie den Namen einer Datei an.";
+// Writing the report over the element dictionary would make every later conversion fail.
+inline constexpr std::string_view kMsgOutputIsDictionary =
+    "Die Ausgabe-Datei ist das Element-Verzeichnis Elemente.dat.\rBitte geben Sie eine andere "
+    "Ausgabe-Datei an.";
 inline constexpr std::string_view kMsgOutOfMemory =
     "Für diese Umwandlung reicht der Arbeitsspeicher nicht aus.";
 inline constexpr std::string_view kMsgUnexpectedError = "Unerwarteter Fehler: ";
@@ -36,10 +43,12 @@ inline constexpr std::string_view kMsgUnexpectedError = "Unerwarteter Fehler: ";
 // ends the conversion with its message, before anything is read or written.
 enum class ConversionCheck {
     Passed,
-    AdisFileMissing,    // no file of the ADIS file name (an empty name included)
-    DictionaryMissing,  // no Elemente.dat (in any letter case) in the program folder
-    OutputFileMissing,  // the output name is empty
-    OutputIsAdisFile,   // the report would be written over the ADIS file itself
+    AdisFileMissing,     // no file of the ADIS file name (an empty name included)
+    DictionaryMissing,   // no Elemente.dat (in any letter case) in the program folder
+    OutputFileMissing,   // the output name is empty
+    OutputIsFolder,      // the output name ends in "/" or names a folder
+    OutputIsAdisFile,    // the report would be written over the ADIS file itself
+    OutputIsDictionary,  // the report would be written over the Elemente.dat in use
 };
 
 // Runs the checks in their order and returns the first that fails, or Passed.
@@ -49,10 +58,13 @@ ConversionCheck CheckConversion(const std::string& programFolder, const std::str
 // The message of a failed check (empty for Passed).
 std::string_view MessageOf(ConversionCheck check);
 
-// True when the report of `kind` would be written over the ADIS file itself (both names lead to
-// one existing file).
-bool OutputIsAdisFile(const std::string& adisFileName, ReportKind kind,
-                      const std::string& outputFileName);
+// True when the output name ends in "/" or names a folder, as typed or as the report of `kind`
+// would be saved.
+bool OutputIsFolder(ReportKind kind, const std::string& outputFileName);
+
+// True when the report of `kind` would be written over the file `fileName` (both names lead to
+// one existing file, by any path).
+bool OutputIsFile(const std::string& fileName, ReportKind kind, const std::string& outputFileName);
 
 // Loads the dictionary, reads the ADIS file with formatted values and decoded ear tags, and hands
 // the model to the writer of `kind`; the check report checks the file against the dictionary and

@@ -2,12 +2,8 @@
 // bytes, its runs must point at the lines they stand for, and every field must format with the
 // width that is measured without formatting it. The bytes lie at the very end of mapped memory,
 // so a read beyond them faults at once.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include "adis/adis_reader.h"
@@ -15,6 +11,7 @@
 #include "adis/field_cutter.h"
 #include "adis/text_encoding.h"
 #include "adis/value_format.h"
+#include "fuzz/guarded_buffer.h"
 #include "fuzz/reference_reader.h"
 
 namespace {
@@ -22,32 +19,6 @@ namespace {
 void Check(bool condition) {
     if (!condition) std::abort();
 }
-
-// Memory whose last readable byte is followed by an inaccessible page.
-class GuardedBuffer {
-  public:
-    explicit GuardedBuffer(std::size_t capacity) {
-        page_ = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        size_ = (capacity + page_ - 1) / page_ * page_;
-        void* p = ::mmap(nullptr, size_ + page_, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        Check(p != MAP_FAILED);
-        base_ = static_cast<char*>(p);
-        Check(::mprotect(base_ + size_, page_, PROT_NONE) == 0);
-    }
-    // The bytes copied to the end of the readable part.
-    std::string_view Place(std::string_view bytes) {
-        Check(bytes.size() <= size_);
-        char* at = base_ + size_ - bytes.size();
-        if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
-        return {at, bytes.size()};
-    }
-
-  private:
-    char* base_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t page_ = 0;
-};
 
 void CheckRuns(const AdisFile& file) {
     const std::string_view bytes = file.Bytes();

@@ -1,5 +1,6 @@
-// Arbitrary bytes through the dictionary loader: it either loads or raises its conversion error,
-// and every look-up finds the first entry of its number.
+// Arbitrary bytes through the dictionary loader: it either loads or raises its conversion error
+// (a short message without control characters), and every look-up finds the first entry of its
+// number.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -12,7 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ElementDictionary dictionary;
     try {
         ParseElementDictionary(bytes, "Elemente.dat", dictionary);
-    } catch (const ConversionError&) {
+    } catch (const ConversionError& e) {
+        // The message quotes a bad line by its start, with its control characters shown.
+        const std::string_view message = e.what();
+        if (message.size() > 600) std::abort();
+        for (const char c : message) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) std::abort();
+        }
     }
     for (std::size_t i = 0; i < dictionary.size(); ++i) {
         const int first = dictionary.Find(dictionary[i].number);

@@ -73,7 +73,9 @@ inline std::string Join(const std::vector<std::string>& chars, std::size_t from,
     return out;
 }
 
-inline std::uint32_t IntegerOrZero(const std::string& text) {
+// The integer of fixed columns: blanks, then digits; 0 for anything else.
+inline std::uint32_t IntegerOrZero(std::string text) {
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
     if (text.empty() || text.size() > 9) return 0;
     std::uint32_t value = 0;
     for (char c : text) {

@@ -222,7 +222,10 @@ std::string BiffWriter::Version() const {
 }
 
 std::string BiffWriter::RecordText(std::string_view text) {
-    return EncodeWindows1252(CodePointPrefix(text, kMaxTextLength));
+    std::string bytes = EncodeWindows1252(CodePointPrefix(text, kMaxTextLength));
+    // Readers refuse a whole workbook over one byte that the code page leaves undefined.
+    ReplaceUndefinedWindows1252(bytes);
+    return bytes;
 }
 
 void BiffWriter::WritePageText(std::uint16_t recordType, std::string_view value) {

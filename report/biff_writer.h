@@ -4,7 +4,8 @@
 // The file is BOF, DIMENSIONS, CODEPAGE, FONT 0 and XF 0, then the records in the order the caller
 // writes them, then EOF. BOF and DIMENSIONS follow the selected version; every cell record has the
 // BIFF2 cell layout (16-bit row and column, three attribute bytes) whatever the version. All
-// numbers are little-endian. Texts are UTF-8 inside and written as Windows-1252 bytes.
+// numbers are little-endian. Texts are UTF-8 inside and written as Windows-1252 bytes; a character
+// the code page lacks, and one of the five bytes it leaves undefined, is written as "?".
 //
 // The cell cursor counts rows 1 to 65535 and columns 1 to 256; every cell goes to the cursor, which
 // then moves as MoveAfterEnter (a CursorMove) says.
@@ -199,7 +200,8 @@ class BiffWriter {
     void AppendByte(std::uint8_t value);
     void AppendWord(std::uint16_t value);
     void AppendDouble(double value);
-    // The text bytes (at most 255 characters, Windows-1252) of a LABEL, HEADER or FOOTER.
+    // The text bytes (at most 255 characters, Windows-1252, "?" for the five bytes the code page
+    // leaves undefined) of a LABEL, HEADER or FOOTER.
     static std::string RecordText(std::string_view text);
     void WritePageText(std::uint16_t recordType, std::string_view value);
     // Record header, cell position (then the cursor moves) and attributes of a cell record.

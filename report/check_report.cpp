@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "adis/conversion_error.h"
 #include "report/html_common.h"
 #include "report/output_file.h"
 #include "report/report_common.h"
@@ -139,6 +140,17 @@ std::string CheckReportPage(const FileCheck& check, const ElementDictionary& dic
     }
     page << "</body>\n</html>\n";
     return std::move(page.Bytes());
+}
+
+void WriteCheckReportOfFile(const ReportInput& input, const std::string& outputFileName) {
+    if (input.aded == nullptr) {
+        throw ConversionError("Die Datei ADED.dat ist nicht vorhanden!");
+    }
+    const std::shared_ptr<const InputBytes> bytes = input.file.SharedStorage();
+    if (!bytes) throw ConversionError(kAdisReadErrorMessage);
+    const FileCheck check = CheckAdisBytes(bytes, input.dictionary, *input.aded, input.progress);
+    ThrowIfInputDamaged(input.file);
+    WriteCheckReport(check, input.dictionary, input.inputFileName, outputFileName);
 }
 
 void WriteCheckReport(const FileCheck& check, const ElementDictionary& dictionary,

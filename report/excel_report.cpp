@@ -29,7 +29,8 @@ constexpr std::uint64_t kMaxFields = BiffWriter::kMaxColumns - 1;
 constexpr std::string_view kAdviceOtherReport = "Bitte wählen Sie den Text- oder HTML-Bericht.";
 
 // The last row that holds a cell: "Inhalt", one contents row per section and an empty row, then
-// per section 6 rows plus one per value line, with two empty rows between blocks.
+// per section 6 rows plus one per value line, with two empty rows between blocks. That is the row
+// of the last value line, or of the heads of a last section without values.
 std::uint64_t RowsNeeded(const AdisFile& file) {
     if (file.empty()) return 1;
     std::uint64_t rows = file.size();
@@ -83,20 +84,26 @@ void WriteSectionBlock(BiffWriter& writer, const ReportInput& input, const Secti
     WriteCell(writer, "Beschreibung:");
     WriteCell(writer, ElementDescription(dictionary, section.entity));
 
-    // Field heads: the number above the description, one column per field.
+    // Field heads: the number above the description, one column per field. Each head is placed
+    // by its row and column: on the sheet's last row the cursor cannot move below "Status" (it
+    // wraps to row 1), so it must not lead the way.
     NextRow(writer, 3);
+    const int headRow = writer.Row();
     writer.SetMoveAfterEnter(CursorMove::Down);
     WriteCell(writer, "Status");
     std::vector<ElementType> types;
+    int column = 1;
     for (const FieldDefinition& field : section.fields) {
-        writer.SetRow(writer.Row() - 2);
-        writer.SetColumn(writer.Column() + 1);
+        ++column;
+        writer.SetRow(headRow - 1);
+        writer.SetColumn(column);
         WriteCell(writer, NumberText(field.element));
         WriteCell(writer, FieldDescription(dictionary, field.element));
         types.push_back(dictionary.TypeOf(field.element));
     }
 
     writer.SetMoveAfterEnter(CursorMove::Right);
+    writer.SetRow(headRow + 1);
     writer.SetColumn(1);
     FieldCutter cutter(section, input.file.encoding);
     std::string value;

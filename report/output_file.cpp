@@ -1,100 +1,49 @@
-// Output files via a temporary file in the same folder and one rename.
+// Output files: the buffering and the report lines; the system's side is in OutputTarget.
 #include "report/output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <vector>
 
 #include "adis/conversion_error.h"
 #include "adis/system_errors.h"
 #include "adis/text_encoding.h"
+#include "report/output_target.h"
 
 namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-mode_t DefaultFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-}
-
 }  // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
-    const std::string folder = FolderOf(path_);
-    std::string name = path_.substr(folder.size());
-    if (name.empty()) Fail("erstellt", EISDIR);
-    // A hidden temporary file beside the target, so that the rename stays within one file system.
-    std::string pattern = folder + "." + name + ".XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    fd_ = ::mkstemp(buf.data());
-    if (fd_ < 0) Fail("erstellt", errno);
-    tempPath_.assign(buf.data());
-    ::fchmod(fd_, DefaultFileMode());
+void ThrowOutputError(const std::string& path, const char* what, int errorNumber) {
+    throw ConversionError("Datei \"" + path + "\" kann nicht " + what + " werden. " +
+                          GermanSystemReason(errorNumber));
+}
+
+OutputFile::OutputFile(std::string path, Temporary temporary)
+    : path_(std::move(path)), target_(OutputTarget::Open(path_, temporary)) {
     buffer_.reserve(kBlock);
 }
 
-OutputFile::~OutputFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
-}
-
-void OutputFile::Fail(const char* what, int err) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
-    tempPath_.clear();
-    throw ConversionError("Datei \"" + path_ + "\" kann nicht " + what + " werden. " +
-                          GermanSystemReason(err));
-}
+OutputFile::~OutputFile() = default;
 
 void OutputFile::Write(std::string_view bytes) {
     if (buffer_.size() + bytes.size() > kBlock) Flush();
     if (bytes.size() >= kBlock) {
-        WriteOut(bytes);
+        target_->Write(bytes);
     } else {
         buffer_.append(bytes);
     }
 }
 
 void OutputFile::Flush() {
-    WriteOut(buffer_);
+    target_->Write(buffer_);
     buffer_.clear();
-}
-
-void OutputFile::WriteOut(std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail("geschrieben", errno);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
 }
 
 void OutputFile::Commit() {
     Flush();
     if (commitCheck_) commitCheck_();
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) Fail("geschrieben", errno);
-    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) Fail("erstellt", errno);
-    tempPath_.clear();
+    target_->Commit();
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes,

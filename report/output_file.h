@@ -1,42 +1,59 @@
 // Output files written whole or not at all.
 //
-// Bytes go to a temporary file in the target's folder; Commit renames it over the target. Until
-// then an existing target stays as it was, and a failure removes the temporary file.
+// A target that is a regular file, or does not exist yet, is replaced whole: the bytes go to a
+// temporary file in the target's folder, and Commit puts that file in the target's place in one
+// step. Until then an existing target stays as it was, and a failure (or the end of the program
+// by SIGINT, SIGTERM or SIGHUP) leaves no temporary file behind. The temporary file has no name
+// where the file system allows it, so that not even SIGKILL can leave it behind. A replaced
+// target keeps its permission bits and, where the process may set them, its owner and group; a
+// new file gets the usual mode under the umask. A symbolic link is replaced itself, never written
+// through.
+//
+// A target that exists and is neither a regular file nor a folder (a pipe, a character device, a
+// socket), and a name that leads to the program's own standard output or error (such as
+// /dev/stdout), is written into directly, as a stream: its bytes arrive as they are written, and
+// a failure leaves what was written so far.
+//
+// A folder, or a name ending in "/", is refused.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+class OutputTarget;
+
 class OutputFile {
   public:
-    // Creates the temporary file; throws ConversionError
+    // Where a replaced or new target is written until Commit: a temporary file without a name
+    // when the file system allows it (else a named one), or always a named one.
+    enum class Temporary { Unnamed, Named };
+
+    // Opens the target or creates the temporary file; throws ConversionError
     // ("Datei "<name>" kann nicht erstellt werden. <reason>") when that is impossible.
-    explicit OutputFile(std::string path);
+    explicit OutputFile(std::string path, Temporary temporary = Temporary::Unnamed);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Appends bytes; they reach the temporary file in large blocks.
+    // Appends bytes; they reach the file in large blocks.
     void Write(std::string_view bytes);
 
-    // Flushes, closes and renames the temporary file over the target; throws ConversionError on
-    // failure (the target then is unchanged).
+    // Flushes, and puts the temporary file in the target's place (or closes the stream); throws
+    // ConversionError on failure (a replaced target then is unchanged).
     void Commit();
 
-    // A check that Commit runs first; when it throws, the target stays unchanged.
+    // A check that Commit runs first; when it throws, a replaced target stays unchanged.
     void SetCommitCheck(std::function<void()> check) { commitCheck_ = std::move(check); }
 
   private:
     void Flush();
-    void WriteOut(std::string_view bytes);
-    [[noreturn]] void Fail(const char* what, int err);
 
     std::string path_;
-    std::string tempPath_;
     std::string buffer_;
     std::function<void()> commitCheck_;
-    int fd_ = -1;
+    std::unique_ptr<OutputTarget> target_;
 };
 
 // Writes `bytes` to `path` whole or not at all; `check` (if any) runs before the target is

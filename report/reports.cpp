@@ -2,6 +2,7 @@
 #include "report/reports.h"
 
 #include "report/biff_writer.h"
+#include "report/check_report.h"
 
 ReportWriter ReportWriterFor(ReportKind kind) {
     switch (kind) {
@@ -14,7 +15,7 @@ ReportWriter ReportWriterFor(ReportKind kind) {
         case ReportKind::Text:
             return &WriteTextReport;
         case ReportKind::CheckReport:
-            return nullptr;  // made from the file itself, not from the model
+            return &WriteCheckReportOfFile;
     }
     return nullptr;
 }

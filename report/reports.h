@@ -22,5 +22,6 @@ void WriteTextReport(const ReportInput& input, const std::string& outputFileName
 // saves under the extension ".XLS"; the others use the name as given).
 std::string ReportFileName(ReportKind kind, const std::string& outputFileName);
 
-// The writer of a report kind that is made from the model; nullptr for the check report.
+// The writer of a report kind. (A conversion makes the check report straight from the file, so
+// that it is written also for a file whose model stays empty.)
 ReportWriter ReportWriterFor(ReportKind kind);

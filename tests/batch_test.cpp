@@ -2,12 +2,21 @@
 // program run end to end without a display.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "app/batch_conversion.h"
 #include "app/command_line.h"
@@ -143,6 +152,22 @@ TEST_F(Batch, ChecksRunInOrderAndTheFirstFailureIsReported) {
          {"/BATCH", in, "/OUTFILE=%DIR%prog/../tiere.ads"},
          nullptr,
          kMsgOutputIsInput},
+        {"output is a folder",
+         {"/BATCH", in, "/OUTFILE=%DIR%prog", "/OUTPUT=EXCEL"},
+         nullptr,
+         kMsgOutputIsFolder},
+        {"output name ends in a slash",
+         {"/BATCH", in, "/OUTFILE=%DIR%neu/", "/OUTPUT=TEXT"},
+         nullptr,
+         kMsgOutputIsFolder},
+        {"output is the dictionary",
+         {"/BATCH", in, "/OUTFILE=%DIR%prog/Elemente.dat", "/OUTPUT=TEXT"},
+         nullptr,
+         kMsgOutputIsDictionary},
+        {"output is the dictionary by another path",
+         {"/BATCH", in, "/OUTFILE=%DIR%prog/../prog/./Elemente.dat"},
+         nullptr,
+         kMsgOutputIsDictionary},
         {"Excel output is the ADIS file once named .XLS",
          {"/BATCH", "/INFILE=%DIR%tiere.XLS", "/OUTFILE=%DIR%tiere.txt", "/OUTPUT=EXCEL"},
          [](BatchEnv& b) { WriteBytes(b.dir.File("tiere.XLS"), kAdis); },
@@ -159,6 +184,9 @@ TEST_F(Batch, ChecksRunInOrderAndTheFirstFailureIsReported) {
         EXPECT_EQ(o.output, Line(c.message));
         EXPECT_FALSE(fs::exists(env.dir.File("bericht.txt")));
         EXPECT_EQ(ReadBytes(env.adis), adisBefore) << "the ADIS file is never touched";
+        if (c.message == kMsgOutputIsDictionary) {
+            EXPECT_EQ(ReadBytes(env.program + "Elemente.dat"), kDictionary);
+        }
     }
 }
 
@@ -327,7 +355,9 @@ TEST(HelpPage, TheBuiltPageNamesEveryReportKindAndItsSwitch) {
     EXPECT_EQ(page.find('@'), std::string::npos) << "every placeholder is filled";
     for (const std::string_view message :
          {kMsgAdisFileMissing.substr(0, 30), kMsgDictionaryMissing, kMsgDictionaryReadError,
-          kMsgAdisReadError, kMsgOutOfMemory}) {
+          kMsgAdisReadError, kMsgOutOfMemory,
+          kMsgOutputIsFolder.substr(0, kMsgOutputIsFolder.find('\r')),
+          kMsgOutputIsDictionary.substr(0, kMsgOutputIsDictionary.find('\r'))}) {
         EXPECT_NE(page.find(std::string(message)), std::string::npos) << message;
     }
 }
@@ -435,4 +465,232 @@ TEST_F(Batch, TheCheckReportIsWrittenForAFileTheOtherReportsRefuse) {
     const Outcome check = Convert({"/BATCH", In(), Out("p.html"), "/OUTPUT=PRUEFBERICHT"});
     EXPECT_EQ(check.exitCode, 0) << check.output;
     EXPECT_NE(ReadBytes(dir.File("p.html")).find("Datei abgewiesen"), std::string::npos);
+}
+
+namespace {
+
+// A copy of the program in a folder of its own beside its dictionary, an ADIS file, and a folder
+// "ziel/" for the targets; "%DIR%" and "%PROG%" in a name stand for the folder and the program's.
+struct ProgramEnv : BatchEnv {
+    std::string exe = program + "hofblick";
+    std::string targets = dir.File("ziel") + "/";
+    std::thread reader;    // reads a pipe while the program writes it
+    std::string received;  // what it read
+
+    ProgramEnv() {
+        fs::copy_file(HOFBLICK_EXE, exe);
+        fs::create_directory(targets);
+    }
+    ~ProgramEnv() {
+        if (reader.joinable()) reader.join();
+    }
+
+    std::string Expand(std::string name) const {
+        for (const auto& [key, value] :
+             {std::pair<std::string, std::string>{"%DIR%", targets}, {"%PROG%", program}}) {
+            const std::size_t at = name.find(key);
+            if (at != std::string::npos) name.replace(at, key.size(), value);
+        }
+        return name;
+    }
+};
+
+std::string TypeOf(const std::string& path) {
+    switch (fs::symlink_status(path).type()) {
+        case fs::file_type::regular:
+            return "file";
+        case fs::file_type::directory:
+            return "folder";
+        case fs::file_type::symlink:
+            return "link";
+        case fs::file_type::fifo:
+            return "pipe";
+        case fs::file_type::character:
+            return "device";
+        case fs::file_type::not_found:
+            return "none";
+        default:
+            return "other";
+    }
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A character device node like /dev/null inside the test folder where the system allows one
+// (root, on a file system that allows devices), else /dev/null itself.
+std::string NullDevice(const std::string& folder) {
+    const std::string node = folder + "null";
+    if (::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+        const int fd = ::open(node.c_str(), O_WRONLY);
+        if (fd >= 0) {
+            ::close(fd);
+            return node;
+        }
+        ::unlink(node.c_str());
+    }
+    return "/dev/null";
+}
+
+}  // namespace
+
+// Targets of every kind, given to the built program: a pipe or a device is written into, never
+// replaced; a folder and the dictionary are refused before anything is read; a link is replaced,
+// not written through; a replaced file keeps its permissions; names up to the limit are written.
+TEST(BatchTargets, EveryKindOfTargetIsHandledSafely) {
+    const std::string report = "Daten der ADIS - Datei ";
+    struct Case {
+        const char* name;
+        std::function<std::string(ProgramEnv&)> prepare;  // the /OUTFILE= value
+        const char* kind;                                 // the /OUTPUT= value
+        int exitCode;
+        std::string output;  // what the program prints first (a message, or a report)
+        std::function<void(ProgramEnv&, const std::string& target)> check;
+    };
+    const Case cases[] = {
+        {"a pipe",
+         [](ProgramEnv& e) {
+             const std::string fifo = e.targets + "rohr";
+             EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+             e.reader = std::thread([&e, fifo] { e.received = ReadBytes(fifo); });
+             return fifo;
+         },
+         "HTML", 0, "",
+         [&](ProgramEnv& e, const std::string& target) {
+             e.reader.join();
+             EXPECT_EQ(e.received.find("<HTML><HEAD><TITLE>" + report), 0u);
+             EXPECT_EQ(TypeOf(target), "pipe");
+         }},
+        {"standard output, a pipe", [](ProgramEnv&) { return std::string("/dev/stdout"); }, "TEXT",
+         0, report,
+         [](ProgramEnv&, const std::string& target) { EXPECT_EQ(TypeOf(target), "link"); }},
+        {"a character device", [](ProgramEnv& e) { return NullDevice(e.targets); }, "EXCEL", 0, "",
+         [](ProgramEnv&, const std::string& target) { EXPECT_EQ(TypeOf(target), "device"); }},
+        {"a folder, Excel",
+         [](ProgramEnv& e) {
+             fs::create_directory(e.targets + "ordner");
+             return e.targets + "ordner";
+         },
+         "EXCEL", 1, std::string(kMsgOutputIsFolder) + "\n",
+         [](ProgramEnv&, const std::string& target) { EXPECT_TRUE(fs::is_empty(target)); }},
+        {"a name ending in a slash", [](ProgramEnv& e) { return e.targets; }, "EXCEL", 1,
+         std::string(kMsgOutputIsFolder) + "\n", nullptr},
+        {"the folder itself", [](ProgramEnv& e) { return e.targets + "."; }, "EXCEL", 1,
+         std::string(kMsgOutputIsFolder) + "\n", nullptr},
+        {"the dictionary", [](ProgramEnv& e) { return e.program + "Elemente.dat"; }, "TEXT", 1,
+         std::string(kMsgOutputIsDictionary) + "\n", nullptr},
+        {"the dictionary through a link",
+         [](ProgramEnv& e) {
+             fs::create_symlink(e.program + "Elemente.dat", e.targets + "verweis.txt");
+             return e.targets + "verweis.txt";
+         },
+         "HTML-KOMPAKT", 1, std::string(kMsgOutputIsDictionary) + "\n", nullptr},
+        {"a link to a file",
+         [](ProgramEnv& e) {
+             WriteBytes(e.targets + "fremd.txt", "fremd");
+             fs::create_symlink(e.targets + "fremd.txt", e.targets + "verweis.txt");
+             return e.targets + "verweis.txt";
+         },
+         "TEXT", 0, "",
+         [&](ProgramEnv& e, const std::string& target) {
+             EXPECT_EQ(TypeOf(target), "file");
+             EXPECT_EQ(ReadBytes(target).find(report), 0u);
+             EXPECT_EQ(ReadBytes(e.targets + "fremd.txt"), "fremd");
+         }},
+        {"a private file",
+         [](ProgramEnv& e) {
+             WriteBytes(e.targets + "privat.txt", "alt");
+             fs::permissions(e.targets + "privat.txt",
+                             fs::perms::owner_read | fs::perms::owner_write);
+             return e.targets + "privat.txt";
+         },
+         "TEXT", 0, "",
+         [&](ProgramEnv&, const std::string& target) {
+             EXPECT_EQ(ModeOf(target), 0600u);
+             EXPECT_EQ(ReadBytes(target).find(report), 0u);
+         }},
+        {"a name of 255 bytes",
+         [](ProgramEnv& e) { return e.targets + std::string(251, 'n') + ".txt"; }, "TEXT", 0, "",
+         [&](ProgramEnv&, const std::string& target) {
+             EXPECT_EQ(ReadBytes(target).find(report), 0u);
+         }},
+        {"a name of 256 bytes",
+         [](ProgramEnv& e) { return e.targets + std::string(252, 'n') + ".txt"; }, "TEXT", 1,
+         "Datei \"%TARGET%\" kann nicht erstellt werden. Der Dateiname ist zu lang.\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramEnv env;
+        const std::string target = c.prepare(env);
+        std::string output;
+        const int exitCode = RunHofblick(
+            {"/BATCH", env.In(), "/OUTFILE=" + target, std::string("/OUTPUT=") + c.kind}, output,
+            env.exe);
+        EXPECT_EQ(exitCode, c.exitCode) << output;
+        std::string expected = c.output;
+        const std::size_t at = expected.find("%TARGET%");
+        if (at != std::string::npos) expected.replace(at, 8, target);
+        EXPECT_EQ(output.substr(0, expected.size()), expected);
+        if (c.check) c.check(env, target);
+        EXPECT_EQ(ReadBytes(env.program + "Elemente.dat"), kDictionary);
+        for (const auto& entry : fs::directory_iterator(env.targets)) {
+            EXPECT_NE(entry.path().filename().string().front(), '.')
+                << "a hidden file was left: " << entry.path();
+        }
+    }
+}
+
+// The program ended by a signal while it writes its report leaves no temporary file, and an
+// earlier report as it was.
+TEST(BatchTargets, AConversionEndedByASignalLeavesNothingBehind) {
+    TempDir dir;
+    const std::string input = dir.File("gross.ads");
+    ASSERT_EQ(std::system(("'" + std::string(HOFBLICK_MAKE_ADIS) + "' 40 '" + input + "' 1 '" +
+                           SourcePath("data/Elemente.dat") + "' >/dev/null")
+                              .c_str()),
+              0);
+    const std::string out = dir.File("ziel");
+    for (const int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove_all(out);
+        fs::create_directory(out);
+        const std::string target = out + "/bericht.txt";
+        WriteBytes(target, "alt");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            const std::string in = "/INFILE=" + input;
+            const std::string outfile = "/OUTFILE=" + target;
+            ::execl(HOFBLICK_EXE, HOFBLICK_EXE, "/BATCH", in.c_str(), outfile.c_str(),
+                    "/OUTPUT=TEXT", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Until the program has a file of the target's folder open: it writes the report.
+        const std::string fds = "/proc/" + std::to_string(child) + "/fd";
+        bool writing = false;
+        while (!writing) {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(fds, ec)) {
+                const std::string link = fs::read_symlink(entry.path(), ec).string();
+                writing = writing || link.rfind(out + "/", 0) == 0;
+            }
+            if (writing || ::waitpid(child, nullptr, WNOHANG) != 0) break;
+            ::usleep(1000);
+        }
+        ASSERT_TRUE(writing) << "the program ended before it wrote; a larger input is needed";
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(out)) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"bericht.txt"});
+        EXPECT_EQ(ReadBytes(target), "alt");
+    }
 }

@@ -43,6 +43,12 @@ TEST(ElementDictionary, ReadsTheColumnsOfEachLine) {
         {"000042", 42, ElementType::Text, 0, ""},
         {"12345", 12345, ElementType::Text, 0, ""},
         {"800098A  K\xE4lber \x80", 800098, ElementType::Text, 0, "Kälber €"},
+        // Numbers padded with blanks on the left read as the classic integer conversion reads
+        // them.
+        {" 00001A  Blank vorn", 1, ElementType::Text, 0, "Blank vorn"},
+        {"    42N  Zwei Stellen", 42, ElementType::Number, 0, "Zwei Stellen"},
+        {"800007C 5Liste mit Blank", 800007, ElementType::Code, 5, "Liste mit Blank"},
+        {"800008C5 Blank hinter der Liste", 800008, ElementType::Code, 0, "Blank hinter der Liste"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -75,9 +81,15 @@ TEST(ElementDictionary, ABadLineIsAnErrorNamingItsNumberAndText) {
         {"000001A  a\r\n\r\n000002A  b\r\n", "Zeile 2: \"\""},
         {"000001A  a\r\n000002A  b\r\n\r\n", "Zeile 3: \"\""},
         {"000001A  a\r\nabc123A  x\r\n", "Zeile 2: \"abc123A  x\""},
-        {" 00001A  a\r\n", "Zeile 1: \" 00001A  a\""},
+        {"      A  a\r\n", "Zeile 1: \"      A  a\""},
+        {"00001 A  a\r\n", "Zeile 1: \"00001 A  a\""},
         {"-00001A  a\r\n", "Zeile 1:"},
+        {" +0001A  a\r\n", "Zeile 1:"},
         {"00 001A  a\r\n", "Zeile 1:"},
+        // Control characters and the bytes that Windows-1252 leaves undefined are shown, not
+        // passed on to a terminal.
+        {"\x1B[2J\a\x7F\x81 K\xE4lber\tx\r\n",
+         "Zeile 1: \"\\x1B[2J\\x07\\x7F\\x81 Kälber\\x09x\" beginnt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -90,6 +102,19 @@ TEST(ElementDictionary, ABadLineIsAnErrorNamingItsNumberAndText) {
             EXPECT_NE(message.find("/opt/hofblick/Elemente.dat"), std::string::npos) << message;
             EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         }
+    }
+}
+
+TEST(ElementDictionary, AVeryLongBadLineIsQuotedByItsStart) {
+    const std::string line = "X" + std::string(79, 'b') + std::string(10u << 20, 'c');
+    ElementDictionary d;
+    try {
+        ParseElementDictionary(line + "\r\n", "Elemente.dat", d);
+        FAIL() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(std::string(e.what()), "Fehler in der Datei \"Elemente.dat\", Zeile 1: \"" +
+                                             line.substr(0, 80) +
+                                             "…\" beginnt nicht mit einer Elementnummer.");
     }
 }
 

@@ -120,6 +120,18 @@ TEST(ExcelReport, CellMapAsAReaderSeesIt) {
     }
 }
 
+// xlrd refuses a whole workbook over one of these bytes; the labels carry "?" instead.
+TEST(ExcelReport, BytesTheCodePageLeavesUndefinedBecomeQuestionMarks) {
+    const AdisFile file =
+        AdisOf({"DN00001100000011060", "VN000011\u0081\u008D\u008F\u0090\u009DX"});
+    TempDir dir;
+    WriteExcel(file, "milch\u0090.ads", dir.File("bericht.xls"));
+    std::vector<XlsCell> cells;
+    ASSERT_TRUE(ReadXlsCells(dir.File("bericht.xls"), cells));
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells.back(), (XlsCell{10, 2, "?????X"}));
+}
+
 TEST(ExcelReport, SmallReportMatchesGolden) {
     const AdisFile file = AdisOf({
         "DN8000050090000115000900002080",
@@ -202,7 +214,7 @@ TEST(ExcelReport, UncreatableFileRaises) {
 
 // `sections` sections (entities 1, 2, …) with `fields` fields of four characters each and `lines`
 // value lines holding "w0", "w1", … .
-AdisFile Generated(std::size_t sections, std::size_t lines, std::size_t fields) {
+std::string GeneratedText(std::size_t sections, std::size_t lines, std::size_t fields) {
     std::string items;
     std::string values;
     char item[48];
@@ -219,7 +231,18 @@ AdisFile Generated(std::size_t sections, std::size_t lines, std::size_t fields) 
         const std::string line = "VN" + std::string(item) + values + "\r\n";
         for (std::size_t k = 0; k < lines; ++k) text += line;
     }
-    return ReadAdisBytes(text);
+    return text;
+}
+
+AdisFile Generated(std::size_t sections, std::size_t lines, std::size_t fields) {
+    return ReadAdisBytes(GeneratedText(sections, lines, fields));
+}
+
+// One section without fields and with `lines` value lines, then a last section (entity 999999)
+// with three fields and no value lines: its heads are its last rows.
+AdisFile GeneratedThenHeads(std::size_t lines) {
+    return ReadAdisBytes(GeneratedText(1, lines, 0) +
+                         "DN999999000000110400000001204000000013040\r\n");
 }
 
 const std::string kAdvice = " Bitte wählen Sie den Text- oder HTML-Bericht.";
@@ -228,6 +251,7 @@ TEST(ExcelReport, TooLargeReportIsRefusedBeforeWriting) {
     struct Case {
         std::size_t sections, lines, fields;
         std::string message;
+        bool headsLast = false;  // one section and lines, then a last section of heads only
     };
     const Case cases[] = {
         {1, 65527, 0,
@@ -239,13 +263,18 @@ TEST(ExcelReport, TooLargeReportIsRefusedBeforeWriting) {
         {7282, 0, 0,
          "Der Bericht bräuchte 65.538 Zeilen; ein Excel-Arbeitsblatt fasst höchstens 65.535." +
              kAdvice},
+        {1, 65518, 0,
+         "Der Bericht bräuchte 65.536 Zeilen; ein Excel-Arbeitsblatt fasst höchstens 65.535." +
+             kAdvice,
+         true},
         {1, 2, 256,
          "Der Abschnitt 000001 hat 256 Felder; ein Excel-Arbeitsblatt fasst höchstens 255 Felder "
          "je Zeile." +
              kAdvice},
     };
     for (const Case& c : cases) {
-        const AdisFile file = Generated(c.sections, c.lines, c.fields);
+        const AdisFile file =
+            c.headsLast ? GeneratedThenHeads(c.lines) : Generated(c.sections, c.lines, c.fields);
         TempDir dir;
         WriteBytes(dir.File("alt.xls"), "bisheriger Bericht");
         for (const char* name : {"alt.xls", "neu.xls"}) {
@@ -308,6 +337,39 @@ TEST(ExcelReport, LongestReportFillsTheSheetToItsLastRows) {
     for (std::size_t k = 0; k < 65526; ++k) {
         ASSERT_EQ(cells[10 + k], (XlsCell{static_cast<int>(10 + k), 1, "Normal"})) << k;
     }
+}
+
+// The heads of a last section without value lines end on the sheet's last row: they stay in their
+// columns there (the cursor cannot move below that row) instead of wrapping over the contents.
+TEST(ExcelReport, HeadsOfALastSectionWithoutValuesFillTheLastRow) {
+    // Contents in rows 1 to 3; the first block's heads in rows 5 to 10 and 65517 value lines in
+    // rows 11 to 65527; the last block in rows 65530 to 65535.
+    TempDir dir;
+    WriteExcel(GeneratedThenHeads(65517), "gross.ads", dir.File("lang.xls"), ElementDictionary());
+    std::vector<XlsCell> cells;
+    ASSERT_TRUE(LabelCells(ReadBytes(dir.File("lang.xls")), cells));
+    ASSERT_EQ(cells.size(), 5u + 7u + 65517u + 13u);
+    const std::vector<XlsCell> contents(cells.begin(), cells.begin() + 5);
+    EXPECT_TRUE(SameCells(contents, {{1, 1, "Inhalt"},
+                                     {2, 1, "000001"},
+                                     {2, 2, "Unbekanntes Element"},
+                                     {3, 1, "999999"},
+                                     {3, 2, "Unbekanntes Element"}}));
+    EXPECT_EQ(cells[5 + 7 + 65516], (XlsCell{65527, 1, "Normal"}));
+    const std::vector<XlsCell> last(cells.end() - 13, cells.end());
+    EXPECT_TRUE(SameCells(last, {{65530, 1, "Status:"},
+                                 {65530, 2, "Normal"},
+                                 {65531, 1, "DDNr:"},
+                                 {65531, 2, "999999"},
+                                 {65532, 1, "Beschreibung:"},
+                                 {65532, 2, "Unbekanntes Element"},
+                                 {65535, 1, "Status"},
+                                 {65534, 2, "000011"},
+                                 {65535, 2, "Element unbekannt"},
+                                 {65534, 3, "000012"},
+                                 {65535, 3, "Element unbekannt"},
+                                 {65534, 4, "000013"},
+                                 {65535, 4, "Element unbekannt"}}));
 }
 
 TEST(ExcelReport, WidestSectionFillsAllColumns) {

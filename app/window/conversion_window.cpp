@@ -409,7 +409,9 @@ void ConversionWindow::onReportKindChanged() {
 void ConversionWindow::onOutputClicked() {
     if (converting_) return;
     const ReportKind kind = reportKind();
-    if (!outputFileEdit_->fileName().isEmpty()) {
+    // A folder keeps its name, so that the checks refuse it rather than a hidden file in it.
+    if (!outputFileEdit_->fileName().isEmpty() &&
+        !OutputIsFolder(kind, fileNameOf(*outputFileEdit_))) {
         outputFileEdit_->setFileName(
             FromFileSystem(WithReportExtension(fileNameOf(*outputFileEdit_), kind)));
     }

@@ -351,6 +351,8 @@ class ConversionWindowTest : public QObject {
     void overwriteQuestion_data();
     void overwriteQuestion();
     void outputOverAdisFileIsRefused();
+    void outputOverFolderOrDictionaryIsRefused_data();
+    void outputOverFolderOrDictionaryIsRefused();
     void checkBoxesAfterOutput_data();
     void checkBoxesAfterOutput();
     void onlyPathClosesAfterOutputWithoutOpening();
@@ -760,6 +762,45 @@ void ConversionWindowTest::outputOverAdisFileIsRefused() {
     QVERIFY2(dialogs_.shown.size() == 1 && dialogs_.shown[0].kind == MessageKind::Error,
              "one error instead of the overwrite question");
     QVERIFY2(ReadAll(Path("herde.txt")) == kAdisFile, "the ADIS file is untouched");
+    QVERIFY2(opener_.opened.empty() && form->isVisible(), "nothing opened, window open");
+}
+
+void ConversionWindowTest::outputOverFolderOrDictionaryIsRefused_data() {
+    QTest::addColumn<QString>("output");  // in the test's folder
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    const QString folder = QString::fromUtf8(kMsgOutputIsFolder.data(), kMsgOutputIsFolder.size());
+    const QString dictionary =
+        QString::fromUtf8(kMsgOutputIsDictionary.data(), kMsgOutputIsDictionary.size());
+    QTest::newRow("folder, Excel") << "ordner" << 2 << folder;
+    QTest::newRow("folder with a slash, Excel") << "ordner/" << 2 << folder;
+    QTest::newRow("folder with a slash, text") << "ordner/" << 3 << folder;
+    // The window gives the name its kind's extension first: the dictionary is reached through a
+    // name of that extension.
+    QTest::newRow("dictionary through a link") << "verweis.txt" << 3 << dictionary;
+    QTest::newRow("dictionary under a second name") << "zweitname.html" << 0 << dictionary;
+}
+
+void ConversionWindowTest::outputOverFolderOrDictionaryIsRefused() {
+    QFETCH(QString, output);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    QVERIFY(QDir(dir_->path()).mkdir("ordner"));
+    QVERIFY(QFile::link(ProgramFolder() + "Elemente.dat", Path("verweis.txt")));
+    QVERIFY(::link((ProgramFolder() + "Elemente.dat").toLocal8Bit().constData(),
+                   Path("zweitname.html").toLocal8Bit().constData()) == 0);
+    output = Path(output);
+    auto form = ReadyForm();
+    form.reportKindChoice->setCheckedIndex(kind);
+    form.outputFileEdit->setFileName(output);
+    dialogs_.answers = {ModalResult::Yes};
+    QVERIFY2(ClickOutput(form), "the conversion ends");
+    QVERIFY2(dialogs_.shown.size() == 1, "one dialog");
+    QCOMPARE(QString::fromStdString(dialogs_.shown[0].message), message);
+    QCOMPARE(dialogs_.shown[0].kind, MessageKind::Error);
+    QVERIFY2(QDir(Path("ordner")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             "nothing written into the folder");
+    QVERIFY2(ReadAll(ProgramFolder() + "Elemente.dat") == kDictionary, "dictionary untouched");
     QVERIFY2(opener_.opened.empty() && form->isVisible(), "nothing opened, window open");
 }
 

@@ -1,0 +1,9 @@
+XX
+XX
+XX
+XX
+XX
+XX
+XX
+XX
+XX
