@@ -3,7 +3,7 @@
 
 #include <string>
 
-// The German reason for an error number: a sentence from one table of the numbers that file,
-// device and pipe operations meet, or "Systemfehler <number>" for any other number. Never the
-// system's own (English) text.
+// The German reason for an error number (errno on POSIX systems, GetLastError on Windows): a
+// sentence from one table of the numbers that file, device and pipe operations meet, or
+// "Systemfehler <number>" for any other number. Never the system's own (English) text.
 std::string GermanSystemReason(int errorNumber);

@@ -1,16 +1,14 @@
 // Helpers shared by the tests.
 #include "tests/test_support.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
 
 #include "adis/adis_reader.h"
 #include "adis/element_dictionary.h"
+#include "adis/file_names.h"
 #include "adis/text_encoding.h"
 
 namespace fs = std::filesystem;
@@ -29,11 +27,20 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::File(std::string_view name) const {
-    return (path_ / name).string();
+    return Utf8Of(path_ / PathOf(std::string(name)));
 }
 
 std::string TempDir::Folder() const {
-    return path_.string() + "/";
+    return Utf8Of(path_) + "/";
+}
+
+std::vector<std::string> TempDir::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path_)) {
+        names.push_back(Utf8Of(entry.path().filename()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string ReadBytes(const fs::path& file) {
@@ -41,9 +48,25 @@ std::string ReadBytes(const fs::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+std::string ReadBytes(const std::string& file) {
+    return ReadBytes(PathOf(file));
+}
+
+std::string ReadBytes(const char* file) {
+    return ReadBytes(PathOf(file));
+}
+
 void WriteBytes(const fs::path& file, std::string_view bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteBytes(const std::string& file, std::string_view bytes) {
+    WriteBytes(PathOf(file), bytes);
+}
+
+void WriteBytes(const char* file, std::string_view bytes) {
+    WriteBytes(PathOf(file), bytes);
 }
 
 namespace {
@@ -96,65 +119,4 @@ std::string SourcePath(std::string_view relative) {
            << "differs from " << goldenRelative << " at byte offset " << offset << " (actual "
            << actual.size() << " bytes, expected " << expected.size() << "); actual bytes left in "
            << path << ".actual";
-}
-
-namespace {
-
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'') {
-            quoted += "'\\''";
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
-}
-
-int RunCommand(const std::string& command, std::string& output) {
-    output.clear();
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::string CommandLine(const std::vector<std::string>& arguments, const std::string& program) {
-    std::string command = ShellQuoted(program);
-    for (const std::string& arg : arguments) command += " " + ShellQuoted(arg);
-    return command;
-}
-
-}  // namespace
-
-int RunHofblick(const std::vector<std::string>& arguments, std::string& output,
-                const std::string& programPath) {
-    return RunCommand(CommandLine(arguments, programPath), output);
-}
-
-int RunHofblickIn(const std::string& folder, const std::vector<std::string>& arguments,
-                  std::string& output, const std::string& programPath) {
-    return RunCommand("cd " + ShellQuoted(folder) + " && " + CommandLine(arguments, programPath),
-                      output);
-}
-
-bool MakeUnopenableFile(const std::string& path) {
-    auto unopenable = [](const std::string& p) {
-        FILE* f = std::fopen(p.c_str(), "rb");
-        if (f == nullptr) return true;
-        std::fclose(f);
-        return false;
-    };
-    WriteBytes(path, "x");
-    fs::permissions(path, fs::perms::none);
-    if (unopenable(path)) return true;
-    fs::remove(path);
-    // Root reads any file; the kernel's write-only settings refuse reading even to root.
-    std::error_code ec;
-    fs::create_symlink("/proc/sys/vm/drop_caches", path, ec);
-    return !ec && fs::is_regular_file(path) && unopenable(path);
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "adis/conversion_error.h"
 #include "adis/element_dictionary.h"
 #include "adis/model.h"
 
@@ -25,13 +26,32 @@ class TempDir {
     std::string File(std::string_view name) const;
     // The folder as a string ending in "/".
     std::string Folder() const;
+    // The names of the files and folders in it, sorted.
+    std::vector<std::string> Names() const;
 
   private:
     std::filesystem::path path_;
 };
 
+// Names as UTF-8 strings (also on Windows, where a narrow std::filesystem::path would take them
+// as the ANSI code page) or as paths.
+std::string ReadBytes(const std::string& file);
+std::string ReadBytes(const char* file);
 std::string ReadBytes(const std::filesystem::path& file);
+void WriteBytes(const std::string& file, std::string_view bytes);
+void WriteBytes(const char* file, std::string_view bytes);
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
+
+// The message of the ConversionError that `run` throws, or "" when it throws none.
+template <typename Run>
+std::string ErrorOf(Run&& run) {
+    try {
+        run();
+    } catch (const ConversionError& e) {
+        return e.what();
+    }
+    return "";
+}
 
 // A dictionary of lines given in UTF-8 (joined with CR LF, encoded to Windows-1252).
 ElementDictionary Dictionary(std::initializer_list<std::string_view> lines);
@@ -48,6 +68,8 @@ std::string SourcePath(std::string_view relative);
 // Compares bytes with a golden file of the source tree. On a mismatch the actual bytes are left
 // beside the expected ones (<golden>.actual) and the message names the first differing offset.
 ::testing::AssertionResult MatchesGolden(std::string_view actual, std::string_view goldenRelative);
+
+// The helpers below run programs through the POSIX shell (test_support_posix.cpp).
 
 // Runs the built program with the arguments (each shell-quoted); returns its exit code and puts
 // what it printed on standard output into `output`.
