@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
 #include "adis/conversion_error.h"
 #include "adis/element_dictionary.h"
@@ -56,6 +57,9 @@ std::string ConvertAdisFile(const std::string& programFolder, const std::string&
     if (!ReadElementDictionary(programFolder, dictionary)) {
         return std::string(kMsgDictionaryReadError);
     }
+    AdedFacts aded;
+    const bool needsAded = ReportKindRow(kind).needsAded;
+    if (needsAded && !ReadAdedFacts(programFolder, aded)) return std::string(kMsgAdedMissing);
     std::optional<AdisFile> file = ReadAdisFile(adisFileName, nullptr, progress);
     if (!file || (file->Storage() != nullptr && file->Storage()->Damaged())) {
         return std::string(kMsgAdisReadError);
@@ -66,7 +70,9 @@ std::string ConvertAdisFile(const std::string& programFolder, const std::string&
         throw ConversionError("Die Ausgabeart " + std::to_string(static_cast<int>(kind)) +
                               " ist unbekannt.");
     }
-    writer(ReportInput{*file, dictionary, adisFileName, FormatOptions{}, progress}, outputFileName);
+    writer(ReportInput{*file, dictionary, adisFileName, FormatOptions{}, progress,
+                       needsAded ? &aded : nullptr},
+           outputFileName);
     return {};
 }
 

@@ -17,6 +17,8 @@ inline constexpr std::string_view kMsgDictionaryMissing =
     "Die Datei Elemente.dat ist nicht vorhanden!";
 inline constexpr std::string_view kMsgOutputFileMissing =
     "Sie müssen eine Ausgabe-Datei angeben.\rDiese Datei sollte noch nicht vorhanden sein.";
+// The report kinds that explain codes need the ADED facts beside the program.
+inline constexpr std::string_view kMsgAdedMissing = "Die Datei ADED.dat ist nicht vorhanden!";
 inline constexpr std::string_view kMsgDictionaryReadError =
     "Beim Lesen der Datei Elemente.dat trat ein Fehler auf.";
 inline constexpr std::string_view kMsgAdisReadError = kAdisReadErrorMessage;
@@ -53,9 +55,10 @@ std::string_view MessageOf(ConversionCheck check);
 bool OutputIsAdisFile(const std::string& adisFileName, ReportKind kind,
                       const std::string& outputFileName);
 
-// Loads the dictionary, reads the ADIS file with formatted values and decoded ear tags, and hands
-// the model to the writer of `kind`. Returns the empty text on success, otherwise the message of
-// the failing step (dictionary not readable, ADIS file not readable, no section). Errors that no
+// Loads the dictionary (and, for the kinds that need them, the ADED facts), reads the ADIS file
+// with formatted values and decoded ear tags, and hands the model to the writer of `kind`. Returns
+// the empty text on success, otherwise the message of the failing step (dictionary not readable,
+// ADED.dat missing, ADIS file not readable, no section). Errors that no
 // step foresees (bad dictionary line, output not creatable) raise ConversionError. With a
 // `progress` observer the conversion reports how far it has come and ends with
 // ConversionCancelled when the observer asks it to stop.

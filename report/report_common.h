@@ -7,19 +7,22 @@
 #include <string>
 #include <string_view>
 
+#include "adis/aded_facts.h"
 #include "adis/conversion_progress.h"
 #include "adis/element_dictionary.h"
 #include "adis/model.h"
 #include "adis/value_format.h"
 
 // What every report writer reads: the model, the dictionary that describes and types its
-// numbers, the input file name as the title shows it, and an optional progress observer.
+// numbers, the input file name as the title shows it, and an optional progress observer. The
+// ADED facts are given to the kinds that need them (ReportKindInfo::needsAded).
 struct ReportInput {
     const AdisFile& file;
     const ElementDictionary& dictionary;
     std::string inputFileName;
     FormatOptions options{};
     ConversionProgress* progress = nullptr;
+    const AdedFacts* aded = nullptr;
 };
 
 // Throws ConversionError (the ADIS read error) when the file's bytes changed while they were

@@ -13,6 +13,7 @@ enum class ReportKind : int {
     CompactHtml = 1,   // one page, one table per section
     Excel = 2,         // a .xls worksheet
     Text = 3,          // plain text in fixed-width columns
+    Csv = 4,           // one CSV table, one row per field value
 };
 
 struct ReportKindInfo {
@@ -21,13 +22,15 @@ struct ReportKindInfo {
     std::string_view windowLabel;   // the choice in the window
     std::string_view nameSuffix;    // added to the base name of a derived output name
     std::string_view extension;     // extension of a derived output name
+    bool needsAded = false;         // the writer explains codes from ADED.dat
 };
 
-inline constexpr std::array<ReportKindInfo, 4> kReportKinds = {{
+inline constexpr std::array<ReportKindInfo, 5> kReportKinds = {{
     {ReportKind::DetailedHtml, "/OUTPUT=HTML", "HTML (ausführlich)", "", ".html"},
     {ReportKind::CompactHtml, "/OUTPUT=HTML-KOMPAKT", "HTML kompakt", "", ".html"},
     {ReportKind::Excel, "/OUTPUT=EXCEL", "Microsoft Excel", "", ".xls"},
     {ReportKind::Text, "/OUTPUT=TEXT", "Text", "", ".txt"},
+    {ReportKind::Csv, "/OUTPUT=CSV", "CSV-Tabelle", "", ".csv", true},
 }};
 
 // The kind that a batch run writes unless told otherwise, and the window's first choice.

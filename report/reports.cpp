@@ -13,6 +13,8 @@ ReportWriter ReportWriterFor(ReportKind kind) {
             return &WriteExcelReport;
         case ReportKind::Text:
             return &WriteTextReport;
+        case ReportKind::Csv:
+            return &WriteCsvReport;
     }
     return nullptr;
 }

@@ -49,6 +49,19 @@ std::string SourcePath(std::string_view relative);
 // beside the expected ones (<golden>.actual) and the message names the first differing offset.
 ::testing::AssertionResult MatchesGolden(std::string_view actual, std::string_view goldenRelative);
 
+// Runs a shell command; returns its exit code and puts what it printed on standard output into
+// `output`.
+int RunCommand(const std::string& command, std::string& output);
+
+// Runs the reader tests/<script> under the system's Python (/usr/bin/python3) on `file` and puts
+// what it printed into `output`. Fails, naming the Debian package `package`, when Python or a
+// module that the script needs is missing (exit code 3), and when the reader cannot read the file.
+::testing::AssertionResult RunPythonReader(std::string_view script, const std::string& file,
+                                           std::string_view package, std::string& output);
+
+// The tab-separated fields of a line, with \\, \t, \n and \r written as the characters.
+std::vector<std::string> EscapedFields(std::string_view line);
+
 // Runs the built program with the arguments (each shell-quoted); returns its exit code and puts
 // what it printed on standard output into `output`.
 int RunHofblick(const std::vector<std::string>& arguments, std::string& output,
