@@ -28,17 +28,6 @@ constexpr std::uint64_t kMaxFields = BiffWriter::kMaxColumns - 1;
 
 constexpr std::string_view kAdviceOtherReport = "Bitte wählen Sie den Text- oder HTML-Bericht.";
 
-// A number with "." between groups of three digits.
-std::string GroupedNumber(std::uint64_t value) {
-    const std::string digits = std::to_string(value);
-    std::string result;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) result.push_back('.');
-        result.push_back(digits[i]);
-    }
-    return result;
-}
-
 // The last row that holds a cell: "Inhalt", one contents row per section and an empty row, then
 // per section 6 rows plus one per value line, with two empty rows between blocks.
 std::uint64_t RowsNeeded(const AdisFile& file) {

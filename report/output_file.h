@@ -27,6 +27,10 @@ class OutputFile {
     // A check that Commit runs first; when it throws, the target stays unchanged.
     void SetCommitCheck(std::function<void()> check) { commitCheck_ = std::move(check); }
 
+    // The temporary file, for a library that writes a file by its name: it may replace the
+    // file's content before Commit (nothing written through Write goes with it then).
+    const std::string& TemporaryPath() const { return tempPath_; }
+
   private:
     void Flush();
     void WriteOut(std::string_view bytes);

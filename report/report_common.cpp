@@ -31,6 +31,16 @@ std::string NumberText(std::uint32_t number) {
     return PadLeft(6, "0", number);
 }
 
+std::string GroupedNumber(std::uint64_t value) {
+    const std::string digits = std::to_string(value);
+    std::string result;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) result.push_back('.');
+        result.push_back(digits[i]);
+    }
+    return result;
+}
+
 std::string_view ElementDescription(const ElementDictionary& dictionary, std::uint32_t number) {
     const Element* element = dictionary.Lookup(number);
     return element == nullptr ? std::string_view("Unbekanntes Element") : element->description;

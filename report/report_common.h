@@ -40,6 +40,9 @@ std::string PadRight(std::string_view text, std::int32_t width);
 // number keeps all its digits.
 std::string NumberText(std::uint32_t number);
 
+// A number with "." between groups of three digits ("1.048.576"), as messages write it.
+std::string GroupedNumber(std::uint64_t value);
+
 // The description of the first entry with that number, unchanged; "Unbekanntes Element" when
 // there is none (the wording for a section's entity).
 std::string_view ElementDescription(const ElementDictionary& dictionary, std::uint32_t number);

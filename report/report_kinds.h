@@ -13,7 +13,8 @@ enum class ReportKind : int {
     CompactHtml = 1,   // one page, one table per section
     Excel = 2,         // a .xls worksheet
     Text = 3,          // plain text in fixed-width columns
-    Csv = 4,           // one CSV table, one row per field value
+    Xlsx = 4,          // an .xlsx workbook with typed cells, one sheet per section
+    Csv = 5,           // one CSV table, one row per field value
 };
 
 struct ReportKindInfo {
@@ -25,11 +26,12 @@ struct ReportKindInfo {
     bool needsAded = false;         // the writer explains codes from ADED.dat
 };
 
-inline constexpr std::array<ReportKindInfo, 5> kReportKinds = {{
+inline constexpr std::array<ReportKindInfo, 6> kReportKinds = {{
     {ReportKind::DetailedHtml, "/OUTPUT=HTML", "HTML (ausführlich)", "", ".html"},
     {ReportKind::CompactHtml, "/OUTPUT=HTML-KOMPAKT", "HTML kompakt", "", ".html"},
     {ReportKind::Excel, "/OUTPUT=EXCEL", "Microsoft Excel", "", ".xls"},
     {ReportKind::Text, "/OUTPUT=TEXT", "Text", "", ".txt"},
+    {ReportKind::Xlsx, "/OUTPUT=XLSX", "Excel-Arbeitsmappe (.xlsx)", "", ".xlsx", true},
     {ReportKind::Csv, "/OUTPUT=CSV", "CSV-Tabelle", "", ".csv", true},
 }};
 

@@ -1,7 +1,14 @@
 // The choice of the report writer by report kind.
 #include "report/reports.h"
 
+#include "adis/conversion_error.h"
 #include "report/biff_writer.h"
+
+#if !HOFBLICK_XLSX
+void WriteXlsxReport(const ReportInput&, const std::string&) {
+    throw ConversionError(kMsgXlsxUnavailable);
+}
+#endif
 
 ReportWriter ReportWriterFor(ReportKind kind) {
     switch (kind) {
@@ -13,6 +20,8 @@ ReportWriter ReportWriterFor(ReportKind kind) {
             return &WriteExcelReport;
         case ReportKind::Text:
             return &WriteTextReport;
+        case ReportKind::Xlsx:
+            return &WriteXlsxReport;
         case ReportKind::Csv:
             return &WriteCsvReport;
     }

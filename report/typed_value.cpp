@@ -149,10 +149,13 @@ void AppendIsoTime(std::string& out, const TypedValue& time) {
     AppendTwoDigits(out, time.second);
 }
 
+bool IsSpreadsheetDate(const TypedValue& date) {
+    return date.year > 1900 || (date.year == 1900 && date.month >= 3);
+}
+
 double SpreadsheetDate(const TypedValue& date) {
-    const long days = DaysFromCivil(date.year, date.month, date.day) - DaysFromCivil(1899, 12, 30);
-    const bool beforeMarch1900 = date.year == 1900 && date.month <= 2;
-    return static_cast<double>(beforeMarch1900 ? days - 1 : days);
+    return static_cast<double>(DaysFromCivil(date.year, date.month, date.day) -
+                               DaysFromCivil(1899, 12, 30));
 }
 
 double DayFraction(const TypedValue& time) {

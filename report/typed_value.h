@@ -54,8 +54,11 @@ double NumberValue(const TypedValue& number);
 void AppendIsoDate(std::string& out, const TypedValue& date);
 void AppendIsoTime(std::string& out, const TypedValue& time);
 
-// The spreadsheet serial number of a date of the years 1900 to 9999: days since 30.12.1899, one
-// less before 1.3.1900, since spreadsheets count a 29.2.1900 that never was.
+// Spreadsheet programs agree on the serial numbers of the days from 1.3.1900 on (before it some
+// count a 29.2.1900 that never was, and some do not).
+bool IsSpreadsheetDate(const TypedValue& date);
+
+// The spreadsheet serial number of such a date: the days since 30.12.1899.
 double SpreadsheetDate(const TypedValue& date);
 
 // The part of a day that a time is (12:00:00 is 0.5).

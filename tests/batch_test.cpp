@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/conversion.h"
 #include "app/help_page.h"
+#include "report/reports.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -179,6 +180,7 @@ TEST(BatchOutput, SwitchesSelectTheReportAndTheLastOneWins) {
     const std::string_view html = "<HTML><HEAD><TITLE>Daten der ADIS - Datei ";
     const std::string_view xls("\x09\x08\x06\x00", 4);
     const std::string_view csv = "zeile,entitaet,entitaet_name,status,element,element_name,";
+    const std::string_view zip("PK\x03\x04", 4);
     struct Case {
         std::vector<std::string> switches;
         std::string_view file;   // the name written
@@ -196,6 +198,9 @@ TEST(BatchOutput, SwitchesSelectTheReportAndTheLastOneWins) {
         {{"/OUTPUT=TEXT", "/OUTPUT=HTML "}, "bericht.out", text},
         {{"/OUTPUT=CSV"}, "bericht.out", csv},
         {{"/output=csv"}, "bericht.out", csv},
+#if HOFBLICK_XLSX
+        {{"/OUTPUT=XLSX"}, "bericht.out", zip},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.switches.empty() ? "default" : c.switches.back());
@@ -346,6 +351,15 @@ TEST_F(Batch, ReplacesAnExistingOutputWithoutAsking) {
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(ReadBytes(dir.File("bericht.txt")).substr(0, 23), "Daten der ADIS - Datei ");
 }
+
+#if !HOFBLICK_XLSX
+TEST_F(Batch, AProgramWithoutTheWorkbookLibrarySaysSo) {
+    const Outcome o = Convert({"/BATCH", "/OUTPUT=XLSX", In(), Out("mappe.xlsx")});
+    EXPECT_EQ(o.output, Line(kMsgXlsxUnavailable));
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_FALSE(fs::exists(dir.File("mappe.xlsx")));
+}
+#endif
 
 TEST_F(Batch, OnlyTheKindsThatExplainCodesReadAdedDat) {
     fs::remove(program + "ADED.dat");
