@@ -37,7 +37,21 @@ constexpr std::string_view kHeaderRow =
 constexpr std::uint64_t kFieldsPerChunk = 16384;
 
 bool NeedsQuotes(std::string_view text) {
-    return text.find_first_of(",\"\r\n") != std::string_view::npos;
+    for (const char c : text) {
+        if (c == ',' || c == '"' || c == '\n' || c == '\r') return true;
+    }
+    return false;
+}
+
+// NumberText, without building a text of its own.
+void AppendNumberText(std::string& out, std::uint32_t number) {
+    if (number >= 1000000) {
+        out.append(std::to_string(number));
+        return;
+    }
+    char digits[6];
+    for (int i = 5; i >= 0; --i, number /= 10) digits[i] = static_cast<char>('0' + number % 10);
+    out.append(digits, sizeof digits);
 }
 
 // Quotes the text that `out` holds from `start` on, when it needs quotes.
@@ -139,7 +153,7 @@ void CsvTable::AppendRow(std::string& out, const CsvSection& section, std::size_
     const TextEncoding encoding = input_.file.encoding;
     const std::string_view trimmed = TrimBlanksAndControls(raw);
     out.append(lineStart);
-    out.append(NumberText(field.element));
+    AppendNumberText(out, field.element);
     out.push_back(',');
     AppendField(out, TrimBlanksAndControls(FieldDescription(input_.dictionary, field.element)));
     out.push_back(',');

@@ -163,6 +163,11 @@ double DayFraction(const TypedValue& time) {
 }
 
 bool EarTagDigits(std::string_view trimmed, TextEncoding input, std::string& digits) {
+    // The stored form already: the codec would give these digits back.
+    if (trimmed.size() == 15 && IsDigits(trimmed)) {
+        digits.assign(trimmed);
+        return true;
+    }
     LomNumber number = 0;
     const int result = input == TextEncoding::Windows1252 && !IsAscii(trimmed)
                            ? EncodeLom(DecodeWindows1252(trimmed), number)
