@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_random.h"
+
 namespace {
 
 struct Kind {
@@ -57,19 +59,6 @@ bool ParseSheet(const std::string& argument, Sheet& sheet) {
     return sheet.rows >= 0 && sheet.rows <= 1048574 && !sheet.kinds.empty() &&
            sheet.kinds.size() <= 16384;
 }
-
-class Random {
-  public:
-    std::uint64_t Next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-
-  private:
-    std::uint64_t state_ = 1;
-};
 
 bool Ok(lxw_error error) {
     if (error == LXW_NO_ERROR) return true;
@@ -114,7 +103,7 @@ int main(int argc, char** argv) {
         format_set_num_format(decimals.back(), places.c_str());
     }
 
-    Random random;
+    Random random(1);
     std::uint64_t cells = 0;
     std::uint64_t rows = 0;
     std::string text;

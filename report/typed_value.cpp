@@ -17,6 +17,16 @@ int DigitsValue(std::string_view digits) {
     return value;
 }
 
+// A text of digits only, `firstWidth` of them and four more, as three numbers: the first
+// `firstWidth` digits, then two and two (yyyymmdd, hhmmss).
+bool ThreeNumbers(std::string_view v, std::size_t firstWidth, int& a, int& b, int& c) {
+    if (v.size() != firstWidth + 4 || !IsDigits(v)) return false;
+    a = DigitsValue(v.substr(0, firstWidth));
+    b = DigitsValue(v.substr(firstWidth, 2));
+    c = DigitsValue(v.substr(firstWidth + 2, 2));
+    return true;
+}
+
 bool IsLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
@@ -54,30 +64,16 @@ TypedValue ReadTypedValue(ElementType type, const FieldDefinition& field, std::s
     value.kind = ValueKind::Text;
     switch (type) {
         case ElementType::Date:
-            if (v.size() == 8 && IsDigits(v)) {
-                const int year = DigitsValue(v.substr(0, 4));
-                const int month = DigitsValue(v.substr(4, 2));
-                const int day = DigitsValue(v.substr(6, 2));
-                if (year >= 1 && month >= 1 && month <= 12 && day >= 1 &&
-                    day <= DaysInMonth(year, month)) {
-                    value.kind = ValueKind::Date;
-                    value.year = year;
-                    value.month = month;
-                    value.day = day;
-                }
+            if (ThreeNumbers(v, 4, value.year, value.month, value.day) && value.year >= 1 &&
+                value.month >= 1 && value.month <= 12 && value.day >= 1 &&
+                value.day <= DaysInMonth(value.year, value.month)) {
+                value.kind = ValueKind::Date;
             }
             break;
         case ElementType::Time:
-            if (v.size() == 6 && IsDigits(v)) {
-                const int hour = DigitsValue(v.substr(0, 2));
-                const int minute = DigitsValue(v.substr(2, 2));
-                const int second = DigitsValue(v.substr(4, 2));
-                if (hour < 24 && minute < 60 && second < 60) {
-                    value.kind = ValueKind::Time;
-                    value.hour = hour;
-                    value.minute = minute;
-                    value.second = second;
-                }
+            if (ThreeNumbers(v, 2, value.hour, value.minute, value.second) && value.hour < 24 &&
+                value.minute < 60 && value.second < 60) {
+                value.kind = ValueKind::Time;
             }
             break;
         case ElementType::Number: {

@@ -8,10 +8,8 @@ Exit code 0 on success, 4 when the file cannot be read as CSV.
 import csv
 import sys
 
-
-def escape(text):
-    return (text.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
-            .replace("\r", "\\r"))
+sys.dont_write_bytecode = True  # no cache files in the source tree
+from tab_lines import line, write
 
 
 def main():
@@ -19,11 +17,11 @@ def main():
     try:
         with open(sys.argv[1], newline="", encoding="utf-8", errors="strict") as file:
             for row in csv.reader(file, strict=True):
-                out.append("\t".join(escape(field) for field in row) + "\n")
+                out.append(line(row))
     except (OSError, UnicodeDecodeError, csv.Error) as error:
         sys.stderr.write("cannot read %s: %s\n" % (sys.argv[1], error))
         return 4
-    sys.stdout.buffer.write("".join(out).encode("utf-8"))
+    write(out)
     return 0
 
 

@@ -32,30 +32,12 @@ const ElementDictionary kDictionary = Dictionary({
     "900008A  Name \"Rufname\"",
 });
 
-// Code list 77 of element 900005; a meaning that needs quotes, and a code for blanks.
-AdedFacts Facts() {
-    AdedFacts facts;
-    facts.AddElement(900005, AdedElement{1, 0, 77});
-    facts.AddCode(77, "1", "männlich");
-    facts.AddCode(77, "2", "weiblich");
-    facts.AddCode(77, "3", "zwei\r\nZeilen, \"zitiert\"");
-    facts.AddCode(77, "Blank", "ohne Angabe");
-    return facts;
-}
-
 // The rows of a CSV file as the csv module reads them.
 ::testing::AssertionResult ReadCsv(const std::string& path, std::vector<Row>& rows) {
     std::string output;
     const ::testing::AssertionResult read = RunPythonReader("csv_dump.py", path, "python3", output);
     if (!read) return read;
-    rows.clear();
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        rows.push_back(EscapedFields(std::string_view(output).substr(start, end - start)));
-        start = end + 1;
-    }
+    rows = EscapedLines(output);
     return ::testing::AssertionSuccess();
 }
 
@@ -107,34 +89,16 @@ const FieldCase kFieldCases[] = {
     {777, 3, 0, "abc", "abc", "abc", "abc", ""},
 };
 
-// A section of one value line holding every case, in the file from line 2 on.
-std::vector<std::string> CaseLines() {
-    std::string definition = "DN800005";
-    std::string values = "VN800005";
-    for (const FieldCase& c : kFieldCases) {
-        char item[16];
-        std::snprintf(item, sizeof item, "00%06u%02d%d", c.element, c.length, c.decimals);
-        definition += item;
-        values += c.raw;
-    }
-    return {"CN800005 Kommentar", definition, values};
-}
-
-AdisFile FromLines(const std::vector<std::string>& lines, bool utf8) {
-    std::string bytes = utf8 ? "\xEF\xBB\xBF" : "";
-    for (const std::string& line : lines) bytes += (utf8 ? line : EncodeWindows1252(line)) + "\r\n";
-    return ReadAdisBytes(bytes);
-}
-
 }  // namespace
 
 TEST(CsvReport, EachElementTypeInItsColumns) {
     for (const bool utf8 : {false, true}) {
         SCOPED_TRACE(utf8 ? "UTF-8 file" : "Windows-1252 file");
         TempDir dir;
-        const AdedFacts facts = Facts();
+        const AdedFacts facts = SexCodeFacts();
         std::vector<Row> rows;
-        ASSERT_TRUE(ReadCsv(WriteCsv(FromLines(CaseLines(), utf8), dir, &facts), rows));
+        ASSERT_TRUE(
+            ReadCsv(WriteCsv(AdisOfLines(OneValueLine(kFieldCases), utf8), dir, &facts), rows));
         ASSERT_EQ(rows.size(), std::size(kFieldCases) + 1);
         EXPECT_EQ(rows[0], (Row{"zeile", "entitaet", "entitaet_name", "status", "element",
                                 "element_name", "rohwert", "wert", "anzeige", "bedeutung"}));
@@ -158,8 +122,9 @@ TEST(CsvReport, EachElementTypeInItsColumns) {
 
 TEST(CsvReport, BytesAreUtf8WithoutMarkAndRowsEndInLineFeeds) {
     TempDir dir;
-    const AdedFacts facts = Facts();
-    const std::string bytes = ReadBytes(WriteCsv(FromLines(CaseLines(), false), dir, &facts));
+    const AdedFacts facts = SexCodeFacts();
+    const std::string bytes =
+        ReadBytes(WriteCsv(AdisOfLines(OneValueLine(kFieldCases), false), dir, &facts));
     EXPECT_EQ(bytes.rfind("zeile,entitaet,entitaet_name,status,element,element_name,rohwert,"
                           "wert,anzeige,bedeutung\n",
                           0),
@@ -209,7 +174,7 @@ TEST(CsvReport, ALargeFileFormattedOnTwoThreadsKeepsItsOrder) {
                                    : "VN80000520240101" + std::to_string(1000 + i % 9000));
     }
     std::vector<Row> rows;
-    ASSERT_TRUE(ReadCsv(WriteCsv(FromLines(lines, false), dir, nullptr), rows));
+    ASSERT_TRUE(ReadCsv(WriteCsv(AdisOfLines(lines, false), dir, nullptr), rows));
     ASSERT_EQ(rows.size(), 1u + 6000 * 2 + 3000);
     std::size_t row = 1;
     for (int i = 0; i < 9000; ++i) {
@@ -222,14 +187,11 @@ TEST(CsvReport, ALargeFileFormattedOnTwoThreadsKeepsItsOrder) {
 }
 
 TEST(CsvReport, ACancelledTableLeavesAnExistingFileAsItWas) {
-    struct StopAtOnce : ConversionProgress {
-        void Advance(Phase, std::uint64_t, std::uint64_t) override {}
-        bool StopRequested() override { return true; }
-    } stop;
+    StopAtOnce stop;
     TempDir dir;
     const std::string path = dir.File("tabelle.csv");
     WriteBytes(path, "alt");
-    const AdisFile file = FromLines(CaseLines(), false);
+    const AdisFile file = AdisOfLines(OneValueLine(kFieldCases), false);
     EXPECT_THROW(WriteCsvReport(ReportInput{file, kDictionary, "tiere.ads", {}, &stop}, path),
                  ConversionCancelled);
     EXPECT_EQ(ReadBytes(path), "alt");

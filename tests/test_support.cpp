@@ -78,6 +78,28 @@ AdisFile Utf8AdisOf(std::initializer_list<std::string_view> lines) {
     return ReadAdisBytes(text);
 }
 
+AdisFile AdisOfLines(const std::vector<std::string>& lines, bool utf8) {
+    std::string bytes = utf8 ? "\xEF\xBB\xBF" : "";
+    for (const std::string& line : lines) bytes += (utf8 ? line : EncodeWindows1252(line)) + "\r\n";
+    return ReadAdisBytes(bytes);
+}
+
+std::string DefinitionItem(std::uint32_t element, int length, int decimals) {
+    char item[16];
+    std::snprintf(item, sizeof item, "00%06u%02d%d", element, length, decimals);
+    return item;
+}
+
+AdedFacts SexCodeFacts() {
+    AdedFacts facts;
+    facts.AddElement(900005, AdedElement{1, 0, 77});
+    facts.AddCode(77, "1", "männlich");
+    facts.AddCode(77, "2", "weiblich");
+    facts.AddCode(77, "3", "zwei\r\nZeilen, \"zitiert\"");
+    facts.AddCode(77, "Blank", "ohne Angabe");
+    return facts;
+}
+
 std::string SourcePath(std::string_view relative) {
     return std::string(HOFBLICK_SOURCE_DIR) + "/" + std::string(relative);
 }
@@ -167,6 +189,18 @@ std::vector<std::string> EscapedFields(std::string_view line) {
         }
     }
     return fields;
+}
+
+std::vector<std::vector<std::string>> EscapedLines(std::string_view output) {
+    std::vector<std::vector<std::string>> lines;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string_view::npos) end = output.size();
+        lines.push_back(EscapedFields(output.substr(start, end - start)));
+        start = end + 1;
+    }
+    return lines;
 }
 
 int RunHofblick(const std::vector<std::string>& arguments, std::string& output,

@@ -19,16 +19,14 @@ Exit code 0 on success, 3 when openpyxl is missing, 4 when the file cannot be re
 import datetime
 import sys
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
+from tab_lines import line, write
+
 try:
     import openpyxl
 except ImportError:
     sys.stderr.write("openpyxl is missing: install the Debian package python3-openpyxl\n")
     sys.exit(3)
-
-
-def escape(text):
-    return (text.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
-            .replace("\r", "\\r"))
 
 
 def text_of(value):
@@ -48,7 +46,7 @@ def main():
     out = []
 
     def put(*fields):
-        out.append("\t".join(escape(str(f)) for f in fields) + "\n")
+        out.append(line(fields))
 
     for sheet in book.worksheets:
         put("sheet", sheet.title)
@@ -68,7 +66,7 @@ def main():
                 put("cell", sheet.title, cell.row, cell.column, cell.data_type,
                     cell.number_format, "bold" if cell.font.b else "", text_of(cell.value),
                     link or "")
-    sys.stdout.buffer.write("".join(out).encode("utf-8"))
+    write(out)
     return 0
 
 

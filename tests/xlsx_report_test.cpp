@@ -42,15 +42,6 @@ const ElementDictionary kDictionary = Dictionary({
     "würde",
 });
 
-AdedFacts Facts() {
-    AdedFacts facts;
-    facts.AddElement(900005, AdedElement{1, 0, 77});
-    facts.AddCode(77, "1", "männlich");
-    facts.AddCode(77, "2", "weiblich");
-    facts.AddCode(77, "Blank", "ohne Angabe");
-    return facts;
-}
-
 // What openpyxl sees of a workbook (see tests/xlsx_dump.py).
 struct Book {
     struct Cell {
@@ -86,13 +77,7 @@ struct Book {
         RunPythonReader("xlsx_dump.py", path, "python3-openpyxl", output);
     if (!read) return read;
     book = Book();
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        const std::vector<std::string> f =
-            EscapedFields(std::string_view(output).substr(start, end - start));
-        start = end + 1;
+    for (const std::vector<std::string>& f : EscapedLines(output)) {
         if (f[0] == "sheet") {
             book.sheets.push_back(f.at(1));
         } else if (f[0] == "freeze") {
@@ -110,20 +95,8 @@ struct Book {
     return ::testing::AssertionSuccess();
 }
 
-AdisFile FromLines(const std::vector<std::string>& lines, bool utf8 = false) {
-    std::string bytes = utf8 ? "\xEF\xBB\xBF" : "";
-    for (const std::string& line : lines) bytes += (utf8 ? line : EncodeWindows1252(line)) + "\r\n";
-    return ReadAdisBytes(bytes);
-}
-
-std::string Item(std::uint32_t element, int length, int decimals) {
-    char item[16];
-    std::snprintf(item, sizeof item, "00%06u%02d%d", element, length, decimals);
-    return item;
-}
-
 std::string WriteBook(const AdisFile& file, const TempDir& dir, const XlsxLimits& limits = {}) {
-    static const AdedFacts facts = Facts();
+    static const AdedFacts facts = SexCodeFacts();
     const std::string path = dir.File("mappe.xlsx");
     WriteXlsxWorkbook(ReportInput{file, kDictionary, "tiere.ads", {}, nullptr, &facts}, path,
                       limits);
@@ -176,16 +149,6 @@ const CellCase kCellCases[] = {
     {777, 3, 0, "abc", "s", "General", "abc"},
 };
 
-std::vector<std::string> CellCaseLines() {
-    std::string definition = "DN800005";
-    std::string values = "VN800005";
-    for (const CellCase& c : kCellCases) {
-        definition += Item(c.element, c.length, c.decimals);
-        values += c.raw;
-    }
-    return {"CN800005 Kommentar", definition, values};
-}
-
 const char* const kCaseSheet = "800005 Stammdaten Rind";
 
 }  // namespace
@@ -195,7 +158,7 @@ TEST(XlsxReport, CellsAreTypedByTheirElement) {
         SCOPED_TRACE(utf8 ? "UTF-8 file" : "Windows-1252 file");
         TempDir dir;
         Book book;
-        ASSERT_TRUE(ReadBook(WriteBook(FromLines(CellCaseLines(), utf8), dir), book));
+        ASSERT_TRUE(ReadBook(WriteBook(AdisOfLines(OneValueLine(kCellCases), utf8), dir), book));
         EXPECT_EQ(book.Value(kCaseSheet, 3, 1), "3") << "the line number in the ADIS file";
         EXPECT_EQ(book.At(kCaseSheet, 3, 1)->type, "n");
         EXPECT_EQ(book.Value(kCaseSheet, 3, 2), "Normal");
@@ -230,9 +193,9 @@ TEST(XlsxReport, CellsAreTypedByTheirElement) {
 TEST(XlsxReport, HeadingsFrozenPanesFilterAndWidths) {
     TempDir dir;
     Book book;
-    const AdisFile file = FromLines({
-        "DN800005" + Item(900002, 8, 0) + Item(900005, 1, 0) + Item(900009, 2, 0) +
-            Item(900008, 30, 0),
+    const AdisFile file = AdisOfLines({
+        "DN800005" + DefinitionItem(900002, 8, 0) + DefinitionItem(900005, 1, 0) +
+            DefinitionItem(900009, 2, 0) + DefinitionItem(900008, 30, 0),
         "VN80000520240313100" + std::string(30, 'x'),
         "VD80000520240314299" + std::string(70, 'y'),
     });
@@ -263,11 +226,11 @@ TEST(XlsxReport, HeadingsFrozenPanesFilterAndWidths) {
 TEST(XlsxReport, ContentsListSectionsWithLinksToTheirSheets) {
     TempDir dir;
     Book book;
-    const AdisFile file = FromLines({
-        "DN800005" + Item(900002, 8, 0),
+    const AdisFile file = AdisOfLines({
+        "DN800005" + DefinitionItem(900002, 8, 0),
         "VN80000520240313",
-        "DN800010" + Item(900004, 2, 0),
-        "DN800005" + Item(900004, 2, 0),  // the same entity with another definition
+        "DN800010" + DefinitionItem(900004, 2, 0),
+        "DN800005" + DefinitionItem(900004, 2, 0),  // the same entity with another definition
         "VN80000512",
         "VN80000513",
         "DN800011",
@@ -317,16 +280,17 @@ TEST(XlsxReport, ContentsListSectionsWithLinksToTheirSheets) {
 TEST(XlsxReport, ASectionContinuesOnFurtherSheets) {
     // Sheets of 5 rows (3 value lines) and 5 columns (3 after "Zeile" and "Status").
     const XlsxLimits limits{5, 5, 100};
-    std::vector<std::string> lines = {"DN800005" + Item(900002, 8, 0) + Item(900005, 1, 0) +
-                                      Item(900004, 2, 0) + Item(900008, 2, 0)};
+    std::vector<std::string> lines = {"DN800005" + DefinitionItem(900002, 8, 0) +
+                                      DefinitionItem(900005, 1, 0) + DefinitionItem(900004, 2, 0) +
+                                      DefinitionItem(900008, 2, 0)};
     for (int i = 0; i < 7; ++i) {
         lines.push_back("VN8000052024031" + std::to_string(i) + "2" + std::to_string(10 + i) + "x" +
                         std::to_string(i));
     }
-    lines.push_back("DN800010" + Item(900004, 2, 0));
+    lines.push_back("DN800010" + DefinitionItem(900004, 2, 0));
     TempDir dir;
     Book book;
-    ASSERT_TRUE(ReadBook(WriteBook(FromLines(lines), dir, limits), book));
+    ASSERT_TRUE(ReadBook(WriteBook(AdisOfLines(lines), dir, limits), book));
     const std::string s = kCaseSheet;
     const std::vector<std::string> sheets = {
         "Inhalt",   s,          s + " (2)", s + " (3)",
@@ -368,11 +332,11 @@ TEST(XlsxReport, ASectionContinuesOnFurtherSheets) {
 
 TEST(XlsxReport, ManyLinesOnTwoThreadsStayInOrderAcrossSheets) {
     const XlsxLimits limits{4002, 16384, 100};
-    std::vector<std::string> lines = {"DN800005" + Item(900004, 5, 1)};
+    std::vector<std::string> lines = {"DN800005" + DefinitionItem(900004, 5, 1)};
     for (int i = 0; i < 9000; ++i) lines.push_back("VN800005" + std::to_string(10000 + i));
     TempDir dir;
     Book book;
-    ASSERT_TRUE(ReadBook(WriteBook(FromLines(lines), dir, limits), book));
+    ASSERT_TRUE(ReadBook(WriteBook(AdisOfLines(lines), dir, limits), book));
     const std::string s = kCaseSheet;
     ASSERT_EQ(book.sheets, (std::vector<std::string>{"Inhalt", s, s + " (2)", s + " (3)"}));
     for (int i = 0; i < 9000; ++i) {
@@ -388,7 +352,7 @@ TEST(XlsxReport, ManyLinesOnTwoThreadsStayInOrderAcrossSheets) {
 
 TEST(XlsxReport, TooManySheetsAreRefusedBeforeAnythingIsWritten) {
     TempDir dir;
-    const AdisFile file = FromLines({"DN800005", "DN800010", "DN800011"});
+    const AdisFile file = AdisOfLines({"DN800005", "DN800010", "DN800011"});
     const std::string path = dir.File("mappe.xlsx");
     try {
         WriteXlsxWorkbook(ReportInput{file, kDictionary, "tiere.ads"}, path, XlsxLimits{10, 10, 3});
@@ -402,17 +366,14 @@ TEST(XlsxReport, TooManySheetsAreRefusedBeforeAnythingIsWritten) {
 }
 
 TEST(XlsxReport, ACancelledWorkbookLeavesNoFileAndNoOpenFile) {
-    struct StopAtOnce : ConversionProgress {
-        void Advance(Phase, std::uint64_t, std::uint64_t) override {}
-        bool StopRequested() override { return true; }
-    } stop;
+    StopAtOnce stop;
     const auto openFiles = [] {
         return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
     };
     TempDir dir;
     const std::string path = dir.File("mappe.xlsx");
     WriteBytes(path, "alt");
-    const AdisFile file = FromLines(CellCaseLines());
+    const AdisFile file = AdisOfLines(OneValueLine(kCellCases));
     const auto before = openFiles();
     EXPECT_THROW(WriteXlsxReport(ReportInput{file, kDictionary, "tiere.ads", {}, &stop}, path),
                  ConversionCancelled);
@@ -427,7 +388,7 @@ TEST(XlsxReport, LibreOfficeReadsTheWorkbook) {
         GTEST_SKIP() << "soffice is not installed";
     }
     TempDir dir;
-    const std::string path = WriteBook(FromLines(CellCaseLines()), dir);
+    const std::string path = WriteBook(AdisOfLines(OneValueLine(kCellCases)), dir);
     // Every sheet as a CSV file of its own, values as shown.
     std::string output;
     const int code = RunCommand(
