@@ -58,10 +58,10 @@ bool OutputIsAdisFile(const std::string& adisFileName, ReportKind kind,
 // Loads the dictionary (and, for the kinds that need them, the ADED facts), reads the ADIS file
 // with formatted values and decoded ear tags, and hands the model to the writer of `kind`. Returns
 // the empty text on success, otherwise the message of the failing step (dictionary not readable,
-// ADED.dat missing, ADIS file not readable, no section). Errors that no
-// step foresees (bad dictionary line, output not creatable) raise ConversionError. With a
-// `progress` observer the conversion reports how far it has come and ends with
-// ConversionCancelled when the observer asks it to stop.
+// ADED.dat missing, ADIS file not readable, no section). Errors that no step foresees (bad
+// dictionary line, output not creatable) raise ConversionError. With a `progress` observer the
+// conversion reports how far it has come and ends with ConversionCancelled when the observer asks
+// it to stop.
 std::string ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
                             ReportKind kind, const std::string& outputFileName,
                             ConversionProgress* progress = nullptr);
