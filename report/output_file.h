@@ -47,6 +47,11 @@ class OutputFile {
     // A check that Commit runs first; when it throws, a replaced target stays unchanged.
     void SetCommitCheck(std::function<void()> check) { commitCheck_ = std::move(check); }
 
+    // The named temporary file (Temporary::Named), for a library that writes a file by its name:
+    // it may replace the file's content before Commit (nothing written through Write goes with it
+    // then). Empty for a target that is written into as a stream.
+    std::string TemporaryPath() const;
+
   private:
     void Flush();
 

@@ -78,6 +78,28 @@ AdisFile Utf8AdisOf(std::initializer_list<std::string_view> lines) {
     return ReadAdisBytes(text);
 }
 
+AdisFile AdisOfLines(const std::vector<std::string>& lines, bool utf8) {
+    std::string bytes = utf8 ? "\xEF\xBB\xBF" : "";
+    for (const std::string& line : lines) bytes += (utf8 ? line : EncodeWindows1252(line)) + "\r\n";
+    return ReadAdisBytes(bytes);
+}
+
+std::string DefinitionItem(std::uint32_t element, int length, int decimals) {
+    char item[16];
+    std::snprintf(item, sizeof item, "00%06u%02d%d", element, length, decimals);
+    return item;
+}
+
+AdedFacts SexCodeFacts() {
+    AdedFacts facts;
+    facts.AddElement(900005, AdedElement{1, 0, 77, false});
+    facts.AddCode(77, "1", "männlich");
+    facts.AddCode(77, "2", "weiblich");
+    facts.AddCode(77, "3", "zwei\r\nZeilen, \"zitiert\"");
+    facts.AddCode(77, "Blank", "ohne Angabe");
+    return facts;
+}
+
 std::string SourcePath(std::string_view relative) {
     return std::string(HOFBLICK_SOURCE_DIR) + "/" + std::string(relative);
 }
@@ -112,6 +134,14 @@ std::string ShellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
+std::string CommandLine(const std::vector<std::string>& arguments, const std::string& program) {
+    std::string command = ShellQuoted(program);
+    for (const std::string& arg : arguments) command += " " + ShellQuoted(arg);
+    return command;
+}
+
+}  // namespace
+
 int RunCommand(const std::string& command, std::string& output) {
     output.clear();
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -123,13 +153,55 @@ int RunCommand(const std::string& command, std::string& output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-std::string CommandLine(const std::vector<std::string>& arguments, const std::string& program) {
-    std::string command = ShellQuoted(program);
-    for (const std::string& arg : arguments) command += " " + ShellQuoted(arg);
-    return command;
+::testing::AssertionResult RunPythonReader(std::string_view script, const std::string& file,
+                                           std::string_view package, std::string& output) {
+    // Standard error (warnings of a module, say) stays out of what is read; a failing run is
+    // repeated to show it.
+    const std::string command = "/usr/bin/python3 " +
+                                ShellQuoted(SourcePath("tests/" + std::string(script))) + " " +
+                                ShellQuoted(file);
+    const int code = RunCommand(command + " 2>/dev/null", output);
+    if (code != 0) RunCommand(command + " 2>&1", output);
+    if (code == 3 || code == 127) {
+        return ::testing::AssertionFailure()
+               << "/usr/bin/python3 with " << package << " is needed to read " << file
+               << " back; install the Debian packages python3 and " << package
+               << ". Output: " << output;
+    }
+    if (code != 0) {
+        return ::testing::AssertionFailure()
+               << script << " could not read " << file << " (exit code " << code << "): " << output;
+    }
+    return ::testing::AssertionSuccess();
 }
 
-}  // namespace
+std::vector<std::string> EscapedFields(std::string_view line) {
+    std::vector<std::string> fields(1);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\\' && i + 1 < line.size()) {
+            const char e = line[++i];
+            fields.back().push_back(e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e);
+        } else if (c == '\t') {
+            fields.emplace_back();
+        } else {
+            fields.back().push_back(c);
+        }
+    }
+    return fields;
+}
+
+std::vector<std::vector<std::string>> EscapedLines(std::string_view output) {
+    std::vector<std::vector<std::string>> lines;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string_view::npos) end = output.size();
+        lines.push_back(EscapedFields(output.substr(start, end - start)));
+        start = end + 1;
+    }
+    return lines;
+}
 
 int RunHofblick(const std::vector<std::string>& arguments, std::string& output,
                 const std::string& programPath) {
