@@ -3,6 +3,13 @@
 // What the report takes beyond this time is the program's own.
 //
 //   xlsx_floor <output.xlsx> <rows>:<kinds> [<rows>:<kinds> ...]
+//   xlsx_floor <output.xlsx> --like <ADIS file> <program folder>
+//
+// With --like, the sheets are those that the workbook of the ADIS file has: per section its
+// value lines as rows, a line number and the status, then per field a cell of its element's kind
+// (dates, times, numbers with their decimals, texts of the field's length) and a text for the
+// meaning of a code where the ADED knows its list. The file is read with the program's own reader,
+// which takes a fraction of a second; nothing is formatted.
 //
 // One argument per sheet: that many rows below two rows of bold headings, each row with one
 // cell per kind, from left to right:
@@ -16,13 +23,18 @@
 // rows and cells written and the seconds taken.
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "adis/aded_facts.h"
+#include "adis/adis_reader.h"
+#include "adis/element_dictionary.h"
 #include "bench/bench_random.h"
 
 namespace {
@@ -60,6 +72,53 @@ bool ParseSheet(const std::string& argument, Sheet& sheet) {
            sheet.kinds.size() <= 16384;
 }
 
+// The sheets of the workbook of an ADIS file (see the head of this file).
+bool SheetsLike(const std::string& adisFile, const std::string& folder,
+                std::vector<Sheet>& sheets) {
+    ElementDictionary dictionary;
+    AdedFacts aded;
+    std::optional<AdisFile> file = ReadAdisFile(adisFile);
+    if (!file || !ReadElementDictionary(folder, dictionary) || !ReadAdedFacts(folder, aded)) {
+        return false;
+    }
+    constexpr long kRowsPerSheet = 1048574;
+    for (const Section& section : file->sections) {
+        Sheet sheet;
+        sheet.kinds = {{'n', 0}, {'s', 6}};
+        for (const FieldDefinition& field : section.fields) {
+            const int length = field.length > 0 ? field.length : 1;
+            switch (dictionary.TypeOf(field.element)) {
+                case ElementType::Date:
+                    sheet.kinds.push_back({'d', 0});
+                    break;
+                case ElementType::Time:
+                    sheet.kinds.push_back({'t', 0});
+                    break;
+                case ElementType::Number:
+                    sheet.kinds.push_back({'f', field.decimals});
+                    break;
+                case ElementType::EarTag:
+                    sheet.kinds.push_back({'s', 15});
+                    break;
+                default:
+                    sheet.kinds.push_back({'s', length});
+                    break;
+            }
+            const AdedElement* facts = aded.Element(field.element);
+            if (facts != nullptr && aded.HasCodeList(facts->codeList)) {
+                sheet.kinds.push_back({'s', 12});
+            }
+        }
+        long rows = static_cast<long>(section.valueLines);
+        do {
+            sheet.rows = std::min(rows, kRowsPerSheet);
+            sheets.push_back(sheet);
+            rows -= sheet.rows;
+        } while (rows > 0);
+    }
+    return true;
+}
+
 bool Ok(lxw_error error) {
     if (error == LXW_NO_ERROR) return true;
     std::fprintf(stderr, "libxlsxwriter: %s\n", lxw_strerror(error));
@@ -70,6 +129,13 @@ bool Ok(lxw_error error) {
 
 int main(int argc, char** argv) {
     std::vector<Sheet> sheets;
+    if (argc == 5 && std::string(argv[2]) == "--like") {
+        if (!SheetsLike(argv[3], argv[4], sheets)) {
+            std::fprintf(stderr, "cannot read %s with the files of %s\n", argv[3], argv[4]);
+            return 2;
+        }
+        argc = 2;
+    }
     for (int i = 2; i < argc; ++i) {
         Sheet sheet;
         if (!ParseSheet(argv[i], sheet)) {
@@ -78,7 +144,7 @@ int main(int argc, char** argv) {
         }
         sheets.push_back(sheet);
     }
-    if (argc < 3) {
+    if (sheets.empty()) {
         std::fprintf(stderr, "usage: xlsx_floor <output.xlsx> <rows>:<kinds> ...\n");
         return 2;
     }

@@ -322,14 +322,23 @@ class SectionWriter {
         }
     }
 
+    // A section with more fields than a sheet has columns is written one block of columns after
+    // the other, each in a pass over the value lines of its own: the library keeps the current
+    // row of every sheet that is being written, and a million fields would otherwise keep a row
+    // on every one of their sheets at once.
     void Write(ChunkPipeline& pipeline) {
-        WriteHeadings();
-        pipeline.Run(
-            values_.Chunks(),
-            [this](std::size_t chunk, int thread, ChunkOutput& out) {
-                FormatChunk(chunk, thread, out);
-            },
-            [this](std::string_view cells) { WriteCells(cells); }, values_.Together());
+        Layout();
+        for (std::size_t b = 0; b < plan_.columnBlocks; ++b) {
+            block_ = b;
+            linesWritten_ = 0;
+            WriteHeadings();
+            pipeline.Run(
+                values_.Chunks(),
+                [this](std::size_t chunk, int thread, ChunkOutput& out) {
+                    FormatChunk(chunk, thread, out);
+                },
+                [this](std::string_view cells) { WriteCells(cells); }, values_.Together());
+        }
         SetWidths();
     }
 
@@ -349,6 +358,7 @@ class SectionWriter {
             FieldDescription(input_.dictionary, section_.fields[j].element));
     }
 
+    void Layout();
     void WriteHeadings();
     void FormatChunk(std::size_t chunk, int thread, ChunkOutput& output);
     void FormatField(std::string& out, std::size_t j, std::string_view raw) const;
@@ -374,14 +384,17 @@ class SectionWriter {
     std::vector<std::uint32_t> blockOf_;
     std::vector<std::uint16_t> sheetColumn_;
     std::vector<std::uint8_t> widths_;
+    std::vector<std::size_t> blockColumns_;  // the first column of each block, and the end
+    std::size_t block_ = 0;                  // the block of columns being written
     std::uint64_t linesWritten_ = 0;
 };
 
-void SectionWriter::WriteHeadings() {
-    // The layout of the columns.
+void SectionWriter::Layout() {
     blockOf_.assign(kLeadingColumns, 0);
     sheetColumn_ = {0, 1};
+    blockColumns_.clear();
     for (std::size_t b = 0; b < columns_.Blocks(); ++b) {
+        blockColumns_.push_back(blockOf_.size());
         std::uint16_t column = kLeadingColumns;
         for (std::size_t j = columns_.firstField[b]; j < columns_.firstField[b + 1]; ++j) {
             for (int part = 0; part < (columns_.codeLists[j] != 0 ? 2 : 1); ++part) {
@@ -390,31 +403,32 @@ void SectionWriter::WriteHeadings() {
             }
         }
     }
+    blockColumns_.push_back(blockOf_.size());
     widths_.assign(blockOf_.size(), 0);
+}
 
-    // The two heading rows, the element number above the description; rows are written in
-    // order, row 1 on every sheet first. The texts are made column by column, not kept: a section
-    // may have a million fields.
+// The two heading rows of the sheets of the current block, the element number above the
+// description; rows are written in order, row 1 on every sheet first. The texts are made column
+// by column, not kept: a section may have a million fields.
+void SectionWriter::WriteHeadings() {
     const auto put = [&](std::size_t rowBlock, lxw_row_t row, std::size_t column,
                          const std::string& text) {
         Measure(column, Width(text) + (row == 1 ? kFilterButtonWidth : 0));
-        const std::size_t blocks = column < kLeadingColumns ? plan_.columnBlocks : 1;
-        for (std::size_t b = 0; b < blocks; ++b) {
-            lxw_worksheet* sheet = Sheet(rowBlock, column < kLeadingColumns ? b : blockOf_[column]);
-            book_.Check(
-                worksheet_write_string(sheet, row, sheetColumn_[column], text.c_str(), book_.bold));
-        }
+        book_.Check(worksheet_write_string(Sheet(rowBlock, block_), row, sheetColumn_[column],
+                                           text.c_str(), book_.bold));
     };
+    const std::size_t firstField = columns_.firstField[block_];
+    const std::size_t endField = columns_.firstField[block_ + 1];
     for (std::size_t r = 0; r < plan_.rowBlocks; ++r) {
-        std::size_t column = kLeadingColumns;
-        for (std::size_t j = 0; j < section_.fields.size(); ++j) {
+        std::size_t column = blockColumns_[block_];
+        for (std::size_t j = firstField; j < endField; ++j) {
             put(r, 0, column, NumberText(section_.fields[j].element));
             column += columns_.codeLists[j] != 0 ? 2 : 1;
         }
         put(r, 1, 0, "Zeile");
         put(r, 1, 1, "Status");
-        column = kLeadingColumns;
-        for (std::size_t j = 0; j < section_.fields.size(); ++j) {
+        column = blockColumns_[block_];
+        for (std::size_t j = firstField; j < endField; ++j) {
             put(r, 1, column++, CellText(Description(j)));
             if (columns_.codeLists[j] != 0) {
                 put(r, 1, column++,
@@ -422,18 +436,13 @@ void SectionWriter::WriteHeadings() {
             }
         }
         const std::uint64_t lines = LinesOf(r);
-        for (std::size_t b = 0; b < plan_.columnBlocks; ++b) {
-            const std::uint32_t fields = columns_.firstField[b + 1] - columns_.firstField[b];
-            std::uint32_t lastColumn = kLeadingColumns - 1 + fields;
-            for (std::size_t j = columns_.firstField[b]; j < columns_.firstField[b + 1]; ++j) {
-                if (columns_.codeLists[j] != 0) ++lastColumn;
-            }
-            lxw_worksheet* sheet = Sheet(r, b);
-            worksheet_freeze_panes(sheet, kHeadingRows, 0);
-            book_.Check(worksheet_autofilter(sheet, kHeadingRows - 1, 0,
-                                             static_cast<lxw_row_t>(kHeadingRows - 1 + lines),
-                                             static_cast<lxw_col_t>(lastColumn)));
-        }
+        const std::size_t lastColumn =
+            kLeadingColumns - 1 + blockColumns_[block_ + 1] - blockColumns_[block_];
+        lxw_worksheet* sheet = Sheet(r, block_);
+        worksheet_freeze_panes(sheet, kHeadingRows, 0);
+        book_.Check(worksheet_autofilter(sheet, kHeadingRows - 1, 0,
+                                         static_cast<lxw_row_t>(kHeadingRows - 1 + lines),
+                                         static_cast<lxw_col_t>(lastColumn)));
     }
 }
 
@@ -444,7 +453,10 @@ void SectionWriter::FormatChunk(std::size_t chunk, int thread, ChunkOutput& outp
         std::memcpy(number, &line.number, sizeof number);
         out.append(number, sizeof number);
         out.push_back(static_cast<char>(line.status));
-        for (std::size_t j = 0; j < fields.size(); ++j) FormatField(out, j, fields.Text(j));
+        for (std::size_t j = columns_.firstField[block_]; j < columns_.firstField[block_ + 1];
+             ++j) {
+            FormatField(out, j, fields.Text(j));
+        }
         output.Boundary();
     });
 }
@@ -524,14 +536,13 @@ void SectionWriter::WriteCells(std::string_view cells) {
         pos += sizeof number;
         const std::string_view status = StatusName(static_cast<Status>(cells[pos++]));
         const std::string statusText(status);
-        for (std::size_t b = 0; b < plan_.columnBlocks; ++b) {
-            lxw_worksheet* sheet = Sheet(rowBlock, b);
-            book_.Check(worksheet_write_number(sheet, row, 0, number, nullptr));
-            book_.Check(worksheet_write_string(sheet, row, 1, statusText.c_str(), nullptr));
-        }
+        lxw_worksheet* leading = Sheet(rowBlock, block_);
+        book_.Check(worksheet_write_number(leading, row, 0, number, nullptr));
+        book_.Check(worksheet_write_string(leading, row, 1, statusText.c_str(), nullptr));
         Measure(0, DigitCount(number));
         Measure(1, status.size());
-        for (std::size_t column = kLeadingColumns; column < blockOf_.size(); ++column) {
+        for (std::size_t column = blockColumns_[block_]; column < blockColumns_[block_ + 1];
+             ++column) {
             const char tag = cells[pos++];
             if (tag == kEmpty) continue;
             lxw_worksheet* sheet = Sheet(rowBlock, blockOf_[column]);
