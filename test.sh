@@ -30,8 +30,9 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$HOFBLICK_ROOT/tools/lsan
     ctest --test-dir "$HOFBLICK_ROOT/build-asan" --output-on-failure -j2
 
 echo "== Fuzz targets, ${FUZZ_SECONDS} s each"
+# Built without libxlsxwriter, so that the program's form without the .xlsx writer compiles too.
 hofblick_build "$HOFBLICK_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOFBLICK_FUZZ=ON \
-    -DHOFBLICK_GUI=OFF -DHOFBLICK_TESTS=OFF -DHOFBLICK_BENCH=OFF \
+    -DHOFBLICK_GUI=OFF -DHOFBLICK_TESTS=OFF -DHOFBLICK_BENCH=OFF -DHOFBLICK_XLSX=OFF \
     -DCMAKE_CXX_COMPILER=clang++
 shopt -s nullglob
 for fuzzer in "$HOFBLICK_ROOT"/build-fuzz/fuzz/*_fuzz; do

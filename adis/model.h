@@ -94,7 +94,20 @@ class AdisFile {
         ForEachLine(section, 0, section.runs.size(), visit);
     }
 
+    // Calls visit(LineRun, ValueLine) for each value line of runs [runBegin, runEnd) of `runs`:
+    // the value lines of all sections in file order.
+    template <typename Visit>
+    void ForEachLineInFileOrder(std::size_t runBegin, std::size_t runEnd, Visit&& visit) const {
+        for (std::size_t r = runBegin; r < runEnd; ++r) {
+            ForEachLineOfRun(runs[r], [&](const ValueLine& line) { visit(runs[r], line); });
+        }
+    }
+
   private:
+    // Calls visit(ValueLine) for each value line of one run.
+    template <typename Visit>
+    void ForEachLineOfRun(const LineRun& run, Visit&& visit) const;
+
     std::shared_ptr<const InputBytes> bytes_;
 };
 
@@ -114,19 +127,21 @@ inline const char* AfterLineEnd(const char* lineEnd, const char* end) {
 }
 
 template <typename Visit>
-void AdisFile::ForEachLine(const Section& section, std::size_t runBegin, std::size_t runEnd,
-                           Visit&& visit) const {
+void AdisFile::ForEachLineOfRun(const LineRun& run, Visit&& visit) const {
     const std::string_view bytes = Bytes();
     const char* const end = bytes.data() + bytes.size();
-    for (std::size_t r = runBegin; r < runEnd; ++r) {
-        const LineRun& run = runs[section.runs[r]];
-        const char* line = bytes.data() + run.offset;
-        for (std::uint32_t k = 0; k < run.count; ++k) {
-            const char* lineEnd = FindLineEnd(line, end);
-            const char* data = DataStart(line, lineEnd, encoding);
-            visit(ValueLine{std::string_view(data, static_cast<std::size_t>(lineEnd - data)),
-                            run.firstLine + k, run.status});
-            line = AfterLineEnd(lineEnd, end);
-        }
+    const char* line = bytes.data() + run.offset;
+    for (std::uint32_t k = 0; k < run.count; ++k) {
+        const char* lineEnd = FindLineEnd(line, end);
+        const char* data = DataStart(line, lineEnd, encoding);
+        visit(ValueLine{std::string_view(data, static_cast<std::size_t>(lineEnd - data)),
+                        run.firstLine + k, run.status});
+        line = AfterLineEnd(lineEnd, end);
     }
+}
+
+template <typename Visit>
+void AdisFile::ForEachLine(const Section& section, std::size_t runBegin, std::size_t runEnd,
+                           Visit&& visit) const {
+    for (std::size_t r = runBegin; r < runEnd; ++r) ForEachLineOfRun(runs[section.runs[r]], visit);
 }

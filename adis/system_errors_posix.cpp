@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "adis/system_error_table.h"
+#include "adis/system_errors.h"
 
 namespace {
 
@@ -54,4 +55,8 @@ constexpr SystemErrorReason kReasons[] = {
 
 std::span<const SystemErrorReason> SystemErrorReasons() {
     return kReasons;
+}
+
+std::string GermanCLibraryReason(int errnoValue) {
+    return GermanSystemReason(errnoValue);
 }

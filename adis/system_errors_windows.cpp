@@ -2,7 +2,10 @@
 // and replacing files meet: one table, looked up from its first row.
 #include <windows.h>
 
+#include <cerrno>
+
 #include "adis/system_error_table.h"
+#include "adis/system_errors.h"
 #include "adis/windows_support.h"
 
 namespace {
@@ -68,7 +71,33 @@ constexpr SystemErrorReason kReasons[] = {
     {ERROR_SEM_TIMEOUT, "Zeitüberschreitung."},
 };
 
+// The C library's error numbers and the system's errors they stand for.
+struct CLibraryError {
+    int errnoValue;
+    unsigned long systemError;
+};
+
+constexpr CLibraryError kCLibraryErrors[] = {
+    {ENOENT, ERROR_FILE_NOT_FOUND},      {EACCES, ERROR_ACCESS_DENIED},
+    {EEXIST, ERROR_FILE_EXISTS},         {ENOSPC, ERROR_DISK_FULL},
+    {EMFILE, ERROR_TOO_MANY_OPEN_FILES}, {ENFILE, ERROR_TOO_MANY_OPEN_FILES},
+    {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},   {EINVAL, ERROR_INVALID_PARAMETER},
+    {EBADF, ERROR_INVALID_HANDLE},       {EPIPE, ERROR_BROKEN_PIPE},
+    {EROFS, ERROR_WRITE_PROTECT},        {EIO, ERROR_IO_DEVICE},
+    {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+    {EISDIR, kErrorDirectoryNotSupported},
+};
+
 }  // namespace
+
+std::string GermanCLibraryReason(int errnoValue) {
+    for (const CLibraryError& error : kCLibraryErrors) {
+        if (error.errnoValue == errnoValue) {
+            return GermanSystemReason(static_cast<int>(error.systemError));
+        }
+    }
+    return "Systemfehler " + std::to_string(errnoValue);
+}
 
 std::span<const SystemErrorReason> SystemErrorReasons() {
     return kReasons;

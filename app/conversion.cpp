@@ -60,12 +60,11 @@ std::string_view MessageOf(ConversionCheck check) {
 
 namespace {
 
-std::string WriteCheckOfAdisFile(const std::string& programFolder,
-                                 const ElementDictionary& dictionary,
+// The check report is made straight from the file, so that it is written also for a file whose
+// model stays empty (rejected, or without a definition).
+std::string WriteCheckOfAdisFile(const ElementDictionary& dictionary, const AdedFacts& aded,
                                  const std::string& adisFileName, const std::string& outputFileName,
                                  ConversionProgress* progress) {
-    AdedFacts aded;
-    if (!ReadAdedFacts(programFolder, aded)) return std::string(kMsgAdedMissing);
     const std::shared_ptr<const InputBytes> bytes = InputBytes::Open(adisFileName);
     if (!bytes) return std::string(kMsgAdisReadError);
     const FileCheck check = CheckAdisBytes(bytes, dictionary, aded, progress);
@@ -83,9 +82,11 @@ std::string ConvertAdisFile(const std::string& programFolder, const std::string&
     if (!ReadElementDictionary(programFolder, dictionary)) {
         return std::string(kMsgDictionaryReadError);
     }
+    AdedFacts aded;
+    const bool needsAded = ReportKindRow(kind).needsAded;
+    if (needsAded && !ReadAdedFacts(programFolder, aded)) return std::string(kMsgAdedMissing);
     if (kind == ReportKind::CheckReport) {
-        return WriteCheckOfAdisFile(programFolder, dictionary, adisFileName, outputFileName,
-                                    progress);
+        return WriteCheckOfAdisFile(dictionary, aded, adisFileName, outputFileName, progress);
     }
     std::optional<AdisFile> file = ReadAdisFile(adisFileName, nullptr, progress);
     if (!file || (file->Storage() != nullptr && file->Storage()->Damaged())) {
@@ -97,7 +98,9 @@ std::string ConvertAdisFile(const std::string& programFolder, const std::string&
         throw ConversionError("Die Ausgabeart " + std::to_string(static_cast<int>(kind)) +
                               " ist unbekannt.");
     }
-    writer(ReportInput{*file, dictionary, adisFileName, FormatOptions{}, progress}, outputFileName);
+    writer(ReportInput{*file, dictionary, adisFileName, FormatOptions{}, progress,
+                       needsAded ? &aded : nullptr},
+           outputFileName);
     return {};
 }
 

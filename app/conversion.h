@@ -17,6 +17,7 @@ inline constexpr std::string_view kMsgDictionaryMissing =
     "Die Datei Elemente.dat ist nicht vorhanden!";
 inline constexpr std::string_view kMsgOutputFileMissing =
     "Sie müssen eine Ausgabe-Datei angeben.\rDiese Datei sollte noch nicht vorhanden sein.";
+// The report kinds that check values or explain codes need the ADED facts beside the program.
 inline constexpr std::string_view kMsgAdedMissing = "Die Datei ADED.dat ist nicht vorhanden!";
 inline constexpr std::string_view kMsgDictionaryReadError =
     "Beim Lesen der Datei Elemente.dat trat ein Fehler auf.";
@@ -66,14 +67,13 @@ bool OutputIsFolder(ReportKind kind, const std::string& outputFileName);
 // one existing file, by any path).
 bool OutputIsFile(const std::string& fileName, ReportKind kind, const std::string& outputFileName);
 
-// Loads the dictionary, reads the ADIS file with formatted values and decoded ear tags, and hands
-// the model to the writer of `kind`; the check report checks the file against the dictionary and
-// the ADED facts beside the program instead (and is written also for a file that the other kinds
-// refuse). Returns the empty text on success, otherwise the message of the failing step
-// (dictionary not readable, ADED.dat missing, ADIS file not readable, no section). Errors that no
-// step foresees (bad dictionary line, output not creatable) raise ConversionError. With a
-// `progress` observer the conversion reports how far it has come and ends with
-// ConversionCancelled when the observer asks it to stop.
+// Loads the dictionary (and, for the kinds that need them, the ADED facts), reads the ADIS file
+// and hands the model to the writer of `kind`; the check report is made from the file itself
+// instead (and is written also for a file that the other kinds refuse). Returns the empty text on
+// success, otherwise the message of the failing step (dictionary not readable, ADED.dat missing,
+// ADIS file not readable, no section). Errors that no step foresees (bad dictionary line, output
+// not creatable) raise ConversionError. With a `progress` observer the conversion reports how far
+// it has come and ends with ConversionCancelled when the observer asks it to stop.
 std::string ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
                             ReportKind kind, const std::string& outputFileName,
                             ConversionProgress* progress = nullptr);

@@ -4,9 +4,10 @@
 #
 # Each round times, one after the other: `iconv -f cp1252 -t utf-8` of the input into a file (a
 # pass that reads every byte and writes about as many), then for every report kind the conversion
-# and `cat` of its output into a file of the same size (the cost of writing that many bytes). The
-# ratio columns divide a conversion's median by the medians of those two floors, measured in the
-# same run, so that figures from a busy machine still compare.
+# and `cat` of its output into a file of the same size (the cost of writing that many bytes), and
+# for the .xlsx workbook `xlsx_floor`, libxlsxwriter alone writing the same rows and kinds of
+# cells. The ratio columns divide a conversion's median by the medians of these floors, measured
+# in the same run, so that figures from a busy machine still compare.
 #
 # A last check converts a file whose one definition has 1,000,000 fields, followed by 500 empty
 # value lines: memory must stay bounded by the input for every kind, and the Excel report must be
@@ -22,7 +23,7 @@ source "$ROOT/tools/setup.sh"
 RUNS=3
 SIZES="1 10 100"
 LARGE=0
-KINDS="TEXT HTML HTML-KOMPAKT EXCEL PRUEFBERICHT"
+KINDS="TEXT HTML HTML-KOMPAKT EXCEL PRUEFBERICHT XLSX CSV"
 DIR=${TMPDIR:-/tmp}/hofblick-bench
 while [ $# -gt 0 ]; do
     case $1 in
@@ -39,8 +40,10 @@ done
 hofblick_install_packages
 hofblick_build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release -DHOFBLICK_TESTS=OFF
 cmake --build "$ROOT/build" --target make_adis >&2
+cmake --build "$ROOT/build" --target xlsx_floor >&2 || true
 HOFBLICK=$ROOT/build/app/hofblick
 MAKE_ADIS=$ROOT/build/bench/make_adis
+XLSX_FLOOR=$ROOT/build/bench/xlsx_floor
 mkdir -p "$DIR"
 
 # median of the numbers on standard input
@@ -68,8 +71,8 @@ output_of() { # kind -> the file the report lands in
     esac
 }
 
-echo "| input | report | median s | input MB/s | × iconv | × cat of output | peak RSS MB | RSS − input MB | output MB |"
-echo "|---|---|---|---|---|---|---|---|---|"
+echo "| input | report | median s | input MB/s | × iconv | × cat of output | × xlsx floor | peak RSS MB | RSS − input MB | output MB |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 for size in $SIZES; do
     input=$DIR/bench-$size.ads
     [ -f "$input" ] || "$MAKE_ADIS" "$size" "$input" 1 >&2
@@ -77,10 +80,16 @@ for size in $SIZES; do
     mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }')
     declare -A times=() cats=() peaks=() outs=() refused=()
     iconvs=()
+    floors=()
     for _ in $(seq "$RUNS"); do
         timed iconv -f cp1252 -t utf-8 -o "$DIR/iconv.out" "$input"
         iconvs+=("$ELAPSED")
         rm -f "$DIR/iconv.out"
+        if [[ " $KINDS " == *" XLSX "* && -x "$XLSX_FLOOR" ]]; then
+            timed "$XLSX_FLOOR" "$DIR/floor.xlsx" --like "$input" "$ROOT/build/app/"
+            floors+=("$ELAPSED")
+            rm -f "$DIR/floor.xlsx"
+        fi
         for kind in $KINDS; do
             output=$(output_of "$kind")
             rm -f "$output"
@@ -98,23 +107,30 @@ for size in $SIZES; do
         done
     done
     iconv_median=$(printf '%s\n' "${iconvs[@]}" | median)
+    floor_median=0
+    [ "${#floors[@]}" -gt 0 ] && floor_median=$(printf '%s\n' "${floors[@]}" | median)
     for kind in $KINDS; do
         if [ -n "${refused[$kind]:-}" ]; then
-            echo "| $mb MB | $kind | refused: ${refused[$kind]} | | | | | | |"
+            echo "| $mb MB | $kind | refused: ${refused[$kind]} | | | | | | | |"
             continue
         fi
         wall=$(printf '%s\n' ${times[$kind]} | median)
         cat_median=$(printf '%s\n' ${cats[$kind]} | median)
+        floor=""
+        [ "$kind" = XLSX ] && floor=$floor_median
         awk -v mb="$mb" -v kind="$kind" -v wall="$wall" -v peak="${peaks[$kind]}" \
             -v bytes="$bytes" -v out="${outs[$kind]}" -v iconv="$iconv_median" \
-            -v cat="$cat_median" 'BEGIN {
-            printf "| %s MB | %s | %.3f | %.0f | %.2f | %.2f | %.0f | %+.0f | %.0f |\n",
+            -v cat="$cat_median" -v floor="$floor" 'BEGIN {
+            ratio = floor > 0 ? sprintf("%.2f", wall / floor) : ""
+            printf "| %s MB | %s | %.3f | %.0f | %.2f | %.2f | %s | %.0f | %+.0f | %.0f |\n",
                 mb, kind, wall, (bytes / 1048576) / (wall > 0 ? wall : 0.001),
-                wall / (iconv > 0 ? iconv : 0.001), wall / (cat > 0 ? cat : 0.001),
+                wall / (iconv > 0 ? iconv : 0.001), wall / (cat > 0 ? cat : 0.001), ratio,
                 peak / 1024, peak / 1024 - bytes / 1048576, out / 1048576 }'
     done
-    echo "| $mb MB | (iconv) | $iconv_median | | | | | | |"
+    echo "| $mb MB | (iconv) | $iconv_median | | | | | | | |"
+    [ "$floor_median" != 0 ] && echo "| $mb MB | (xlsx floor) | $floor_median | | | | | | | |"
     unset times cats peaks outs refused
+    true
 done
 
 # The wide file: one definition of 1,000,000 fields (11 MB) and 500 value lines without values.
@@ -133,18 +149,21 @@ echo "1,000,000 fields and 500 empty value lines ($wide_mb MB):"
 echo
 echo "| report | s | peak RSS MB | RSS − input MB | outcome |"
 echo "|---|---|---|---|---|"
-wide_kinds="EXCEL TEXT PRUEFBERICHT"
-# The HTML reports of this file are 5.5 and 29.5 GB: only with --large.
-[ "$LARGE" -eq 1 ] && wide_kinds="$wide_kinds HTML-KOMPAKT HTML"
+# The reports go to /dev/null (a device is written into, never replaced): memory is what this
+# checks. The HTML reports of this file are 5.5 and 29.5 GB, the CSV table 30 GB: only with
+# --large.
+wide_kinds="EXCEL XLSX TEXT PRUEFBERICHT"
+[ "$LARGE" -eq 1 ] && wide_kinds="$wide_kinds HTML-KOMPAKT HTML CSV"
 for kind in $wide_kinds; do
-    output=$(output_of "$kind")
-    timed "$HOFBLICK" /BATCH "/INFILE=$wide" "/OUTFILE=$DIR/out.$kind" "/OUTPUT=$kind"
+    target=/dev/null
+    [ "$kind" = EXCEL ] && target=$DIR/out.EXCEL  # saved as .XLS, which /dev/null cannot take
+    timed "$HOFBLICK" /BATCH "/INFILE=$wide" "/OUTFILE=$target" "/OUTPUT=$kind"
     if [ "$STATUS" -eq 0 ]; then
-        outcome="written, $(awk -v b="$(stat -c %s "$output")" 'BEGIN { printf "%.0f MB", b / 1048576 }')"
+        outcome="written"
     else
         outcome="refused: $(head -c 60 "$DIR/messages.txt")"
     fi
-    rm -f "$output"
+    rm -f "$DIR/out.XLS"
     awk -v kind="$kind" -v s="$ELAPSED" -v peak="$PEAK" -v mb="$wide_mb" -v outcome="$outcome" \
         'BEGIN { printf "| %s | %.2f | %.0f | %+.0f | %s |\n", kind, s, peak / 1024, peak / 1024 - mb, outcome }'
 done

@@ -8,26 +8,49 @@
 #include <mutex>
 #include <thread>
 
-std::vector<LineChunk> SplitIntoChunks(const AdisFile& file, const Section& section) {
-    constexpr std::uint64_t kLinesPerChunk = 2048;
-    constexpr std::uint64_t kFieldsPerChunk = 65536;
-    const std::uint64_t linesPerChunk =
-        std::clamp<std::uint64_t>(kFieldsPerChunk / (section.fields.size() + 1), 1, kLinesPerChunk);
+namespace {
+
+constexpr std::uint64_t kLinesPerChunk = 2048;
+
+// Chunks of runs [0, runCount): run r holds lines(r) value lines of fields(r) fields each. A
+// chunk ends once it holds `linesPerChunk` lines or `fieldsPerChunk` fields.
+template <typename Lines, typename Fields>
+std::vector<LineChunk> SplitRuns(std::size_t runCount, Lines lines, Fields fields,
+                                 std::uint64_t fieldsPerChunk) {
     std::vector<LineChunk> chunks;
     LineChunk chunk;
     std::uint64_t line = 0;
-    for (std::size_t r = 0; r < section.runs.size(); ++r) {
-        const std::uint32_t count = file.runs[section.runs[r]].count;
+    std::uint64_t chunkFields = 0;
+    for (std::size_t r = 0; r < runCount; ++r) {
+        const std::uint64_t count = lines(r);
         chunk.runEnd = r + 1;
         chunk.lines += count;
+        chunkFields += count * (fields(r) + 1);
         line += count;
-        if (chunk.lines >= linesPerChunk) {
+        if (chunk.lines >= kLinesPerChunk || chunkFields >= fieldsPerChunk) {
             chunks.push_back(chunk);
             chunk = LineChunk{r + 1, r + 1, line, 0};
+            chunkFields = 0;
         }
     }
     if (chunk.lines > 0) chunks.push_back(chunk);
     return chunks;
+}
+
+}  // namespace
+
+std::vector<LineChunk> SplitIntoChunks(const AdisFile& file, const Section& section) {
+    constexpr std::uint64_t kFieldsPerChunk = 65536;
+    return SplitRuns(
+        section.runs.size(), [&](std::size_t r) { return file.runs[section.runs[r]].count; },
+        [&](std::size_t) { return section.fields.size(); }, kFieldsPerChunk);
+}
+
+std::vector<LineChunk> SplitFileIntoChunks(const AdisFile& file, std::uint64_t fieldsPerChunk) {
+    return SplitRuns(
+        file.runs.size(), [&](std::size_t r) { return file.runs[r].count; },
+        [&](std::size_t r) { return file.sections[file.runs[r].section].fields.size(); },
+        fieldsPerChunk);
 }
 
 ChunkPipeline::ChunkPipeline(ConversionProgress* progress, std::uint64_t totalLines)

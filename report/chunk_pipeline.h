@@ -30,6 +30,10 @@ struct LineChunk {
 // hand-overs, few enough to keep the buffers small.
 std::vector<LineChunk> SplitIntoChunks(const AdisFile& file, const Section& section);
 
+// Splits the value lines of all sections, in file order, into chunks of whole runs of
+// AdisFile::runs, each of about 2048 value lines or about `fieldsPerChunk` fields in all.
+std::vector<LineChunk> SplitFileIntoChunks(const AdisFile& file, std::uint64_t fieldsPerChunk);
+
 // Where the bytes of a chunk go while it is formatted.
 class ChunkOutput {
   public:

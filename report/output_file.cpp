@@ -26,6 +26,10 @@ OutputFile::OutputFile(std::string path, Temporary temporary)
 
 OutputFile::~OutputFile() = default;
 
+std::string OutputFile::TemporaryPath() const {
+    return target_->TemporaryPath();
+}
+
 void OutputFile::Write(std::string_view bytes) {
     if (buffer_.size() + bytes.size() > kBlock) Flush();
     if (bytes.size() >= kBlock) {

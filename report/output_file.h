@@ -47,6 +47,13 @@ class OutputFile {
     // A check that Commit runs first; when it throws, a replaced target stays unchanged.
     void SetCommitCheck(std::function<void()> check) { commitCheck_ = std::move(check); }
 
+    // The named temporary file (Temporary::Named), for a library that writes a file by its name:
+    // it may replace the file's content before Commit (nothing written through Write goes with it
+    // then). Empty for a target that is written into as a stream. The path is one for the C
+    // library's fopen: UTF-8 on POSIX systems; on Windows in the ANSI code page, or the file's
+    // short name where a character of the path lacks there.
+    std::string TemporaryPath() const;
+
   private:
     void Flush();
 

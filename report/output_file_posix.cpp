@@ -234,6 +234,11 @@ class ReplacingTarget final : public OutputTarget {
 
     void Write(std::string_view bytes) override { WriteAll(fd_.get(), bytes, path_); }
     void Commit() override;
+    std::string TemporaryPath() const override {
+        if (tempName_.empty()) return {};
+        const std::size_t slash = path_.rfind('/');
+        return slash == std::string::npos ? tempName_ : path_.substr(0, slash + 1) + tempName_;
+    }
 
   private:
     void CreateNamed(mode_t mode);

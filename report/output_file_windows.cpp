@@ -5,6 +5,8 @@
 //   ends in any way (Ctrl+C, a closed console, the task manager) before its handle is closed. The
 //   commit takes the mark away and moves the file over the target in one step (MoveFileExW with
 //   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH); a failure leaves the old target.
+//   Temporary::Named asks for a file that a library opens again by its name: it is not marked
+//   (a file marked for deletion cannot be opened again) and is removed on every ordinary path.
 // - A replaced target's attributes (hidden, system, archive, not indexed) pass to the new file.
 //   A read-only target is not replaced: Windows refuses that ("Zugriff verweigert.").
 // - A device (NUL, CON, COM1, a named pipe) is opened as it is and written into.
@@ -125,11 +127,12 @@ class ReplacingTarget final : public OutputTarget {
     // `folder` ends in a path delimiter or is empty (the current folder); `attributes` are the
     // replaced file's, or 0 for a new file.
     ReplacingTarget(const std::string& path, std::wstring folder, const std::wstring& name,
-                    DWORD attributes);
+                    DWORD attributes, OutputFile::Temporary temporary);
     ~ReplacingTarget() override;
 
     void Write(std::string_view bytes) override { WriteAll(file_.get(), bytes, path_); }
     void Commit() override;
+    std::string TemporaryPath() const override;
 
   private:
     std::string path_;
@@ -140,8 +143,10 @@ class ReplacingTarget final : public OutputTarget {
 };
 
 ReplacingTarget::ReplacingTarget(const std::string& path, std::wstring folder,
-                                 const std::wstring& name, DWORD attributes)
+                                 const std::wstring& name, DWORD attributes,
+                                 OutputFile::Temporary temporary)
     : path_(path), target_(folder + name) {
+    const bool reopened = temporary == OutputFile::Temporary::Named;
     // The attributes that describe the content's place pass to the new file; read-only would
     // make the file impossible to move, and the rest belong to the system.
     constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
@@ -149,9 +154,14 @@ ReplacingTarget::ReplacingTarget(const std::string& path, std::wstring folder,
     const DWORD created = (attributes & kKept) != 0 ? (attributes & kKept) : FILE_ATTRIBUTE_NORMAL;
     for (int attempt = 0;; ++attempt) {
         const std::wstring candidate = folder + TemporaryName(name);
-        // Moving the file needs others to be allowed to delete it while it is open.
-        file_.Reset(::CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
-                                  nullptr, CREATE_NEW, created, nullptr));
+        // Moving the file needs others to be allowed to delete it while it is open. A library
+        // that writes it by its name opens it for writing as well, and without allowing others
+        // to delete it (the C library's fopen): then this handle must not hold that right.
+        const DWORD access = reopened ? GENERIC_WRITE : GENERIC_WRITE | DELETE;
+        const DWORD sharing = reopened ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                                       : FILE_SHARE_DELETE;
+        file_.Reset(::CreateFileW(candidate.c_str(), access, sharing, nullptr, CREATE_NEW, created,
+                                  nullptr));
         if (file_.valid()) {
             temporary_ = candidate;
             break;
@@ -163,7 +173,31 @@ ReplacingTarget::ReplacingTarget(const std::string& path, std::wstring folder,
     }
     // Where the file system cannot mark it, the destructor still removes the file on every
     // ordinary path.
-    markedForDeletion_ = MarkForDeletion(file_.get(), true);
+    if (!reopened) markedForDeletion_ = MarkForDeletion(file_.get(), true);
+}
+
+std::string ReplacingTarget::TemporaryPath() const {
+    if (temporary_.empty()) return {};
+    BOOL lacking = FALSE;
+    const int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, temporary_.c_str(),
+                                             -1, nullptr, 0, nullptr, &lacking);
+    std::wstring path = temporary_;
+    if (lacking || length == 0) {
+        // The short name (where the volume keeps one) is plain ASCII.
+        std::wstring shortName(temporary_.size() + 1, L'\0');
+        const DWORD shortLength = ::GetShortPathNameW(
+            temporary_.c_str(), shortName.data(), static_cast<DWORD>(shortName.size()));
+        if (shortLength > 0 && shortLength < shortName.size()) {
+            shortName.resize(shortLength);
+            path = shortName;
+        }
+    }
+    const int size = ::WideCharToMultiByte(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), narrow.data(),
+                          size, nullptr, nullptr);
+    return narrow;
 }
 
 ReplacingTarget::~ReplacingTarget() {
@@ -190,7 +224,7 @@ void ReplacingTarget::Commit() {
 }  // namespace
 
 std::unique_ptr<OutputTarget> OutputTarget::Open(const std::string& path,
-                                                 OutputFile::Temporary /*unnamed or not*/) {
+                                                 OutputFile::Temporary temporary) {
     constexpr int kFolder = static_cast<int>(kErrorDirectoryNotSupported);
     if (path.empty() || IsPathDelimiter(path.back())) ThrowOutputError(path, "erstellt", kFolder);
     const std::size_t nameStart = FileNameStart(path);
@@ -234,5 +268,5 @@ std::unique_ptr<OutputTarget> OutputTarget::Open(const std::string& path,
         }
         attributes = info.dwFileAttributes;
     }
-    return std::make_unique<ReplacingTarget>(path, folder, wideName, attributes);
+    return std::make_unique<ReplacingTarget>(path, folder, wideName, attributes, temporary);
 }

@@ -25,6 +25,9 @@ class OutputTarget {
     // Puts the temporary file in the target's place, or closes the stream; throws
     // ConversionError (a replaced target then is unchanged).
     virtual void Commit() = 0;
+
+    // The path of a named temporary file; empty when there is none (an unnamed one, a stream).
+    virtual std::string TemporaryPath() const { return {}; }
 };
 
 // Throws the error of an output file: "Datei "<path>" kann nicht <what> werden. <reason>", with

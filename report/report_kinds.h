@@ -14,6 +14,8 @@ enum class ReportKind : int {
     Excel = 2,         // a .xls worksheet
     Text = 3,          // plain text in fixed-width columns
     CheckReport = 4,   // what is wrong with the file, line by line (UTF-8 HTML)
+    Xlsx = 5,          // an .xlsx workbook with typed cells, one sheet per section
+    Csv = 6,           // one CSV table, one row per field value
 };
 
 struct ReportKindInfo {
@@ -22,14 +24,18 @@ struct ReportKindInfo {
     std::string_view windowLabel;   // the choice in the window
     std::string_view nameSuffix;    // added to the base name of a derived output name
     std::string_view extension;     // extension of a derived output name
+    bool needsAded = false;         // the writer explains codes from ADED.dat
 };
 
-inline constexpr std::array<ReportKindInfo, 5> kReportKinds = {{
+inline constexpr std::array<ReportKindInfo, 7> kReportKinds = {{
     {ReportKind::DetailedHtml, "/OUTPUT=HTML", "HTML (ausführlich)", "", ".html"},
     {ReportKind::CompactHtml, "/OUTPUT=HTML-KOMPAKT", "HTML kompakt", "", ".html"},
     {ReportKind::Excel, "/OUTPUT=EXCEL", "Microsoft Excel", "", ".xls"},
     {ReportKind::Text, "/OUTPUT=TEXT", "Text", "", ".txt"},
-    {ReportKind::CheckReport, "/OUTPUT=PRUEFBERICHT", "Prüfbericht", "_pruefbericht", ".html"},
+    {ReportKind::CheckReport, "/OUTPUT=PRUEFBERICHT", "Prüfbericht", "_pruefbericht", ".html",
+     true},
+    {ReportKind::Xlsx, "/OUTPUT=XLSX", "Excel-Arbeitsmappe (.xlsx)", "", ".xlsx", true},
+    {ReportKind::Csv, "/OUTPUT=CSV", "CSV-Tabelle", "", ".csv", true},
 }};
 
 // The kind that a batch run writes unless told otherwise, and the window's first choice.

@@ -1,8 +1,15 @@
 // The choice of the report writer by report kind.
 #include "report/reports.h"
 
+#include "adis/conversion_error.h"
 #include "report/biff_writer.h"
 #include "report/check_report.h"
+
+#if !HOFBLICK_XLSX
+void WriteXlsxReport(const ReportInput&, const std::string&) {
+    throw ConversionError(kMsgXlsxUnavailable);
+}
+#endif
 
 ReportWriter ReportWriterFor(ReportKind kind) {
     switch (kind) {
@@ -16,6 +23,10 @@ ReportWriter ReportWriterFor(ReportKind kind) {
             return &WriteTextReport;
         case ReportKind::CheckReport:
             return &WriteCheckReportOfFile;
+        case ReportKind::Xlsx:
+            return &WriteXlsxReport;
+        case ReportKind::Csv:
+            return &WriteCsvReport;
     }
     return nullptr;
 }

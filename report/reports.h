@@ -1,4 +1,4 @@
-// The four report writers and their choice by report kind.
+// The report writers and their choice by report kind.
 //
 // Every writer takes the read ADIS file with its dictionary and the input file name (shown in the
 // title, as passed), and the output file name, and writes the whole report or nothing: a failure
@@ -17,6 +17,13 @@ void WriteHtmlReport(const ReportInput& input, const std::string& outputFileName
 void WriteCompactHtmlReport(const ReportInput& input, const std::string& outputFileName);
 void WriteExcelReport(const ReportInput& input, const std::string& outputFileName);
 void WriteTextReport(const ReportInput& input, const std::string& outputFileName);
+// The .xlsx workbook; where the program is built without libxlsxwriter it throws
+// ConversionError with kMsgXlsxUnavailable.
+void WriteXlsxReport(const ReportInput& input, const std::string& outputFileName);
+void WriteCsvReport(const ReportInput& input, const std::string& outputFileName);
+
+inline constexpr const char* kMsgXlsxUnavailable =
+    "Diese Ausgabe von Hofblick kann keine Excel-Arbeitsmappen (.xlsx) schreiben.";
 
 // The name of the file that the writer of `kind` creates for `outputFileName` (the Excel report
 // saves under the extension ".XLS"; the others use the name as given).

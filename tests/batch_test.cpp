@@ -22,6 +22,7 @@
 #include "app/command_line.h"
 #include "app/conversion.h"
 #include "app/help_page.h"
+#include "report/reports.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -47,6 +48,7 @@ struct BatchEnv {
     BatchEnv() {
         fs::create_directory(program);
         WriteBytes(program + "Elemente.dat", kDictionary);
+        WriteBytes(program + "ADED.dat", "HOFBLICK-ADED\t1\n");
         WriteBytes(adis, kAdis);
     }
 
@@ -122,6 +124,10 @@ TEST_F(Batch, ChecksRunInOrderAndTheFirstFailureIsReported) {
          [](BatchEnv& b) { fs::remove(b.program + "Elemente.dat"); },
          kMsgDictionaryMissing},
         {"output name missing", {"/BATCH", in}, nullptr, kMsgOutputFileMissing},
+        {"ADED.dat missing for the CSV table",
+         {"/BATCH", in, out, "/OUTPUT=CSV"},
+         [](BatchEnv& b) { fs::remove(b.program + "ADED.dat"); },
+         kMsgAdedMissing},
         {"output name empty", {"/BATCH", in, "/OUTFILE="}, nullptr, kMsgOutputFileMissing},
         {"dictionary cannot be opened",
          {"/BATCH", in, out},
@@ -201,6 +207,8 @@ TEST(BatchOutput, SwitchesSelectTheReportAndTheLastOneWins) {
     const std::string_view text = "Daten der ADIS - Datei ";
     const std::string_view html = "<HTML><HEAD><TITLE>Daten der ADIS - Datei ";
     const std::string_view xls("\x09\x08\x06\x00", 4);
+    const std::string_view csv = "zeile,entitaet,entitaet_name,status,element,element_name,";
+    const std::string_view zip("PK\x03\x04", 4);
     struct Case {
         std::vector<std::string> switches;
         std::string_view file;   // the name written
@@ -216,6 +224,11 @@ TEST(BatchOutput, SwitchesSelectTheReportAndTheLastOneWins) {
         {{"/OUTPUT=TEXT", "/OUTPUT=EXCEL"}, "bericht.XLS", xls},
         {{"/OUTPUT=TEXT", "/OUTPUT=PDF"}, "bericht.out", text},
         {{"/OUTPUT=TEXT", "/OUTPUT=HTML "}, "bericht.out", text},
+        {{"/OUTPUT=CSV"}, "bericht.out", csv},
+        {{"/output=csv"}, "bericht.out", csv},
+#if HOFBLICK_XLSX
+        {{"/OUTPUT=XLSX"}, "bericht.out", zip},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.switches.empty() ? "default" : c.switches.back());
@@ -369,6 +382,39 @@ TEST_F(Batch, ReplacesAnExistingOutputWithoutAsking) {
     EXPECT_EQ(ReadBytes(dir.File("bericht.txt")).substr(0, 23), "Daten der ADIS - Datei ");
 }
 
+#if !HOFBLICK_XLSX
+TEST_F(Batch, AProgramWithoutTheWorkbookLibrarySaysSo) {
+    const Outcome o = Convert({"/BATCH", "/OUTPUT=XLSX", In(), Out("mappe.xlsx")});
+    EXPECT_EQ(o.output, Line(kMsgXlsxUnavailable));
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_FALSE(fs::exists(dir.File("mappe.xlsx")));
+}
+#endif
+
+TEST_F(Batch, OnlyTheKindsThatExplainCodesReadAdedDat) {
+    fs::remove(program + "ADED.dat");
+    for (const ReportKindInfo& row : kReportKinds) {
+        SCOPED_TRACE(row.outputSwitch);
+        const Outcome o = Convert({"/BATCH", std::string(row.outputSwitch), In(), Out()});
+        if (row.needsAded) {
+            EXPECT_EQ(o.output, Line(kMsgAdedMissing));
+            EXPECT_EQ(o.exitCode, 1);
+        } else {
+            EXPECT_EQ(o.output, "");
+            EXPECT_EQ(o.exitCode, 0);
+        }
+    }
+    // Found in any letter case; a damaged one is named in the message.
+    WriteBytes(program + "aded.DAT", "HOFBLICK-ADED\t1\n");
+    EXPECT_EQ(Convert({"/BATCH", "/OUTPUT=CSV", In(), Out()}).exitCode, 0);
+    WriteBytes(program + "aded.DAT", "HOFBLICK-ADED\t1\nX\tkaputt\n");
+    const Outcome damaged = Convert({"/BATCH", "/OUTPUT=CSV", In(), Out("neu.csv")});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_NE(damaged.output.find("aded.DAT\" ist beschädigt (Zeile 2)"), std::string::npos)
+        << damaged.output;
+    EXPECT_FALSE(fs::exists(dir.File("neu.csv")));
+}
+
 TEST_F(Batch, UnforeseenErrorsEndTheRunWithOneLine) {
     {
         SCOPED_TRACE("output folder missing");
@@ -435,6 +481,7 @@ TEST_F(Batch, TheProgramConvertsWithoutADisplay) {
 }
 
 TEST_F(Batch, TheCheckReportNeedsTheAdedFactsBesideTheProgram) {
+    fs::remove(program + "ADED.dat");
     const Outcome missing = Convert({"/BATCH", In(), Out("p.html"), "/OUTPUT=PRUEFBERICHT"});
     EXPECT_EQ(missing.output, Line(kMsgAdedMissing));
     EXPECT_EQ(missing.exitCode, 1);

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "adis/windows_support.h"
 #include "report/output_file.h"
 #include "tests/test_support.h"
@@ -83,6 +85,25 @@ TEST(OutputFile, NamesWithAnyCharactersAndBackslashes) {
         file.Write(name);
         file.Commit();
         EXPECT_EQ(ReadBytes(dir.File(name)), name);
+    }
+    EXPECT_EQ(dir.Names().size(), 3u);
+}
+
+// A library that writes the temporary file by its name (through the C library's fopen, which
+// takes the ANSI code page) reaches it also when the target's name has characters beyond it.
+TEST(OutputFile, ANamedTemporaryFileOpensByItsName) {
+    TempDir dir;
+    for (const std::string name : {"bericht.xlsx", "Kühe.xlsx", "Ωmega.xlsx"}) {
+        const std::string path = dir.File(name);
+        WriteBytes(path, "alt");
+        OutputFile file(path, OutputFile::Temporary::Named);
+        FILE* library = std::fopen(file.TemporaryPath().c_str(), "wb");
+        ASSERT_NE(library, nullptr) << name << ": " << file.TemporaryPath();
+        std::fputs("von der Bibliothek", library);
+        std::fclose(library);
+        EXPECT_EQ(ReadBytes(path), "alt") << name;
+        file.Commit();
+        EXPECT_EQ(ReadBytes(path), "von der Bibliothek") << name;
     }
     EXPECT_EQ(dir.Names().size(), 3u);
 }

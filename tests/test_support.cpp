@@ -101,6 +101,28 @@ AdisFile Utf8AdisOf(std::initializer_list<std::string_view> lines) {
     return ReadAdisBytes(text);
 }
 
+AdisFile AdisOfLines(const std::vector<std::string>& lines, bool utf8) {
+    std::string bytes = utf8 ? "\xEF\xBB\xBF" : "";
+    for (const std::string& line : lines) bytes += (utf8 ? line : EncodeWindows1252(line)) + "\r\n";
+    return ReadAdisBytes(bytes);
+}
+
+std::string DefinitionItem(std::uint32_t element, int length, int decimals) {
+    char item[16];
+    std::snprintf(item, sizeof item, "00%06u%02d%d", element, length, decimals);
+    return item;
+}
+
+AdedFacts SexCodeFacts() {
+    AdedFacts facts;
+    facts.AddElement(900005, AdedElement{1, 0, 77, false});
+    facts.AddCode(77, "1", "männlich");
+    facts.AddCode(77, "2", "weiblich");
+    facts.AddCode(77, "3", "zwei\r\nZeilen, \"zitiert\"");
+    facts.AddCode(77, "Blank", "ohne Angabe");
+    return facts;
+}
+
 std::string SourcePath(std::string_view relative) {
     return std::string(HOFBLICK_SOURCE_DIR) + "/" + std::string(relative);
 }
@@ -119,4 +141,32 @@ std::string SourcePath(std::string_view relative) {
            << "differs from " << goldenRelative << " at byte offset " << offset << " (actual "
            << actual.size() << " bytes, expected " << expected.size() << "); actual bytes left in "
            << path << ".actual";
+}
+
+std::vector<std::string> EscapedFields(std::string_view line) {
+    std::vector<std::string> fields(1);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\\' && i + 1 < line.size()) {
+            const char e = line[++i];
+            fields.back().push_back(e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e);
+        } else if (c == '\t') {
+            fields.emplace_back();
+        } else {
+            fields.back().push_back(c);
+        }
+    }
+    return fields;
+}
+
+std::vector<std::vector<std::string>> EscapedLines(std::string_view output) {
+    std::vector<std::vector<std::string>> lines;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string_view::npos) end = output.size();
+        lines.push_back(EscapedFields(output.substr(start, end - start)));
+        start = end + 1;
+    }
+    return lines;
 }

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "adis/aded_facts.h"
 #include "adis/conversion_error.h"
+#include "adis/conversion_progress.h"
 #include "adis/element_dictionary.h"
 #include "adis/model.h"
 
@@ -62,6 +64,37 @@ AdisFile AdisOf(std::initializer_list<std::string_view> lines);
 // The same lines in a UTF-8 file with a byte order mark.
 AdisFile Utf8AdisOf(std::initializer_list<std::string_view> lines);
 
+// The model of ADIS lines given in UTF-8, in a Windows-1252 file joined with CR LF, or with
+// `utf8` in a UTF-8 file with a byte order mark.
+AdisFile AdisOfLines(const std::vector<std::string>& lines, bool utf8 = false);
+
+// An 11-character item of a definition line: element number, field length and decimals.
+std::string DefinitionItem(std::uint32_t element, int length, int decimals);
+
+// The lines of an ADIS file whose section 800005 has one value line, line 3, with one field per
+// case (`element`, `length`, `decimals`, `raw` the field's text in UTF-8), after a comment line.
+template <typename Case, std::size_t N>
+std::vector<std::string> OneValueLine(const Case (&cases)[N]) {
+    std::string definition = "DN800005";
+    std::string values = "VN800005";
+    for (const Case& c : cases) {
+        definition += DefinitionItem(c.element, c.length, c.decimals);
+        values += c.raw;
+    }
+    return {"CN800005 Kommentar", definition, values};
+}
+
+// ADED facts that know code list 77 of element 900005: "1" männlich, "2" weiblich, "3" a meaning
+// with a line break, a comma and quotes, and "Blank" ohne Angabe.
+AdedFacts SexCodeFacts();
+
+// A progress observer that asks the conversion to stop at once.
+class StopAtOnce : public ConversionProgress {
+  public:
+    void Advance(Phase, std::uint64_t, std::uint64_t) override {}
+    bool StopRequested() override { return true; }
+};
+
 // The path of a file of the source tree, such as "tests/golden/x.txt".
 std::string SourcePath(std::string_view relative);
 
@@ -69,7 +102,23 @@ std::string SourcePath(std::string_view relative);
 // beside the expected ones (<golden>.actual) and the message names the first differing offset.
 ::testing::AssertionResult MatchesGolden(std::string_view actual, std::string_view goldenRelative);
 
+// The tab-separated fields of a line, with \\, \t, \n and \r written as the characters.
+std::vector<std::string> EscapedFields(std::string_view line);
+
+// EscapedFields of each line of a reader's output.
+std::vector<std::vector<std::string>> EscapedLines(std::string_view output);
+
 // The helpers below run programs through the POSIX shell (test_support_posix.cpp).
+
+// Runs a shell command; returns its exit code and puts what it printed on standard output into
+// `output`.
+int RunCommand(const std::string& command, std::string& output);
+
+// Runs the reader tests/<script> under the system's Python (/usr/bin/python3) on `file` and puts
+// what it printed into `output`. Fails, naming the Debian package `package`, when Python or a
+// module that the script needs is missing (exit code 3), and when the reader cannot read the file.
+::testing::AssertionResult RunPythonReader(std::string_view script, const std::string& file,
+                                           std::string_view package, std::string& output);
 
 // Runs the built program with the arguments (each shell-quoted); returns its exit code and puts
 // what it printed on standard output into `output`.

@@ -22,6 +22,14 @@ std::string ShellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
+std::string CommandLine(const std::vector<std::string>& arguments, const std::string& program) {
+    std::string command = ShellQuoted(program);
+    for (const std::string& arg : arguments) command += " " + ShellQuoted(arg);
+    return command;
+}
+
+}  // namespace
+
 int RunCommand(const std::string& command, std::string& output) {
     output.clear();
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -33,13 +41,27 @@ int RunCommand(const std::string& command, std::string& output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-std::string CommandLine(const std::vector<std::string>& arguments, const std::string& program) {
-    std::string command = ShellQuoted(program);
-    for (const std::string& arg : arguments) command += " " + ShellQuoted(arg);
-    return command;
+::testing::AssertionResult RunPythonReader(std::string_view script, const std::string& file,
+                                           std::string_view package, std::string& output) {
+    // Standard error (warnings of a module, say) stays out of what is read; a failing run is
+    // repeated to show it.
+    const std::string command = "/usr/bin/python3 " +
+                                ShellQuoted(SourcePath("tests/" + std::string(script))) + " " +
+                                ShellQuoted(file);
+    const int code = RunCommand(command + " 2>/dev/null", output);
+    if (code != 0) RunCommand(command + " 2>&1", output);
+    if (code == 3 || code == 127) {
+        return ::testing::AssertionFailure()
+               << "/usr/bin/python3 with " << package << " is needed to read " << file
+               << " back; install the Debian packages python3 and " << package
+               << ". Output: " << output;
+    }
+    if (code != 0) {
+        return ::testing::AssertionFailure()
+               << script << " could not read " << file << " (exit code " << code << "): " << output;
+    }
+    return ::testing::AssertionSuccess();
 }
-
-}  // namespace
 
 int RunHofblick(const std::vector<std::string>& arguments, std::string& output,
                 const std::string& programPath) {

@@ -8,16 +8,14 @@ Exit code 0 on success, 3 when xlrd is missing, 4 when the file cannot be read.
 """
 import sys
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
+from tab_lines import escape, write
+
 try:
     import xlrd
 except ImportError:
     sys.stderr.write("xlrd is missing: install the Debian package python3-xlrd\n")
     sys.exit(3)
-
-
-def escape(text):
-    return (text.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
-            .replace("\r", "\\r"))
 
 
 def main():
@@ -36,7 +34,7 @@ def main():
             if not isinstance(value, str):
                 value = repr(value)
             out.append("%d\t%d\t%s\n" % (r + 1, c + 1, escape(value)))
-    sys.stdout.buffer.write("".join(out).encode("utf-8"))
+    write(out)
     return 0
 
 

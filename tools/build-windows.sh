@@ -33,21 +33,61 @@ ZIP=$BUILD/hofblick-$VERSION-windows-x64.zip
 
 # ---- Packages.
 # shellcheck disable=SC2034  # read by hofblick_install_packages
-HOFBLICK_PACKAGES=(cmake ninja-build python3 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-                   binutils-mingw-w64-x86-64 googletest wine64)
+HOFBLICK_PACKAGES=(cmake ninja-build python3 pkg-config dpkg-dev g++-mingw-w64-x86-64-posix
+                   libz-mingw-w64-dev binutils-mingw-w64-x86-64 googletest wine64)
 hofblick_install_packages
 
 mkdir -p "$BUILD"
+# What is built for Windows besides the program is installed here, below the toolchain's roots.
+WINDOWS_LIBRARIES=$BUILD/windows-libraries
+export PKG_CONFIG_LIBDIR=$WINDOWS_LIBRARIES/lib/pkgconfig:/usr/$MINGW/lib/pkgconfig
+unset PKG_CONFIG_PATH
+
+# build_for_windows NAME SOURCE [cmake options...]: builds and installs a CMake project.
+build_for_windows() {
+    local name=$1 source=$2
+    shift 2
+    cmake -S "$source" -B "$BUILD/$name-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+        -DHOFBLICK_WINDOWS_LIBRARIES="$WINDOWS_LIBRARIES" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$WINDOWS_LIBRARIES" "$@" >&2 &&
+        cmake --build "$BUILD/$name-build" >&2 &&
+        cmake --install "$BUILD/$name-build" >&2
+}
 
 # ---- GoogleTest for Windows, from Debian's sources.
-GTEST_PREFIX=$BUILD/googletest
-if $TEST && [ ! -f "$GTEST_PREFIX/lib/cmake/GTest/GTestConfig.cmake" ]; then
+if $TEST && [ ! -f "$WINDOWS_LIBRARIES/lib/cmake/GTest/GTestConfig.cmake" ]; then
     echo "-- GoogleTest for Windows" >&2
-    cmake -S /usr/src/googletest -B "$BUILD/googletest-build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF \
-        -DCMAKE_INSTALL_PREFIX="$GTEST_PREFIX" >&2
-    cmake --build "$BUILD/googletest-build" >&2
-    cmake --install "$BUILD/googletest-build" >&2
+    build_for_windows googletest /usr/src/googletest -DBUILD_GMOCK=OFF
+fi
+
+# ---- libxlsxwriter for Windows, from Debian's source package (with Debian's MinGW zlib). The
+# source lists of this machine name no deb-src lines: a private list of the Debian mirror it uses
+# is made for apt-get alone. Where that fails, the program is built without the .xlsx writer.
+XLSX=ON
+if [ ! -f "$WINDOWS_LIBRARIES/lib/pkgconfig/xlsxwriter.pc" ]; then
+    echo "-- libxlsxwriter for Windows" >&2
+    source_dir=$BUILD/libxlsxwriter-source
+    rm -rf "$source_dir" && mkdir -p "$source_dir/lists/partial"
+    mirror=$(sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' /etc/apt/sources.list.d/*.sources \
+                 2>/dev/null | grep -v security | head -n 1 || true)
+    [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" && $0 !~ /security/ { print $2; exit }' \
+                                     /etc/apt/sources.list 2>/dev/null || true)
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $codename main" \
+        >"$source_dir/sources.list"
+    apt_private=(-o Dir::Etc::SourceList="$source_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
+                 -o Dir::State::Lists="$source_dir/lists")
+    if [ -n "$mirror" ] && [ -n "$codename" ] &&
+        apt-get "${apt_private[@]}" update -qq >&2 &&
+        (cd "$source_dir" && apt-get "${apt_private[@]}" source --download-only -qq libxlsxwriter >&2) &&
+        dpkg-source -x --no-check "$source_dir"/libxlsxwriter_*.dsc "$source_dir/src" >&2 &&
+        build_for_windows libxlsxwriter "$source_dir/src" -DBUILD_SHARED_LIBS=OFF \
+            -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF; then
+        :
+    else
+        echo "libxlsxwriter could not be built for Windows: this build refuses /OUTPUT=XLSX." >&2
+        XLSX=OFF
+    fi
 fi
 
 # ---- make_help_page for this machine: the Linux build's, or one built for the purpose.
@@ -62,8 +102,9 @@ fi
 # ---- The Windows program (and with --test its unit tests).
 echo "-- Hofblick for Windows" >&2
 cmake -S "$HOFBLICK_ROOT" -B "$BUILD/program" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-    -DCMAKE_BUILD_TYPE=Release -DHOFBLICK_GUI=OFF -DHOFBLICK_BENCH=OFF \
-    -DHOFBLICK_TESTS="$($TEST && echo ON || echo OFF)" -DGTest_DIR="$GTEST_PREFIX/lib/cmake/GTest" \
+    -DHOFBLICK_WINDOWS_LIBRARIES="$WINDOWS_LIBRARIES" -DCMAKE_BUILD_TYPE=Release \
+    -DHOFBLICK_GUI=OFF -DHOFBLICK_BENCH=OFF -DHOFBLICK_XLSX=$XLSX \
+    -DHOFBLICK_TESTS="$($TEST && echo ON || echo OFF)" \
     -DHOFBLICK_HOST_MAKE_HELP_PAGE="$HOST_HELP" -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" >&2
 cmake --build "$BUILD/program" >&2
 EXE=$BUILD/program/app/hofblick.exe
@@ -121,4 +162,4 @@ trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
 echo "-- Unit tests of the core under Wine" >&2
 ctest --test-dir "$BUILD/program" --output-on-failure -j2
 
-"$HOFBLICK_ROOT/tests/windows/program_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE"
+"$HOFBLICK_ROOT/tests/windows/program_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" "$XLSX"

@@ -8,10 +8,15 @@ set(CMAKE_C_COMPILER ${HOFBLICK_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${HOFBLICK_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${HOFBLICK_MINGW_PREFIX}-windres)
 
-# Libraries and headers for Windows come from the MinGW tree (and from the prefixes the build
-# adds to CMAKE_PREFIX_PATH, such as the GoogleTest built for Windows); programs from the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${HOFBLICK_MINGW_PREFIX})
+# Libraries and headers for Windows come from the MinGW tree and from HOFBLICK_WINDOWS_LIBRARIES,
+# the prefix where tools/build-windows.sh installs what it builds for Windows (GoogleTest,
+# libxlsxwriter); programs come from the host.
+set(CMAKE_FIND_ROOT_PATH /usr/${HOFBLICK_MINGW_PREFIX} ${HOFBLICK_WINDOWS_LIBRARIES})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Static libraries only (libz.a, not the import library of zlib1.dll): the program needs no DLL
+# beside itself.
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a)

@@ -3,15 +3,19 @@
 # report kind of the shipped examples byte for byte, a file name with umlauts and spaces, the exit
 # codes and message bytes of failing runs, and an existing target that is replaced.
 #
-#   tests/windows/program_test.sh HOFBLICK_EXE LINUX_HOFBLICK WINE
+#   tests/windows/program_test.sh HOFBLICK_EXE LINUX_HOFBLICK WINE XLSX
+#
+# XLSX is ON when the Windows program has the .xlsx writer, OFF when it must refuse that kind.
 #
 # Run by tools/build-windows.sh --test, with WINEPREFIX set and a wineserver running.
 set -uo pipefail
 EXE=$(realpath "$1")
 LINUX=$(realpath "$2")
 WINE=$3
+XLSX=$4
 HOFBLICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-KINDS=(HTML HTML-KOMPAKT EXCEL TEXT PRUEFBERICHT)
+KINDS=(HTML HTML-KOMPAKT EXCEL TEXT PRUEFBERICHT CSV)
+[ "$XLSX" = ON ] && KINDS+=(XLSX)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,6 +36,19 @@ check() {  # check DESCRIPTION COMMAND...
     fi
 }
 
+# same_workbook A B: the two .xlsx files hold the same parts with the same bytes, except the time
+# of writing in docProps/core.xml.
+same_workbook() {
+    python3 - "$1" "$2" <<'PYTHON'
+import sys, zipfile
+def parts(path):
+    with zipfile.ZipFile(path) as z:
+        return {n: z.read(n) for n in z.namelist() if n != "docProps/core.xml"}
+a, b = parts(sys.argv[1]), parts(sys.argv[2])
+sys.exit(0 if a == b and "xl/workbook.xml" in a else 1)
+PYTHON
+}
+
 # windows ARGS...: runs hofblick.exe; its standard output goes to windows.out, its exit code to $rc.
 windows() {
     "$WINE" "$EXE" "$@" </dev/null >windows.out
@@ -48,7 +65,12 @@ for adis in examples/*; do
         "$LINUX" /BATCH "/INFILE=$adis" "/OUTFILE=linux/$report" "/OUTPUT=$kind" >/dev/null
         windows /BATCH "/INFILE=$adis" "/OUTFILE=windows/$report" "/OUTPUT=$kind"
         check "$base $kind: exit code $rc" test "$rc" -eq 0
-        check "$base $kind: the same bytes as on Linux" cmp "linux/$report" "windows/$report"
+        if [ "$kind" = XLSX ]; then
+            check "$base $kind: the same workbook as on Linux" \
+                same_workbook "linux/$report" "windows/$report"
+        else
+            check "$base $kind: the same bytes as on Linux" cmp "linux/$report" "windows/$report"
+        fi
     done
 done
 
@@ -82,6 +104,14 @@ printf 'Sie m\xfcssen eine Ausgabe-Datei angeben.\rDiese Datei sollte noch nicht
     >expected.out
 check "missing output name: exit code $rc" test "$rc" -eq 1
 check "missing output name: the message bytes" cmp expected.out windows.out
+
+if [ "$XLSX" != ON ]; then
+    windows /BATCH /INFILE=examples/bestand.ads /OUTFILE=windows/bestand.xlsx /OUTPUT=XLSX
+    printf 'Diese Ausgabe von Hofblick kann keine Excel-Arbeitsmappen (.xlsx) schreiben.\r\n' \
+        >expected.out
+    check "no .xlsx writer: exit code $rc" test "$rc" -eq 1
+    check "no .xlsx writer: the message bytes" cmp expected.out windows.out
+fi
 
 # Without /BATCH this build, which has no window, says how to convert.
 windows /INFILE=examples/bestand.ads /OUTPUT=TEXT

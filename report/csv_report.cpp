@@ -1,0 +1,229 @@
+// The CSV table: one row per field value, in file order, UTF-8 without byte order mark, commas
+// between the columns, LF after every row, quotes as in RFC 4180.
+//
+//   zeile          line number of the value line in the ADIS file
+//   entitaet       entity number, six digits
+//   entitaet_name  description of the entity
+//   status         status word of the value line
+//   element        element number, six digits
+//   element_name   description of the element
+//   rohwert        the field as stored, without blanks around it
+//   wert           the value for programs: date yyyy-mm-dd, time hh:mm:ss, number with a point,
+//                  ear tag in its 15-digit form, any other text as stored; empty when the field
+//                  holds no value (blanks or "?") or a date, time or number that is none
+//   anzeige        the value as the text report shows it, without the blanks that align numbers
+//   bedeutung      the meaning of a code in the ADED code list of its element, or empty
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adis/field_cutter.h"
+#include "adis/text_scan.h"
+#include "report/chunk_pipeline.h"
+#include "report/output_file.h"
+#include "report/report_common.h"
+#include "report/reports.h"
+#include "report/typed_value.h"
+
+namespace {
+
+constexpr std::string_view kHeaderRow =
+    "zeile,entitaet,entitaet_name,status,element,element_name,rohwert,wert,anzeige,bedeutung\n";
+
+// Rows of fields in all per chunk: a row may be a few hundred bytes, and up to five chunks wait
+// for their turn at once.
+constexpr std::uint64_t kFieldsPerChunk = 16384;
+
+bool NeedsQuotes(std::string_view text) {
+    for (const char c : text) {
+        if (c == ',' || c == '"' || c == '\n' || c == '\r') return true;
+    }
+    return false;
+}
+
+// NumberText, without building a text of its own.
+void AppendNumberText(std::string& out, std::uint32_t number) {
+    if (number >= 1000000) {
+        out.append(std::to_string(number));
+        return;
+    }
+    char digits[6];
+    for (int i = 5; i >= 0; --i, number /= 10) digits[i] = static_cast<char>('0' + number % 10);
+    out.append(digits, sizeof digits);
+}
+
+// Quotes the text that `out` holds from `start` on, when it needs quotes.
+void QuoteFrom(std::string& out, std::size_t start) {
+    const std::string_view text(out.data() + start, out.size() - start);
+    if (!NeedsQuotes(text)) return;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted.push_back('"');
+        quoted.push_back(c);
+    }
+    quoted.push_back('"');
+    out.replace(start, std::string::npos, quoted);
+}
+
+void AppendField(std::string& out, std::string_view text) {
+    const std::size_t start = out.size();
+    out.append(text);
+    QuoteFrom(out, start);
+}
+
+// Removes the blanks around the text that `out` holds from `start` on.
+void TrimFrom(std::string& out, std::size_t start) {
+    while (!out.empty() && out.size() > start && out.back() == ' ') out.pop_back();
+    std::size_t first = start;
+    while (first < out.size() && out[first] == ' ') ++first;
+    out.erase(start, first - start);
+}
+
+// What the rows of one section share, and a field cutter for each of the two threads.
+struct CsvSection {
+    CsvSection(const ReportInput& input, const Section& section)
+        : section(section),
+          layout(std::make_shared<const FieldLayout>(section)),
+          cutters{FieldCutter(layout, input.file.encoding),
+                  FieldCutter(layout, input.file.encoding)} {
+        AppendField(entity, NumberText(section.entity));
+        entity.push_back(',');
+        AppendField(entity,
+                    TrimBlanksAndControls(ElementDescription(input.dictionary, section.entity)));
+        entity.push_back(',');
+        types.reserve(section.fields.size());
+        codeLists.reserve(section.fields.size());
+        for (const FieldDefinition& field : section.fields) {
+            types.push_back(input.dictionary.TypeOf(field.element));
+            codeLists.push_back(CodeListOf(input.aded, field.element));
+        }
+    }
+
+    const Section& section;
+    std::string entity;  // "entitaet,entitaet_name," of every row
+    std::vector<ElementType> types;
+    std::vector<std::uint32_t> codeLists;  // per field its ADED code list, or 0
+    std::shared_ptr<const FieldLayout> layout;
+    std::array<FieldCutter, 2> cutters;
+};
+
+class CsvTable {
+  public:
+    explicit CsvTable(const ReportInput& input) : input_(input) {
+        sections_.reserve(input.file.sections.size());
+        for (const Section& section : input.file.sections) sections_.emplace_back(input, section);
+    }
+
+    void FormatChunk(const LineChunk& chunk, int thread, ChunkOutput& output);
+
+  private:
+    void AppendRow(std::string& out, const CsvSection& section, std::size_t j, std::string_view raw,
+                   std::string_view lineStart);
+
+    const ReportInput& input_;
+    std::vector<CsvSection> sections_;
+};
+
+void CsvTable::FormatChunk(const LineChunk& chunk, int thread, ChunkOutput& output) {
+    std::string& out = output.Bytes();
+    std::string lineStart;
+    input_.file.ForEachLineInFileOrder(
+        chunk.runBegin, chunk.runEnd, [&](const LineRun& run, const ValueLine& line) {
+            CsvSection& section = sections_[run.section];
+            FieldCutter& cutter = section.cutters[static_cast<std::size_t>(thread)];
+            cutter.Start(line.data);
+            lineStart = std::to_string(line.number);
+            lineStart.push_back(',');
+            lineStart.append(section.entity);
+            lineStart.append(StatusName(line.status));
+            lineStart.push_back(',');
+            for (std::size_t j = 0; j < cutter.size(); ++j) {
+                AppendRow(out, section, j, cutter.Text(j), lineStart);
+                output.Boundary();
+            }
+        });
+}
+
+void CsvTable::AppendRow(std::string& out, const CsvSection& section, std::size_t j,
+                         std::string_view raw, std::string_view lineStart) {
+    const FieldDefinition& field = section.section.fields[j];
+    const ElementType type = section.types[j];
+    const TextEncoding encoding = input_.file.encoding;
+    const std::string_view trimmed = TrimBlanksAndControls(raw);
+    out.append(lineStart);
+    AppendNumberText(out, field.element);
+    out.push_back(',');
+    AppendField(out, TrimBlanksAndControls(FieldDescription(input_.dictionary, field.element)));
+    out.push_back(',');
+
+    std::size_t start = out.size();
+    AppendConverted(out, TextEncoding::Utf8, trimmed, encoding);
+    QuoteFrom(out, start);
+    out.push_back(',');
+
+    start = out.size();
+    const TypedValue value = ReadTypedValue(type, field, raw);
+    switch (value.kind) {
+        case ValueKind::None:
+            break;
+        case ValueKind::Number:
+            AppendDecimalText(out, value);
+            break;
+        case ValueKind::Date:
+            AppendIsoDate(out, value);
+            break;
+        case ValueKind::Time:
+            AppendIsoTime(out, value);
+            break;
+        case ValueKind::Text: {
+            // A date, time or number that is none has no value for programs.
+            if (type == ElementType::Date || type == ElementType::Time ||
+                type == ElementType::Number) {
+                break;
+            }
+            std::string digits;
+            if (type == ElementType::EarTag && EarTagDigits(trimmed, encoding, digits)) {
+                out.append(digits);
+            } else {
+                AppendConverted(out, TextEncoding::Utf8, trimmed, encoding);
+                QuoteFrom(out, start);
+            }
+            break;
+        }
+    }
+    out.push_back(',');
+
+    start = out.size();
+    AppendDisplayValue(out, TextEncoding::Utf8, type, field, raw, encoding, input_.options);
+    TrimFrom(out, start);
+    QuoteFrom(out, start);
+    out.push_back(',');
+
+    if (section.codeLists[j] != 0) {
+        if (const auto meaning =
+                CodeMeaning(*input_.aded, section.codeLists[j], trimmed, encoding)) {
+            AppendField(out, *meaning);
+        }
+    }
+    out.push_back('\n');
+}
+
+}  // namespace
+
+void WriteCsvReport(const ReportInput& input, const std::string& outputFileName) {
+    OutputFile output(outputFileName);
+    output.SetCommitCheck([&input] { ThrowIfInputDamaged(input.file); });
+    output.Write(kHeaderRow);
+    CsvTable table(input);
+    const std::vector<LineChunk> chunks = SplitFileIntoChunks(input.file, kFieldsPerChunk);
+    ChunkPipeline pipeline(input.progress, input.file.ValueLineCount());
+    pipeline.Run(
+        chunks,
+        [&](std::size_t chunk, int thread, ChunkOutput& out) {
+            table.FormatChunk(chunks[chunk], thread, out);
+        },
+        [&output](std::string_view bytes) { output.Write(bytes); });
+    output.Commit();
+}

@@ -1,0 +1,188 @@
+// Reading field texts as numbers, dates and times.
+#include "report/typed_value.h"
+
+#include <charconv>
+
+#include "adis/text_encoding.h"
+#include "adis/text_scan.h"
+#include "lom/lom_coder.h"
+#include "lom/lom_tools.h"
+
+namespace {
+
+// The value of a text of decimal digits only (at most 9 of them).
+int DigitsValue(std::string_view digits) {
+    int value = 0;
+    for (char c : digits) value = value * 10 + (c - '0');
+    return value;
+}
+
+// A text of digits only, `firstWidth` of them and four more, as three numbers: the first
+// `firstWidth` digits, then two and two (yyyymmdd, hhmmss).
+bool ThreeNumbers(std::string_view v, std::size_t firstWidth, int& a, int& b, int& c) {
+    if (v.size() != firstWidth + 4 || !IsDigits(v)) return false;
+    a = DigitsValue(v.substr(0, firstWidth));
+    b = DigitsValue(v.substr(firstWidth, 2));
+    c = DigitsValue(v.substr(firstWidth + 2, 2));
+    return true;
+}
+
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Days from 1.1.1970 to a date of the proleptic Gregorian calendar.
+long DaysFromCivil(int year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const long era = (year >= 0 ? year : year - 399) / 400;
+    const long yearOfEra = year - era * 400;
+    const long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+void AppendTwoDigits(std::string& out, int value) {
+    out.push_back(static_cast<char>('0' + value / 10));
+    out.push_back(static_cast<char>('0' + value % 10));
+}
+
+}  // namespace
+
+bool HoldsNoValue(std::string_view trimmed) {
+    return trimmed.find_first_not_of('?') == std::string_view::npos;
+}
+
+TypedValue ReadTypedValue(ElementType type, const FieldDefinition& field, std::string_view raw) {
+    const std::string_view v = TrimBlanksAndControls(raw);
+    TypedValue value;
+    if (HoldsNoValue(v)) return value;
+    value.kind = ValueKind::Text;
+    switch (type) {
+        case ElementType::Date:
+            if (ThreeNumbers(v, 4, value.year, value.month, value.day) && value.year >= 1 &&
+                value.month >= 1 && value.month <= 12 && value.day >= 1 &&
+                value.day <= DaysInMonth(value.year, value.month)) {
+                value.kind = ValueKind::Date;
+            }
+            break;
+        case ElementType::Time:
+            if (ThreeNumbers(v, 2, value.hour, value.minute, value.second) && value.hour < 24 &&
+                value.minute < 60 && value.second < 60) {
+                value.kind = ValueKind::Time;
+            }
+            break;
+        case ElementType::Number: {
+            std::string_view digits = v;
+            const bool negative = digits.front() == '-';
+            if (negative) digits.remove_prefix(1);
+            if (!digits.empty() && IsDigits(digits)) {
+                while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
+                value.kind = ValueKind::Number;
+                value.digits = digits;
+                value.negative = negative && !digits.empty();
+                value.decimals = field.decimals < 0 ? 0 : field.decimals;
+            }
+            break;
+        }
+        case ElementType::Text:
+        case ElementType::Code:
+        case ElementType::Header:
+        case ElementType::Bull:
+        case ElementType::Farm:
+        case ElementType::EarTag:
+            break;
+    }
+    return value;
+}
+
+std::size_t SignificantDigits(const TypedValue& number) {
+    const std::size_t last = number.digits.find_last_not_of('0');
+    return last == std::string_view::npos ? 0 : last + 1;
+}
+
+void AppendDecimalText(std::string& out, const TypedValue& number) {
+    const std::string_view digits = number.digits;
+    const auto places = static_cast<std::size_t>(number.decimals);
+    if (number.negative) out.push_back('-');
+    if (digits.size() > places) {
+        out.append(digits.substr(0, digits.size() - places));
+    } else {
+        out.push_back('0');
+    }
+    if (places == 0) return;
+    out.push_back('.');
+    if (digits.size() < places) out.append(places - digits.size(), '0');
+    out.append(digits.size() > places ? digits.substr(digits.size() - places) : digits);
+}
+
+double NumberValue(const TypedValue& number) {
+    std::string text;
+    AppendDecimalText(text, number);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+void AppendIsoDate(std::string& out, const TypedValue& date) {
+    AppendTwoDigits(out, date.year / 100);
+    AppendTwoDigits(out, date.year % 100);
+    out.push_back('-');
+    AppendTwoDigits(out, date.month);
+    out.push_back('-');
+    AppendTwoDigits(out, date.day);
+}
+
+void AppendIsoTime(std::string& out, const TypedValue& time) {
+    AppendTwoDigits(out, time.hour);
+    out.push_back(':');
+    AppendTwoDigits(out, time.minute);
+    out.push_back(':');
+    AppendTwoDigits(out, time.second);
+}
+
+bool IsSpreadsheetDate(const TypedValue& date) {
+    return date.year > 1900 || (date.year == 1900 && date.month >= 3);
+}
+
+double SpreadsheetDate(const TypedValue& date) {
+    return static_cast<double>(DaysFromCivil(date.year, date.month, date.day) -
+                               DaysFromCivil(1899, 12, 30));
+}
+
+double DayFraction(const TypedValue& time) {
+    return (time.hour * 3600 + time.minute * 60 + time.second) / 86400.0;
+}
+
+bool EarTagDigits(std::string_view trimmed, TextEncoding input, std::string& digits) {
+    // The stored form already: the codec would give these digits back.
+    if (trimmed.size() == 15 && IsDigits(trimmed)) {
+        digits.assign(trimmed);
+        return true;
+    }
+    LomNumber number = 0;
+    const int result = input == TextEncoding::Windows1252 && !IsAscii(trimmed)
+                           ? EncodeLom(DecodeWindows1252(trimmed), number)
+                           : EncodeLom(trimmed, number);
+    if (result != 0) return false;
+    digits = PadLeft(15, "0", number);
+    return true;
+}
+
+std::uint32_t CodeListOf(const AdedFacts* aded, std::uint32_t element) {
+    if (aded == nullptr) return 0;
+    const AdedElement* facts = aded->Element(element);
+    return facts != nullptr && aded->HasCodeList(facts->codeList) ? facts->codeList : 0;
+}
+
+std::optional<std::string_view> CodeMeaning(const AdedFacts& aded, std::uint32_t list,
+                                            std::string_view trimmed, TextEncoding input) {
+    if (input == TextEncoding::Windows1252 && !IsAscii(trimmed)) {
+        return aded.Meaning(list, DecodeWindows1252(trimmed));
+    }
+    return aded.Meaning(list, trimmed);
+}

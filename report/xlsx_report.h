@@ -1,0 +1,19 @@
+// The .xlsx workbook with the limits of its sheets, which tests make small.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "report/report_common.h"
+
+struct XlsxLimits {
+    std::uint32_t rows = 1048576;   // rows of a sheet, headings included
+    std::uint32_t columns = 16384;  // columns of a sheet; at least 4
+    std::size_t sheets = 10000;     // sheets of a workbook, as many as spreadsheet programs open
+};
+
+// WriteXlsxReport with other limits. Throws ConversionError, before anything is written, when
+// the workbook would need more sheets than `limits.sheets`.
+void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileName,
+                       const XlsxLimits& limits);
