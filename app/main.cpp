@@ -6,6 +6,7 @@
 
 #include "app/batch_conversion.h"
 #include "app/program_folder.h"
+#include "app/xlsx_module.h"
 
 #ifdef HOFBLICK_WITH_WINDOW
 #include "app/window_loader.h"
@@ -13,8 +14,10 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::string programFolder = ProgramFolder();
+    InstallXlsxModule(programFolder);
     int exitCode = 0;
-    if (RunBatchConversion(arguments, ProgramFolder(), std::cout, std::cerr, exitCode))
+    if (RunBatchConversion(arguments, programFolder, std::cout, std::cerr, exitCode))
         return exitCode;
 #ifdef HOFBLICK_WITH_WINDOW
     return RunWindowFromLibrary(argc, argv);
