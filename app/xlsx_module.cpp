@@ -8,12 +8,12 @@
 
 namespace {
 
+#ifdef HOFBLICK_XLSX_MODULE
 std::string& ModuleFolder() {
     static std::string folder;
     return folder;
 }
 
-#ifdef HOFBLICK_XLSX_MODULE
 using ModuleEntry = void (*)(const ReportInput&, const std::string&);
 
 // Loads the module once; it stays loaded until the program ends. A module that is missing or
