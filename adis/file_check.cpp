@@ -541,19 +541,24 @@ void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std:
 void Checker::OnEnd(std::uint32_t lines) {
     result_.lines = lines;
     if (result_.rejection) return;
-    if (!hasHeader_) {
+    // What the file as a whole lacks.
+    const struct {
+        bool lacks;
+        FindingKind kind;
+        const char* explanation;
+    } wholeFile[] = {
+        {!hasHeader_, FindingKind::NoHeader,
+         "Die Datei hat keine Definition der Entität 990001, des Kopfsatzes mit Absender, Datum "
+         "und Programm."},
+        {!hasEndLine_, FindingKind::NoEndLine,
+         "Die Datei hat keine Endezeile (Zeilenart Z). Sie ist womöglich nicht vollständig "
+         "übertragen worden."},
+    };
+    for (const auto& check : wholeFile) {
+        if (!check.lacks) continue;
         Finding finding;
-        finding.explanation =
-            "Die Datei hat keine Definition der Entität 990001, des Kopfsatzes mit Absender, "
-            "Datum und Programm.";
-        Add(FindingKind::NoHeader, std::move(finding));
-    }
-    if (!hasEndLine_) {
-        Finding finding;
-        finding.explanation =
-            "Die Datei hat keine Endezeile (Zeilenart Z). Sie ist womöglich nicht vollständig "
-            "übertragen worden.";
-        Add(FindingKind::NoEndLine, std::move(finding));
+        finding.explanation = check.explanation;
+        Add(check.kind, std::move(finding));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/batch_conversion.h"
 #include "app/process.h"
 #include "app/program_folder.h"
+#include "app/xlsx_module.h"
 
 #ifdef HOFBLICK_WITH_WINDOW
 #include "app/window_loader.h"
@@ -13,8 +14,10 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    const std::string programFolder = ProgramFolder();
+    InstallXlsxModule(programFolder);
     int exitCode = 0;
-    if (RunBatchConversion(arguments, ProgramFolder(), MessageOutput(), WarningOutput(), exitCode))
+    if (RunBatchConversion(arguments, programFolder, MessageOutput(), WarningOutput(), exitCode))
         return exitCode;
 #ifdef HOFBLICK_WITH_WINDOW
     return RunWindowFromLibrary(argc, argv);

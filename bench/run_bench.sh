@@ -14,6 +14,7 @@
 # refused before any value is formatted.
 #
 #   bench/run_bench.sh [--large] [--runs N] [--sizes "1 10 100"] [--kinds "TEXT HTML"] [--dir D]
+#                      [--program PATH]   (another build of hofblick, to compare with)
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 HOFBLICK_ROOT=$ROOT
@@ -25,6 +26,7 @@ SIZES="1 10 100"
 LARGE=0
 KINDS="TEXT HTML HTML-KOMPAKT EXCEL PRUEFBERICHT XLSX CSV"
 DIR=${TMPDIR:-/tmp}/hofblick-bench
+PROGRAM=
 while [ $# -gt 0 ]; do
     case $1 in
         --large) SIZES="$SIZES 1024"; LARGE=1 ;;
@@ -32,6 +34,7 @@ while [ $# -gt 0 ]; do
         --sizes) SIZES=$2; shift ;;
         --kinds) KINDS=$2; shift ;;
         --dir) DIR=$2; shift ;;
+        --program) PROGRAM=$2; shift ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
     esac
     shift
@@ -41,7 +44,7 @@ hofblick_install_packages
 hofblick_build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release -DHOFBLICK_TESTS=OFF
 cmake --build "$ROOT/build" --target make_adis >&2
 cmake --build "$ROOT/build" --target xlsx_floor >&2 || true
-HOFBLICK=$ROOT/build/app/hofblick
+HOFBLICK=${PROGRAM:-$ROOT/build/app/hofblick}
 MAKE_ADIS=$ROOT/build/bench/make_adis
 XLSX_FLOOR=$ROOT/build/bench/xlsx_floor
 mkdir -p "$DIR"

@@ -5,11 +5,22 @@
 #include "report/biff_writer.h"
 #include "report/check_report.h"
 
-#if !HOFBLICK_XLSX
-void WriteXlsxReport(const ReportInput&, const std::string&) {
+namespace {
+
+ReportWriter& InstalledXlsxWriter() {
+    static ReportWriter writer = nullptr;
+    return writer;
+}
+
+void RefuseXlsx(const ReportInput&, const std::string&) {
     throw ConversionError(kMsgXlsxUnavailable);
 }
-#endif
+
+}  // namespace
+
+void InstallXlsxWriter(ReportWriter writer) {
+    InstalledXlsxWriter() = writer;
+}
 
 ReportWriter ReportWriterFor(ReportKind kind) {
     switch (kind) {
@@ -24,7 +35,7 @@ ReportWriter ReportWriterFor(ReportKind kind) {
         case ReportKind::CheckReport:
             return &WriteCheckReportOfFile;
         case ReportKind::Xlsx:
-            return &WriteXlsxReport;
+            return InstalledXlsxWriter() != nullptr ? InstalledXlsxWriter() : &RefuseXlsx;
         case ReportKind::Csv:
             return &WriteCsvReport;
     }

@@ -716,3 +716,16 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
 void WriteXlsxReport(const ReportInput& input, const std::string& outputFileName) {
     WriteXlsxWorkbook(input, outputFileName, XlsxLimits{});
 }
+
+namespace {
+
+// Whoever links this writer has it installed before main.
+[[maybe_unused]] const bool installed = (InstallXlsxWriter(&WriteXlsxReport), true);
+
+}  // namespace
+
+// The entry of the module that the program loads to write a workbook.
+extern "C" void HofblickWriteXlsxReport(const ReportInput& input,
+                                        const std::string& outputFileName) {
+    WriteXlsxReport(input, outputFileName);
+}

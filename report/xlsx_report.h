@@ -13,6 +13,9 @@ struct XlsxLimits {
     std::size_t sheets = 10000;     // sheets of a workbook, as many as spreadsheet programs open
 };
 
+// The .xlsx workbook of a model (the writer of ReportKind::Xlsx).
+void WriteXlsxReport(const ReportInput& input, const std::string& outputFileName);
+
 // WriteXlsxReport with other limits. Throws ConversionError, before anything is written, when
 // the workbook would need more sheets than `limits.sheets`.
 void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileName,

@@ -411,6 +411,14 @@ TEST(XlsxReport, LibreOfficeReadsTheWorkbook) {
         << sheet;
 }
 
+// The program loads libxlsxwriter (and what it needs) only to write a workbook, from a module
+// beside it; every other run starts without it.
+TEST(XlsxReport, TheProgramLoadsTheLibraryOnlyForAWorkbook) {
+    std::string libraries;
+    ASSERT_EQ(RunHofblick({HOFBLICK_EXE}, libraries, "/usr/bin/ldd"), 0);
+    EXPECT_EQ(libraries.find("xlsxwriter"), std::string::npos) << libraries;
+}
+
 // The library writes a file by its name; a workbook for a pipe goes through a temporary file of
 // the system's temporary folder, which is gone afterwards.
 TEST(XlsxReport, AWorkbookStreamsIntoAPipe) {
@@ -432,8 +440,8 @@ TEST(XlsxReport, WithoutTheLibraryTheKindSaysSo) {
     TempDir dir;
     const AdisFile file = AdisOf({"DN800005"});
     try {
-        WriteXlsxReport(ReportInput{file, ElementDictionary(), "tiere.ads"},
-                        dir.File("mappe.xlsx"));
+        ReportWriterFor(ReportKind::Xlsx)(ReportInput{file, ElementDictionary(), "tiere.ads"},
+                                          dir.File("mappe.xlsx"));
         ADD_FAILURE() << "no error";
     } catch (const ConversionError& e) {
         EXPECT_STREQ(e.what(),

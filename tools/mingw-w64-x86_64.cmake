@@ -17,6 +17,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Static libraries only (libz.a, not the import library of zlib1.dll): the program needs no DLL
-# beside itself.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)

@@ -23,6 +23,7 @@
 #include "app/window/conversion_window.h"
 #include "app/window/document_opener.h"
 #include "app/window/message_dialogs.h"
+#include "app/xlsx_module.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ int RunConversionWindow(int argc, char** argv) {
 
     QtMessageDialogs dialogs;
     DesktopDocumentOpener opener;
+    // The window's library holds a core of its own, whose .xlsx writer is installed here.
+    InstallXlsxModule(ProgramFolder());
     ConversionWindow form(ProgramFolder(), arguments, dialogs, opener);
     dialogs.SetOwner(&form);
     QObject::connect(&form, &QDialog::finished, &app, &QApplication::quit);
