@@ -1,8 +1,7 @@
-// Case-insensitive file look-up and existence tests.
+// Case-insensitive file look-up.
 #include "adis/file_names.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -22,17 +21,11 @@ std::string FindFileIgnoringCase(const std::string& folder, const std::string& n
     const std::string exact = folder + name;
     if (FileExists(exact)) return exact;
     std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : PathOf(folder), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
+        const std::string entry = Utf8Of(it->path().filename());
         if (EqualIgnoringAsciiCase(entry, name) && FileExists(folder + entry))
             return folder + entry;
     }
     return exact;
-}
-
-bool FileExists(const std::string& path) {
-    if (path.empty()) return false;
-    std::error_code ec;
-    return fs::is_regular_file(fs::path(path), ec);
 }

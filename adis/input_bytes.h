@@ -4,7 +4,9 @@
 // texts straight from the file. Where mapping is impossible (a pipe, a device, an empty file) the
 // file is read whole instead. A mapped file that shrinks while it is mapped would make reading
 // its lost end fault; those pages read as zero bytes instead and the bytes count as damaged, which
-// the conversion reports as a read error.
+// the conversion reports as a read error. (Windows refuses to shorten a mapped file, so there
+// nothing is ever damaged.) One implementation per system: input_bytes_posix.cpp,
+// input_bytes_windows.cpp.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +40,7 @@ class InputBytes {
 
     const char* data_ = nullptr;
     std::size_t size_ = 0;
-    std::string owned_;   // the bytes when they were read rather than mapped
-    int guardSlot_ = -1;  // the slot of a mapping in the fault guard, or -1
+    std::string owned_;    // the bytes when they were read rather than mapped
+    bool mapped_ = false;  // data_ is a view of the mapped file
+    int guardSlot_ = -1;   // the slot of a mapping in the fault guard (POSIX), or -1
 };

@@ -146,6 +146,7 @@ std::shared_ptr<const InputBytes> InputBytes::Open(const std::string& path) {
                 input->data_ = nullptr;
                 input->size_ = 0;
             } else {
+                input->mapped_ = true;
                 return input;
             }
         }
@@ -157,7 +158,7 @@ std::shared_ptr<const InputBytes> InputBytes::Open(const std::string& path) {
 }
 
 InputBytes::~InputBytes() {
-    if (guardSlot_ >= 0) {
+    if (mapped_) {
         FreeGuardSlot(guardSlot_);
         ::munmap(const_cast<char*>(data_), size_);
     }

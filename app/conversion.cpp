@@ -1,10 +1,8 @@
 // The conversion pipeline shared by the batch run and the window.
 #include "app/conversion.h"
 
-#include <filesystem>
 #include <new>
 #include <optional>
-#include <system_error>
 
 #include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
@@ -16,17 +14,12 @@
 #include "report/reports.h"
 
 bool OutputIsFolder(ReportKind kind, const std::string& outputFileName) {
-    if (!outputFileName.empty() && outputFileName.back() == '/') return true;
-    std::error_code ec;
-    return std::filesystem::is_directory(outputFileName, ec) ||
-           std::filesystem::is_directory(ReportFileName(kind, outputFileName), ec);
+    if (!outputFileName.empty() && IsPathDelimiter(outputFileName.back())) return true;
+    return IsFolder(outputFileName) || IsFolder(ReportFileName(kind, outputFileName));
 }
 
 bool OutputIsFile(const std::string& fileName, ReportKind kind, const std::string& outputFileName) {
-    std::error_code ec;
-    const bool same =
-        std::filesystem::equivalent(fileName, ReportFileName(kind, outputFileName), ec);
-    return !ec && same;
+    return SameFile(fileName, ReportFileName(kind, outputFileName));
 }
 
 ConversionCheck CheckConversion(const std::string& programFolder, const std::string& adisFileName,

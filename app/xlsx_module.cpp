@@ -1,10 +1,12 @@
 // Loading the .xlsx writer module when a workbook is written.
 #include "app/xlsx_module.h"
 
+#ifdef HOFBLICK_XLSX_MODULE
 #include <dlfcn.h>
 
 #include "adis/conversion_error.h"
 #include "report/reports.h"
+#endif
 
 namespace {
 

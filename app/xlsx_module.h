@@ -4,6 +4,6 @@
 
 #include <string>
 
-// `programFolder` ends in "/". Where the program is built without the writer, the kind stays
-// refused with its message.
+// `programFolder` ends in a path delimiter. Where the program links the writer in (on Windows)
+// this does nothing; where it is built without the writer, the kind stays refused with its message.
 void InstallXlsxModule(const std::string& programFolder);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "adis/file_names.h"
 #include "adis/text_encoding.h"
 #include "report/output_file.h"
 
@@ -165,8 +166,7 @@ void BiffWriter::CloseFile() {
 
 std::string WithXlsExtension(const std::string& name) {
     if (name.empty()) return name;
-    const std::size_t slash = name.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t nameStart = FileNameStart(name);
     std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot < nameStart) dot = name.size();
     std::string extension = name.substr(dot);

@@ -49,7 +49,9 @@ class OutputFile {
 
     // The named temporary file (Temporary::Named), for a library that writes a file by its name:
     // it may replace the file's content before Commit (nothing written through Write goes with it
-    // then). Empty for a target that is written into as a stream.
+    // then). Empty for a target that is written into as a stream. The path is one for the C
+    // library's fopen: UTF-8 on POSIX systems; on Windows in the ANSI code page, or the file's
+    // short name where a character of the path lacks there.
     std::string TemporaryPath() const;
 
   private:

@@ -1,6 +1,7 @@
 // The operating system's side of an output file (see output_file.h): deciding how the target is
 // written, opening it or its temporary file, writing bytes, putting the file in place, and
-// removing what a failure leaves. One implementation per system: output_file_posix.cpp.
+// removing what a failure leaves. One implementation per system: output_file_posix.cpp,
+// output_file_windows.cpp.
 #pragma once
 
 #include <memory>

@@ -20,7 +20,6 @@
 // its columns continue the same way, each such sheet with "Zeile" and "Status" again.
 #include "report/xlsx_report.h"
 
-#include <sys/resource.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -40,6 +39,7 @@
 #include "adis/text_encoding.h"
 #include "adis/text_scan.h"
 #include "report/chunk_pipeline.h"
+#include "report/open_files.h"
 #include "report/output_file.h"
 #include "report/reports.h"
 #include "report/section_values.h"
@@ -97,7 +97,7 @@ std::size_t Width(std::string_view utf8) {
     if (error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE ||
         error == LXW_ERROR_READING_TMPFILE || error == LXW_ERROR_ZIP_FILE_OPERATION ||
         error == LXW_ERROR_ZIP_CLOSE) {
-        if (err != 0) reason = GermanSystemReason(err);
+        if (err != 0) reason = GermanCLibraryReason(err);
     }
     throw ConversionError("Datei \"" + fileName + "\" kann nicht geschrieben werden. " + reason);
 }
@@ -635,16 +635,12 @@ void WriteContents(Workbook& book, lxw_worksheet* sheet, const ReportInput& inpu
 // Each sheet keeps a temporary file open until the workbook is written: allows as many open
 // files as the system lets a process have, and refuses when that is still too few.
 void AllowOpenFiles(std::size_t sheets) {
-    const rlim_t needed = static_cast<rlim_t>(sheets + kSpareFiles);
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= needed) return;
-    const rlim_t most = limit.rlim_max;
-    limit.rlim_cur = std::min(needed, most);
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-    if (limit.rlim_cur < needed) {
+    const std::uint64_t needed = sheets + kSpareFiles;
+    const std::uint64_t allowed = RaiseOpenFileLimit(needed);
+    if (allowed < needed) {
         throw ConversionError("Die Arbeitsmappe bräuchte " + GroupedNumber(sheets) +
                               " Tabellenblätter, aber das System lässt Hofblick nur " +
-                              GroupedNumber(most) + " Dateien zugleich öffnen. " +
+                              GroupedNumber(allowed) + " Dateien zugleich öffnen. " +
                               std::string(kAdviceOtherReport));
     }
 }

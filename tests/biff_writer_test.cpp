@@ -579,7 +579,7 @@ TEST(BiffWriter, ReaderSeesEveryCellKind) {
     w.SaveToFile();
 
     std::vector<XlsCell> cells;
-    ASSERT_TRUE(ReadXlsCells(dir.File("zellen.xls"), cells));
+    ASSERT_XLS_CELLS_READ(dir.File("zellen.xls"), cells);
     const std::vector<XlsCell> expected = {
         {1, 1, "Größe €"}, {1, 2, "258.0"}, {1, 3, "-3.0"}, {1, 4, "1.5"},
         {1, 5, "1"},       {1, 6, "7"},     {2, 1, ""},     {2, 2, "70000.0"},

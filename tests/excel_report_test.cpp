@@ -115,7 +115,7 @@ TEST(ExcelReport, CellMapAsAReaderSeesIt) {
         TempDir dir;
         WriteExcel(c.model(), "milch.ads", dir.File("bericht.xls"));
         std::vector<XlsCell> cells;
-        ASSERT_TRUE(ReadXlsCells(dir.File("bericht.xls"), cells)) << c.name;
+        ASSERT_XLS_CELLS_READ(dir.File("bericht.xls"), cells) << c.name;
         EXPECT_TRUE(SameCells(cells, c.cells)) << c.name;
     }
 }
@@ -127,7 +127,7 @@ TEST(ExcelReport, BytesTheCodePageLeavesUndefinedBecomeQuestionMarks) {
     TempDir dir;
     WriteExcel(file, "milch\u0090.ads", dir.File("bericht.xls"));
     std::vector<XlsCell> cells;
-    ASSERT_TRUE(ReadXlsCells(dir.File("bericht.xls"), cells));
+    ASSERT_XLS_CELLS_READ(dir.File("bericht.xls"), cells);
     ASSERT_FALSE(cells.empty());
     EXPECT_EQ(cells.back(), (XlsCell{10, 2, "?????X"}));
 }
@@ -376,7 +376,7 @@ TEST(ExcelReport, WidestSectionFillsAllColumns) {
     TempDir dir;
     WriteExcel(Generated(1, 2, 255), "breit.ads", dir.File("breit.xls"), ElementDictionary());
     std::vector<XlsCell> cells;
-    ASSERT_TRUE(ReadXlsCells(dir.File("breit.xls"), cells));
+    ASSERT_XLS_CELLS_READ(dir.File("breit.xls"), cells);
 
     std::vector<XlsCell> expected = {
         {1, 1, "Inhalt"},  {2, 1, "000001"},        {2, 2, "Unbekanntes Element"},

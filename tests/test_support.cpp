@@ -1,16 +1,14 @@
 // Helpers shared by the tests.
 #include "tests/test_support.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
 
 #include "adis/adis_reader.h"
 #include "adis/element_dictionary.h"
+#include "adis/file_names.h"
 #include "adis/text_encoding.h"
 
 namespace fs = std::filesystem;
@@ -29,11 +27,20 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::File(std::string_view name) const {
-    return (path_ / name).string();
+    return Utf8Of(path_ / PathOf(std::string(name)));
 }
 
 std::string TempDir::Folder() const {
-    return path_.string() + "/";
+    return Utf8Of(path_) + "/";
+}
+
+std::vector<std::string> TempDir::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path_)) {
+        names.push_back(Utf8Of(entry.path().filename()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string ReadBytes(const fs::path& file) {
@@ -41,9 +48,25 @@ std::string ReadBytes(const fs::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+std::string ReadBytes(const std::string& file) {
+    return ReadBytes(PathOf(file));
+}
+
+std::string ReadBytes(const char* file) {
+    return ReadBytes(PathOf(file));
+}
+
 void WriteBytes(const fs::path& file, std::string_view bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteBytes(const std::string& file, std::string_view bytes) {
+    WriteBytes(PathOf(file), bytes);
+}
+
+void WriteBytes(const char* file, std::string_view bytes) {
+    WriteBytes(PathOf(file), bytes);
 }
 
 namespace {
@@ -120,61 +143,6 @@ std::string SourcePath(std::string_view relative) {
            << path << ".actual";
 }
 
-namespace {
-
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'') {
-            quoted += "'\\''";
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
-}
-
-std::string CommandLine(const std::vector<std::string>& arguments, const std::string& program) {
-    std::string command = ShellQuoted(program);
-    for (const std::string& arg : arguments) command += " " + ShellQuoted(arg);
-    return command;
-}
-
-}  // namespace
-
-int RunCommand(const std::string& command, std::string& output) {
-    output.clear();
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-::testing::AssertionResult RunPythonReader(std::string_view script, const std::string& file,
-                                           std::string_view package, std::string& output) {
-    // Standard error (warnings of a module, say) stays out of what is read; a failing run is
-    // repeated to show it.
-    const std::string command = "/usr/bin/python3 " +
-                                ShellQuoted(SourcePath("tests/" + std::string(script))) + " " +
-                                ShellQuoted(file);
-    const int code = RunCommand(command + " 2>/dev/null", output);
-    if (code != 0) RunCommand(command + " 2>&1", output);
-    if (code == 3 || code == 127) {
-        return ::testing::AssertionFailure()
-               << "/usr/bin/python3 with " << package << " is needed to read " << file
-               << " back; install the Debian packages python3 and " << package
-               << ". Output: " << output;
-    }
-    if (code != 0) {
-        return ::testing::AssertionFailure()
-               << script << " could not read " << file << " (exit code " << code << "): " << output;
-    }
-    return ::testing::AssertionSuccess();
-}
-
 std::vector<std::string> EscapedFields(std::string_view line) {
     std::vector<std::string> fields(1);
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -201,32 +169,4 @@ std::vector<std::vector<std::string>> EscapedLines(std::string_view output) {
         start = end + 1;
     }
     return lines;
-}
-
-int RunHofblick(const std::vector<std::string>& arguments, std::string& output,
-                const std::string& programPath) {
-    return RunCommand(CommandLine(arguments, programPath), output);
-}
-
-int RunHofblickIn(const std::string& folder, const std::vector<std::string>& arguments,
-                  std::string& output, const std::string& programPath) {
-    return RunCommand("cd " + ShellQuoted(folder) + " && " + CommandLine(arguments, programPath),
-                      output);
-}
-
-bool MakeUnopenableFile(const std::string& path) {
-    auto unopenable = [](const std::string& p) {
-        FILE* f = std::fopen(p.c_str(), "rb");
-        if (f == nullptr) return true;
-        std::fclose(f);
-        return false;
-    };
-    WriteBytes(path, "x");
-    fs::permissions(path, fs::perms::none);
-    if (unopenable(path)) return true;
-    fs::remove(path);
-    // Root reads any file; the kernel's write-only settings refuse reading even to root.
-    std::error_code ec;
-    fs::create_symlink("/proc/sys/vm/drop_caches", path, ec);
-    return !ec && fs::is_regular_file(path) && unopenable(path);
 }

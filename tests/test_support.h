@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "adis/aded_facts.h"
+#include "adis/conversion_error.h"
 #include "adis/conversion_progress.h"
 #include "adis/element_dictionary.h"
 #include "adis/model.h"
@@ -27,13 +28,32 @@ class TempDir {
     std::string File(std::string_view name) const;
     // The folder as a string ending in "/".
     std::string Folder() const;
+    // The names of the files and folders in it, sorted.
+    std::vector<std::string> Names() const;
 
   private:
     std::filesystem::path path_;
 };
 
+// Names as UTF-8 strings (also on Windows, where a narrow std::filesystem::path would take them
+// as the ANSI code page) or as paths.
+std::string ReadBytes(const std::string& file);
+std::string ReadBytes(const char* file);
 std::string ReadBytes(const std::filesystem::path& file);
+void WriteBytes(const std::string& file, std::string_view bytes);
+void WriteBytes(const char* file, std::string_view bytes);
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
+
+// The message of the ConversionError that `run` throws, or "" when it throws none.
+template <typename Run>
+std::string ErrorOf(Run&& run) {
+    try {
+        run();
+    } catch (const ConversionError& e) {
+        return e.what();
+    }
+    return "";
+}
 
 // A dictionary of lines given in UTF-8 (joined with CR LF, encoded to Windows-1252).
 ElementDictionary Dictionary(std::initializer_list<std::string_view> lines);
@@ -82,6 +102,14 @@ std::string SourcePath(std::string_view relative);
 // beside the expected ones (<golden>.actual) and the message names the first differing offset.
 ::testing::AssertionResult MatchesGolden(std::string_view actual, std::string_view goldenRelative);
 
+// The tab-separated fields of a line, with \\, \t, \n and \r written as the characters.
+std::vector<std::string> EscapedFields(std::string_view line);
+
+// EscapedFields of each line of a reader's output.
+std::vector<std::vector<std::string>> EscapedLines(std::string_view output);
+
+// The helpers below run programs through the POSIX shell (test_support_posix.cpp).
+
 // Runs a shell command; returns its exit code and puts what it printed on standard output into
 // `output`.
 int RunCommand(const std::string& command, std::string& output);
@@ -91,12 +119,6 @@ int RunCommand(const std::string& command, std::string& output);
 // module that the script needs is missing (exit code 3), and when the reader cannot read the file.
 ::testing::AssertionResult RunPythonReader(std::string_view script, const std::string& file,
                                            std::string_view package, std::string& output);
-
-// The tab-separated fields of a line, with \\, \t, \n and \r written as the characters.
-std::vector<std::string> EscapedFields(std::string_view line);
-
-// EscapedFields of each line of a reader's output.
-std::vector<std::vector<std::string>> EscapedLines(std::string_view output);
 
 // Runs the built program with the arguments (each shell-quoted); returns its exit code and puts
 // what it printed on standard output into `output`.

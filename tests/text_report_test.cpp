@@ -1,13 +1,13 @@
 // The plain-text report, byte for byte.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
 #include "adis/adis_reader.h"
 #include "adis/conversion_error.h"
+#include "adis/file_names.h"
 #include "report/reports.h"
 #include "tests/test_support.h"
 
@@ -80,7 +80,8 @@ TEST(TextReport, ReplacesAFileWholeOrLeavesItAlone) {
 }
 
 // A file that shrinks while its report is written: the report must not replace anything, and the
-// error is the one of an unreadable ADIS file.
+// error is the one of an unreadable ADIS file. Windows refuses to shorten a file while it is read
+// (mapped), and the report is written whole.
 TEST(TextReport, AFileThatShrinksWhileItIsReportedGivesTheReadError) {
     TempDir dir;
     std::string adis = "DN0001000080000103100800002020\r\n";
@@ -88,8 +89,17 @@ TEST(TextReport, AFileThatShrinksWhileItIsReportedGivesTheReadError) {
     WriteBytes(dir.File("a.ads"), adis);
     const std::optional<AdisFile> file = ReadAdisFile(dir.File("a.ads"));
     ASSERT_TRUE(file.has_value());
-    ASSERT_EQ(::truncate(dir.File("a.ads").c_str(), 4096), 0);
+    std::error_code shortened;
+    std::filesystem::resize_file(PathOf(dir.File("a.ads")), 4096, shortened);
     WriteBytes(dir.File("bericht.txt"), "alt");
+#ifdef _WIN32
+    ASSERT_TRUE(shortened) << "a mapped file cannot be shortened";
+    WriteText(*file, "a.ads", dir.File("bericht.txt"));
+    const std::string report = ReadBytes(dir.File("bericht.txt"));
+    EXPECT_GT(std::count(report.begin(), report.end(), '\n'), 50000) << "a line per value line";
+    return;
+#endif
+    ASSERT_FALSE(shortened) << shortened.message();
     try {
         WriteText(*file, "a.ads", dir.File("bericht.txt"));
         ADD_FAILURE() << "no error";

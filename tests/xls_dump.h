@@ -3,7 +3,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <ostream>
@@ -58,6 +60,7 @@ inline bool ParseLine(const std::string& line, XlsCell& cell) {
 
 }  // namespace xls_dump_detail
 
+#ifndef _WIN32
 // All cells of the first sheet, in row order and within a row in column order.
 inline ::testing::AssertionResult ReadXlsCells(const std::string& path,
                                                std::vector<XlsCell>& cells) {
@@ -96,6 +99,14 @@ inline ::testing::AssertionResult ReadXlsCells(const std::string& path,
     }
     return ::testing::AssertionSuccess();
 }
+
+// Reads the cells back into `cells`; a failure ends the test.
+#define ASSERT_XLS_CELLS_READ(path, cells) ASSERT_TRUE(ReadXlsCells(path, cells))
+#else
+// The Windows build's tests run without Python: the same bytes are read back by the POSIX build.
+#define ASSERT_XLS_CELLS_READ(path, cells) \
+    GTEST_SKIP() << "reading a workbook back needs Python with xlrd, which Windows lacks"
+#endif
 
 // Compares two cell lists and names the first difference.
 inline ::testing::AssertionResult SameCells(const std::vector<XlsCell>& actual,

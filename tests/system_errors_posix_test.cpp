@@ -1,4 +1,4 @@
-// The German reasons of system error numbers.
+// The German reasons of POSIX error numbers (errno).
 #include <gtest/gtest.h>
 
 #include <cerrno>

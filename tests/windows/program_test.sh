@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The Windows program under Wine, against the Linux program built from the same sources: every
+# report kind of the shipped examples byte for byte, a file name with umlauts and spaces, the exit
+# codes and message bytes of failing runs, and an existing target that is replaced.
+#
+#   tests/windows/program_test.sh HOFBLICK_EXE LINUX_HOFBLICK WINE XLSX
+#
+# XLSX is ON when the Windows program has the .xlsx writer, OFF when it must refuse that kind.
+#
+# Run by tools/build-windows.sh --test, with WINEPREFIX set and a wineserver running.
+set -uo pipefail
+EXE=$(realpath "$1")
+LINUX=$(realpath "$2")
+WINE=$3
+XLSX=$4
+HOFBLICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+KINDS=(HTML HTML-KOMPAKT EXCEL TEXT PRUEFBERICHT CSV)
+[ "$XLSX" = ON ] && KINDS+=(XLSX)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+mkdir examples linux windows
+cp "$HOFBLICK_ROOT"/data/examples/*.ads "$HOFBLICK_ROOT"/data/examples/*.vit examples/
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        echo "FAILED: $what"
+        failed=$((failed + 1))
+    fi
+}
+
+# same_workbook A B: the two .xlsx files hold the same parts with the same bytes, except the time
+# of writing in docProps/core.xml.
+same_workbook() {
+    python3 - "$1" "$2" <<'PYTHON'
+import sys, zipfile
+def parts(path):
+    with zipfile.ZipFile(path) as z:
+        return {n: z.read(n) for n in z.namelist() if n != "docProps/core.xml"}
+a, b = parts(sys.argv[1]), parts(sys.argv[2])
+sys.exit(0 if a == b and "xl/workbook.xml" in a else 1)
+PYTHON
+}
+
+# windows ARGS...: runs hofblick.exe; its standard output goes to windows.out, its exit code to $rc.
+windows() {
+    "$WINE" "$EXE" "$@" </dev/null >windows.out
+    rc=$?
+}
+
+# Every report kind of every example, under the same names on both systems (a report names the
+# ADIS file as it was given).
+for adis in examples/*; do
+    base=$(basename "$adis")
+    for kind in "${KINDS[@]}"; do
+        # An Excel report's name ends in .xls whatever it is given.
+        [ "$kind" = EXCEL ] && report=$base.$kind.xls || report=$base.$kind
+        "$LINUX" /BATCH "/INFILE=$adis" "/OUTFILE=linux/$report" "/OUTPUT=$kind" >/dev/null
+        windows /BATCH "/INFILE=$adis" "/OUTFILE=windows/$report" "/OUTPUT=$kind"
+        check "$base $kind: exit code $rc" test "$rc" -eq 0
+        if [ "$kind" = XLSX ]; then
+            check "$base $kind: the same workbook as on Linux" \
+                same_workbook "linux/$report" "windows/$report"
+        else
+            check "$base $kind: the same bytes as on Linux" cmp "linux/$report" "windows/$report"
+        fi
+    done
+done
+
+# A name with umlauts and spaces, in and out.
+cp examples/milchleistung.ads "examples/Kühe und Kälber.ads"
+"$LINUX" /BATCH "/INFILE=examples/Kühe und Kälber.ads" "/OUTFILE=linux/Bericht für Kühe.txt" \
+    /OUTPUT=TEXT >/dev/null
+windows /BATCH "/INFILE=examples/Kühe und Kälber.ads" "/OUTFILE=windows/Bericht für Kühe.txt" \
+    /OUTPUT=TEXT
+check "umlauts and spaces: exit code $rc" test "$rc" -eq 0
+check "umlauts and spaces: the same bytes as on Linux" \
+    cmp "linux/Bericht für Kühe.txt" "windows/Bericht für Kühe.txt"
+
+# An existing target is replaced whole, and nothing else is left in its folder.
+mkdir replaced
+printf 'alter Bericht\r\n' >replaced/bericht.txt
+windows /BATCH /INFILE=examples/bestand.ads /OUTFILE=replaced/bericht.txt /OUTPUT=TEXT
+check "replacing a report: exit code $rc" test "$rc" -eq 0
+check "replacing a report: the new report" cmp linux/bestand.ads.TEXT replaced/bericht.txt
+check "replacing a report: no other file" test "$(ls -A replaced)" = bericht.txt
+
+# Failing runs: exit code 1 and one line on standard output, in Windows-1252 with CR LF (the CR
+# inside a message stays as it is).
+windows /BATCH /INFILE=fehlt.ads /OUTFILE=windows/fehlt.txt
+printf 'Die ADIS-Datei wurde nicht angegeben, bzw. ist nicht vorhanden!\r\n' >expected.out
+check "missing ADIS file: exit code $rc" test "$rc" -eq 1
+check "missing ADIS file: the message bytes" cmp expected.out windows.out
+
+windows /BATCH /INFILE=examples/bestand.ads /OUTPUT=TEXT
+printf 'Sie m\xfcssen eine Ausgabe-Datei angeben.\rDiese Datei sollte noch nicht vorhanden sein.\r\n' \
+    >expected.out
+check "missing output name: exit code $rc" test "$rc" -eq 1
+check "missing output name: the message bytes" cmp expected.out windows.out
+
+if [ "$XLSX" != ON ]; then
+    windows /BATCH /INFILE=examples/bestand.ads /OUTFILE=windows/bestand.xlsx /OUTPUT=XLSX
+    printf 'Diese Ausgabe von Hofblick kann keine Excel-Arbeitsmappen (.xlsx) schreiben.\r\n' \
+        >expected.out
+    check "no .xlsx writer: exit code $rc" test "$rc" -eq 1
+    check "no .xlsx writer: the message bytes" cmp expected.out windows.out
+fi
+
+# Without /BATCH this build, which has no window, says how to convert.
+windows /INFILE=examples/bestand.ads /OUTPUT=TEXT
+check "no batch run: exit code $rc" test "$rc" -eq 0
+check "no batch run: one line ending in CR LF" \
+    test "$(grep -c $'\r$' windows.out)/$(wc -l <windows.out)" = 1/1
+
+echo "Windows program under Wine: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
