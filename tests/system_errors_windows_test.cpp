@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cerrno>
+
 #include "adis/system_errors.h"
 #include "adis/windows_support.h"
 
@@ -24,6 +26,27 @@ TEST(SystemErrors, ReasonsAreGerman) {
         {-3, "Systemfehler -3"},
     };
     for (const Case& c : cases) EXPECT_EQ(GermanSystemReason(c.number), c.reason);
+}
+
+// The C library numbers its errors apart from the system (ENOSPC is 28, ERROR_DISK_FULL 112):
+// a library that reports errno, such as the .xlsx writer's, gets the reason of the system's error.
+TEST(SystemErrors, CLibraryNumbersGetTheSystemsReason) {
+    struct Case {
+        int errnoValue;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {ENOSPC, "Auf dem Datenträger ist nicht genügend Speicherplatz verfügbar."},
+        {EACCES, "Zugriff verweigert."},
+        {EEXIST, "Die Datei ist bereits vorhanden."},
+        {EROFS, "Der Datenträger ist schreibgeschützt."},
+        {EISDIR, "Der Name bezeichnet einen Ordner."},
+        {EMFILE, "Es sind zu viele Dateien geöffnet."},
+        {16000, "Systemfehler 16000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GermanCLibraryReason(c.errnoValue), c.reason) << c.errnoValue;
+    }
 }
 
 // The system's own text (English on most systems, or in the language of the installation) never
