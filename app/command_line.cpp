@@ -6,7 +6,7 @@
 
 namespace {
 
-struct SwitchSpec {
+struct SwitchPattern {
     SwitchKind kind;
     std::string_view text;
     bool wholeArgument;  // otherwise the switch is the argument's beginning
@@ -14,14 +14,14 @@ struct SwitchSpec {
 
 // The switches besides the report kinds, in the order in which they are tried after "/ONLYPATH"
 // and the report kinds.
-constexpr std::array<SwitchSpec, 5> kValueSwitches = {{
+constexpr std::array<SwitchPattern, 5> kValueSwitches = {{
     {SwitchKind::InitPath, "/INITPATH=", false},
     {SwitchKind::OutPath, "/OUTPATH=", false},
     {SwitchKind::InFile, "/INFILE=", false},
     {SwitchKind::OutFile, "/OUTFILE=", false},
     {SwitchKind::Batch, "/BATCH", false},
 }};
-constexpr SwitchSpec kOnlyPath = {SwitchKind::OnlyPath, "/ONLYPATH", true};
+constexpr SwitchPattern kOnlyPath = {SwitchKind::OnlyPath, "/ONLYPATH", true};
 
 constexpr bool EveryKindHasAnOutputSwitch() {
     for (const ReportKindInfo& row : kReportKinds) {
@@ -35,8 +35,8 @@ constexpr bool EveryKindHasAnOutputSwitch() {
 static_assert(EveryKindHasAnOutputSwitch(),
               "a report kind's switch is /OUTPUT= followed by its name");
 
-bool Matches(const std::string& upper, const SwitchSpec& spec) {
-    return spec.wholeArgument ? upper == spec.text : upper.starts_with(spec.text);
+bool Matches(const std::string& upper, const SwitchPattern& pattern) {
+    return pattern.wholeArgument ? upper == pattern.text : upper.starts_with(pattern.text);
 }
 
 std::optional<CommandLineSwitch> Recognise(const std::string& argument) {
@@ -49,9 +49,9 @@ std::optional<CommandLineSwitch> Recognise(const std::string& argument) {
         return CommandLineSwitch{SwitchKind::UnknownOutput,
                                  argument.substr(kOutputSwitchPrefix.size())};
     }
-    for (const SwitchSpec& spec : kValueSwitches) {
-        if (Matches(upper, spec))
-            return CommandLineSwitch{spec.kind, argument.substr(spec.text.size())};
+    for (const SwitchPattern& pattern : kValueSwitches) {
+        if (Matches(upper, pattern))
+            return CommandLineSwitch{pattern.kind, argument.substr(pattern.text.size())};
     }
     return std::nullopt;
 }
