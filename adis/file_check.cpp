@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "adis/adis_reader.h"
+#include "adis/calendar.h"
 #include "adis/field_cutter.h"
 #include "adis/text_encoding.h"
 #include "adis/text_scan.h"
@@ -42,16 +43,6 @@ Finding OfEntity(std::uint32_t line, std::uint32_t column, std::uint32_t entity)
     return finding;
 }
 
-bool IsLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DigitsValue(std::string_view digits) {
-    int value = 0;
-    for (char c : digits) value = value * 10 + (c - '0');
-    return value;
-}
-
 // A stored ear tag, 14 or 15 digits, that a national form prints.
 bool IsPrintableStoredEarTag(std::string_view v) {
     if (v.size() != 14 && v.size() != 15) return false;
@@ -64,11 +55,6 @@ bool IsPrintableStoredEarTag(std::string_view v) {
     return PrintedLomLength(number) > 0;
 }
 
-// A value that stands for "no value": blanks, or a fill of "?".
-bool IsNoValue(std::string_view trimmed) {
-    return trimmed.find_first_not_of('?') == std::string_view::npos;
-}
-
 // Why a stored date is not one (empty when it is): yyyymmdd of a real calendar day.
 std::string DateProblem(std::string_view v) {
     if (v.size() != 8 || !IsDigits(v)) {
@@ -77,10 +63,8 @@ std::string DateProblem(std::string_view v) {
     const int year = DigitsValue(v.substr(0, 4));
     const int month = DigitsValue(v.substr(4, 2));
     const int day = DigitsValue(v.substr(6, 2));
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12) return Quoted(v) + " hat keinen gültigen Monat.";
-    const int days = kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-    if (day < 1 || day > days) return Quoted(v) + " ist kein Tag des Kalenders.";
+    if (day < 1 || day > DaysInMonth(year, month)) return Quoted(v) + " ist kein Tag des Kalenders.";
     return {};
 }
 
@@ -405,7 +389,7 @@ const SectionChecks& Checker::ChecksOf(const Section& section, std::uint32_t ind
 void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,
                          const SectionChecks& checks, std::size_t j, std::string_view raw) {
     const std::string_view v = TrimBlanksAndControls(raw);
-    if (IsNoValue(v)) return;
+    if (HoldsNoValue(v)) return;
     const ElementType type = checks.types[j];
     // First whether the value is at fault, cheaply; the texts of a finding are made only when it
     // is listed.

@@ -20,6 +20,18 @@ inline std::string_view TrimBlanksAndControls(std::string_view text) {
     return text.substr(b, e - b);
 }
 
+// A trimmed field text that stands for "no value": blanks (the empty text), or a fill of "?".
+inline bool HoldsNoValue(std::string_view trimmed) {
+    return trimmed.find_first_not_of('?') == std::string_view::npos;
+}
+
+// The value of a text of decimal digits only (at most 9 of them).
+inline int DigitsValue(std::string_view digits) {
+    int value = 0;
+    for (char c : digits) value = value * 10 + (c - '0');
+    return value;
+}
+
 // The line that starts at `pos`, without its line end; `pos` moves past the line end. CR LF,
 // a bare LF and a bare CR each end one line.
 inline std::string_view NextTextLine(std::string_view bytes, std::size_t& pos) {

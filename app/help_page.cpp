@@ -2,27 +2,14 @@
 #include "app/help_page.h"
 
 #include "app/command_line.h"
+#include "report/html_common.h"
 #include "report/report_kinds.h"
 
 namespace {
 
 std::string EscapedHtml(std::string_view text) {
     std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
+    AppendHtmlEscaped(escaped, text);
     return escaped;
 }
 

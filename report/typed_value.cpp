@@ -3,19 +3,13 @@
 
 #include <charconv>
 
+#include "adis/calendar.h"
 #include "adis/text_encoding.h"
 #include "adis/text_scan.h"
 #include "lom/lom_coder.h"
 #include "lom/lom_tools.h"
 
 namespace {
-
-// The value of a text of decimal digits only (at most 9 of them).
-int DigitsValue(std::string_view digits) {
-    int value = 0;
-    for (char c : digits) value = value * 10 + (c - '0');
-    return value;
-}
 
 // A text of digits only, `firstWidth` of them and four more, as three numbers: the first
 // `firstWidth` digits, then two and two (yyyymmdd, hhmmss).
@@ -25,15 +19,6 @@ bool ThreeNumbers(std::string_view v, std::size_t firstWidth, int& a, int& b, in
     b = DigitsValue(v.substr(firstWidth, 2));
     c = DigitsValue(v.substr(firstWidth + 2, 2));
     return true;
-}
-
-bool IsLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(int year, int month) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 // Days from 1.1.1970 to a date of the proleptic Gregorian calendar.
@@ -52,10 +37,6 @@ void AppendTwoDigits(std::string& out, int value) {
 }
 
 }  // namespace
-
-bool HoldsNoValue(std::string_view trimmed) {
-    return trimmed.find_first_not_of('?') == std::string_view::npos;
-}
 
 TypedValue ReadTypedValue(ElementType type, const FieldDefinition& field, std::string_view raw) {
     const std::string_view v = TrimBlanksAndControls(raw);

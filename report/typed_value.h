@@ -38,9 +38,6 @@ struct TypedValue {
 // numbers become anything but Text or None.
 TypedValue ReadTypedValue(ElementType type, const FieldDefinition& field, std::string_view raw);
 
-// True when the trimmed text holds no value: empty, or "?" only.
-bool HoldsNoValue(std::string_view trimmed);
-
 // The number of significant digits of a number: from its first to its last digit that is not 0.
 std::size_t SignificantDigits(const TypedValue& number);
 
