@@ -3,10 +3,12 @@
 
 #include <vector>
 
-#include "adis/conversion_error.h"
-#include "adis/file_names.h"
-#include "adis/input_bytes.h"
-#include "adis/text_scan.h"
+#include "base/error.h"
+#include "base/text.h"
+#include "platform/file_names.h"
+#include "platform/input_bytes.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -24,16 +26,14 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
     }
 }
 
-// A number, or nothing for the empty text; false for anything else.
-bool OptionalNumber(std::string_view text, std::optional<std::int32_t>& value) {
-    if (text.empty()) {
-        value.reset();
-        return true;
-    }
-    std::uint32_t v = 0;
-    if (text.size() > 9 || !ParseDecimal(text, v)) return false;
-    value = static_cast<std::int32_t>(v);
-    return true;
+// A column that holds a number or nothing: an empty column gives an empty optional; a column
+// that holds anything else than a number of up to nine digits is damaged (`damaged` is thrown).
+template <typename Damaged>
+std::optional<std::int32_t> OptionalNumber(std::string_view text, const Damaged& damaged) {
+    if (text.empty()) return std::nullopt;
+    const std::optional<std::uint32_t> value = text.size() > 9 ? std::nullopt : ParseDecimal(text);
+    if (!value) throw damaged;
+    return static_cast<std::int32_t>(*value);
 }
 
 }  // namespace
@@ -41,9 +41,8 @@ bool OptionalNumber(std::string_view text, std::optional<std::int32_t>& value) {
 std::string AdedFacts::CodeKey(std::string_view code) {
     code = TrimBlanksAndControls(code);
     if (code == kBlankCode) return {};
-    std::uint32_t digits = 0;
-    if (!code.empty() && code.size() <= 9 && ParseDecimal(code, digits)) {
-        return "#" + std::to_string(digits);
+    if (code.size() <= 9) {
+        if (const auto digits = ParseDecimal(code)) return "#" + std::to_string(*digits);
     }
     return std::string(code);
 }
@@ -97,15 +96,16 @@ void ParseAdedFacts(std::string_view bytes, const std::string& fileName, AdedFac
             continue;
         }
         const std::vector<std::string_view> parts = SplitTabs(line);
-        std::uint32_t number = 0;
-        if (parts.size() < 2 || !ParseDecimal(parts[1], number)) throw damaged(lineNumber);
+        const std::optional<std::uint32_t> parsed =
+            parts.size() < 2 ? std::nullopt : ParseDecimal(parts[1]);
+        if (!parsed) throw damaged(lineNumber);
+        const std::uint32_t number = *parsed;
         if (parts[0] == "E" && parts.size() == 6) {
             AdedElement element;
-            std::optional<std::int32_t> list;
-            if (!OptionalNumber(parts[2], element.length) ||
-                !OptionalNumber(parts[3], element.decimals) || !OptionalNumber(parts[4], list)) {
-                throw damaged(lineNumber);
-            }
+            const ConversionError lineDamaged = damaged(lineNumber);
+            element.length = OptionalNumber(parts[2], lineDamaged);
+            element.decimals = OptionalNumber(parts[3], lineDamaged);
+            const std::optional<std::int32_t> list = OptionalNumber(parts[4], lineDamaged);
             element.codeList = list ? static_cast<std::uint32_t>(*list) : 0;
             if (parts[5] == "N" || parts[5] == "AN") {
                 element.numeric = parts[5] == "N";
@@ -130,3 +130,5 @@ bool ReadAdedFacts(const std::string& folder, AdedFacts& into) {
     ParseAdedFacts(bytes->View(), path, into);
     return true;
 }
+
+}  // namespace hofblick

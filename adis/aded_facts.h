@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+namespace hofblick {
+
 struct AdedElement {
     std::optional<std::int32_t> length;
     std::optional<std::int32_t> decimals;
@@ -59,3 +61,5 @@ bool ReadAdedFacts(const std::string& folder, AdedFacts& into);
 
 // Parses the bytes of an ADED.dat; `fileName` names it in the error message.
 void ParseAdedFacts(std::string_view bytes, const std::string& fileName, AdedFacts& into);
+
+}  // namespace hofblick

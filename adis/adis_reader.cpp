@@ -10,8 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "adis/text_encoding.h"
-#include "adis/text_scan.h"
+#include "base/text.h"
+#include "base/text_encoding.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -334,3 +336,5 @@ std::optional<AdisFile> ReadAdisFile(const std::string& fileName, ReaderListener
     if (!bytes) return std::nullopt;
     return ReadAdis(std::move(bytes), listener, progress);
 }
+
+}  // namespace hofblick

@@ -18,8 +18,10 @@
 #include <string_view>
 
 #include "adis/conversion_progress.h"
-#include "adis/input_bytes.h"
 #include "adis/model.h"
+#include "platform/input_bytes.h"
+
+namespace hofblick {
 
 // Why the reader skipped a line.
 enum class BadLineReason : std::uint8_t {
@@ -79,3 +81,5 @@ AdisFile ReadAdisBytes(std::string bytes);
 std::optional<AdisFile> ReadAdisFile(const std::string& fileName,
                                      ReaderListener* listener = nullptr,
                                      ConversionProgress* progress = nullptr);
+
+}  // namespace hofblick

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <exception>
 
+namespace hofblick {
+
 class ConversionProgress {
   public:
     enum class Phase { Reading, Writing };
@@ -28,3 +30,5 @@ class ConversionCancelled : public std::exception {
   public:
     const char* what() const noexcept override { return "Die Umwandlung wurde abgebrochen."; }
 };
+
+}  // namespace hofblick

@@ -1,11 +1,13 @@
 // Loading and look-up of the element dictionary.
 #include "adis/element_dictionary.h"
 
-#include "adis/conversion_error.h"
-#include "adis/file_names.h"
-#include "adis/input_bytes.h"
-#include "adis/text_encoding.h"
-#include "adis/text_scan.h"
+#include "base/error.h"
+#include "base/text.h"
+#include "base/text_encoding.h"
+#include "platform/file_names.h"
+#include "platform/input_bytes.h"
+
+namespace hofblick {
 
 void ElementDictionary::Clear() {
     elements_.clear();
@@ -99,20 +101,19 @@ void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
         const std::string_view line = NextTextLine(bytes, pos);
         ++lineNumber;
         const std::string_view number = line.substr(0, 6);
-        std::uint32_t value = 0;
-        if (!ParseColumnInteger(number, value)) {
+        const std::optional<std::uint32_t> value = ParseColumnInteger(number);
+        if (!value) {
             into.Add(Element{});
             throw ConversionError("Fehler in der Datei \"" + fileName + "\", Zeile " +
                                   std::to_string(lineNumber) + ": \"" + QuotedLine(line) +
                                   "\" beginnt nicht mit einer Elementnummer.");
         }
         Element element;
-        element.number = value;
+        element.number = *value;
         element.type = line.size() > 6 ? ElementTypeOfLetter(line[6]) : ElementType::Text;
         if (element.type == ElementType::Code) {
-            std::uint32_t codeSet = 0;
-            if (line.size() > 7 && ParseColumnInteger(line.substr(7, 2), codeSet)) {
-                element.codeSet = static_cast<std::int32_t>(codeSet);
+            if (line.size() > 7) {
+                element.codeSet = static_cast<std::int32_t>(ColumnIntegerOrZero(line.substr(7, 2)));
             }
         }
         if (line.size() > 9) element.description = DecodeWindows1252(line.substr(9));
@@ -127,3 +128,5 @@ bool ReadElementDictionary(const std::string& folder, ElementDictionary& into) {
     ParseElementDictionary(bytes->View(), path, into);
     return true;
 }
+
+}  // namespace hofblick

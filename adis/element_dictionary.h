@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+namespace hofblick {
+
 // How the values of an element are shown.
 enum class ElementType : std::uint8_t {
     Text,    // A  text
@@ -88,3 +90,5 @@ void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
 
 // The type that a type letter selects (upper case only); any other character gives text.
 ElementType ElementTypeOfLetter(char letter);
+
+}  // namespace hofblick

@@ -1,7 +1,9 @@
 // Cutting value lines into field texts.
 #include "adis/field_cutter.h"
 
-#include "adis/text_encoding.h"
+#include "base/text_encoding.h"
+
+namespace hofblick {
 
 FieldLayout::FieldLayout(const Section& section) {
     const std::size_t count = section.fields.size();
@@ -47,3 +49,5 @@ std::string_view FieldCutter::Text(std::size_t j) {
     }
     return ValidUtf8(data_.substr(bounds_[j], bounds_[j + 1] - bounds_[j]), scratch_);
 }
+
+}  // namespace hofblick

@@ -14,6 +14,8 @@
 
 #include "adis/model.h"
 
+namespace hofblick {
+
 // Where each field of a section starts and how long it is, counted in characters. Built once per
 // section and shared by its cutters.
 class FieldLayout {
@@ -51,3 +53,5 @@ class FieldCutter {
     std::vector<std::size_t> bounds_;  // where each field of a wider line starts and ends
     std::string scratch_;              // a repaired copy of malformed UTF-8
 };
+
+}  // namespace hofblick

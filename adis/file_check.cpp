@@ -10,12 +10,14 @@
 #include "adis/adis_reader.h"
 #include "adis/calendar.h"
 #include "adis/field_cutter.h"
-#include "adis/text_encoding.h"
-#include "adis/text_scan.h"
 #include "adis/value_format.h"
+#include "base/text.h"
+#include "base/text_encoding.h"
 #include "lom/lom_coder.h"
 #include "lom/lom_const.h"
 #include "lom/lom_tools.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -64,7 +66,8 @@ std::string DateProblem(std::string_view v) {
     const int month = DigitsValue(v.substr(4, 2));
     const int day = DigitsValue(v.substr(6, 2));
     if (month < 1 || month > 12) return Quoted(v) + " hat keinen gültigen Monat.";
-    if (day < 1 || day > DaysInMonth(year, month)) return Quoted(v) + " ist kein Tag des Kalenders.";
+    if (day < 1 || day > DaysInMonth(year, month))
+        return Quoted(v) + " ist kein Tag des Kalenders.";
     return {};
 }
 
@@ -247,8 +250,7 @@ void Checker::OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint
 void Checker::CheckEntityNumber(std::uint32_t lineNumber, std::string_view line) {
     const std::string_view number = line.substr(2, 6);
     // Six digits, or a number padded with blanks on the left to six columns.
-    std::uint32_t value = 0;
-    if (number.size() == 6 && ParseColumnInteger(number, value)) return;
+    if (number.size() == 6 && ParseColumnInteger(number)) return;
     Finding finding;
     finding.line = lineNumber;
     finding.column = 3;
@@ -290,8 +292,7 @@ void Checker::CheckItems(std::uint32_t lineNumber, const Section& section) {
             "das Feld wird als 0 Zeichen lang gelesen, alle folgenden Felder verschieben sich.",
             "das Feld wird ohne Nachkommastellen gelesen."};
         for (std::size_t p = 0; p < 3; ++p) {
-            std::uint32_t value = 0;
-            if (ParseColumnInteger(parts[p], value)) continue;  // read as the reader reads it
+            if (ParseColumnInteger(parts[p])) continue;  // read as the reader reads it
             Finding finding = OfEntity(
                 lineNumber, static_cast<std::uint32_t>(9 + i * 11 + starts[p]), section.entity);
             finding.hasElement = p > 0;
@@ -610,3 +611,5 @@ std::string VisibleText(std::string_view text, std::size_t limit) {
     }
     return out;
 }
+
+}  // namespace hofblick

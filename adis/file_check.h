@@ -17,7 +17,9 @@
 #include "adis/aded_facts.h"
 #include "adis/conversion_progress.h"
 #include "adis/element_dictionary.h"
-#include "adis/input_bytes.h"
+#include "platform/input_bytes.h"
+
+namespace hofblick {
 
 enum class Severity : std::uint8_t {
     Error,    // "Fehler": a value or line is lost or unreadable
@@ -134,3 +136,5 @@ FileCheck CheckAdisBytes(std::shared_ptr<const InputBytes> bytes,
 // A text for a report: control characters shown as \xNN, cut after `limit` characters (an
 // ellipsis marks the cut). `text` is UTF-8.
 std::string VisibleText(std::string_view text, std::size_t limit = 120);
+
+}  // namespace hofblick

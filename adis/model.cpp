@@ -1,10 +1,12 @@
 // Finding value lines in the file's bytes.
 #include "adis/model.h"
 
-#include "adis/text_encoding.h"
+#include "base/text_encoding.h"
 
 #include <bit>
 #include <cstring>
+
+namespace hofblick {
 
 AdisFile::AdisFile(std::shared_ptr<const InputBytes> bytes) : bytes_(std::move(bytes)) {}
 
@@ -43,3 +45,5 @@ const char* DataStart(const char* line, const char* lineEnd, TextEncoding encodi
     }
     return line + pos;
 }
+
+}  // namespace hofblick

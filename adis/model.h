@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "adis/input_bytes.h"
+#include "platform/input_bytes.h"
+
+namespace hofblick {
 
 // Status letter of a line (second column): H N S F D.
 enum class Status : std::uint8_t { Header, Normal, Sync, Faulty, Deletion };
@@ -145,3 +147,5 @@ void AdisFile::ForEachLine(const Section& section, std::size_t runBegin, std::si
                            Visit&& visit) const {
     for (std::size_t r = runBegin; r < runEnd; ++r) ForEachLineOfRun(runs[section.runs[r]], visit);
 }
+
+}  // namespace hofblick

@@ -7,10 +7,12 @@
 #include <limits>
 #include <utility>
 
-#include "adis/text_encoding.h"
-#include "adis/text_scan.h"
+#include "base/text.h"
+#include "base/text_encoding.h"
 #include "lom/lom_coder.h"
 #include "lom/lom_tools.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -309,3 +311,5 @@ std::string FormatElementValue(ElementType type, const FieldDefinition& field,
     AppendDisplayValue(out, TextEncoding::Utf8, type, field, value, TextEncoding::Utf8, options);
     return out;
 }
+
+}  // namespace hofblick

@@ -13,6 +13,8 @@
 #include "adis/element_dictionary.h"
 #include "adis/model.h"
 
+namespace hofblick {
+
 struct FormatOptions {
     bool decodeEarTags = true;  // show ear-tag numbers in their printed national form
 };
@@ -51,3 +53,5 @@ std::size_t CharacterCount(std::string_view text, TextEncoding encoding);
 // Appends text of one encoding in another ("?" for what Windows-1252 lacks).
 void AppendConverted(std::string& out, TextEncoding output, std::string_view text,
                      TextEncoding input);
+
+}  // namespace hofblick

@@ -4,6 +4,8 @@
 #include "app/command_line.h"
 #include "app/conversion.h"
 
+namespace hofblick {
+
 namespace {
 
 struct BatchSettings {
@@ -60,11 +62,12 @@ std::string UnknownOutputWarning(const std::string& value, ReportKind kept) {
            std::string(ReportKindRow(kept).outputSwitch) + ").";
 }
 
-bool RunBatchConversion(const std::vector<std::string>& arguments, const std::string& programFolder,
-                        std::ostream& out, std::ostream& warnings, int& exitCode) {
-    if (arguments.size() < 2) return false;
+std::optional<int> RunBatchConversion(const std::vector<std::string>& arguments,
+                                      const std::string& programFolder, std::ostream& out,
+                                      std::ostream& warnings) {
+    if (arguments.size() < 2) return std::nullopt;
     const BatchSettings settings = SettingsOf(arguments);
-    if (!settings.batchRequested) return false;
+    if (!settings.batchRequested) return std::nullopt;
 
     for (const std::string& value : settings.unknownOutputs) {
         warnings << UnknownOutputWarning(value, settings.outputKind) << '\n';
@@ -72,12 +75,10 @@ bool RunBatchConversion(const std::vector<std::string>& arguments, const std::st
     warnings.flush();
     const std::string message =
         MessageOfConversion([&] { return CheckAndConvert(settings, programFolder); });
-    if (message.empty()) {
-        exitCode = 0;
-    } else {
-        out << message << '\n';
-        out.flush();
-        exitCode = 1;
-    }
-    return true;
+    if (message.empty()) return 0;
+    out << message << '\n';
+    out.flush();
+    return 1;
 }
+
+}  // namespace hofblick

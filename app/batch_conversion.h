@@ -2,18 +2,24 @@
 // German line on standard output for each problem and exit code 1.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "report/report_kinds.h"
 
-// `arguments` excludes the program name. Returns false when no batch run was asked for (fewer
+namespace hofblick {
+
+// `arguments` excludes the program name. Returns nothing when no batch run was asked for (fewer
 // than two arguments, or none beginning with "/BATCH"); then nothing was done. Otherwise carries
-// the conversion out, writes its messages to `out` and sets `exitCode` (0 or 1), and returns true.
-// An "/OUTPUT=" value that names no report kind is ignored; `warnings` gets one line about it.
-bool RunBatchConversion(const std::vector<std::string>& arguments, const std::string& programFolder,
-                        std::ostream& out, std::ostream& warnings, int& exitCode);
+// the conversion out, writes its messages to `out` and returns the exit code (0 or 1). An
+// "/OUTPUT=" value that names no report kind is ignored; `warnings` gets one line about it.
+std::optional<int> RunBatchConversion(const std::vector<std::string>& arguments,
+                                      const std::string& programFolder, std::ostream& out,
+                                      std::ostream& warnings);
 
 // The warning line for an "/OUTPUT=" value that names no report kind, while `kept` stays chosen.
 std::string UnknownOutputWarning(const std::string& value, ReportKind kept);
+
+}  // namespace hofblick

@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+namespace hofblick {
+
 namespace {
 
 struct SwitchPattern {
@@ -73,3 +75,5 @@ std::string UpperCased(std::string_view text) {
     }
     return upper;
 }
+
+}  // namespace hofblick

@@ -11,6 +11,8 @@
 
 #include "report/report_kinds.h"
 
+namespace hofblick {
+
 enum class SwitchKind {
     OnlyPath,       // "/ONLYPATH" (whole): the window serves a calling program
     Output,         // a report kind's "/OUTPUT=..." switch (whole)
@@ -39,3 +41,5 @@ std::vector<CommandLineSwitch> ScanSwitches(const std::vector<std::string>& argu
 
 // ASCII letters upper-cased; the switches are ASCII.
 std::string UpperCased(std::string_view text);
+
+}  // namespace hofblick

@@ -6,12 +6,14 @@
 
 #include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
-#include "adis/conversion_error.h"
 #include "adis/element_dictionary.h"
 #include "adis/file_check.h"
-#include "adis/file_names.h"
+#include "base/error.h"
+#include "platform/file_names.h"
 #include "report/check_report.h"
 #include "report/reports.h"
+
+namespace hofblick {
 
 bool OutputIsFolder(ReportKind kind, const std::string& outputFileName) {
     if (!outputFileName.empty() && IsPathDelimiter(outputFileName.back())) return true;
@@ -117,3 +119,5 @@ std::string MessageOfConversion(const std::function<std::string()>& convert) {
         return std::string(kMsgUnexpectedError) + e.what();
     }
 }
+
+}  // namespace hofblick

@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "adis/conversion_error.h"
 #include "adis/conversion_progress.h"
+#include "base/error.h"
 #include "report/report_kinds.h"
+
+namespace hofblick {
 
 // The messages of the expected failures; "\r" is one carriage return (a line break in dialogs).
 inline constexpr std::string_view kMsgAdisFileMissing =
@@ -82,3 +84,5 @@ std::string ConvertAdisFile(const std::string& programFolder, const std::string&
 // of memory, any other exception) becomes its German message instead. ConversionCancelled passes
 // through to the caller.
 std::string MessageOfConversion(const std::function<std::string()>& convert);
+
+}  // namespace hofblick

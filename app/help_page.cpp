@@ -5,6 +5,8 @@
 #include "report/html_common.h"
 #include "report/report_kinds.h"
 
+namespace hofblick {
+
 namespace {
 
 std::string EscapedHtml(std::string_view text) {
@@ -56,3 +58,5 @@ std::string FillHelpPage(std::string_view page) {
                EscapedHtml(ReportKindRow(kWindowDefaultKind).windowLabel));
     return filled;
 }
+
+}  // namespace hofblick

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace hofblick {
+
 // The file name of the help page in the program folder.
 inline constexpr char kHelpPageFile[] = "hilfe.html";
 
@@ -20,3 +22,5 @@ std::string BatchSynopsis();
 // OutputSwitchValues(), @DEFAULT_BATCH_KIND@ and @DEFAULT_WINDOW_KIND@ by the labels of the
 // default kinds.
 std::string FillHelpPage(std::string_view page);
+
+}  // namespace hofblick

@@ -7,6 +7,8 @@
 
 #include "app/help_page.h"
 
+using namespace hofblick;
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: make_help_page TEMPLATE OUTPUT\n";

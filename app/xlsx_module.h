@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace hofblick {
+
 // `programFolder` ends in a path delimiter. Where the program links the writer in (on Windows)
 // this does nothing; where it is built without the writer, the kind stays refused with its message.
 void InstallXlsxModule(const std::string& programFolder);
+
+}  // namespace hofblick

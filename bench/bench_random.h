@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace hofblick {
+
 class Random {
   public:
     explicit Random(std::uint64_t seed) : state_(seed) {}
@@ -18,3 +20,5 @@ class Random {
   private:
     std::uint64_t state_;
 };
+
+}  // namespace hofblick

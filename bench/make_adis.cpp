@@ -18,6 +18,8 @@
 
 #include "bench/bench_random.h"
 
+namespace hofblick {
+
 namespace {
 
 std::string Digits(Random& r, int count) {
@@ -148,6 +150,10 @@ std::map<std::uint32_t, char> ReadTypes(const std::string& path) {
 }
 
 }  // namespace
+
+}  // namespace hofblick
+
+using namespace hofblick;
 
 int main(int argc, char** argv) {
     if (argc < 3) {

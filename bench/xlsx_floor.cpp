@@ -37,6 +37,8 @@
 #include "adis/element_dictionary.h"
 #include "bench/bench_random.h"
 
+namespace hofblick {
+
 namespace {
 
 struct Kind {
@@ -126,6 +128,10 @@ bool Ok(lxw_error error) {
 }
 
 }  // namespace
+
+}  // namespace hofblick
+
+using namespace hofblick;
 
 int main(int argc, char** argv) {
     std::vector<Sheet> sheets;

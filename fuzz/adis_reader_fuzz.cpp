@@ -9,10 +9,12 @@
 #include "adis/adis_reader.h"
 #include "adis/element_dictionary.h"
 #include "adis/field_cutter.h"
-#include "adis/text_encoding.h"
 #include "adis/value_format.h"
+#include "base/text_encoding.h"
 #include "fuzz/guarded_buffer.h"
 #include "fuzz/reference_reader.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -69,6 +71,10 @@ void CheckFormatting(const AdisFile& file) {
 }
 
 }  // namespace
+
+}  // namespace hofblick
+
+using namespace hofblick;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static GuardedBuffer buffer(1 << 20);

@@ -15,10 +15,12 @@
 
 #include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
-#include "adis/conversion_error.h"
 #include "adis/element_dictionary.h"
+#include "base/error.h"
 #include "fuzz/guarded_buffer.h"
 #include "report/reports.h"
+
+namespace hofblick {
 
 namespace fs = std::filesystem;
 
@@ -116,6 +118,10 @@ void CheckRecords(std::string_view workbook) {
 }
 
 }  // namespace
+
+}  // namespace hofblick
+
+using namespace hofblick;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static GuardedBuffer buffer(1 << 16);

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "adis/conversion_error.h"
 #include "adis/element_dictionary.h"
+#include "base/error.h"
+
+using namespace hofblick;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

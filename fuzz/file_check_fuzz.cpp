@@ -12,6 +12,8 @@
 #include "adis/file_check.h"
 #include "report/check_report.h"
 
+namespace hofblick {
+
 namespace {
 
 void Check(bool condition) {
@@ -19,6 +21,10 @@ void Check(bool condition) {
 }
 
 }  // namespace
+
+}  // namespace hofblick
+
+using namespace hofblick;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const ElementDictionary dictionary = [] {

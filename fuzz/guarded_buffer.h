@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace hofblick {
+
 class GuardedBuffer {
   public:
     explicit GuardedBuffer(std::size_t capacity) {
@@ -36,3 +38,5 @@ class GuardedBuffer {
     std::size_t size_ = 0;
     std::size_t page_ = 0;
 };
+
+}  // namespace hofblick

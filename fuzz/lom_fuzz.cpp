@@ -10,6 +10,8 @@
 #include "lom/lom_coder.h"
 #include "lom/lom_tools.h"
 
+namespace hofblick {
+
 namespace {
 
 void Require(bool condition) {
@@ -17,6 +19,10 @@ void Require(bool condition) {
 }
 
 }  // namespace
+
+}  // namespace hofblick
+
+using namespace hofblick;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

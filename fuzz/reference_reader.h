@@ -14,8 +14,10 @@
 
 #include "adis/field_cutter.h"
 #include "adis/model.h"
-#include "adis/text_encoding.h"
 #include "adis/value_format.h"
+#include "base/text_encoding.h"
+
+namespace hofblick {
 
 namespace reference {
 
@@ -202,3 +204,5 @@ inline std::string Read(std::string_view bytes) {
 }
 
 }  // namespace reference
+
+}  // namespace hofblick

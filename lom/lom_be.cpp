@@ -5,6 +5,8 @@
 #include "lom/lom_countries.h"
 #include "lom/lom_tools.h"
 
+namespace hofblick {
+
 int CheckDigitBE(std::string_view digits) {
     if ((digits.size() != 8 && digits.size() != 9) || !IsDigits(digits)) {
         return ResultCode(LomResult::WrongLength);
@@ -35,3 +37,5 @@ int EncodeLomBE(std::string_view rest, LomNumber& number) {
 std::string DecodeLomBE(std::uint64_t national) {
     return PrintLomNational(lcBE, national, {9, {6, 2}});
 }
+
+}  // namespace hofblick

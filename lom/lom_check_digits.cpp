@@ -5,6 +5,8 @@
 #include "lom/lom_countries.h"
 #include "lom/lom_tools.h"
 
+namespace hofblick {
+
 int CheckDigitAT(std::string_view digits) {
     if (digits.size() != 9 || !IsDigits(digits)) return ResultCode(LomResult::WrongLength);
     // The seventh digit is the check digit itself and has weight 0.
@@ -31,3 +33,5 @@ int CheckDigitPT(std::string_view digits) {
     const int sum = WeightedSum(digits, {0, 0, 1, 2, 1, 2, 1, 2, 1, 2});
     return (10 - sum % 10) % 10;
 }
+
+}  // namespace hofblick

@@ -2,10 +2,13 @@
 #include "lom/lom_coder.h"
 
 #include <array>
+#include <optional>
 
 #include "lom/lom_const.h"
 #include "lom/lom_countries.h"
 #include "lom/lom_tools.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -92,10 +95,10 @@ int NormalizeLomInput(std::string_view text, std::string& rest, LomNumber& numbe
     if (normal.size() < 3) return ResultCode(LomResult::NothingToEncode);
     // A numeric LomNumber is taken as it stands when a national format prints it; its check digit
     // is not verified.
-    std::uint64_t value = 0;
-    if ((normal.size() == 14 || normal.size() == 15) && ReadDecimal(normal, UINT64_MAX, value) &&
-        !PrintNational(value).empty()) {
-        number = value;
+    const std::optional<std::uint64_t> value =
+        normal.size() == 14 || normal.size() == 15 ? ReadDecimal(normal, UINT64_MAX) : std::nullopt;
+    if (value && !PrintNational(*value).empty()) {
+        number = *value;
         return ResultCode(LomResult::Ok);
     }
     return ParseCountryPrefix(normal, rest);
@@ -122,9 +125,8 @@ int EncodeLom(std::string_view text, LomNumber& number) {
 std::string DecodeLom(std::string_view text) {
     while (!text.empty() && IsBlankOrControl(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlankOrControl(text.back())) text.remove_suffix(1);
-    std::uint64_t value = 0;
     // Digits beyond the range of a LomNumber come back as they are.
-    if (IsDigits(text) && ReadDecimal(text, UINT64_MAX, value)) return DecodeLomNumber(value);
+    if (const auto value = ReadDecimal(text, UINT64_MAX)) return DecodeLomNumber(*value);
     return std::string(text);
 }
 
@@ -140,3 +142,5 @@ std::string DecodeLomNumber(LomNumber number) {
     if (printed.empty()) return PadLeft(15, "0", number);
     return printed;
 }
+
+}  // namespace hofblick

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace hofblick {
+
 using LomNumber = std::uint64_t;
 
 // Turns a text in any accepted form (national form with or without country prefix, separators,
@@ -37,3 +39,5 @@ int NormalizeLomInput(std::string_view text, std::string& rest, LomNumber& numbe
 // The national encoder of country index `country` applied to `rest`; CountryNotSupported when
 // the index has no national encoder.
 int EncodeLomForCountry(int country, std::string_view rest, LomNumber& number);
+
+}  // namespace hofblick

@@ -1,6 +1,8 @@
 // Country tables and result-code messages of the ear-tag codec.
 #include "lom/lom_const.h"
 
+namespace hofblick {
+
 constexpr std::array<std::string_view, kLomCountryCount + 1> LomCountryCodes = {
     "",   "AT", "BE", "DE", "DK", "FI", "FR", "EL", "IE", "IT", "LU", "NL", "PT", "ES", "SE",
     "UK", "BG", "CY", "CZ", "EE", "HU", "LT", "LV", "MT", "PL", "RO", "SI", "SK", "CH"};
@@ -36,3 +38,5 @@ std::string_view LomMessage(LomResult result) {
     if (index < 0 || index >= kLomMessageCount) return {};
     return LomMessages[static_cast<std::size_t>(index)];
 }
+
+}  // namespace hofblick

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+namespace hofblick {
+
 // Number of countries; country indexes run from 1 to kLomCountryCount, entry 0 of every country
 // table is unused.
 inline constexpr int kLomCountryCount = 28;
@@ -87,3 +89,5 @@ extern const std::array<std::string_view, kLomMessageCount> LomMessages;
 
 // The message of `result`; empty for Ok and for a value that is no result code.
 std::string_view LomMessage(LomResult result);
+
+}  // namespace hofblick

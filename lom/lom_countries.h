@@ -16,6 +16,8 @@
 
 #include "lom/lom_coder.h"
 
+namespace hofblick {
+
 // Austria: ddd ddd ddd, check digit seventh; extended form of 13 digits.
 int EncodeLomAT(std::string_view rest, LomNumber& number);
 std::string DecodeLomAT(std::uint64_t national);
@@ -125,3 +127,5 @@ std::string DecodeLomRO(std::uint64_t national);
 std::string DecodeLomSI(std::uint64_t national);
 std::string DecodeLomSK(std::uint64_t national);
 std::string DecodeLomCH(std::uint64_t national);
+
+}  // namespace hofblick

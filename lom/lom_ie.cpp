@@ -6,6 +6,8 @@
 #include "lom/lom_countries.h"
 #include "lom/lom_tools.h"
 
+namespace hofblick {
+
 namespace {
 
 constexpr LomNumber kLetterCode = 930;
@@ -53,8 +55,7 @@ int EncodeLomIELetters(std::string_view rest, LomNumber& number) {
     }
     std::uint64_t letters = 0;
     for (int i = 0; i < 4; ++i) letters = letters * 26 + static_cast<std::uint64_t>(rest[i] - 'A');
-    std::uint64_t digits = 0;
-    ReadDecimal(rest.substr(4, 4), 9999, digits);
+    const std::uint64_t digits = ReadDecimal(rest.substr(4, 4), 9999).value_or(0);
     number = kLetterCode * 1'000'000'000'000 + letters * 1'000'000 + digits * 100 +
              static_cast<std::uint64_t>(check);
     return ResultCode(LomResult::Ok);
@@ -79,10 +80,9 @@ std::string DecodeLomIE(std::uint64_t national, LomNumber number) {
     }
     if (code != kLetterCode) return {};
     const std::string text = PadLeft(15, "0", number);
-    std::uint64_t letters = 0;
-    std::uint64_t check = 0;
-    ReadDecimal(std::string_view(text).substr(3, 6), 999'999, letters);
-    ReadDecimal(std::string_view(text).substr(13, 2), 99, check);
+    const std::uint64_t letters =
+        ReadDecimal(std::string_view(text).substr(3, 6), 999'999).value_or(0);
+    const std::uint64_t check = ReadDecimal(std::string_view(text).substr(13, 2), 99).value_or(0);
     // Six digits can hold more than four letters do; such values have no printed form.
     if (letters >= kFourLetters || check < 1 || check > 23) return {};
     std::string out = "IE ";
@@ -95,3 +95,5 @@ std::string DecodeLomIE(std::uint64_t national, LomNumber number) {
     out += IECheckLetters[check - 1];
     return out;
 }
+
+}  // namespace hofblick

@@ -6,6 +6,8 @@
 #include "lom/lom_countries.h"
 #include "lom/lom_tools.h"
 
+namespace hofblick {
+
 constexpr std::array<std::string_view, 104> ItProvinces = {
     "",   "TO", "VC", "NO", "CN", "AT", "AL", "AO", "IM", "SV", "GE", "SP", "VA", "CO", "SO",
     "MI", "BG", "BS", "PV", "CR", "MN", "BZ", "TN", "VR", "VI", "BL", "TV", "VE", "PD", "RO",
@@ -48,12 +50,12 @@ int EncodeLomITNumeric(std::string_view rest, LomNumber& number) {
         return ResultCode(LomResult::TooLong);
     } else if (text.size() < 12) {
         // Zeros go in behind the three-digit province number.
-        std::uint64_t serial = 0;
-        ReadDecimal(std::string_view(text).substr(3), 99'999'999, serial);
+        const std::uint64_t serial =
+            ReadDecimal(std::string_view(text).substr(3), 99'999'999).value_or(0);
         text = text.substr(0, 3) + PadLeft(9, "0", serial);
     }
-    std::uint64_t province = 0;
-    ReadDecimal(std::string_view(text).substr(0, 3), 999, province);
+    const std::uint64_t province =
+        ReadDecimal(std::string_view(text).substr(0, 3), 999).value_or(0);
     if (ItProvinceCode(static_cast<int>(province)).empty()) {
         return ResultCode(LomResult::UnknownProvince);
     }
@@ -63,9 +65,7 @@ int EncodeLomITNumeric(std::string_view rest, LomNumber& number) {
 int EncodeLomITLetters(std::string_view rest, LomNumber& number) {
     number = 0;
     if (rest.size() < 8) return ResultCode(LomResult::TooShort);
-    std::uint64_t value = 0;
-    if (ReadDecimal(rest.substr(2, 5), kInt32Max, value) &&
-        ReadDecimal(rest.substr(7), kInt32Max, value)) {
+    if (ReadDecimal(rest.substr(2, 5), kInt32Max) && ReadDecimal(rest.substr(7), kInt32Max)) {
         // Province letters in place of the three-digit province number.
         const int province = ItProvinceNumber(rest.substr(0, 2));
         if (province == LomResult::UnknownProvince) return province;
@@ -76,15 +76,20 @@ int EncodeLomITLetters(std::string_view rest, LomNumber& number) {
     // Layout A is dddPPdddSddd, layout B PPddddddSddd.
     std::uint64_t groups[3] = {};
     std::string_view letters = rest.substr(3, 2);
-    if (!ReadDecimal(rest.substr(0, 3), 999, groups[0]) ||
-        !ReadDecimal(rest.substr(5, 3), 999, groups[1]) ||
-        !ReadDecimal(rest.substr(9, 3), 999, groups[2])) {
+    // The three groups of digits from the given positions; false when one is not digits.
+    const auto readGroups = [&](std::size_t first, std::size_t second, std::size_t third) {
+        const auto a = ReadDecimal(rest.substr(first, 3), 999);
+        const auto b = ReadDecimal(rest.substr(second, 3), 999);
+        const auto c = ReadDecimal(rest.substr(third, 3), 999);
+        if (!a || !b || !c) return false;
+        groups[0] = *a;
+        groups[1] = *b;
+        groups[2] = *c;
+        return true;
+    };
+    if (!readGroups(0, 5, 9)) {
         letters = rest.substr(0, 2);
-        if (!ReadDecimal(rest.substr(2, 3), 999, groups[0]) ||
-            !ReadDecimal(rest.substr(5, 3), 999, groups[1]) ||
-            !ReadDecimal(rest.substr(9, 3), 999, groups[2])) {
-            return ResultCode(LomResult::WrongFormat);
-        }
+        if (!readGroups(2, 5, 9)) return ResultCode(LomResult::WrongFormat);
     }
     const int province = ItProvinceNumber(letters);
     if (province == LomResult::UnknownProvince) return province;
@@ -105,8 +110,8 @@ std::string DecodeLomIT(LomNumber number) {
     }
     if (number / 10'000'000'000'000 != 91) return {};
     const std::string text = PadLeft(13, "0", number - kSeriesBase);
-    std::uint64_t province = 0;
-    ReadDecimal(std::string_view(text).substr(0, 3), 999, province);
+    const std::uint64_t province =
+        ReadDecimal(std::string_view(text).substr(0, 3), 999).value_or(0);
     const std::string_view code = ItProvinceCode(static_cast<int>(province));
     const auto series = static_cast<std::size_t>(text[3] - '0');
     if (code.empty() || series >= kSeriesLetters.size()) return {};
@@ -118,3 +123,5 @@ std::string DecodeLomIT(LomNumber number) {
     out.append(text, 10, 3);
     return out;
 }
+
+}  // namespace hofblick

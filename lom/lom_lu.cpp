@@ -5,6 +5,8 @@
 #include "lom/lom_countries.h"
 #include "lom/lom_tools.h"
 
+namespace hofblick {
+
 int EncodeLomLU(std::string_view rest, LomNumber& number) {
     number = 0;
     if (!IsDigits(rest)) return ResultCode(LomResult::WrongFormat);
@@ -27,3 +29,5 @@ std::string DecodeLomLU(std::uint64_t national) {
     if (national < 1'000'000) return PrintLomNational(lcLU, national, {6, {}});
     return PrintLomNational(lcLU, national, {9, {6, 2}});
 }
+
+}  // namespace hofblick

@@ -5,6 +5,8 @@
 #include "lom/lom_countries.h"
 #include "lom/lom_tools.h"
 
+namespace hofblick {
+
 int CheckDigitSE(std::string_view digits) {
     if (digits.size() != 10 || !IsDigits(digits)) return ResultCode(LomResult::WrongLength);
     // Luhn (mod 10): the rightmost digit and every second one going left count twice, a doubled
@@ -38,3 +40,5 @@ std::string DecodeLomSE(std::uint64_t national) {
     }
     return PrintLomNational(lcSE, national, {11, {11, 7}, '-'});
 }
+
+}  // namespace hofblick

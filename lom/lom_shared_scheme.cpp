@@ -8,6 +8,8 @@
 #include "lom/lom_countries.h"
 #include "lom/lom_tools.h"
 
+namespace hofblick {
+
 namespace {
 
 enum class LengthStep {
@@ -320,3 +322,5 @@ std::string DecodeLomSK(std::uint64_t national) {
 std::string DecodeLomCH(std::uint64_t national) {
     return DecodeByScheme(RowOf<lcCH>(), national);
 }
+
+}  // namespace hofblick

@@ -7,13 +7,11 @@
 
 #include "lom/lom_const.h"
 
+namespace hofblick {
+
 namespace {
 
 constexpr std::uint64_t kNationalRange = 1'000'000'000'000ULL;  // national parts lie below 10^12
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 char UpperAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -21,36 +19,10 @@ char UpperAscii(char c) {
 
 }  // namespace
 
-std::string PadLeft(int width, std::string_view fill, std::uint64_t value) {
-    char digits[20];
-    char* const end = digits + sizeof digits;
-    char* p = end;
-    do {
-        *--p = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    const auto length = static_cast<int>(end - p);
-    std::string out;
-    if (width > length) {
-        if (fill.size() == 1) {
-            out.assign(static_cast<std::size_t>(width - length), fill.front());
-        } else {
-            out.reserve(static_cast<std::size_t>(width - length) * fill.size() + 20);
-            for (int i = length; i < width; ++i) out.append(fill);
-        }
-    }
-    out.append(p, end);
-    return out;
-}
-
 std::string CopyTail(std::string_view text, int position) {
     const std::size_t from = position < 1 ? 0 : static_cast<std::size_t>(position) - 1;
     if (from >= text.size()) return {};
     return std::string(text.substr(from));
-}
-
-bool IsDigits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), IsDigit);
 }
 
 bool IsLetters(std::string_view text, bool withUmlauts) {
@@ -78,23 +50,6 @@ int WeightedSum(std::string_view digits, std::initializer_list<int> weights) {
         sum += weight * (digits[i++] - '0');
     }
     return sum;
-}
-
-bool ReadDecimal(std::string_view text, std::uint64_t limit, std::uint64_t& value) {
-    value = 0;
-    if (text.empty()) return false;
-    std::uint64_t result = 0;
-    const std::uint64_t tenth = limit / 10;
-    for (const char c : text) {
-        if (!IsDigit(c)) return false;
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (result > tenth) return false;
-        result *= 10;
-        if (digit > limit || result > limit - digit) return false;
-        result += digit;
-    }
-    value = result;
-    return true;
 }
 
 int CheckLength(std::string& text, int wanted) {
@@ -159,12 +114,11 @@ int SplitLomNumber(LomNumber number, std::uint64_t& national) {
 int ComposeLomNumber(std::string_view digits, int countryNumber, LomNumber& number) {
     number = 0;
     if (!IsDigits(digits)) return ResultCode(LomResult::DigitExpected);
-    std::uint64_t value = 0;
     if (countryNumber < 0 || countryNumber > 999) return ResultCode(LomResult::TooLong);
-    if (!digits.empty() && !ReadDecimal(digits, kNationalRange - 1, value)) {
-        return ResultCode(LomResult::TooLong);
-    }
-    number = static_cast<std::uint64_t>(countryNumber) * kNationalRange + value;
+    const std::optional<std::uint64_t> value =
+        digits.empty() ? std::optional<std::uint64_t>(0) : ReadDecimal(digits, kNationalRange - 1);
+    if (!value) return ResultCode(LomResult::TooLong);
+    number = static_cast<std::uint64_t>(countryNumber) * kNationalRange + *value;
     return ResultCode(LomResult::Ok);
 }
 
@@ -173,12 +127,11 @@ int MatchNumericCountry(std::string_view text, int digits, std::string& rest) {
     if (digits < 0) return ResultCode(LomResult::UnknownCountry);
     const auto count = static_cast<std::size_t>(digits);
     if (count < text.size()) rest.assign(text.substr(count));
-    std::uint64_t value = 0;
-    if (count > text.size() || !ReadDecimal(text.substr(0, count), 999, value)) {
-        return ResultCode(LomResult::UnknownCountry);
-    }
+    const std::optional<std::uint64_t> value =
+        count > text.size() ? std::nullopt : ReadDecimal(text.substr(0, count), 999);
+    if (!value) return ResultCode(LomResult::UnknownCountry);
     for (int i = 1; i <= kLomCountryCount; ++i) {
-        if (static_cast<std::uint64_t>(LomCountryNumbers[i]) == value) return i;
+        if (static_cast<std::uint64_t>(LomCountryNumbers[i]) == *value) return i;
     }
     return ResultCode(LomResult::UnknownCountry);
 }
@@ -292,3 +245,5 @@ std::string PrintLomNational(int country, std::uint64_t national, const LomLayou
     }
     return std::string(text, code.size() + 1 + length);
 }
+
+}  // namespace hofblick

@@ -9,16 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "lom/lom_coder.h"
 
-// Decimal text of `value`, preceded by copies of `fill` up to `width` characters; never cut.
-std::string PadLeft(int width, std::string_view fill, std::uint64_t value);
+namespace hofblick {
 
 // The characters from `position` to the end; empty when `position` lies beyond the end.
 std::string CopyTail(std::string_view text, int position);
-
-// True when every character is 0 to 9 (also for the empty text).
-bool IsDigits(std::string_view text);
 
 // True when every character is a letter A to Z after upper-casing a to z, with `withUmlauts` also
 // Ä, Ö, Ü or ß (UTF-8). True for the empty text.
@@ -26,9 +23,6 @@ bool IsLetters(std::string_view text, bool withUmlauts);
 
 // Sum of weight i times digit i over the first digits of `digits` (which are all 0 to 9).
 int WeightedSum(std::string_view digits, std::initializer_list<int> weights);
-
-// Reads a non-empty text of digits as a number not above `limit`; false (value 0) otherwise.
-bool ReadDecimal(std::string_view text, std::uint64_t limit, std::uint64_t& value);
 
 // Length checks. `text` may lose leading zeros: when it is longer than wanted and the surplus
 // characters are all zeros it is cut to the wanted length, and the caller goes on with it.
@@ -88,3 +82,5 @@ std::size_t PrintedLomNationalLength(int country, std::uint64_t national, const 
 // The length of the printed form that the shared scheme gives a national part of `country`;
 // 0 when no layout holds it, and nothing when the country's format is not in the shared scheme.
 std::optional<std::size_t> SharedSchemePrintedLength(int country, std::uint64_t national);
+
+}  // namespace hofblick

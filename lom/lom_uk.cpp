@@ -8,6 +8,8 @@
 #include "lom/lom_countries.h"
 #include "lom/lom_tools.h"
 
+namespace hofblick {
+
 constexpr std::array<std::string_view, 311> UkLetterCodes = {
     "",   "AA", "AB", "AD", "AG", "AJ", "AN", "AO", "AP", "AR", "AU", "AV", "AW", "AY", "BA", "BB",
     "BE", "BF", "BK", "BO", "BP", "BS", "BT", "CA", "CE", "CF", "CG", "CL", "CS", "DA", "DB", "DC",
@@ -117,8 +119,8 @@ std::string DecodeLomUK(LomNumber number) {
     }
     const std::string text = PadLeft(12, "0", national);
     if (code == kCodeLetters) {
-        std::uint64_t index = 0;
-        ReadDecimal(std::string_view(text).substr(0, 3), 999, index);
+        const std::uint64_t index =
+            ReadDecimal(std::string_view(text).substr(0, 3), 999).value_or(0);
         if (index < 1 || index >= UkLetterCodes.size()) return {};
         return "UK " + std::string(UkLetterCodes[index]) + " " +
                InsertSeparators(text.substr(3), {5});
@@ -137,3 +139,5 @@ std::string DecodeLomUK(LomNumber number) {
     if (trailing == 0) return {};
     return "UK " + digits + "-" + trailing;
 }
+
+}  // namespace hofblick

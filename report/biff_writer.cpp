@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <ostream>
 
-#include "adis/file_names.h"
-#include "adis/text_encoding.h"
-#include "report/output_file.h"
+#include "base/text_encoding.h"
+#include "platform/file_names.h"
+#include "platform/output_file.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -526,3 +528,5 @@ void BiffWriter::SetColumnDefault(int firstColumn, int lastColumn) {
     excelStream_.insert(startLength_, record);
     startLength_ += record.size();
 }
+
+}  // namespace hofblick

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <variant>
 
+namespace hofblick {
+
 enum class BiffVersion : std::uint8_t { Biff2, Biff3, Biff4, Biff5 };
 enum class BiffStatus : std::uint8_t { Invalid, Opened, Closed };
 enum class CursorMove : std::uint8_t { None, Up, Down, Left, Right };
@@ -234,3 +236,5 @@ class BiffWriter {
     std::int32_t version_ = 0x0117;
     std::size_t startLength_ = 0;  // bytes of the start records
 };
+
+}  // namespace hofblick

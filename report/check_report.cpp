@@ -4,10 +4,12 @@
 
 #include <string>
 
-#include "adis/conversion_error.h"
+#include "base/error.h"
+#include "platform/output_file.h"
 #include "report/html_common.h"
-#include "report/output_file.h"
 #include "report/report_common.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -157,3 +159,5 @@ void WriteCheckReport(const FileCheck& check, const ElementDictionary& dictionar
                       std::string_view inputFileName, const std::string& outputFileName) {
     WriteFileAtomically(outputFileName, CheckReportPage(check, dictionary, inputFileName));
 }
+
+}  // namespace hofblick

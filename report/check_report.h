@@ -8,6 +8,8 @@
 #include "adis/file_check.h"
 #include "report/report_common.h"
 
+namespace hofblick {
+
 // The page: a summary of the file, then a table per kind of finding. Its size is bounded by the
 // findings listed, not by the file.
 std::string CheckReportPage(const FileCheck& check, const ElementDictionary& dictionary,
@@ -21,3 +23,5 @@ void WriteCheckReportOfFile(const ReportInput& input, const std::string& outputF
 // Every text from the file, the dictionary or the file name is escaped.
 void WriteCheckReport(const FileCheck& check, const ElementDictionary& dictionary,
                       std::string_view inputFileName, const std::string& outputFileName);
+
+}  // namespace hofblick

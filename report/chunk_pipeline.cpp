@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+namespace hofblick {
+
 namespace {
 
 constexpr std::uint64_t kLinesPerChunk = 2048;
@@ -170,3 +172,5 @@ void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Form
         }
     }
 }
+
+}  // namespace hofblick

@@ -16,6 +16,8 @@
 #include "adis/conversion_progress.h"
 #include "adis/model.h"
 
+namespace hofblick {
+
 // A piece of a section: runs [runBegin, runEnd) of its run list, holding `lines` value lines, the
 // first of which is value line `firstLine` of the section (from 0).
 struct LineChunk {
@@ -89,3 +91,5 @@ class ChunkPipeline {
     std::uint64_t linesDone_ = 0;
     std::string buffer_;
 };
+
+}  // namespace hofblick

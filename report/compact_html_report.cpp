@@ -5,10 +5,12 @@
 #include <string_view>
 
 #include "report/html_common.h"
-#include "report/output_file.h"
 #include "report/report_common.h"
+#include "report/report_lines.h"
 #include "report/reports.h"
 #include "report/section_values.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -92,3 +94,5 @@ void WriteCompactHtmlReport(const ReportInput& input, const std::string& outputF
     lines.Line("</BODY></HTML>");
     lines.Finish();
 }
+
+}  // namespace hofblick

@@ -20,12 +20,14 @@
 #include <vector>
 
 #include "adis/field_cutter.h"
-#include "adis/text_scan.h"
+#include "base/text.h"
+#include "platform/output_file.h"
 #include "report/chunk_pipeline.h"
-#include "report/output_file.h"
 #include "report/report_common.h"
 #include "report/reports.h"
 #include "report/typed_value.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -227,3 +229,5 @@ void WriteCsvReport(const ReportInput& input, const std::string& outputFileName)
         [&output](std::string_view bytes) { output.Write(bytes); });
     output.Commit();
 }
+
+}  // namespace hofblick

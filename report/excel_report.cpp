@@ -14,12 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "adis/conversion_error.h"
 #include "adis/field_cutter.h"
-#include "adis/text_scan.h"
+#include "base/error.h"
+#include "base/text.h"
 #include "report/biff_writer.h"
 #include "report/report_common.h"
 #include "report/reports.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -152,3 +154,5 @@ void WriteExcelReport(const ReportInput& input, const std::string& outputFileNam
     ThrowIfInputDamaged(input.file);
     writer.SaveToFile();
 }
+
+}  // namespace hofblick

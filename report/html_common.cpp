@@ -6,6 +6,8 @@
 
 #include "report/report_common.h"
 
+namespace hofblick {
+
 namespace {
 
 void Put(ReportLines& lines, std::string_view piece) {
@@ -70,8 +72,7 @@ void EscapeHtmlFrom(std::string& out, std::size_t from) {
     while (out.size() - special >= 8) {
         std::uint64_t word;
         std::memcpy(&word, out.data() + special, 8);
-        if (hasByte(word, '&') || hasByte(word, '<') || hasByte(word, '>') ||
-            hasByte(word, '"')) {
+        if (hasByte(word, '&') || hasByte(word, '<') || hasByte(word, '>') || hasByte(word, '"')) {
             break;
         }
         special += 8;
@@ -112,3 +113,5 @@ void AppendForwardLink(ReportLines& lines, std::size_t i, std::size_t count,
         lines << label;
     }
 }
+
+}  // namespace hofblick

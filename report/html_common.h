@@ -8,7 +8,9 @@
 
 #include "adis/element_dictionary.h"
 #include "adis/model.h"
-#include "report/output_file.h"
+#include "report/report_lines.h"
+
+namespace hofblick {
 
 // The link to the contents list at the top of the page.
 inline constexpr std::string_view kHtmlContentsLink = "<a href=\"#Inhalt\">Inhalt</a>";
@@ -36,3 +38,5 @@ void AppendBackLink(ReportLines& lines, std::size_t i);
 // label alone.
 void AppendForwardLink(ReportLines& lines, std::size_t i, std::size_t count,
                        std::string_view label);
+
+}  // namespace hofblick

@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "adis/text_encoding.h"
+#include "base/text_encoding.h"
 #include "report/html_common.h"
-#include "report/output_file.h"
 #include "report/report_common.h"
+#include "report/report_lines.h"
 #include "report/reports.h"
 #include "report/section_values.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -143,3 +145,5 @@ void WriteHtmlReport(const ReportInput& input, const std::string& outputFileName
     lines.Line("</PRE></BODY></HTML>");
     lines.Finish();
 }
+
+}  // namespace hofblick

@@ -1,9 +1,11 @@
 // Status words, paddings and dictionary look-ups of the reports.
 #include "report/report_common.h"
 
-#include "adis/conversion_error.h"
-#include "adis/text_encoding.h"
+#include "base/error.h"
+#include "base/text_encoding.h"
 #include "lom/lom_tools.h"
+
+namespace hofblick {
 
 void ThrowIfInputDamaged(const AdisFile& file) {
     if (file.Storage() != nullptr && file.Storage()->Damaged()) {
@@ -50,3 +52,5 @@ std::string_view FieldDescription(const ElementDictionary& dictionary, std::uint
     const Element* element = dictionary.Lookup(number);
     return element == nullptr ? std::string_view("Element unbekannt") : element->description;
 }
+
+}  // namespace hofblick

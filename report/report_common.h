@@ -13,6 +13,8 @@
 #include "adis/model.h"
 #include "adis/value_format.h"
 
+namespace hofblick {
+
 // What every report writer reads: the model, the dictionary that describes and types its
 // numbers, the input file name as the title shows it, and an optional progress observer. The
 // ADED facts are given to the kinds that need them (ReportKindInfo::needsAded).
@@ -50,3 +52,5 @@ std::string_view ElementDescription(const ElementDictionary& dictionary, std::ui
 // The description of a field's element, unchanged; "Element unbekannt" when the dictionary has
 // no entry for it.
 std::string_view FieldDescription(const ElementDictionary& dictionary, std::uint32_t number);
+
+}  // namespace hofblick

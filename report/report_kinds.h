@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+namespace hofblick {
+
 enum class ReportKind : int {
     DetailedHtml = 0,  // one page, every value line as a block of field lines
     CompactHtml = 1,   // one page, one table per section
@@ -63,3 +65,5 @@ constexpr std::optional<ReportKind> ReportKindAt(std::size_t index) {
     if (index >= kReportKinds.size()) return std::nullopt;
     return kReportKinds[index].kind;
 }
+
+}  // namespace hofblick

@@ -1,9 +1,11 @@
 // The choice of the report writer by report kind.
 #include "report/reports.h"
 
-#include "adis/conversion_error.h"
+#include "base/error.h"
 #include "report/biff_writer.h"
 #include "report/check_report.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -45,3 +47,5 @@ ReportWriter ReportWriterFor(ReportKind kind) {
 std::string ReportFileName(ReportKind kind, const std::string& outputFileName) {
     return kind == ReportKind::Excel ? WithXlsExtension(outputFileName) : outputFileName;
 }
+
+}  // namespace hofblick

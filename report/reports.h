@@ -11,6 +11,8 @@
 #include "report/report_common.h"
 #include "report/report_kinds.h"
 
+namespace hofblick {
+
 using ReportWriter = void (*)(const ReportInput& input, const std::string& outputFileName);
 
 void WriteHtmlReport(const ReportInput& input, const std::string& outputFileName);
@@ -35,3 +37,5 @@ std::string ReportFileName(ReportKind kind, const std::string& outputFileName);
 // The writer of a report kind. (A conversion makes the check report straight from the file, so
 // that it is written also for a file whose model stays empty.)
 ReportWriter ReportWriterFor(ReportKind kind);
+
+}  // namespace hofblick

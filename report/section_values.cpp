@@ -1,6 +1,8 @@
 // Field types and cutters of a section.
 #include "report/section_values.h"
 
+namespace hofblick {
+
 SectionValues::SectionValues(const ReportInput& input, const Section& section)
     : input_(input),
       section_(section),
@@ -12,3 +14,5 @@ SectionValues::SectionValues(const ReportInput& input, const Section& section)
     for (const FieldDefinition& field : section.fields)
         types_.push_back(input.dictionary.TypeOf(field.element));
 }
+
+}  // namespace hofblick

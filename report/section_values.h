@@ -10,6 +10,8 @@
 #include "report/chunk_pipeline.h"
 #include "report/report_common.h"
 
+namespace hofblick {
+
 // A section's field types, looked up once, and a field cutter for each of the two threads that
 // format its chunks.
 class SectionValues {
@@ -69,3 +71,5 @@ class SectionValues {
     std::shared_ptr<const FieldLayout> layout_;
     std::array<FieldCutter, 2> cutters_;
 };
+
+}  // namespace hofblick

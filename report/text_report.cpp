@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "adis/text_encoding.h"
-#include "adis/text_scan.h"
+#include "base/text.h"
+#include "base/text_encoding.h"
 #include "report/chunk_pipeline.h"
-#include "report/output_file.h"
 #include "report/report_common.h"
+#include "report/report_lines.h"
 #include "report/reports.h"
 #include "report/section_values.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -197,3 +199,5 @@ void WriteTextReport(const ReportInput& input, const std::string& outputFileName
     for (const std::unique_ptr<SectionTable>& table : tables) table->Write(lines, pipeline);
     lines.Finish();
 }
+
+}  // namespace hofblick

@@ -4,10 +4,12 @@
 #include <charconv>
 
 #include "adis/calendar.h"
-#include "adis/text_encoding.h"
-#include "adis/text_scan.h"
+#include "base/text.h"
+#include "base/text_encoding.h"
 #include "lom/lom_coder.h"
 #include "lom/lom_tools.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -167,3 +169,5 @@ std::optional<std::string_view> CodeMeaning(const AdedFacts& aded, std::uint32_t
     }
     return aded.Meaning(list, trimmed);
 }
+
+}  // namespace hofblick

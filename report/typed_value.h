@@ -17,6 +17,8 @@
 #include "adis/element_dictionary.h"
 #include "adis/model.h"
 
+namespace hofblick {
+
 enum class ValueKind : std::uint8_t { None, Number, Date, Time, Text };
 
 struct TypedValue {
@@ -73,3 +75,5 @@ std::uint32_t CodeListOf(const AdedFacts* aded, std::uint32_t element);
 // nothing when the list does not hold it.
 std::optional<std::string_view> CodeMeaning(const AdedFacts& aded, std::uint32_t list,
                                             std::string_view trimmed, TextEncoding input);
+
+}  // namespace hofblick

@@ -34,16 +34,18 @@
 #include <unordered_set>
 #include <vector>
 
-#include "adis/conversion_error.h"
-#include "adis/system_errors.h"
-#include "adis/text_encoding.h"
-#include "adis/text_scan.h"
+#include "base/error.h"
+#include "base/text.h"
+#include "base/text_encoding.h"
+#include "platform/open_files.h"
+#include "platform/output_file.h"
+#include "platform/system_errors.h"
 #include "report/chunk_pipeline.h"
-#include "report/open_files.h"
-#include "report/output_file.h"
 #include "report/reports.h"
 #include "report/section_values.h"
 #include "report/typed_value.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -729,3 +731,5 @@ extern "C" void HofblickWriteXlsxReport(const ReportInput& input,
                                         const std::string& outputFileName) {
     WriteXlsxReport(input, outputFileName);
 }
+
+}  // namespace hofblick

@@ -7,6 +7,8 @@
 
 #include "report/report_common.h"
 
+namespace hofblick {
+
 struct XlsxLimits {
     std::uint32_t rows = 1048576;   // rows of a sheet, headings included
     std::uint32_t columns = 16384;  // columns of a sheet; at least 4
@@ -20,3 +22,5 @@ void WriteXlsxReport(const ReportInput& input, const std::string& outputFileName
 // the workbook would need more sheets than `limits.sheets`.
 void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileName,
                        const XlsxLimits& limits);
+
+}  // namespace hofblick

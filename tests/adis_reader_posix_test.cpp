@@ -11,6 +11,8 @@
 #include "fuzz/reference_reader.h"
 #include "tests/test_support.h"
 
+namespace hofblick {
+
 namespace {
 
 const std::string kDef = "DN0001000080000103100800002020";  // fields of 3 and 2 characters
@@ -54,3 +56,5 @@ TEST(AdisReader, AFileThatShrinksWhileMappedReadsAsDamaged) {
     EXPECT_TRUE(bytes->Damaged());
     EXPECT_EQ(view.substr(0, 10), kDef.substr(0, 10)) << "what is left stays readable";
 }
+
+}  // namespace hofblick

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "adis/adis_reader.h"
-#include "adis/conversion_error.h"
+#include "base/error.h"
 #include "fuzz/reference_reader.h"
 #include "tests/test_support.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -248,3 +250,5 @@ TEST(AdisReader, FileOpenAndReadErrors) {
     EXPECT_EQ(reference::Describe(*file),
               "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de]");
 }
+
+}  // namespace hofblick

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -24,6 +25,8 @@
 #include "app/help_page.h"
 #include "report/reports.h"
 #include "tests/test_support.h"
+
+namespace hofblick {
 
 namespace fs = std::filesystem;
 
@@ -56,7 +59,9 @@ struct BatchEnv {
         Outcome o;
         std::ostringstream out;
         std::ostringstream warnings;
-        o.batch = RunBatchConversion(args, program, out, warnings, o.exitCode);
+        const std::optional<int> exitCode = RunBatchConversion(args, program, out, warnings);
+        o.batch = exitCode.has_value();
+        o.exitCode = exitCode.value_or(0);
         o.output = out.str();
         o.warnings = warnings.str();
         return o;
@@ -741,3 +746,5 @@ TEST(BatchTargets, AConversionEndedByASignalLeavesNothingBehind) {
         EXPECT_EQ(ReadBytes(target), "alt");
     }
 }
+
+}  // namespace hofblick

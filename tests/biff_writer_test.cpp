@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "adis/conversion_error.h"
+#include "base/error.h"
 #include "tests/test_support.h"
 #include "tests/xls_dump.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -588,3 +590,5 @@ TEST(BiffWriter, ReaderSeesEveryCellKind) {
 }
 
 }  // namespace
+
+}  // namespace hofblick

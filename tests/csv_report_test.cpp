@@ -9,9 +9,11 @@
 
 #include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
-#include "adis/text_encoding.h"
+#include "base/text_encoding.h"
 #include "report/reports.h"
 #include "tests/test_support.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -198,3 +200,5 @@ TEST(CsvReport, ACancelledTableLeavesAnExistingFileAsItWas) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
         << "no temporary file is left";
 }
+
+}  // namespace hofblick

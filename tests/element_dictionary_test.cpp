@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "adis/aded_facts.h"
-#include "adis/conversion_error.h"
 #include "adis/element_dictionary.h"
+#include "base/error.h"
 #include "tests/test_support.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -207,3 +209,5 @@ TEST(AdedFacts, TheShippedFileLoads) {
     EXPECT_EQ(facts.Meaning(2, "01"), "Schwarzbunt");
     EXPECT_TRUE(facts.KnowsEntity(990001));
 }
+
+}  // namespace hofblick

@@ -12,6 +12,8 @@
 #include "adis/element_dictionary.h"
 #include "tests/test_support.h"
 
+namespace hofblick {
+
 namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
@@ -315,3 +317,5 @@ INSTANTIATE_TEST_SUITE_P(Files, Examples, ::testing::ValuesIn(kExamples), [](con
 });
 
 }  // namespace
+
+}  // namespace hofblick

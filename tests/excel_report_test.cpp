@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "adis/adis_reader.h"
-#include "adis/conversion_error.h"
 #include "adis/element_dictionary.h"
-#include "adis/text_encoding.h"
+#include "base/error.h"
+#include "base/text_encoding.h"
 #include "report/reports.h"
 #include "tests/test_support.h"
 #include "tests/xls_dump.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -399,3 +401,5 @@ TEST(ExcelReport, WidestSectionFillsAllColumns) {
 }
 
 }  // namespace
+
+}  // namespace hofblick

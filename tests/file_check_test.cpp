@@ -8,9 +8,11 @@
 
 #include "adis/aded_facts.h"
 #include "adis/file_check.h"
-#include "adis/text_encoding.h"
+#include "base/text_encoding.h"
 #include "report/check_report.h"
 #include "tests/test_support.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -298,3 +300,5 @@ TEST(CheckReport, SaysPlainlyThatAFileIsClean) {
               std::string::npos);
     EXPECT_EQ(page.find("<h2 id="), std::string::npos);
 }
+
+}  // namespace hofblick

@@ -3,8 +3,10 @@
 
 #include <filesystem>
 
-#include "adis/file_names.h"
+#include "platform/file_names.h"
 #include "tests/test_support.h"
+
+namespace hofblick {
 
 namespace fs = std::filesystem;
 
@@ -54,3 +56,5 @@ TEST(FileNames, TheFileNameStartsAfterTheLastDelimiter) {
     EXPECT_TRUE(IsPathDelimiter('/'));
     EXPECT_FALSE(IsPathDelimiter('.'));
 }
+
+}  // namespace hofblick

@@ -1,9 +1,11 @@
 // File names on Windows: backslashes and drives, letter case, and names the ANSI code page lacks.
 #include <gtest/gtest.h>
 
-#include "adis/file_names.h"
+#include "platform/file_names.h"
 #include "report/biff_writer.h"
 #include "tests/test_support.h"
+
+namespace hofblick {
 
 TEST(FileNames, BackslashesAndDrivesSeparateTheFileName) {
     struct Case {
@@ -39,3 +41,5 @@ TEST(FileNames, NamesOutsideTheAnsiCodePage) {
     }
     EXPECT_EQ(dir.Names().size(), 3u);
 }
+
+}  // namespace hofblick

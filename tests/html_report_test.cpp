@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "adis/conversion_error.h"
 #include "adis/model.h"
+#include "base/error.h"
 #include "report/html_common.h"
 #include "report/reports.h"
 #include "tests/test_support.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -164,3 +166,5 @@ TEST(HtmlEscape, ReplacesMarkupCharactersOnly) {
 }
 
 }  // namespace
+
+}  // namespace hofblick

@@ -9,6 +9,8 @@
 #include "lom/lom_coder.h"
 #include "lom/lom_countries.h"
 
+namespace hofblick {
+
 namespace {
 
 struct EncodeCase {
@@ -551,3 +553,5 @@ TEST(LomSubEncoders, RejectForeignShapes) {
 }
 
 }  // namespace
+
+}  // namespace hofblick

@@ -9,6 +9,8 @@
 #include "lom/lom_const.h"
 #include "lom/lom_tools.h"
 
+namespace hofblick {
+
 namespace {
 
 constexpr std::uint64_t kT = 1'000'000'000'000;  // 10^12
@@ -312,15 +314,12 @@ TEST(LomTools, TextHelpers) {
 }
 
 TEST(LomTools, ReadDecimal) {
-    std::uint64_t value = 9;
-    EXPECT_TRUE(ReadDecimal("18446744073709551615", UINT64_MAX, value));
-    EXPECT_EQ(value, UINT64_MAX);
-    EXPECT_FALSE(ReadDecimal("18446744073709551616", UINT64_MAX, value));
-    EXPECT_EQ(value, 0u);
-    EXPECT_TRUE(ReadDecimal("2147483647", 2'147'483'647, value));
-    EXPECT_FALSE(ReadDecimal("2147483648", 2'147'483'647, value));
-    EXPECT_FALSE(ReadDecimal("", 10, value));
-    EXPECT_FALSE(ReadDecimal("1A", 100, value));
+    EXPECT_EQ(ReadDecimal("18446744073709551615", UINT64_MAX), UINT64_MAX);
+    EXPECT_EQ(ReadDecimal("18446744073709551616", UINT64_MAX), std::nullopt);
+    EXPECT_EQ(ReadDecimal("2147483647", 2'147'483'647), 2'147'483'647u);
+    EXPECT_EQ(ReadDecimal("2147483648", 2'147'483'647), std::nullopt);
+    EXPECT_EQ(ReadDecimal("", 10), std::nullopt);
+    EXPECT_EQ(ReadDecimal("1A", 100), std::nullopt);
 }
 
 struct CoreCase {
@@ -446,3 +445,5 @@ TEST(LomPrintedLength, EqualsTheLengthOfThePrintedForm) {
     }
     EXPECT_GT(printable, 50000) << "most numbers have a printed form";
 }
+
+}  // namespace hofblick

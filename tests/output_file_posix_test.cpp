@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "report/output_file.h"
+#include "platform/output_file.h"
 #include "tests/test_support.h"
+
+namespace hofblick {
 
 namespace fs = std::filesystem;
 
@@ -186,3 +188,5 @@ TEST(OutputFile, ASignalRemovesANamedTemporaryFile) {
         }
     }
 }
+
+}  // namespace hofblick

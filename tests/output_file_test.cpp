@@ -4,9 +4,11 @@
 
 #include <filesystem>
 
-#include "adis/conversion_error.h"
-#include "report/output_file.h"
+#include "base/error.h"
+#include "platform/output_file.h"
 #include "tests/test_support.h"
+
+namespace hofblick {
 
 namespace fs = std::filesystem;
 
@@ -73,3 +75,5 @@ TEST(OutputFile, FoldersAreRefused) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"ordner"});
     EXPECT_TRUE(fs::is_empty(dir.File("ordner")));
 }
+
+}  // namespace hofblick

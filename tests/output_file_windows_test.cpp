@@ -6,9 +6,11 @@
 
 #include <cstdio>
 
-#include "adis/windows_support.h"
-#include "report/output_file.h"
+#include "platform/output_file.h"
+#include "platform/windows_support.h"
 #include "tests/test_support.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -107,3 +109,5 @@ TEST(OutputFile, ANamedTemporaryFileOpensByItsName) {
     }
     EXPECT_EQ(dir.Names().size(), 3u);
 }
+
+}  // namespace hofblick

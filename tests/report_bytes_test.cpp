@@ -9,6 +9,8 @@
 
 #include "tests/test_support.h"
 
+namespace hofblick {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -88,3 +90,5 @@ TEST(ReportBytes, ExamplesAndAGeneratedFileGiveTheCheckedReports) {
         EXPECT_EQ(Sha256(written), e.sha256);
     }
 }
+
+}  // namespace hofblick

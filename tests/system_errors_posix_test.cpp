@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "adis/system_errors.h"
+#include "platform/system_errors.h"
+
+namespace hofblick {
 
 TEST(SystemErrors, ReasonsAreGerman) {
     struct Case {
@@ -31,3 +33,5 @@ TEST(SystemErrors, NoNumberFallsBackToTheSystemsEnglishText) {
         EXPECT_FALSE(reason.empty()) << number;
     }
 }
+
+}  // namespace hofblick

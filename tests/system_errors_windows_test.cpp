@@ -5,8 +5,10 @@
 
 #include <cerrno>
 
-#include "adis/system_errors.h"
-#include "adis/windows_support.h"
+#include "platform/system_errors.h"
+#include "platform/windows_support.h"
+
+namespace hofblick {
 
 TEST(SystemErrors, ReasonsAreGerman) {
     struct Case {
@@ -67,3 +69,5 @@ TEST(SystemErrors, NoNumberFallsBackToTheSystemsText) {
         EXPECT_NE(reason, system) << number;
     }
 }
+
+}  // namespace hofblick

@@ -8,8 +8,10 @@
 
 #include "adis/adis_reader.h"
 #include "adis/element_dictionary.h"
-#include "adis/file_names.h"
-#include "adis/text_encoding.h"
+#include "base/text_encoding.h"
+#include "platform/file_names.h"
+
+namespace hofblick {
 
 namespace fs = std::filesystem;
 
@@ -170,3 +172,5 @@ std::vector<std::vector<std::string>> EscapedLines(std::string_view output) {
     }
     return lines;
 }
+
+}  // namespace hofblick

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "adis/aded_facts.h"
-#include "adis/conversion_error.h"
 #include "adis/conversion_progress.h"
 #include "adis/element_dictionary.h"
 #include "adis/model.h"
+#include "base/error.h"
+
+namespace hofblick {
 
 // A fresh folder below the system's temporary folder, removed with everything in it at the end.
 class TempDir {
@@ -132,3 +134,5 @@ int RunHofblickIn(const std::string& folder, const std::vector<std::string>& arg
 // Makes `path` a file that exists but cannot be opened for reading (a file without permissions,
 // or, for root, a link to a kernel file that refuses reading). False when neither works here.
 bool MakeUnopenableFile(const std::string& path);
+
+}  // namespace hofblick

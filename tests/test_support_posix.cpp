@@ -6,6 +6,8 @@
 
 #include "tests/test_support.h"
 
+namespace hofblick {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -90,3 +92,5 @@ bool MakeUnopenableFile(const std::string& path) {
     fs::create_symlink("/proc/sys/vm/drop_caches", path, ec);
     return !ec && fs::is_regular_file(path) && unopenable(path);
 }
+
+}  // namespace hofblick

@@ -1,7 +1,9 @@
 // Windows-1252 <-> UTF-8 and code-point counting.
 #include <gtest/gtest.h>
 
-#include "adis/text_encoding.h"
+#include "base/text_encoding.h"
+
+namespace hofblick {
 
 TEST(TextEncoding, DecodesAndEncodesCharactersOfTheCodePage) {
     struct Case {
@@ -48,3 +50,5 @@ TEST(TextEncoding, CountsAndCutsCodePoints) {
     EXPECT_EQ(CodePointPrefix("Kälber€", 99), "Kälber€");
     EXPECT_EQ(CodePointPrefix("abc", 0), "");
 }
+
+}  // namespace hofblick

@@ -6,10 +6,12 @@
 #include <optional>
 
 #include "adis/adis_reader.h"
-#include "adis/conversion_error.h"
-#include "adis/file_names.h"
+#include "base/error.h"
+#include "platform/file_names.h"
 #include "report/reports.h"
 #include "tests/test_support.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -108,3 +110,5 @@ TEST(TextReport, AFileThatShrinksWhileItIsReportedGivesTheReadError) {
     }
     EXPECT_EQ(ReadBytes(dir.File("bericht.txt")), "alt");
 }
+
+}  // namespace hofblick

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "adis/element_dictionary.h"
-#include "adis/text_encoding.h"
 #include "adis/value_format.h"
+#include "base/text_encoding.h"
 #include "lom/lom_coder.h"
 #include "lom/lom_tools.h"
 #include "tests/test_support.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -144,3 +146,5 @@ TEST_F(ValueFormat, StoredEarTagsShowWhatTheCodecMakesOfThem) {
         EXPECT_EQ(Format(9, 15, 0, v), expected);
     }
 }
+
+}  // namespace hofblick

@@ -14,6 +14,8 @@
 
 #include "tests/test_support.h"
 
+namespace hofblick {
+
 struct XlsCell {
     int Row = 0;       // from 1
     int Column = 0;    // from 1
@@ -123,3 +125,5 @@ inline ::testing::AssertionResult SameCells(const std::vector<XlsCell>& actual,
     }
     return ::testing::AssertionSuccess();
 }
+
+}  // namespace hofblick

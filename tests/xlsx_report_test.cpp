@@ -13,11 +13,13 @@
 
 #include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
-#include "adis/conversion_error.h"
-#include "adis/text_encoding.h"
+#include "base/error.h"
+#include "base/text_encoding.h"
 #include "report/reports.h"
 #include "report/xlsx_report.h"
 #include "tests/test_support.h"
+
+namespace hofblick {
 
 #if HOFBLICK_XLSX
 
@@ -451,3 +453,5 @@ TEST(XlsxReport, WithoutTheLibraryTheKindSaysSo) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 #endif
 }
+
+}  // namespace hofblick

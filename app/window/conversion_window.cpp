@@ -28,7 +28,6 @@
 #include <system_error>
 #include <utility>
 
-#include "adis/file_names.h"
 #include "app/command_line.h"
 #include "app/conversion.h"
 #include "app/help_page.h"
@@ -37,7 +36,10 @@
 #include "app/window/message_dialogs.h"
 #include "app/window/output_name.h"
 #include "app/window/radio_group.h"
+#include "platform/file_names.h"
 #include "report/reports.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -137,7 +139,7 @@ std::pair<int, int> ConversionWindow::RunProgress::PhaseAndPerMille() const {
 
 ConversionWindow::ConversionWindow(std::string programFolder,
                                    const std::vector<std::string>& arguments,
-                                   IMessageDialogs& dialogs, IDocumentOpener& opener,
+                                   MessageDialogs& dialogs, DocumentOpener& opener,
                                    ConversionFunction conversion, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -429,7 +431,7 @@ void ConversionWindow::onOutputClicked() {
     }
     if (FileExists(outputFile) &&
         dialogs_.AskYesNo(kOverwriteQuestion, {outputFileEdit_->fileName().toStdString()}, 0) !=
-            ModalResult::Yes) {
+            DialogAnswer::Yes) {
         return;
     }
     startConversion(adisFile, kind, outputFile);
@@ -514,7 +516,7 @@ bool ConversionWindow::openReport(const std::string& outputFile, ReportKind kind
     const std::int64_t size = QFileInfo(FromFileSystem(ReportFileName(kind, outputFile))).size();
     if (size > kAskBeforeOpeningBytes) {
         const std::string megabytes = std::to_string((size + 500'000) / 1'000'000);
-        if (dialogs_.AskYesNo(kLargeReportQuestion, {megabytes}, 0) != ModalResult::Yes) {
+        if (dialogs_.AskYesNo(kLargeReportQuestion, {megabytes}, 0) != DialogAnswer::Yes) {
             return false;
         }
     }
@@ -535,7 +537,7 @@ void ConversionWindow::closeEvent(QCloseEvent* event) {
     // The window closes once the conversion has stopped.
     event->ignore();
     if (closeAfterRun_) return;
-    if (dialogs_.AskYesNo(kCancelQuestion, {}, 0) != ModalResult::Yes) return;
+    if (dialogs_.AskYesNo(kCancelQuestion, {}, 0) != DialogAnswer::Yes) return;
     if (converting_) {
         closeAfterRun_ = true;
         onCancelClicked();
@@ -568,7 +570,7 @@ void ConversionWindow::onStatusLinkActivated() {
     const std::string folder = QFile::encodeName(statusFolder_).toStdString();
     QPointer<ConversionWindow> window(this);
     opener_.OpenDocumentChecked(folder, [window, folder] {
-        if (window) window->showInformation(FormatMessage(kFolderNotOpened, {folder}));
+        if (window) window->showInformation(FormatText(kFolderNotOpened, {folder}));
     });
 }
 
@@ -580,17 +582,17 @@ void ConversionWindow::onHelpLinkActivated() {
     // The user always sees something: the page, or where it lies.
     const std::string page = programFolder_ + kHelpPageFile;
     if (!FileExists(page)) {
-        showInformation(FormatMessage(kHelpPageMissing, {page}));
+        showInformation(FormatText(kHelpPageMissing, {page}));
         return;
     }
     QPointer<ConversionWindow> window(this);
     opener_.OpenDocumentChecked(page, [window, page] {
-        if (window) window->showInformation(FormatMessage(kHelpPageNotOpened, {page}));
+        if (window) window->showInformation(FormatText(kHelpPageNotOpened, {page}));
     });
 }
 
 void ConversionWindow::showInformation(const std::string& message) {
-    dialogs_.ShowMessageDialog(message, MessageKind::Information, {DialogButton::OK}, 0, 0);
+    dialogs_.ShowMessageDialog(message, MessageKind::Information, {DialogButton::OK}, 0);
 }
 
 void ConversionWindow::keyPressEvent(QKeyEvent* event) {
@@ -629,3 +631,5 @@ void ConversionWindow::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     adisFileEdit_->setFileName(QDir::toNativeSeparators(file));
 }
+
+}  // namespace hofblick

@@ -8,7 +8,8 @@
 //
 // The controls carry object names by their role (adisFileLabel, adisFileEdit, reportKindChoice,
 // outputFileLabel, outputFileEdit, openReportCheck, closeWindowCheck, outputButton, closeButton,
-// progressBar, cancelButton, statusText, statusPath, statusLink, helpLink), by which tests find them.
+// progressBar, cancelButton, statusText, statusPath, statusLink, helpLink), by which tests find
+// them.
 #pragma once
 
 #include <QDialog>
@@ -29,10 +30,13 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+
+namespace hofblick {
+
 class FileNameEdit;
 class RadioGroup;
-class IMessageDialogs;
-class IDocumentOpener;
+class MessageDialogs;
+class DocumentOpener;
 
 // A conversion as the window runs it (ConvertAdisFile): program folder, ADIS file, kind, output
 // file and an observer; returns the empty text or the message of a failing step.
@@ -56,7 +60,7 @@ class ConversionWindow : public QDialog {
     // opening of files go through `dialogs` and `opener`, which must outlive the window;
     // `conversion` is called on a worker thread.
     ConversionWindow(std::string programFolder, const std::vector<std::string>& arguments,
-                     IMessageDialogs& dialogs, IDocumentOpener& opener,
+                     MessageDialogs& dialogs, DocumentOpener& opener,
                      ConversionFunction conversion = nullptr, QWidget* parent = nullptr);
     // Asks a running conversion to stop and waits for it.
     ~ConversionWindow() override;
@@ -140,8 +144,8 @@ class ConversionWindow : public QDialog {
     static std::string fileNameOf(const FileNameEdit& field);
 
     std::string programFolder_;
-    IMessageDialogs& dialogs_;
-    IDocumentOpener& opener_;
+    MessageDialogs& dialogs_;
+    DocumentOpener& opener_;
     ConversionFunction conversion_;
     // The output name that the window derived from the ADIS file name the last time; while the
     // output field holds it (or nothing), a new ADIS file name derives a new output name.
@@ -175,3 +179,5 @@ class ConversionWindow : public QDialog {
     QLabel* statusLink_ = nullptr;
     QLabel* helpLink_ = nullptr;
 };
+
+}  // namespace hofblick

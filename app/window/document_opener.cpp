@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+namespace hofblick {
+
 namespace {
 
 // A relative name is resolved against the current folder, where the report was written.
@@ -55,3 +57,5 @@ void DesktopDocumentOpener::OpenDocumentChecked(const std::string& path,
     });
     process->start(xdgOpen, {absolute});
 }
+
+}  // namespace hofblick

@@ -1,14 +1,16 @@
 // Opening a written report, the help page or a folder with the program that the desktop
-// associates with it. The window reaches it through IDocumentOpener so that tests can record it.
+// associates with it. The window reaches it through DocumentOpener so that tests can record it.
 #pragma once
 
 #include <QObject>
 #include <functional>
 #include <string>
 
-class IDocumentOpener {
+namespace hofblick {
+
+class DocumentOpener {
   public:
-    virtual ~IDocumentOpener() = default;
+    virtual ~DocumentOpener() = default;
 
     // Asks the desktop to open the file; the outcome is not reported.
     virtual void OpenDocument(const std::string& fileName) = 0;
@@ -21,7 +23,7 @@ class IDocumentOpener {
 
 // Opens through the desktop: a report through QDesktopServices; a checked path through xdg-open,
 // whose exit code says whether a program took it (without xdg-open, through QDesktopServices).
-class DesktopDocumentOpener : public QObject, public IDocumentOpener {
+class DesktopDocumentOpener : public QObject, public DocumentOpener {
   public:
     DesktopDocumentOpener() = default;
     // An xdg-open still running (it waits for a program that it started in the foreground) goes
@@ -31,3 +33,5 @@ class DesktopDocumentOpener : public QObject, public IDocumentOpener {
     void OpenDocument(const std::string& fileName) override;
     void OpenDocumentChecked(const std::string& path, std::function<void()> nothingOpened) override;
 };
+
+}  // namespace hofblick

@@ -9,6 +9,8 @@
 #include <QShortcut>
 #include <QToolButton>
 
+namespace hofblick {
+
 FileNameEdit::FileNameEdit(DialogKind kind, const QString& dialogTitle, const QString& filter,
                            QWidget* parent)
     : QWidget(parent),
@@ -65,3 +67,5 @@ void FileNameEdit::browse() {
     }
     if (!chosen.isEmpty()) setFileName(QDir::toNativeSeparators(chosen));
 }
+
+}  // namespace hofblick

@@ -8,6 +8,8 @@
 class QLineEdit;
 class QToolButton;
 
+namespace hofblick {
+
 class FileNameEdit : public QWidget {
     Q_OBJECT
 
@@ -42,3 +44,5 @@ class FileNameEdit : public QWidget {
     QLineEdit* edit_;
     QToolButton* button_;
 };
+
+}  // namespace hofblick

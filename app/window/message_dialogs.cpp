@@ -10,6 +10,8 @@
 #include <QShowEvent>
 #include <array>
 
+namespace hofblick {
+
 namespace {
 
 // The German caption of each button; Qt's own texts depend on an installed translation.
@@ -88,15 +90,15 @@ DialogButton OwnDefaultButton(DialogButtons buttons) {
     return DialogButton::OK;
 }
 
-ModalResult ModalResultOf(DialogButton button) {
-    static constexpr std::array<ModalResult, kDialogButtonCount> kResults = {
-        ModalResult::Yes,     ModalResult::No,       ModalResult::Ok,     ModalResult::Cancel,
-        ModalResult::Abort,   ModalResult::Retry,    ModalResult::Ignore, ModalResult::All,
-        ModalResult::NoToAll, ModalResult::YesToAll, ModalResult::Help,   ModalResult::Close};
+DialogAnswer AnswerOf(DialogButton button) {
+    static constexpr std::array<DialogAnswer, kDialogButtonCount> kResults = {
+        DialogAnswer::Yes,     DialogAnswer::No,       DialogAnswer::Ok,     DialogAnswer::Cancel,
+        DialogAnswer::Abort,   DialogAnswer::Retry,    DialogAnswer::Ignore, DialogAnswer::All,
+        DialogAnswer::NoToAll, DialogAnswer::YesToAll, DialogAnswer::Help,   DialogAnswer::Close};
     return kResults[static_cast<std::size_t>(button)];
 }
 
-std::string FormatMessage(const std::string& format, const std::vector<std::string>& arguments) {
+std::string FormatText(const std::string& format, const std::vector<std::string>& arguments) {
     std::string text;
     std::size_t next = 0;
     for (std::size_t i = 0; i < format.size(); ++i) {
@@ -117,20 +119,19 @@ std::string FormatMessage(const std::string& format, const std::vector<std::stri
     return text;
 }
 
-ModalResult IMessageDialogs::ShowError(const std::string& message) {
-    return ShowMessageDialog(message, MessageKind::Error, {DialogButton::OK}, 0, 0);
+DialogAnswer MessageDialogs::ShowError(const std::string& message) {
+    return ShowMessageDialog(message, MessageKind::Error, {DialogButton::OK}, 0);
 }
 
-ModalResult IMessageDialogs::AskYesNo(const std::string& format,
+DialogAnswer MessageDialogs::AskYesNo(const std::string& format,
                                       const std::vector<std::string>& arguments,
                                       std::int32_t defaultIndex) {
-    return ShowMessageDialog(FormatMessage(format, arguments), MessageKind::Confirmation,
-                             {DialogButton::Yes, DialogButton::No}, 0, defaultIndex);
+    return ShowMessageDialog(FormatText(format, arguments), MessageKind::Confirmation,
+                             {DialogButton::Yes, DialogButton::No}, defaultIndex);
 }
 
-ModalResult QtMessageDialogs::ShowMessageDialog(const std::string& message, MessageKind kind,
-                                                DialogButtons buttons, std::int32_t helpContext,
-                                                std::int32_t defaultIndex) {
+DialogAnswer QtMessageDialogs::ShowMessageDialog(const std::string& message, MessageKind kind,
+                                                 DialogButtons buttons, std::int32_t defaultIndex) {
     PlaySystemSound(kind);
 
     const KindLook& look = kKinds[static_cast<std::size_t>(kind)];
@@ -142,7 +143,6 @@ ModalResult QtMessageDialogs::ShowMessageDialog(const std::string& message, Mess
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));  // a carriage return is a line break
     box.setText(text);
     box.setTextFormat(Qt::PlainText);
-    box.setProperty("helpContext", helpContext);
 
     std::array<QAbstractButton*, kDialogButtonCount> created{};
     for (int b = 0; b < kDialogButtonCount; ++b) {
@@ -165,8 +165,10 @@ ModalResult QtMessageDialogs::ShowMessageDialog(const std::string& message, Mess
     QAbstractButton* clicked = box.clickedButton();
     for (int b = 0; b < kDialogButtonCount; ++b) {
         if (clicked != nullptr && created[static_cast<std::size_t>(b)] == clicked) {
-            return ModalResultOf(static_cast<DialogButton>(b));
+            return AnswerOf(static_cast<DialogButton>(b));
         }
     }
-    return ModalResult::None;
+    return DialogAnswer::None;
 }
+
+}  // namespace hofblick

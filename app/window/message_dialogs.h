@@ -1,6 +1,6 @@
 // The modal message dialogs of the window: a dialog kind with its system sound, a set of buttons,
 // and a default button chosen by its index. The window reaches them through
-// IMessageDialogs, so that tests can answer them without a modal loop.
+// MessageDialogs, so that tests can answer them without a modal loop.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include <vector>
 
 class QWidget;
+
+namespace hofblick {
 
 // The kind of a message dialog: its icon, title and sound.
 enum class MessageKind { Warning, Error, Information, Confirmation, Custom };
@@ -49,8 +51,8 @@ class DialogButtons {
     std::uint32_t bits_ = 0;
 };
 
-// Which button closed a dialog; ModalResult::None when it was closed without one.
-enum class ModalResult {
+// Which button closed a dialog; DialogAnswer::None when it was closed without one.
+enum class DialogAnswer {
     None,
     Ok,
     Cancel,
@@ -75,41 +77,41 @@ bool DefaultButtonAt(DialogButtons buttons, std::int32_t defaultIndex, DialogBut
 DialogButton OwnDefaultButton(DialogButtons buttons);
 
 // The modal result of a button.
-ModalResult ModalResultOf(DialogButton button);
+DialogAnswer AnswerOf(DialogButton button);
 
 // Replaces each "%s" of `format` by the next argument ("%%" gives one "%"); a "%s" without an
 // argument left stays as it is.
-std::string FormatMessage(const std::string& format, const std::vector<std::string>& arguments);
+std::string FormatText(const std::string& format, const std::vector<std::string>& arguments);
 
-class IMessageDialogs {
+class MessageDialogs {
   public:
-    virtual ~IMessageDialogs() = default;
+    virtual ~MessageDialogs() = default;
 
     // Plays the kind's sound, shows `message` ("\r" is a line break) modally and returns the
-    // result. The help context is kept with the dialog; there is no help system behind it.
-    virtual ModalResult ShowMessageDialog(const std::string& message, MessageKind kind,
-                                          DialogButtons buttons, std::int32_t helpContext,
-                                          std::int32_t defaultIndex) = 0;
+    // result.
+    virtual DialogAnswer ShowMessageDialog(const std::string& message, MessageKind kind,
+                                           DialogButtons buttons, std::int32_t defaultIndex) = 0;
 
     // An error dialog with OK.
-    ModalResult ShowError(const std::string& message);
+    DialogAnswer ShowError(const std::string& message);
 
     // A confirmation dialog with Yes and No showing the formatted text.
-    ModalResult AskYesNo(const std::string& format, const std::vector<std::string>& arguments,
-                         std::int32_t defaultIndex);
+    DialogAnswer AskYesNo(const std::string& format, const std::vector<std::string>& arguments,
+                          std::int32_t defaultIndex);
 };
 
 // The dialogs on QMessageBox, centred on the screen.
-class QtMessageDialogs : public IMessageDialogs {
+class QtMessageDialogs : public MessageDialogs {
   public:
     // `owner` (may be null) owns the dialogs for the window manager.
     explicit QtMessageDialogs(QWidget* owner = nullptr) : owner_(owner) {}
     void SetOwner(QWidget* owner) { owner_ = owner; }
 
-    ModalResult ShowMessageDialog(const std::string& message, MessageKind kind,
-                                  DialogButtons buttons, std::int32_t helpContext,
-                                  std::int32_t defaultIndex) override;
+    DialogAnswer ShowMessageDialog(const std::string& message, MessageKind kind,
+                                   DialogButtons buttons, std::int32_t defaultIndex) override;
 
   private:
     QWidget* owner_;
 };
+
+}  // namespace hofblick

@@ -1,6 +1,8 @@
 // Output file names derived from the ADIS file name.
 #include "app/window/output_name.h"
 
+namespace hofblick {
+
 std::string DerivedOutputName(std::string_view adisFileName, ReportKind kind) {
     const ReportKindInfo& row = ReportKindRow(kind);
     return ReplaceExtension(adisFileName, std::string(row.nameSuffix) + std::string(row.extension));
@@ -18,3 +20,5 @@ std::string ReplaceExtension(std::string_view fileName, std::string_view extensi
     result += extension;
     return result;
 }
+
+}  // namespace hofblick

@@ -7,6 +7,8 @@
 
 #include "report/report_kinds.h"
 
+namespace hofblick {
+
 // The ADIS file name with its extension replaced by the kind's name suffix and extension
 // ("herde.ads" gives "herde.html" for compact HTML).
 std::string DerivedOutputName(std::string_view adisFileName, ReportKind kind);
@@ -19,3 +21,5 @@ std::string WithReportExtension(std::string_view outputFileName, ReportKind kind
 // `extension`; a name without such a point gets the extension appended, an empty name gives the
 // bare extension.
 std::string ReplaceExtension(std::string_view fileName, std::string_view extension);
+
+}  // namespace hofblick

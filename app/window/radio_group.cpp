@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace hofblick {
+
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
     auto* layout = new QVBoxLayout(this);
@@ -48,3 +50,5 @@ int RadioGroup::checkedIndex() const {
 void RadioGroup::setCheckedIndex(int index) {
     if (QRadioButton* button = item(index)) button->setChecked(true);
 }
+
+}  // namespace hofblick

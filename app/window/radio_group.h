@@ -8,6 +8,8 @@
 class QButtonGroup;
 class QRadioButton;
 
+namespace hofblick {
+
 class RadioGroup : public QGroupBox {
     Q_OBJECT
 
@@ -31,3 +33,5 @@ class RadioGroup : public QGroupBox {
   private:
     QButtonGroup* group_;
 };
+
+}  // namespace hofblick

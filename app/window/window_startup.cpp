@@ -19,11 +19,12 @@
 #include <vector>
 
 #include "app/help_page.h"
-#include "app/program_folder.h"
 #include "app/window/conversion_window.h"
 #include "app/window/document_opener.h"
 #include "app/window/message_dialogs.h"
-#include "app/xlsx_module.h"
+#include "platform/program_folder.h"
+
+namespace hofblick {
 
 namespace {
 
@@ -106,15 +107,15 @@ int RunConversionWindow(int argc, char** argv) {
 
     QtMessageDialogs dialogs;
     DesktopDocumentOpener opener;
-    // The window's library holds a core of its own, whose .xlsx writer is installed here.
-    InstallXlsxModule(ProgramFolder());
-    ConversionWindow form(ProgramFolder(), arguments, dialogs, opener);
-    dialogs.SetOwner(&form);
-    QObject::connect(&form, &QDialog::finished, &app, &QApplication::quit);
-    form.show();
+    ConversionWindow window(ProgramFolder(), arguments, dialogs, opener);
+    dialogs.SetOwner(&window);
+    QObject::connect(&window, &QDialog::finished, &app, &QApplication::quit);
+    window.show();
     return app.exec();
 }
 
 extern "C" int HofblickRunConversionWindow(int argc, char** argv) {
     return RunConversionWindow(argc, argv);
 }
+
+}  // namespace hofblick

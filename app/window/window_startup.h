@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace hofblick {
+
 // What the program prints instead of opening its window when there is no display.
 std::string NoDisplayNotice();
 
@@ -17,3 +19,5 @@ int RunConversionWindow(int argc, char** argv);
 
 // The entry the program looks up when it loads the window library.
 extern "C" int HofblickRunConversionWindow(int argc, char** argv);
+
+}  // namespace hofblick

@@ -48,41 +48,41 @@
 #include "app/window/radio_group.h"
 #include "app/window/window_startup.h"
 
+using namespace hofblick;
+
 namespace {
 
 struct ShownDialog {
     std::string message;
     MessageKind kind;
     DialogButtons buttons;
-    std::int32_t helpContext;
     std::int32_t defaultIndex;
 };
 
 // Records every dialog and answers with the pre-set results in turn; a dialog with OK needs no
 // pre-set answer.
-class ScriptedDialogs : public IMessageDialogs {
+class ScriptedDialogs : public MessageDialogs {
   public:
     std::vector<ShownDialog> shown;
-    std::deque<ModalResult> answers;
+    std::deque<DialogAnswer> answers;
     int unanswered = 0;
 
-    ModalResult ShowMessageDialog(const std::string& message, MessageKind kind,
-                                  DialogButtons buttons, std::int32_t helpContext,
-                                  std::int32_t defaultIndex) override {
-        shown.push_back({message, kind, buttons, helpContext, defaultIndex});
+    DialogAnswer ShowMessageDialog(const std::string& message, MessageKind kind,
+                                   DialogButtons buttons, std::int32_t defaultIndex) override {
+        shown.push_back({message, kind, buttons, defaultIndex});
         if (!answers.empty()) {
-            const ModalResult answer = answers.front();
+            const DialogAnswer answer = answers.front();
             answers.pop_front();
             return answer;
         }
-        if (buttons.Contains(DialogButton::OK)) return ModalResult::Ok;
+        if (buttons.Contains(DialogButton::OK)) return DialogAnswer::Ok;
         ++unanswered;
-        return ModalResult::None;
+        return DialogAnswer::None;
     }
 };
 
 // Records what is opened; a checked opening reports that nothing took it while `nothingOpens`.
-class RecordingOpener : public IDocumentOpener {
+class RecordingOpener : public DocumentOpener {
   public:
     std::vector<std::string> opened;
     std::vector<std::string> openedChecked;
@@ -330,7 +330,7 @@ const QStringList kMessagesOfSteps = {
 }  // namespace
 
 Q_DECLARE_METATYPE(MessageKind)
-Q_DECLARE_METATYPE(ModalResult)
+Q_DECLARE_METATYPE(DialogAnswer)
 
 class ConversionWindowTest : public QObject {
     Q_OBJECT
@@ -381,8 +381,8 @@ class ConversionWindowTest : public QObject {
     void noTextIsClipped();
     void defaultButtonIndex_data();
     void defaultButtonIndex();
-    void formatMessage_data();
-    void formatMessage();
+    void formatText_data();
+    void formatText();
     void qtMessageDialog_data();
     void qtMessageDialog();
     void displayAvailability_data();
@@ -705,7 +705,6 @@ void ConversionWindowTest::failingStepShowsOneDialogAndWritesNothing() {
     QCOMPARE(QString::fromStdString(shown.message), kMessagesOfSteps[message]);
     QCOMPARE(shown.kind, kind);
     QVERIFY2(shown.buttons == DialogButtons{DialogButton::OK}, "OK only");
-    QCOMPARE(shown.helpContext, 0);
     QCOMPARE(shown.defaultIndex, 0);
     QVERIFY2(!QFile::exists(output), "nothing written");
     QVERIFY2(opener_.opened.empty(), "nothing opened");
@@ -713,15 +712,15 @@ void ConversionWindowTest::failingStepShowsOneDialogAndWritesNothing() {
 }
 
 void ConversionWindowTest::overwriteQuestion_data() {
-    QTest::addColumn<ModalResult>("answer");
+    QTest::addColumn<DialogAnswer>("answer");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("No keeps the file") << ModalResult::No << false;
-    QTest::newRow("closing the question keeps the file") << ModalResult::None << false;
-    QTest::newRow("Yes replaces it") << ModalResult::Yes << true;
+    QTest::newRow("No keeps the file") << DialogAnswer::No << false;
+    QTest::newRow("closing the question keeps the file") << DialogAnswer::None << false;
+    QTest::newRow("Yes replaces it") << DialogAnswer::Yes << true;
 }
 
 void ConversionWindowTest::overwriteQuestion() {
-    QFETCH(ModalResult, answer);
+    QFETCH(DialogAnswer, answer);
     QFETCH(bool, replaced);
     const QByteArray before = "alter Inhalt";
     QVERIFY(WriteAll(Path("herde.txt"), before));
@@ -757,7 +756,7 @@ void ConversionWindowTest::outputOverAdisFileIsRefused() {
     QVERIFY(WriteAll(Path("herde.txt"), kAdisFile));
     auto form = MakeForm({"/OUTPUT=TEXT", "/INFILE=" + Path("herde.txt")});
     QCOMPARE(form.outputFileEdit->fileName(), Path("herde.txt"));
-    dialogs_.answers = {ModalResult::Yes};
+    dialogs_.answers = {DialogAnswer::Yes};
     QVERIFY2(ClickOutput(form), "the conversion ends");
     QVERIFY2(dialogs_.shown.size() == 1 && dialogs_.shown[0].kind == MessageKind::Error,
              "one error instead of the overwrite question");
@@ -793,7 +792,7 @@ void ConversionWindowTest::outputOverFolderOrDictionaryIsRefused() {
     auto form = ReadyForm();
     form.reportKindChoice->setCheckedIndex(kind);
     form.outputFileEdit->setFileName(output);
-    dialogs_.answers = {ModalResult::Yes};
+    dialogs_.answers = {DialogAnswer::Yes};
     QVERIFY2(ClickOutput(form), "the conversion ends");
     QVERIFY2(dialogs_.shown.size() == 1, "one dialog");
     QCOMPARE(QString::fromStdString(dialogs_.shown[0].message), message);
@@ -868,7 +867,7 @@ void ConversionWindowTest::reportKindsWriteTheirReport() {
     QVERIFY2(!report.isEmpty() && report.startsWith(start), report.left(40).constData());
     QVERIFY2(report.contains("12345678") && report.contains("87654321"), "the values are shown");
     // The same click again asks before replacing the report.
-    dialogs_.answers = {ModalResult::No};
+    dialogs_.answers = {DialogAnswer::No};
     QVERIFY2(ClickOutput(form), "the conversion ends");
     QVERIFY2(dialogs_.shown.size() == 1 && dialogs_.shown[0].kind == MessageKind::Confirmation,
              "second click asks");
@@ -1046,13 +1045,13 @@ void ConversionWindowTest::inputsAreDisabledDuringARun() {
 }
 
 void ConversionWindowTest::closingDuringARunAsks_data() {
-    QTest::addColumn<ModalResult>("answer");
-    QTest::newRow("No: the run goes on") << ModalResult::No;
-    QTest::newRow("Yes: cancel and close") << ModalResult::Yes;
+    QTest::addColumn<DialogAnswer>("answer");
+    QTest::newRow("No: the run goes on") << DialogAnswer::No;
+    QTest::newRow("Yes: cancel and close") << DialogAnswer::Yes;
 }
 
 void ConversionWindowTest::closingDuringARunAsks() {
-    QFETCH(ModalResult, answer);
+    QFETCH(DialogAnswer, answer);
     SteppedConversion conversion;
     auto form = MakeForm({}, conversion.Function());
     PrepareLargeRun(Path("gross.ads"), form);
@@ -1067,7 +1066,7 @@ void ConversionWindowTest::closingDuringARunAsks() {
                             "geschlossen werden?"));
     QCOMPARE(dialogs_.shown[0].kind, MessageKind::Confirmation);
     QVERIFY2(form->isVisible() && closed.isEmpty(), "the window waits for the conversion");
-    if (answer == ModalResult::No) {
+    if (answer == DialogAnswer::No) {
         conversion.Release(SteppedConversion::kSteps);
         QVERIFY2(ended.wait(60000), "the conversion ends");
         QVERIFY2(!conversion.Cancelled() && QFile::exists(Path("gross.html")), "it was done");
@@ -1082,17 +1081,18 @@ void ConversionWindowTest::closingDuringARunAsks() {
 void ConversionWindowTest::largeReportIsOpenedAfterAQuestion_data() {
     QTest::addColumn<qint64>("bytes");
     QTest::addColumn<bool>("asked");
-    QTest::addColumn<ModalResult>("answer");
-    QTest::newRow("150 MB: opened") << qint64{150'000'000} << false << ModalResult::None;
-    QTest::newRow("200 MB: opened") << qint64{kAskBeforeOpeningBytes} << false << ModalResult::None;
-    QTest::newRow("922 MB, Yes: opened") << qint64{921'800'000} << true << ModalResult::Yes;
-    QTest::newRow("922 MB, No: not opened") << qint64{922'400'000} << true << ModalResult::No;
+    QTest::addColumn<DialogAnswer>("answer");
+    QTest::newRow("150 MB: opened") << qint64{150'000'000} << false << DialogAnswer::None;
+    QTest::newRow("200 MB: opened")
+        << qint64{kAskBeforeOpeningBytes} << false << DialogAnswer::None;
+    QTest::newRow("922 MB, Yes: opened") << qint64{921'800'000} << true << DialogAnswer::Yes;
+    QTest::newRow("922 MB, No: not opened") << qint64{922'400'000} << true << DialogAnswer::No;
 }
 
 void ConversionWindowTest::largeReportIsOpenedAfterAQuestion() {
     QFETCH(qint64, bytes);
     QFETCH(bool, asked);
-    QFETCH(ModalResult, answer);
+    QFETCH(DialogAnswer, answer);
     SteppedConversion conversion;
     conversion.SetReportBytes(bytes);
     conversion.Release(SteppedConversion::kSteps);
@@ -1101,7 +1101,7 @@ void ConversionWindowTest::largeReportIsOpenedAfterAQuestion() {
     form.closeWindowCheck->setChecked(false);
     dialogs_.answers = {answer};
     QVERIFY2(ClickOutput(form), "the conversion ends");
-    const bool opened = !asked || answer == ModalResult::Yes;
+    const bool opened = !asked || answer == DialogAnswer::Yes;
     if (asked) {
         QCOMPARE(dialogs_.shown.size(), std::size_t{1});
         QCOMPARE(QString::fromStdString(dialogs_.shown[0].message),
@@ -1153,7 +1153,7 @@ void ConversionWindowTest::statusLineSaysWhereTheReportIs() {
         QVERIFY2(dialogs_.shown.empty(), "the folder opened");
     }
     // The next run takes the line away while it runs.
-    dialogs_.answers = {ModalResult::No};
+    dialogs_.answers = {DialogAnswer::No};
     form.outputButton->click();
     QVERIFY2(form.statusRow->isVisible(), "declining the overwrite question changes nothing");
 }
@@ -1420,7 +1420,7 @@ void ConversionWindowTest::defaultButtonIndex() {
     QCOMPARE(int(OwnDefaultButton(set)), ownDefault);
 }
 
-void ConversionWindowTest::formatMessage_data() {
+void ConversionWindowTest::formatText_data() {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
@@ -1433,11 +1433,11 @@ void ConversionWindowTest::formatMessage_data() {
     QTest::newRow("umlauts and returns") << "Ä %s\r\rÜ" << QStringList{"ö"} << "Ä ö\r\rÜ";
 }
 
-void ConversionWindowTest::formatMessage() {
+void ConversionWindowTest::formatText() {
     QFETCH(QString, format);
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
-    QCOMPARE(QString::fromStdString(FormatMessage(format.toStdString(), ToArguments(arguments))),
+    QCOMPARE(QString::fromStdString(FormatText(format.toStdString(), ToArguments(arguments))),
              expected);
 }
 
@@ -1450,16 +1450,16 @@ void ConversionWindowTest::qtMessageDialog_data() {
     QTest::addColumn<int>("result");
     QTest::newRow("error") << 0 << 0 << "Fehler\nzweite Zeile"
                            << "OK"
-                           << "OK" << int(ModalResult::Ok);
+                           << "OK" << int(DialogAnswer::Ok);
     QTest::newRow("question, Yes") << 1 << 0 << "Die Datei x ist bereits vorhanden.\n\nSoll?"
                                    << "&Ja"
-                                   << "&Ja" << int(ModalResult::Yes);
+                                   << "&Ja" << int(DialogAnswer::Yes);
     QTest::newRow("question, default No") << 1 << 1 << "Die Datei x ist bereits vorhanden.\n\nSoll?"
                                           << "&Nein"
-                                          << "&Nein" << int(ModalResult::No);
+                                          << "&Nein" << int(DialogAnswer::No);
     QTest::newRow("information") << 2 << 0 << "Sie müssen\nsollte"
                                  << "OK"
-                                 << "OK" << int(ModalResult::Ok);
+                                 << "OK" << int(DialogAnswer::Ok);
 }
 
 void ConversionWindowTest::qtMessageDialog() {
@@ -1491,7 +1491,7 @@ void ConversionWindowTest::qtMessageDialog() {
     });
 
     QtMessageDialogs dialogs;
-    ModalResult answer = ModalResult::None;
+    DialogAnswer answer = DialogAnswer::None;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (dialog) {
         case 0:
@@ -1505,7 +1505,7 @@ void ConversionWindowTest::qtMessageDialog() {
             break;
         default:
             answer = dialogs.ShowMessageDialog("Sie müssen\rsollte", MessageKind::Information,
-                                               {DialogButton::OK}, 0, 0);
+                                               {DialogButton::OK}, 0);
             icon = QMessageBox::Information;
             break;
     }

@@ -1,0 +1,43 @@
+// Padding and reading of decimal numbers.
+#include "base/text.h"
+
+namespace hofblick {
+
+std::string PadLeft(int width, std::string_view fill, std::uint64_t value) {
+    char digits[20];
+    char* const end = digits + sizeof digits;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    const auto length = static_cast<int>(end - p);
+    std::string out;
+    if (width > length) {
+        if (fill.size() == 1) {
+            out.assign(static_cast<std::size_t>(width - length), fill.front());
+        } else {
+            out.reserve(static_cast<std::size_t>(width - length) * fill.size() + 20);
+            for (int i = length; i < width; ++i) out.append(fill);
+        }
+    }
+    out.append(p, end);
+    return out;
+}
+
+std::optional<std::uint64_t> ReadDecimal(std::string_view text, std::uint64_t limit) {
+    if (text.empty()) return std::nullopt;
+    std::uint64_t result = 0;
+    const std::uint64_t tenth = limit / 10;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (result > tenth) return std::nullopt;
+        result *= 10;
+        if (digit > limit || result > limit - digit) return std::nullopt;
+        result += digit;
+    }
+    return result;
+}
+
+}  // namespace hofblick

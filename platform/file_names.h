@@ -1,0 +1,39 @@
+// File names and the file system's answers about them. Names inside the program are UTF-8
+// strings; the system's side (file_names_posix.cpp, file_names_windows.cpp) turns them into what
+// its calls take.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace hofblick {
+
+// The path of the file `name` in `folder` (which ends in a path delimiter), found without regard
+// to the letter case of the name: the exact name when it exists, else the first directory entry
+// that equals it ignoring ASCII case, else folder + name.
+std::string FindFileIgnoringCase(const std::string& folder, const std::string& name);
+
+// True when a regular file (or a link to one) of that name exists; an empty name gives false.
+bool FileExists(const std::string& path);
+
+// True when the name leads to a folder.
+bool IsFolder(const std::string& path);
+
+// True when both names lead to one existing file, by any path (links, "..", other letter case
+// where the file system ignores it): the system's identity of the file, not the names, decides.
+bool SameFile(const std::string& a, const std::string& b);
+
+// True for a character that separates folders in a path: "/", and on Windows also "\".
+bool IsPathDelimiter(char c);
+
+// The position where the last part of a path (the file's own name) begins: after the last path
+// delimiter (or, on Windows, after a drive's colon), else 0.
+std::size_t FileNameStart(std::string_view path);
+
+// The path for the system's file calls, and back: UTF-8 bytes on either side (std::filesystem
+// must never see a narrow UTF-8 string on Windows, where it would take it as the ANSI code page).
+std::filesystem::path PathOf(const std::string& utf8);
+std::string Utf8Of(const std::filesystem::path& path);
+
+}  // namespace hofblick

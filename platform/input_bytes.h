@@ -1,0 +1,50 @@
+// The bytes of an input file, held for as long as a model points into them.
+//
+// A regular file is mapped read-only, so that reading costs no copy and the model can cut field
+// texts straight from the file. Where mapping is impossible (a pipe, a device, an empty file) the
+// file is read whole instead. A mapped file that shrinks while it is mapped would make reading
+// its lost end fault; those pages read as zero bytes instead and the bytes count as damaged, which
+// the conversion reports as a read error. (Windows refuses to shorten a mapped file, so there
+// nothing is ever damaged.) One implementation per system: input_bytes_posix.cpp,
+// input_bytes_windows.cpp.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace hofblick {
+
+class InputBytes {
+  public:
+    // Opens the file. nullptr when it cannot be opened; throws ConversionError ("Die Datei …
+    // kann nicht gelesen werden. <reason>") when it opens but cannot be read.
+    static std::shared_ptr<const InputBytes> Open(const std::string& path);
+
+    // Bytes held in memory (tests, and input that does not come from a file).
+    static std::shared_ptr<const InputBytes> FromString(std::string bytes);
+
+    // Bytes that the caller keeps alive and unchanged for as long as the result lives.
+    static std::shared_ptr<const InputBytes> Borrowed(std::string_view bytes);
+
+    ~InputBytes();
+    InputBytes(const InputBytes&) = delete;
+    InputBytes& operator=(const InputBytes&) = delete;
+
+    std::string_view View() const { return {data_, size_}; }
+
+    // True when the mapped file lost bytes while it was read (they read as zero bytes).
+    bool Damaged() const;
+
+  private:
+    InputBytes() = default;
+
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::string owned_;    // the bytes when they were read rather than mapped
+    bool mapped_ = false;  // data_ is a view of the mapped file
+    int guardSlot_ = -1;   // the slot of a mapping in the fault guard (POSIX), or -1
+};
+
+}  // namespace hofblick

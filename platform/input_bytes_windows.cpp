@@ -1,0 +1,105 @@
+// Input files on Windows: a file mapping, or ReadFile whole. A mapped file cannot be shortened
+// while its view exists (Windows refuses with ERROR_USER_MAPPED_FILE), so no guard is needed.
+#include <windows.h>
+
+#include "base/error.h"
+#include "platform/input_bytes.h"
+#include "platform/system_errors.h"
+#include "platform/windows_support.h"
+
+namespace hofblick {
+
+namespace {
+
+[[noreturn]] void ThrowReadError(const std::string& path, DWORD error) {
+    throw ConversionError("Die Datei \"" + path + "\" kann nicht gelesen werden. " +
+                          GermanSystemReason(static_cast<int>(error)));
+}
+
+class FileHandle {
+  public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    ~FileHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr) ::CloseHandle(handle_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+
+  private:
+    HANDLE handle_;
+};
+
+// Reads to the end; the writer of a pipe closing it is the end too.
+void ReadAll(HANDLE file, const std::string& path, std::string& bytes) {
+    constexpr std::size_t kBlock = 1 << 20;
+    for (;;) {
+        const std::size_t used = bytes.size();
+        bytes.resize(used + kBlock);
+        DWORD n = 0;
+        if (!::ReadFile(file, bytes.data() + used, static_cast<DWORD>(kBlock), &n, nullptr)) {
+            const DWORD error = ::GetLastError();
+            bytes.resize(used);
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;
+            ThrowReadError(path, error);
+        }
+        bytes.resize(used + n);
+        if (n == 0) break;
+    }
+    bytes.shrink_to_fit();
+}
+
+// A read-only view of the whole file, or nullptr when the file cannot be mapped.
+const char* MapWhole(HANDLE file, std::size_t size) {
+    const FileHandle mapping(::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (!mapping.valid()) return nullptr;
+    // The view keeps the mapping alive after its handle is closed.
+    return static_cast<const char*>(::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, size));
+}
+
+}  // namespace
+
+std::shared_ptr<const InputBytes> InputBytes::Open(const std::string& path) {
+    // Others may go on reading and writing the file, and even delete it, while it is read.
+    const std::wstring name = FileApiPath(path);
+    const FileHandle file(::CreateFileW(
+        name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid()) {
+        // A folder exists but holds no bytes to read: an error that names it, as on POSIX.
+        const DWORD attributes = ::GetFileAttributesW(name.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            ThrowReadError(path, kErrorDirectoryNotSupported);
+        }
+        return nullptr;
+    }
+    std::shared_ptr<InputBytes> input(new InputBytes());
+    LARGE_INTEGER size{};
+    if (::GetFileType(file.get()) == FILE_TYPE_DISK) {
+        if (!::GetFileSizeEx(file.get(), &size)) ThrowReadError(path, ::GetLastError());
+        if (size.QuadPart > 0) {
+            const auto length = static_cast<std::size_t>(size.QuadPart);
+            if (const char* view = MapWhole(file.get(), length)) {
+                input->data_ = view;
+                input->size_ = length;
+                input->mapped_ = true;
+                return input;
+            }
+        }
+    }
+    ReadAll(file.get(), path, input->owned_);
+    input->data_ = input->owned_.data();
+    input->size_ = input->owned_.size();
+    return input;
+}
+
+InputBytes::~InputBytes() {
+    if (mapped_) ::UnmapViewOfFile(data_);
+}
+
+bool InputBytes::Damaged() const {
+    return false;
+}
+
+}  // namespace hofblick

@@ -1,0 +1,39 @@
+// The operating system's side of an output file (see output_file.h): deciding how the target is
+// written, opening it or its temporary file, writing bytes, putting the file in place, and
+// removing what a failure leaves. One implementation per system: output_file_posix.cpp,
+// output_file_windows.cpp.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/output_file.h"
+
+namespace hofblick {
+
+class OutputTarget {
+  public:
+    // Opens the target as output_file.h describes; throws ConversionError.
+    static std::unique_ptr<OutputTarget> Open(const std::string& path,
+                                              OutputFile::Temporary temporary);
+
+    // Removes a temporary file that was not put in place.
+    virtual ~OutputTarget() = default;
+
+    // Writes all bytes; throws ConversionError.
+    virtual void Write(std::string_view bytes) = 0;
+
+    // Puts the temporary file in the target's place, or closes the stream; throws
+    // ConversionError (a replaced target then is unchanged).
+    virtual void Commit() = 0;
+
+    // The path of a named temporary file; empty when there is none (an unnamed one, a stream).
+    virtual std::string TemporaryPath() const { return {}; }
+};
+
+// Throws the error of an output file: "Datei "<path>" kann nicht <what> werden. <reason>", with
+// `what` "erstellt" or "geschrieben" and the German reason of the error number.
+[[noreturn]] void ThrowOutputError(const std::string& path, const char* what, int errorNumber);
+
+}  // namespace hofblick

@@ -1,0 +1,22 @@
+// The process's side of the program start: its arguments and the streams of its messages. One
+// implementation per system: process_posix.cpp, process_windows.cpp.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace hofblick {
+
+// The command-line arguments after the program's name, as UTF-8 (on Windows from the wide
+// command line, so that names with any characters arrive whole).
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Standard output and standard error for the program's messages, which are written to them as
+// UTF-8 text with "\n" ending each line. They reach the caller in the form that callers on this
+// system read: unchanged on POSIX systems; on Windows in Windows-1252 with CR LF ending each line
+// (a CR inside a message stays as it is), or as Unicode text on a console.
+std::ostream& MessageOutput();
+std::ostream& WarningOutput();
+
+}  // namespace hofblick

@@ -1,0 +1,113 @@
+// The process on Windows: the arguments come from the wide command line, and messages leave in
+// the form Windows callers read (Windows-1252 with CR LF, or Unicode on a console).
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <streambuf>
+
+#include "base/text_encoding.h"
+#include "platform/process.h"
+#include "platform/windows_support.h"
+
+namespace hofblick {
+
+namespace {
+
+// A stream buffer that collects UTF-8 text and hands it to a standard handle when flushed.
+class StandardHandleBuffer final : public std::streambuf {
+  public:
+    explicit StandardHandleBuffer(DWORD which) : which_(which) {}
+    ~StandardHandleBuffer() override { Send(); }
+    StandardHandleBuffer(const StandardHandleBuffer&) = delete;
+    StandardHandleBuffer& operator=(const StandardHandleBuffer&) = delete;
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            pending_.push_back(traits_type::to_char_type(c));
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        pending_.append(text, static_cast<std::size_t>(count));
+        return count;
+    }
+    int sync() override {
+        Send();
+        return 0;
+    }
+
+  private:
+    void Send();
+
+    DWORD which_;
+    std::string pending_;  // UTF-8, "\n" ending each line
+};
+
+// The text with each "\n" as CR LF; a CR of its own stays as it is.
+std::string WithCrLf(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + 8);
+    for (const char c : text) {
+        if (c == '\n') result.push_back('\r');
+        result.push_back(c);
+    }
+    return result;
+}
+
+void StandardHandleBuffer::Send() {
+    if (pending_.empty()) return;
+    const std::string text = WithCrLf(pending_);
+    pending_.clear();
+    const HANDLE handle = ::GetStdHandle(which_);
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return;  // no standard stream
+    DWORD mode = 0;
+    if (::GetConsoleMode(handle, &mode)) {
+        // A console shows Unicode, whatever its code page.
+        const std::wstring wide = WideOf(text);
+        DWORD written = 0;
+        ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+    const std::string bytes = EncodeWindows1252(text);
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        DWORD written = 0;
+        if (!::WriteFile(handle, p, static_cast<DWORD>(left), &written, nullptr)) return;
+        p += written;
+        left -= written;
+    }
+}
+
+// A stream over a standard handle, flushed when the program ends.
+struct StandardStream {
+    explicit StandardStream(DWORD which) : buffer(which), stream(&buffer) {}
+    StandardHandleBuffer buffer;
+    std::ostream stream;
+};
+
+}  // namespace
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr) return std::vector<std::string>(argv + 1, argv + argc);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) arguments.push_back(Utf8OfWide(wide[i]));
+    ::LocalFree(wide);
+    return arguments;
+}
+
+std::ostream& MessageOutput() {
+    static StandardStream output(STD_OUTPUT_HANDLE);
+    return output.stream;
+}
+
+std::ostream& WarningOutput() {
+    static StandardStream warnings(STD_ERROR_HANDLE);
+    return warnings.stream;
+}
+
+}  // namespace hofblick
