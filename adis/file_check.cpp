@@ -15,7 +15,6 @@
 #include "base/text_encoding.h"
 #include "lom/lom_coder.h"
 #include "lom/lom_const.h"
-#include "lom/lom_tools.h"
 
 namespace hofblick {
 

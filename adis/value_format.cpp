@@ -10,7 +10,6 @@
 #include "base/text.h"
 #include "base/text_encoding.h"
 #include "lom/lom_coder.h"
-#include "lom/lom_tools.h"
 
 namespace hofblick {
 

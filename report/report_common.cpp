@@ -2,8 +2,8 @@
 #include "report/report_common.h"
 
 #include "base/error.h"
+#include "base/text.h"
 #include "base/text_encoding.h"
-#include "lom/lom_tools.h"
 
 namespace hofblick {
 

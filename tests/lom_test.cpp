@@ -288,21 +288,11 @@ TEST(LomTools, CountryPrefixes) {
 }
 
 TEST(LomTools, TextHelpers) {
-    EXPECT_EQ(PadLeft(9, "0", 123), "000000123");
-    EXPECT_EQ(PadLeft(2, "0", 123), "123");
-    EXPECT_EQ(PadLeft(0, "0", 0), "0");
-    EXPECT_EQ(PadLeft(-3, "0", 7), "7");
-    EXPECT_EQ(PadLeft(5, "ab", 1), "abababab1");
-    EXPECT_EQ(PadLeft(15, "0", UINT64_MAX), "18446744073709551615");
     EXPECT_EQ(CopyTail("ABCDE", 3), "CDE");
     EXPECT_EQ(CopyTail("ABCDE", 5), "E");
     EXPECT_EQ(CopyTail("ABCDE", 6), "");
     EXPECT_EQ(CopyTail("ABCDE", 0), "ABCDE");
     EXPECT_EQ(CopyTail("", 1), "");
-    EXPECT_TRUE(IsDigits(""));
-    EXPECT_TRUE(IsDigits("0123456789"));
-    EXPECT_FALSE(IsDigits("12a"));
-    EXPECT_FALSE(IsDigits("1 2"));
     EXPECT_TRUE(IsLetters("", false));
     EXPECT_TRUE(IsLetters("abcXYZ", false));
     EXPECT_FALSE(IsLetters("AB1", false));
@@ -311,15 +301,6 @@ TEST(LomTools, TextHelpers) {
     EXPECT_FALSE(IsLetters("AÄ", false));
     EXPECT_FALSE(IsLetters("äb", true));  // only a to z are upper-cased
     EXPECT_FALSE(IsLetters("A\xC3", true));
-}
-
-TEST(LomTools, ReadDecimal) {
-    EXPECT_EQ(ReadDecimal("18446744073709551615", UINT64_MAX), UINT64_MAX);
-    EXPECT_EQ(ReadDecimal("18446744073709551616", UINT64_MAX), std::nullopt);
-    EXPECT_EQ(ReadDecimal("2147483647", 2'147'483'647), 2'147'483'647u);
-    EXPECT_EQ(ReadDecimal("2147483648", 2'147'483'647), std::nullopt);
-    EXPECT_EQ(ReadDecimal("", 10), std::nullopt);
-    EXPECT_EQ(ReadDecimal("1A", 100), std::nullopt);
 }
 
 struct CoreCase {

@@ -1,0 +1,40 @@
+// Text helpers of every layer: digits, padding and reading decimal numbers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "base/text.h"
+
+namespace hofblick {
+
+namespace {
+
+TEST(Text, IsDigits) {
+    EXPECT_TRUE(IsDigits(""));
+    EXPECT_TRUE(IsDigits("0123456789"));
+    EXPECT_FALSE(IsDigits("12a"));
+    EXPECT_FALSE(IsDigits("1 2"));
+}
+
+TEST(Text, PadLeft) {
+    EXPECT_EQ(PadLeft(9, "0", 123), "000000123");
+    EXPECT_EQ(PadLeft(2, "0", 123), "123");
+    EXPECT_EQ(PadLeft(0, "0", 0), "0");
+    EXPECT_EQ(PadLeft(-3, "0", 7), "7");
+    EXPECT_EQ(PadLeft(5, "ab", 1), "abababab1");
+    EXPECT_EQ(PadLeft(15, "0", UINT64_MAX), "18446744073709551615");
+}
+
+TEST(Text, ReadDecimal) {
+    EXPECT_EQ(ReadDecimal("18446744073709551615", UINT64_MAX), UINT64_MAX);
+    EXPECT_EQ(ReadDecimal("18446744073709551616", UINT64_MAX), std::nullopt);
+    EXPECT_EQ(ReadDecimal("2147483647", 2'147'483'647), 2'147'483'647u);
+    EXPECT_EQ(ReadDecimal("2147483648", 2'147'483'647), std::nullopt);
+    EXPECT_EQ(ReadDecimal("", 10), std::nullopt);
+    EXPECT_EQ(ReadDecimal("1A", 100), std::nullopt);
+}
+
+}  // namespace
+
+}  // namespace hofblick
