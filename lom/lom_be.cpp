@@ -7,10 +7,8 @@
 
 namespace hofblick {
 
-int CheckDigitBE(std::string_view digits) {
-    if ((digits.size() != 8 && digits.size() != 9) || !IsDigits(digits)) {
-        return ResultCode(LomResult::WrongLength);
-    }
+std::optional<int> CheckDigitBE(std::string_view digits) {
+    if ((digits.size() != 8 && digits.size() != 9) || !IsDigits(digits)) return std::nullopt;
     // Over the eight serial digits behind the check digit; remainders 8 and 10 both give 1.
     const int sum = WeightedSum(digits.substr(digits.size() - 8), {3, 2, 7, 6, 5, 4, 3, 2});
     const int remainder = sum % 11;
@@ -23,7 +21,7 @@ int EncodeLomBE(std::string_view rest, LomNumber& number) {
     std::string text(rest);
     // A nine-digit text beginning with 0 is cut to eight here and gets its 0 back below.
     if (const int result = CheckLengthEither(text, 8, 9); result != LomResult::Ok) return result;
-    const int check = CheckDigitBE(text);
+    const std::optional<int> check = CheckDigitBE(text);
     if (text.size() == 9) {
         if (text[0] - '0' != check) return ResultCode(LomResult::CheckDigitWrong);
     } else {

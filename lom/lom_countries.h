@@ -5,12 +5,12 @@
 // return Ok with the LomNumber, or a negative result code (LomResult) with number 0.
 // Decoders take the national part and return the printed form, or the empty text when the value
 // lies outside the range the format prints. Check-digit routines take a text of digits and return
-// the check digit, or WrongLength when the text does not have the length they need (or is not
-// digits).
+// the check digit, or nothing when the text does not have the length they need (or is not digits).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,12 +21,13 @@ namespace hofblick {
 // Austria: ddd ddd ddd, check digit seventh; extended form of 13 digits.
 int EncodeLomAT(std::string_view rest, LomNumber& number);
 std::string DecodeLomAT(std::uint64_t national);
-int CheckDigitAT(std::string_view digits);  // 9 digits -> 1 to 9
+std::optional<int> CheckDigitAT(std::string_view digits);  // 9 digits -> 1 to 9
 
 // Belgium: d dddd dddd, check digit first.
 int EncodeLomBE(std::string_view rest, LomNumber& number);
 std::string DecodeLomBE(std::uint64_t national);
-int CheckDigitBE(std::string_view digits);  // 8 digits, or 9 with the check digit first -> 0 to 9
+std::optional<int> CheckDigitBE(
+    std::string_view digits);  // 8 digits, or 9 with the check digit first -> 0 to 9
 
 // Germany: dd ddd ddddd.
 int EncodeLomDE(std::string_view rest, LomNumber& number);
@@ -39,7 +40,7 @@ std::string DecodeLomDK(std::uint64_t national);
 // Finland: d ddd ddd ddd, check digit first; extended form of 14 digits.
 int EncodeLomFI(std::string_view rest, LomNumber& number);
 std::string DecodeLomFI(std::uint64_t national);
-int CheckDigitFI(std::string_view digits);  // 10 digits -> 0 to 9
+std::optional<int> CheckDigitFI(std::string_view digits);  // 10 digits -> 0 to 9
 
 // France: ddd ddd dddd.
 int EncodeLomFR(std::string_view rest, LomNumber& number);
@@ -53,8 +54,9 @@ std::string DecodeLomEL(std::uint64_t national);
 int EncodeLomIE(std::string_view rest, LomNumber& number);
 int EncodeLomIELetters(std::string_view rest, LomNumber& number);
 std::string DecodeLomIE(std::uint64_t national, LomNumber number);
-int CheckDigitIE(std::string_view digits);  // 12 digits -> 0 to 9
-int CheckLetterIE(std::string_view text);   // LLLLdddd -> 1 to 23, the index into IECheckLetters
+std::optional<int> CheckDigitIE(std::string_view digits);  // 12 digits -> 0 to 9
+std::optional<int> CheckLetterIE(
+    std::string_view text);  // LLLLdddd -> 1 to 23, the index into IECheckLetters
 // Irish check letters; check-letter index k (1 to 23) is IECheckLetters[k - 1].
 inline constexpr std::string_view IECheckLetters = "ABCDEFGHJKLMNPQRSTUVWXY";
 
@@ -65,8 +67,8 @@ int EncodeLomITLetters(std::string_view rest, LomNumber& number);
 std::string DecodeLomIT(LomNumber number);
 // Italian provinces by province number 1 to 103; entry 0 is empty.
 extern const std::array<std::string_view, 104> ItProvinces;
-int ItProvinceNumber(std::string_view code);  // 1 to 103, or UnknownProvince
-std::string_view ItProvinceCode(int number);  // two letters, or empty
+std::optional<int> ItProvinceNumber(std::string_view code);  // 1 to 103, or nothing
+std::string_view ItProvinceCode(int number);                 // two letters, or empty
 
 // Luxembourg: dddddd, or c dddd dddd with the Belgian check digit.
 int EncodeLomLU(std::string_view rest, LomNumber& number);
@@ -75,12 +77,12 @@ std::string DecodeLomLU(std::uint64_t national);
 // Netherlands: ddd ddd ddd, check digit last; extended form of 13 digits.
 int EncodeLomNL(std::string_view rest, LomNumber& number);
 std::string DecodeLomNL(std::uint64_t national);
-int CheckDigitNL(std::string_view digits);  // 9 digits -> 0 to 9
+std::optional<int> CheckDigitNL(std::string_view digits);  // 9 digits -> 0 to 9
 
 // Portugal: d c dddd dddd, check digit second; extended form of 13 digits.
 int EncodeLomPT(std::string_view rest, LomNumber& number);
 std::string DecodeLomPT(std::uint64_t national);
-int CheckDigitPT(std::string_view digits);  // 10 digits -> 0 to 9
+std::optional<int> CheckDigitPT(std::string_view digits);  // 10 digits -> 0 to 9
 
 // Spain: d d dd dddd dddd.
 int EncodeLomES(std::string_view rest, LomNumber& number);
@@ -89,7 +91,7 @@ std::string DecodeLomES(std::uint64_t national);
 // Sweden: ddddd dddd d or dddddd-dddd-d, check digit last.
 int EncodeLomSE(std::string_view rest, LomNumber& number);
 std::string DecodeLomSE(std::uint64_t national);
-int CheckDigitSE(std::string_view digits);  // 10 digits -> 0 to 9
+std::optional<int> CheckDigitSE(std::string_view digits);  // 10 digits -> 0 to 9
 
 // United Kingdom: ddd dddd ddddd (code 826), LL dddd ddddd (920), dddd ddd-X (921) and
 // ddddd ddddd-X (922).

@@ -22,8 +22,8 @@ bool IsCapitals(std::string_view text) {
 
 }  // namespace
 
-int CheckDigitIE(std::string_view digits) {
-    if (digits.size() != 12 || !IsDigits(digits)) return ResultCode(LomResult::WrongLength);
+std::optional<int> CheckDigitIE(std::string_view digits) {
+    if (digits.size() != 12 || !IsDigits(digits)) return std::nullopt;
     int sum = WeightedSum(digits, {1, 2, 1, 2, 1, 2, 1, 0, 2, 1, 2, 1});
     while (sum > 9) {  // digital root
         int digitSum = 0;
@@ -33,9 +33,9 @@ int CheckDigitIE(std::string_view digits) {
     return sum;
 }
 
-int CheckLetterIE(std::string_view text) {
+std::optional<int> CheckLetterIE(std::string_view text) {
     if (text.size() != 8 || !IsCapitals(text.substr(0, 4)) || !IsDigits(text.substr(4))) {
-        return ResultCode(LomResult::WrongLength);
+        return std::nullopt;
     }
     int sum = 0;
     for (int i = 0; i < 4; ++i) sum += (9 - i) * (text[i] - 'A' + 1);
@@ -49,15 +49,15 @@ int EncodeLomIELetters(std::string_view rest, LomNumber& number) {
     if (!IsDigits(rest.substr(4, 4))) return ResultCode(LomResult::WrongFormat);
     if (!IsCapitals(rest.substr(0, 4))) return ResultCode(LomResult::WrongFormat);
     if (!IsCapitals(rest.substr(8, 1))) return ResultCode(LomResult::WrongFormat);
-    const int check = CheckLetterIE(rest.substr(0, 8));
-    if (rest[8] != IECheckLetters[static_cast<std::size_t>(check) - 1]) {
+    const std::optional<int> check = CheckLetterIE(rest.substr(0, 8));
+    if (!check || rest[8] != IECheckLetters[static_cast<std::size_t>(*check) - 1]) {
         return ResultCode(LomResult::CheckDigitWrong);
     }
     std::uint64_t letters = 0;
     for (int i = 0; i < 4; ++i) letters = letters * 26 + static_cast<std::uint64_t>(rest[i] - 'A');
     const std::uint64_t digits = ReadDecimal(rest.substr(4, 4), 9999).value_or(0);
     number = kLetterCode * 1'000'000'000'000 + letters * 1'000'000 + digits * 100 +
-             static_cast<std::uint64_t>(check);
+             static_cast<std::uint64_t>(*check);
     return ResultCode(LomResult::Ok);
 }
 

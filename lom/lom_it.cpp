@@ -26,12 +26,12 @@ constexpr std::string_view kSeriesLetters = "ABC";
 
 }  // namespace
 
-int ItProvinceNumber(std::string_view code) {
-    if (code.size() != 2) return ResultCode(LomResult::UnknownProvince);
+std::optional<int> ItProvinceNumber(std::string_view code) {
+    if (code.size() != 2) return std::nullopt;
     for (int i = 1; i < static_cast<int>(ItProvinces.size()); ++i) {
         if (ItProvinces[static_cast<std::size_t>(i)] == code) return i;
     }
-    return ResultCode(LomResult::UnknownProvince);
+    return std::nullopt;
 }
 
 std::string_view ItProvinceCode(int number) {
@@ -67,10 +67,10 @@ int EncodeLomITLetters(std::string_view rest, LomNumber& number) {
     if (rest.size() < 8) return ResultCode(LomResult::TooShort);
     if (ReadDecimal(rest.substr(2, 5), kInt32Max) && ReadDecimal(rest.substr(7), kInt32Max)) {
         // Province letters in place of the three-digit province number.
-        const int province = ItProvinceNumber(rest.substr(0, 2));
-        if (province == LomResult::UnknownProvince) return province;
+        const std::optional<int> province = ItProvinceNumber(rest.substr(0, 2));
+        if (!province) return ResultCode(LomResult::UnknownProvince);
         return EncodeLomITNumeric(
-            PadLeft(3, "0", static_cast<std::uint64_t>(province)) + CopyTail(rest, 3), number);
+            PadLeft(3, "0", static_cast<std::uint64_t>(*province)) + CopyTail(rest, 3), number);
     }
     if (rest.size() != 12) return ResultCode(LomResult::WrongLength);
     // Layout A is dddPPdddSddd, layout B PPddddddSddd.
@@ -91,11 +91,11 @@ int EncodeLomITLetters(std::string_view rest, LomNumber& number) {
         letters = rest.substr(0, 2);
         if (!readGroups(2, 5, 9)) return ResultCode(LomResult::WrongFormat);
     }
-    const int province = ItProvinceNumber(letters);
-    if (province == LomResult::UnknownProvince) return province;
+    const std::optional<int> province = ItProvinceNumber(letters);
+    if (!province) return ResultCode(LomResult::UnknownProvince);
     const std::size_t series = kSeriesLetters.find(rest[8]);
     if (series == std::string_view::npos) return ResultCode(LomResult::WrongFormat);
-    number = kSeriesBase + static_cast<std::uint64_t>(province) * 10'000'000'000 +
+    number = kSeriesBase + static_cast<std::uint64_t>(*province) * 10'000'000'000 +
              series * 1'000'000'000 + groups[0] * 1'000'000 + groups[1] * 1'000 + groups[2];
     return ResultCode(LomResult::Ok);
 }

@@ -16,9 +16,10 @@ int EncodeLomLU(std::string_view rest, LomNumber& number) {
     }
     // A nine-digit text beginning with 0 is cut to eight here and gets its check digit computed.
     if (const int result = CheckLengthEither(text, 8, 9); result != LomResult::Ok) return result;
-    const int check = CheckDigitBE(std::string_view(text).substr(text.size() - 8));
+    const std::optional<int> check = CheckDigitBE(std::string_view(text).substr(text.size() - 8));
+    if (!check) return ResultCode(LomResult::WrongLength);
     if (text.size() == 8) {
-        text.insert(text.begin(), static_cast<char>('0' + check));
+        text.insert(text.begin(), static_cast<char>('0' + *check));
     } else if (text[0] - '0' != check) {
         return ResultCode(LomResult::CheckDigitWrong);
     }

@@ -7,8 +7,8 @@
 
 namespace hofblick {
 
-int CheckDigitSE(std::string_view digits) {
-    if (digits.size() != 10 || !IsDigits(digits)) return ResultCode(LomResult::WrongLength);
+std::optional<int> CheckDigitSE(std::string_view digits) {
+    if (digits.size() != 10 || !IsDigits(digits)) return std::nullopt;
     // Luhn (mod 10): the rightmost digit and every second one going left count twice, a doubled
     // digit by its digit sum.
     int sum = 0;

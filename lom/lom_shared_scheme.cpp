@@ -28,7 +28,7 @@ enum class ExtraStep {
 // The digit at `position` (from 1) must be the one that `compute` derives from all the digits;
 // position 0 marks a row without check digit.
 struct CheckDigitRule {
-    int (*compute)(std::string_view digits);
+    std::optional<int> (*compute)(std::string_view digits);
     int position;
 };
 

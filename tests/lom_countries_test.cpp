@@ -3,6 +3,7 @@
 // Check digits in the rows were worked out by hand from the weights of each country.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -454,32 +455,35 @@ TEST(LomDecoders, PrintNothingBeyondTwelveDigits) {
 }
 
 struct CheckCase {
-    int (*routine)(std::string_view);
+    std::optional<int> (*routine)(std::string_view);
     const char* text;
-    int expected;
+    std::optional<int> expected;
 };
+
+// What a routine gives a text of another length or shape.
+constexpr std::optional<int> kNoDigit = std::nullopt;
 
 TEST(LomCheckDigits, ByHand) {
     const CheckCase cases[] = {
-        {CheckDigitAT, "123456189", 1},    {CheckDigitAT, "100000907", 9},
-        {CheckDigitAT, "12345618", -4},    {CheckDigitAT, "1234561890", -4},
-        {CheckDigitBE, "12345678", 3},     {CheckDigitBE, "312345678", 3},
-        {CheckDigitBE, "12345674", 0},     {CheckDigitBE, "00000019", 1},
-        {CheckDigitBE, "12345679", 1},     {CheckDigitBE, "00000014", 9},
-        {CheckDigitBE, "1234567", -4},     {CheckDigitBE, "1234567890", -4},
-        {CheckDigitFI, "0123456789", 7},   {CheckDigitFI, "0000000000", 0},
-        {CheckDigitFI, "012345678", -4},   {CheckDigitIE, "123456789012", 8},
-        {CheckDigitIE, "999999999999", 9}, {CheckDigitIE, "000000090000", 0},
-        {CheckDigitIE, "12345678901", -4}, {CheckDigitNL, "123456782", 2},
-        {CheckDigitNL, "000000000", 0},    {CheckDigitNL, "12345678", -4},
-        {CheckDigitPT, "1034567890", 0},   {CheckDigitPT, "1234567891", 8},
-        {CheckDigitPT, "103456789", -4},   {CheckDigitSE, "1234567890", 3},
-        {CheckDigitSE, "7992739871", 3},   {CheckDigitSE, "0123456789", 7},
-        {CheckDigitSE, "9999999999", 0},   {CheckDigitSE, "123456789", -4},
-        {CheckDigitSE, "12345678901", -4}, {CheckDigitSE, "123456789A", -4},
-        {CheckLetterIE, "ABCD1234", 15},   {CheckLetterIE, "ZZZZ9999", 14},
-        {CheckLetterIE, "AAAA0000", 16},   {CheckLetterIE, "ABCD123", -4},
-        {CheckLetterIE, "ABC11234", -4},
+        {CheckDigitAT, "123456189", 1},          {CheckDigitAT, "100000907", 9},
+        {CheckDigitAT, "12345618", kNoDigit},    {CheckDigitAT, "1234561890", kNoDigit},
+        {CheckDigitBE, "12345678", 3},           {CheckDigitBE, "312345678", 3},
+        {CheckDigitBE, "12345674", 0},           {CheckDigitBE, "00000019", 1},
+        {CheckDigitBE, "12345679", 1},           {CheckDigitBE, "00000014", 9},
+        {CheckDigitBE, "1234567", kNoDigit},     {CheckDigitBE, "1234567890", kNoDigit},
+        {CheckDigitFI, "0123456789", 7},         {CheckDigitFI, "0000000000", 0},
+        {CheckDigitFI, "012345678", kNoDigit},   {CheckDigitIE, "123456789012", 8},
+        {CheckDigitIE, "999999999999", 9},       {CheckDigitIE, "000000090000", 0},
+        {CheckDigitIE, "12345678901", kNoDigit}, {CheckDigitNL, "123456782", 2},
+        {CheckDigitNL, "000000000", 0},          {CheckDigitNL, "12345678", kNoDigit},
+        {CheckDigitPT, "1034567890", 0},         {CheckDigitPT, "1234567891", 8},
+        {CheckDigitPT, "103456789", kNoDigit},   {CheckDigitSE, "1234567890", 3},
+        {CheckDigitSE, "7992739871", 3},         {CheckDigitSE, "0123456789", 7},
+        {CheckDigitSE, "9999999999", 0},         {CheckDigitSE, "123456789", kNoDigit},
+        {CheckDigitSE, "12345678901", kNoDigit}, {CheckDigitSE, "123456789A", kNoDigit},
+        {CheckLetterIE, "ABCD1234", 15},         {CheckLetterIE, "ZZZZ9999", 14},
+        {CheckLetterIE, "AAAA0000", 16},         {CheckLetterIE, "ABCD123", kNoDigit},
+        {CheckLetterIE, "ABC11234", kNoDigit},
     };
     for (const CheckCase& c : cases) EXPECT_EQ(c.routine(c.text), c.expected) << c.text;
 }
@@ -498,9 +502,9 @@ TEST(LomTables, ItalianProvinces) {
     EXPECT_EQ(ItProvinceCode(-1), "");
     EXPECT_EQ(ItProvinceNumber("TO"), 1);
     EXPECT_EQ(ItProvinceNumber("VB"), 103);
-    EXPECT_EQ(ItProvinceNumber("XX"), -12);
-    EXPECT_EQ(ItProvinceNumber("T"), -12);
-    EXPECT_EQ(ItProvinceNumber("TOO"), -12);
+    EXPECT_EQ(ItProvinceNumber("XX"), std::nullopt);
+    EXPECT_EQ(ItProvinceNumber("T"), std::nullopt);
+    EXPECT_EQ(ItProvinceNumber("TOO"), std::nullopt);
 }
 
 TEST(LomTables, UkLetterCodes) {
