@@ -394,7 +394,7 @@ void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,
     // First whether the value is at fault, cheaply; the texts of a finding are made only when it
     // is listed.
     std::optional<FindingKind> kind;
-    int lomResult = 0;
+    LomResult lomResult = LomResult::Ok;
     switch (type) {
         case ElementType::Date:
             if (!DateProblem(v).empty()) kind = FindingKind::InvalidDate;
@@ -413,9 +413,8 @@ void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,
             // The stored form is accepted exactly when a national form prints it; only other
             // texts need the whole codec (and a rejected one its message).
             if (IsPrintableStoredEarTag(v)) break;
-            LomNumber number = 0;
-            lomResult = EncodeLom(Utf8(v), number);
-            if (lomResult < 0) kind = FindingKind::InvalidEarTag;
+            lomResult = EncodeLom(Utf8(v)).result;
+            if (lomResult != LomResult::Ok) kind = FindingKind::InvalidEarTag;
             break;
         }
         case ElementType::Text:
@@ -448,7 +447,7 @@ void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,
             problem = "Die Stiernummer ist keine Zahl.";
             break;
         case FindingKind::InvalidEarTag:
-            problem = std::string(LomMessage(static_cast<LomResult>(lomResult)));
+            problem = std::string(LomMessage(lomResult));
             break;
         default:
             problem = "Der Code " + Quoted(Utf8(v)) + " steht nicht in der Codeliste " +

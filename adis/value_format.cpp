@@ -143,9 +143,9 @@ bool EarTagText(std::string_view v, std::string& printed) {
         printed = DecodeLomNumber(value);
         if (!IsDigits(printed)) return true;
     }
-    LomNumber number = 0;
-    if (EncodeLom(v, number) != 0) return false;
-    printed = DecodeLom(PadLeft(15, "0", number));
+    const LomEncoding encoding = EncodeLom(v);
+    if (encoding.result != LomResult::Ok) return false;
+    printed = DecodeLom(PadLeft(15, "0", encoding.number));
     return true;
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "lom/lom_coder.h"
-#include "lom/lom_tools.h"
 
 namespace hofblick {
 
@@ -27,23 +27,23 @@ using namespace hofblick;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    LomNumber number = 1;
-    const int result = EncodeLom(text, number);
-    Require(result >= -14 && result <= 0 && result != -13);
-    Require(result == 0 || number == 0);
-    if (result == 0) {
+    const LomEncoding encoding = EncodeLom(text);
+    const int code = static_cast<int>(encoding.result);
+    Require(code >= -14 && code <= 0 && encoding.result != LomResult::NoSeriesAtDate);
+    Require(encoding.result == LomResult::Ok || encoding.number == 0);
+    if (encoding.result == LomResult::Ok) {
+        const LomNumber number = encoding.number;
         Require(number < 1'000'000'000'000'000);
         const std::string printed = DecodeLomNumber(number);
-        std::string rest;
-        LomNumber numeric = 0;
-        if (NormalizeLomInput(text, rest, numeric) == 0) {
+        const LomInput input = NormalizeLomInput(text);
+        Require(input.result == LomResult::Ok);
+        if (!input.country) {
             // A 14- or 15-digit number is taken as it stands, because a national format prints
             // it; its printed form is not validated and need not encode again (a wrong check
             // digit, an Italian province 000). It must print, though.
-            Require(numeric == number && printed != PadLeft(15, "0", number));
+            Require(input.number == number && printed != PadLeft(15, "0", number));
         } else {
-            LomNumber again = 0;
-            Require(EncodeLom(printed, again) == 0 && again == number);
+            Require(EncodeLom(printed) == LomEncoding{LomResult::Ok, number});
         }
     }
 
@@ -64,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(&raw, data, sizeof raw);
         const std::string printed = DecodeLomNumber(raw);
         if (raw < 1'000'000'000'000'000 && printed != PadLeft(15, "0", raw)) {
-            LomNumber again = 0;
-            Require(EncodeLom(PadLeft(15, "0", raw), again) == 0 && again == raw);
+            Require(EncodeLom(PadLeft(15, "0", raw)) == LomEncoding{LomResult::Ok, raw});
         }
     }
     return 0;

@@ -15,25 +15,26 @@ std::optional<int> CheckDigitBE(std::string_view digits) {
     return remainder > 9 ? remainder - 9 : 9 - remainder;
 }
 
-int EncodeLomBE(std::string_view rest, LomNumber& number) {
-    number = 0;
-    if (!IsDigits(rest)) return ResultCode(LomResult::WrongFormat);
+LomEncoding EncodeLomBE(std::string_view rest) {
+    if (!IsDigits(rest)) return {LomResult::WrongFormat};
     std::string text(rest);
     // A nine-digit text beginning with 0 is cut to eight here and gets its 0 back below.
-    if (const int result = CheckLengthEither(text, 8, 9); result != LomResult::Ok) return result;
+    if (const LomResult result = CheckLengthEither(text, 8, 9); result != LomResult::Ok) {
+        return {result};
+    }
     const std::optional<int> check = CheckDigitBE(text);
     if (text.size() == 9) {
-        if (text[0] - '0' != check) return ResultCode(LomResult::CheckDigitWrong);
+        if (text[0] - '0' != check) return {LomResult::CheckDigitWrong};
     } else {
         // Only a check digit 0 may be left out.
-        if (check != 0) return ResultCode(LomResult::CheckDigitMissing);
+        if (check != 0) return {LomResult::CheckDigitMissing};
         text.insert(text.begin(), '0');
     }
-    return ComposeLomNumber(text, LomCountryNumbers[lcBE], number);
+    return ComposeLomNumber(text, CountryNumber(LomCountry::BE));
 }
 
 std::string DecodeLomBE(std::uint64_t national) {
-    return PrintLomNational(lcBE, national, {9, {6, 2}});
+    return PrintLomNational(LomCountry::BE, national, {9, {6, 2}});
 }
 
 }  // namespace hofblick

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "lom/lom_const.h"
 #include "lom/lom_countries.h"
@@ -12,7 +13,7 @@ namespace hofblick {
 
 namespace {
 
-using LomEncoder = int (*)(std::string_view rest, LomNumber& number);
+using LomEncoder = LomEncoding (*)(std::string_view rest);
 // Every decoder is called with the national part and the whole number; most need only the first.
 using LomDecoder = std::string (*)(std::uint64_t national, LomNumber number);
 
@@ -27,49 +28,61 @@ std::string ByNumber(std::uint64_t, LomNumber number) {
 }
 
 struct LomFormat {
+    LomCountry country;
     LomEncoder encode;
     LomDecoder decode;
 };
 
-// The national formats by country index; entry 0 has none.
-constexpr std::array<LomFormat, kLomCountryCount + 1> kFormats = {{
-    {nullptr, nullptr},
-    {EncodeLomAT, ByNational<DecodeLomAT>},
-    {EncodeLomBE, ByNational<DecodeLomBE>},
-    {EncodeLomDE, ByNational<DecodeLomDE>},
-    {EncodeLomDK, ByNational<DecodeLomDK>},
-    {EncodeLomFI, ByNational<DecodeLomFI>},
-    {EncodeLomFR, ByNational<DecodeLomFR>},
-    {EncodeLomEL, ByNational<DecodeLomEL>},
-    {EncodeLomIE, DecodeLomIE},
-    {EncodeLomIT, ByNumber<DecodeLomIT>},
-    {EncodeLomLU, ByNational<DecodeLomLU>},
-    {EncodeLomNL, ByNational<DecodeLomNL>},
-    {EncodeLomPT, ByNational<DecodeLomPT>},
-    {EncodeLomES, ByNational<DecodeLomES>},
-    {EncodeLomSE, ByNational<DecodeLomSE>},
-    {EncodeLomUK, ByNumber<DecodeLomUK>},
-    {EncodeLomBG, ByNational<DecodeLomBG>},
-    {EncodeLomCY, ByNational<DecodeLomCY>},
-    {EncodeLomCZ, ByNational<DecodeLomCZ>},
-    {EncodeLomEE, ByNational<DecodeLomEE>},
-    {EncodeLomHU, ByNational<DecodeLomHU>},
-    {EncodeLomLT, ByNational<DecodeLomLT>},
-    {EncodeLomLV, ByNational<DecodeLomLV>},
-    {EncodeLomMT, ByNational<DecodeLomMT>},
-    {EncodeLomPL, ByNational<DecodeLomPL>},
-    {EncodeLomRO, ByNational<DecodeLomRO>},
-    {EncodeLomSI, ByNational<DecodeLomSI>},
-    {EncodeLomSK, ByNational<DecodeLomSK>},
-    {EncodeLomCH, ByNational<DecodeLomCH>},
+using enum LomCountry;
+
+// The national formats, one row per country in table order.
+// clang-format off
+constexpr std::array<LomFormat, kLomCountryCount> kFormats = {{
+    {AT, EncodeLomAT, ByNational<DecodeLomAT>},
+    {BE, EncodeLomBE, ByNational<DecodeLomBE>},
+    {DE, EncodeLomDE, ByNational<DecodeLomDE>},
+    {DK, EncodeLomDK, ByNational<DecodeLomDK>},
+    {FI, EncodeLomFI, ByNational<DecodeLomFI>},
+    {FR, EncodeLomFR, ByNational<DecodeLomFR>},
+    {EL, EncodeLomEL, ByNational<DecodeLomEL>},
+    {IE, EncodeLomIE, DecodeLomIE},
+    {IT, EncodeLomIT, ByNumber<DecodeLomIT>},
+    {LU, EncodeLomLU, ByNational<DecodeLomLU>},
+    {NL, EncodeLomNL, ByNational<DecodeLomNL>},
+    {PT, EncodeLomPT, ByNational<DecodeLomPT>},
+    {ES, EncodeLomES, ByNational<DecodeLomES>},
+    {SE, EncodeLomSE, ByNational<DecodeLomSE>},
+    {UK, EncodeLomUK, ByNumber<DecodeLomUK>},
+    {BG, EncodeLomBG, ByNational<DecodeLomBG>},
+    {CY, EncodeLomCY, ByNational<DecodeLomCY>},
+    {CZ, EncodeLomCZ, ByNational<DecodeLomCZ>},
+    {EE, EncodeLomEE, ByNational<DecodeLomEE>},
+    {HU, EncodeLomHU, ByNational<DecodeLomHU>},
+    {LT, EncodeLomLT, ByNational<DecodeLomLT>},
+    {LV, EncodeLomLV, ByNational<DecodeLomLV>},
+    {MT, EncodeLomMT, ByNational<DecodeLomMT>},
+    {PL, EncodeLomPL, ByNational<DecodeLomPL>},
+    {RO, EncodeLomRO, ByNational<DecodeLomRO>},
+    {SI, EncodeLomSI, ByNational<DecodeLomSI>},
+    {SK, EncodeLomSK, ByNational<DecodeLomSK>},
+    {CH, EncodeLomCH, ByNational<DecodeLomCH>},
 }};
+// clang-format on
+
+// Each row names its country, in the order of the country tables.
+constexpr bool FormatsInCountryOrder() {
+    for (std::size_t row = 0; row < kFormats.size(); ++row) {
+        if (kFormats[row].country != kLomCountries[row]) return false;
+    }
+    return true;
+}
+static_assert(FormatsInCountryOrder(), "one row per country, in the order of LomCountry");
 
 // The printed national form, or empty when the number has none.
 std::string PrintNational(LomNumber number) {
-    std::uint64_t national = 0;
-    const int country = SplitLomNumber(number, national);
-    if (country < 1 || country > kLomCountryCount || kFormats[country].decode == nullptr) return {};
-    return kFormats[country].decode(national, number);
+    const LomNumberParts parts = SplitLomNumber(number);
+    if (!parts.country) return {};
+    return kFormats[CountryRow(*parts.country)].decode(parts.national, number);
 }
 
 bool IsBlankOrControl(char c) {
@@ -79,47 +92,40 @@ bool IsBlankOrControl(char c) {
 
 }  // namespace
 
-int NormalizeLomInput(std::string_view text, std::string& rest, LomNumber& number) {
-    rest.clear();
-    number = 0;
+LomInput NormalizeLomInput(std::string_view text) {
     std::string normal;
     normal.reserve(text.size());
     for (char c : text) {
         if (c == '-' || c == ' ' || c == '.') continue;
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) {
-            return ResultCode(LomResult::CharacterNotAllowed);
+            return {LomResult::CharacterNotAllowed};
         }
         normal += c;
     }
-    if (normal.size() < 3) return ResultCode(LomResult::NothingToEncode);
+    if (normal.size() < 3) return {LomResult::NothingToEncode};
     // A numeric LomNumber is taken as it stands when a national format prints it; its check digit
     // is not verified.
     const std::optional<std::uint64_t> value =
         normal.size() == 14 || normal.size() == 15 ? ReadDecimal(normal, UINT64_MAX) : std::nullopt;
-    if (value && !PrintNational(*value).empty()) {
-        number = *value;
-        return ResultCode(LomResult::Ok);
-    }
-    return ParseCountryPrefix(normal, rest);
+    if (value && !PrintNational(*value).empty()) return {LomResult::Ok, std::nullopt, {}, *value};
+    std::optional<LomPrefix> prefix = ParseCountryPrefix(normal);
+    if (!prefix) return {LomResult::UnknownCountry};
+    return {LomResult::Ok, prefix->country, std::move(prefix->rest)};
 }
 
-int EncodeLomForCountry(int country, std::string_view rest, LomNumber& number) {
-    number = 0;
-    if (country < 1 || country > kLomCountryCount || kFormats[country].encode == nullptr) {
-        return ResultCode(LomResult::CountryNotSupported);
-    }
-    const int result = kFormats[country].encode(rest, number);
-    if (result != LomResult::Ok) number = 0;
-    return result;
+LomEncoding EncodeLomForCountry(LomCountry country, std::string_view rest) {
+    if (CountryRow(country) >= kFormats.size()) return {LomResult::CountryNotSupported};
+    const LomEncoding encoding = kFormats[CountryRow(country)].encode(rest);
+    if (encoding.result != LomResult::Ok) return {encoding.result};
+    return encoding;
 }
 
-int EncodeLom(std::string_view text, LomNumber& number) {
-    std::string rest;
-    const int result = NormalizeLomInput(text, rest, number);
-    if (result > 0) return EncodeLomForCountry(result, rest, number);
-    if (result != LomResult::Ok) number = 0;
-    return result;
+LomEncoding EncodeLom(std::string_view text) {
+    const LomInput input = NormalizeLomInput(text);
+    if (input.result != LomResult::Ok) return {input.result};
+    if (input.country) return EncodeLomForCountry(*input.country, input.rest);
+    return {LomResult::Ok, input.number};
 }
 
 std::string DecodeLom(std::string_view text) {
@@ -131,9 +137,11 @@ std::string DecodeLom(std::string_view text) {
 }
 
 std::size_t PrintedLomLength(LomNumber number) {
-    std::uint64_t national = 0;
-    const int country = SplitLomNumber(number, national);
-    if (const auto length = SharedSchemePrintedLength(country, national)) return *length;
+    const LomNumberParts parts = SplitLomNumber(number);
+    if (!parts.country) return 0;
+    if (const auto length = SharedSchemePrintedLength(*parts.country, parts.national)) {
+        return *length;
+    }
     return PrintNational(number).size();
 }
 

@@ -5,18 +5,29 @@
 // the national part. Codes 900 to 999 mark alternative national numbering schemes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "lom/lom_const.h"
 
 namespace hofblick {
 
 using LomNumber = std::uint64_t;
 
+// What encoding a text gives: Ok and its LomNumber, or why it is no ear tag and number 0.
+struct LomEncoding {
+    LomResult result = LomResult::Ok;
+    LomNumber number = 0;
+
+    friend bool operator==(const LomEncoding&, const LomEncoding&) = default;
+};
+
 // Turns a text in any accepted form (national form with or without country prefix, separators,
-// lower case, or the 15-digit numeric form) into a LomNumber. Returns Ok and sets `number` on
-// success; otherwise a negative result code (LomResult) and `number` = 0. Never throws.
-int EncodeLom(std::string_view text, LomNumber& number);
+// lower case, or the 15-digit numeric form) into a LomNumber. Never throws.
+LomEncoding EncodeLom(std::string_view text);
 
 // The printed national form of a text of digits (blanks and control characters around it are
 // trimmed); any other text, and digits beyond the range of 64 bits, come back trimmed.
@@ -29,15 +40,25 @@ std::string DecodeLomNumber(LomNumber number);
 // printing it for the countries of the shared scheme.
 std::size_t PrintedLomLength(LomNumber number);
 
+// A typed text after normalisation: either the LomNumber of its stored form, or its country and
+// the text behind the country prefix, or why it is neither.
+struct LomInput {
+    LomResult result = LomResult::Ok;
+    std::optional<LomCountry> country = std::nullopt;  // by the prefix; nothing for the stored form
+    std::string rest = {};                             // the text behind the country prefix
+    LomNumber number = 0;                              // the stored form's LomNumber; 0 otherwise
+};
+
 // Normalises a typed text: drops "-", " " and ".", upper-cases a to z, and recognises the country.
-// Ok with `number` set when the text is a 14- or 15-digit LomNumber that a national format
-// prints; 1 to 28 (the country) with `rest` the text behind the country prefix; otherwise
+// Ok with `number` when the text is then 14 or 15 digits whose LomNumber a national form prints
+// (taken as it stands, its check digit unverified); Ok with `country` and
+// `rest` when it begins with a country prefix, or is a short text taken as German; otherwise
 // CharacterNotAllowed for a character other than 0 to 9 and A to Z, NothingToEncode for fewer
 // than 3 characters, or UnknownCountry.
-int NormalizeLomInput(std::string_view text, std::string& rest, LomNumber& number);
+LomInput NormalizeLomInput(std::string_view text);
 
-// The national encoder of country index `country` applied to `rest`; CountryNotSupported when
-// the index has no national encoder.
-int EncodeLomForCountry(int country, std::string_view rest, LomNumber& number);
+// The national encoder of `country` applied to `rest`; CountryNotSupported for a value that is no
+// country of the table.
+LomEncoding EncodeLomForCountry(LomCountry country, std::string_view rest);
 
 }  // namespace hofblick

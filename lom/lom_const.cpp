@@ -1,19 +1,7 @@
-// Country tables and result-code messages of the ear-tag codec.
+// Result-code messages of the ear-tag codec.
 #include "lom/lom_const.h"
 
 namespace hofblick {
-
-constexpr std::array<std::string_view, kLomCountryCount + 1> LomCountryCodes = {
-    "",   "AT", "BE", "DE", "DK", "FI", "FR", "EL", "IE", "IT", "LU", "NL", "PT", "ES", "SE",
-    "UK", "BG", "CY", "CZ", "EE", "HU", "LT", "LV", "MT", "PL", "RO", "SI", "SK", "CH"};
-
-constexpr std::array<int, kLomCountryCount + 1> LomCountryNumbers = {
-    0,   40,  56,  276, 208, 246, 250, 300, 372, 380, 442, 528, 620, 724, 752,
-    826, 100, 196, 203, 233, 348, 440, 428, 470, 616, 642, 705, 703, 756};
-
-constexpr std::array<int, kLomCountryCount + 1> LomAltCountryNumbers = {
-    0,  40,  56,  276, 208, 246, 250, 300, 930, 91,  442, 528, 620, 724, 752,
-    92, 100, 196, 203, 233, 348, 440, 428, 470, 616, 642, 705, 703, 756};
 
 constexpr std::array<std::string_view, kLomMessageCount> LomMessages = {
     "",
@@ -34,8 +22,8 @@ constexpr std::array<std::string_view, kLomMessageCount> LomMessages = {
 };
 
 std::string_view LomMessage(LomResult result) {
-    const int index = -ResultCode(result);
-    if (index < 0 || index >= kLomMessageCount) return {};
+    const int index = -static_cast<int>(result);
+    if (index < 0 || static_cast<std::size_t>(index) >= kLomMessageCount) return {};
     return LomMessages[static_cast<std::size_t>(index)];
 }
 

@@ -19,40 +19,40 @@
 namespace hofblick {
 
 // Austria: ddd ddd ddd, check digit seventh; extended form of 13 digits.
-int EncodeLomAT(std::string_view rest, LomNumber& number);
+LomEncoding EncodeLomAT(std::string_view rest);
 std::string DecodeLomAT(std::uint64_t national);
 std::optional<int> CheckDigitAT(std::string_view digits);  // 9 digits -> 1 to 9
 
 // Belgium: d dddd dddd, check digit first.
-int EncodeLomBE(std::string_view rest, LomNumber& number);
+LomEncoding EncodeLomBE(std::string_view rest);
 std::string DecodeLomBE(std::uint64_t national);
 std::optional<int> CheckDigitBE(
     std::string_view digits);  // 8 digits, or 9 with the check digit first -> 0 to 9
 
 // Germany: dd ddd ddddd.
-int EncodeLomDE(std::string_view rest, LomNumber& number);
+LomEncoding EncodeLomDE(std::string_view rest);
 std::string DecodeLomDE(std::uint64_t national);
 
 // Denmark: ddddd dddd or ddd dddd dddd.
-int EncodeLomDK(std::string_view rest, LomNumber& number);
+LomEncoding EncodeLomDK(std::string_view rest);
 std::string DecodeLomDK(std::uint64_t national);
 
 // Finland: d ddd ddd ddd, check digit first; extended form of 14 digits.
-int EncodeLomFI(std::string_view rest, LomNumber& number);
+LomEncoding EncodeLomFI(std::string_view rest);
 std::string DecodeLomFI(std::uint64_t national);
 std::optional<int> CheckDigitFI(std::string_view digits);  // 10 digits -> 0 to 9
 
 // France: ddd ddd dddd.
-int EncodeLomFR(std::string_view rest, LomNumber& number);
+LomEncoding EncodeLomFR(std::string_view rest);
 std::string DecodeLomFR(std::uint64_t national);
 
 // Greece: dddd dddd dddd; extended form of 17 digits.
-int EncodeLomEL(std::string_view rest, LomNumber& number);
+LomEncoding EncodeLomEL(std::string_view rest);
 std::string DecodeLomEL(std::uint64_t national);
 
 // Ireland: dd ddddd d dddd (code 372), or the letter form LLLL dddd K (code 930).
-int EncodeLomIE(std::string_view rest, LomNumber& number);
-int EncodeLomIELetters(std::string_view rest, LomNumber& number);
+LomEncoding EncodeLomIE(std::string_view rest);
+LomEncoding EncodeLomIELetters(std::string_view rest);
 std::string DecodeLomIE(std::uint64_t national, LomNumber number);
 std::optional<int> CheckDigitIE(std::string_view digits);  // 12 digits -> 0 to 9
 std::optional<int> CheckLetterIE(
@@ -61,9 +61,9 @@ std::optional<int> CheckLetterIE(
 inline constexpr std::string_view IECheckLetters = "ABCDEFGHJKLMNPQRSTUVWXY";
 
 // Italy: dddddddddddd (code 380), or the series form dddPPdddSddd (codes 910 to 919).
-int EncodeLomIT(std::string_view rest, LomNumber& number);
-int EncodeLomITNumeric(std::string_view rest, LomNumber& number);
-int EncodeLomITLetters(std::string_view rest, LomNumber& number);
+LomEncoding EncodeLomIT(std::string_view rest);
+LomEncoding EncodeLomITNumeric(std::string_view rest);
+LomEncoding EncodeLomITLetters(std::string_view rest);
 std::string DecodeLomIT(LomNumber number);
 // Italian provinces by province number 1 to 103; entry 0 is empty.
 extern const std::array<std::string_view, 104> ItProvinces;
@@ -71,51 +71,51 @@ std::optional<int> ItProvinceNumber(std::string_view code);  // 1 to 103, or not
 std::string_view ItProvinceCode(int number);                 // two letters, or empty
 
 // Luxembourg: dddddd, or c dddd dddd with the Belgian check digit.
-int EncodeLomLU(std::string_view rest, LomNumber& number);
+LomEncoding EncodeLomLU(std::string_view rest);
 std::string DecodeLomLU(std::uint64_t national);
 
 // Netherlands: ddd ddd ddd, check digit last; extended form of 13 digits.
-int EncodeLomNL(std::string_view rest, LomNumber& number);
+LomEncoding EncodeLomNL(std::string_view rest);
 std::string DecodeLomNL(std::uint64_t national);
 std::optional<int> CheckDigitNL(std::string_view digits);  // 9 digits -> 0 to 9
 
 // Portugal: d c dddd dddd, check digit second; extended form of 13 digits.
-int EncodeLomPT(std::string_view rest, LomNumber& number);
+LomEncoding EncodeLomPT(std::string_view rest);
 std::string DecodeLomPT(std::uint64_t national);
 std::optional<int> CheckDigitPT(std::string_view digits);  // 10 digits -> 0 to 9
 
 // Spain: d d dd dddd dddd.
-int EncodeLomES(std::string_view rest, LomNumber& number);
+LomEncoding EncodeLomES(std::string_view rest);
 std::string DecodeLomES(std::uint64_t national);
 
 // Sweden: ddddd dddd d or dddddd-dddd-d, check digit last.
-int EncodeLomSE(std::string_view rest, LomNumber& number);
+LomEncoding EncodeLomSE(std::string_view rest);
 std::string DecodeLomSE(std::uint64_t national);
 std::optional<int> CheckDigitSE(std::string_view digits);  // 10 digits -> 0 to 9
 
 // United Kingdom: ddd dddd ddddd (code 826), LL dddd ddddd (920), dddd ddd-X (921) and
 // ddddd ddddd-X (922).
-int EncodeLomUK(std::string_view rest, LomNumber& number);
-int EncodeLomUKTrailing(std::string_view rest, LomNumber& number);
-int EncodeLomUKLetters(std::string_view rest, LomNumber& number);
+LomEncoding EncodeLomUK(std::string_view rest);
+LomEncoding EncodeLomUKTrailing(std::string_view rest);
+LomEncoding EncodeLomUKLetters(std::string_view rest);
 std::string DecodeLomUK(LomNumber number);
 // Herd-letter codes by index 1 to 310; entry 0 is empty.
 extern const std::array<std::string_view, 311> UkLetterCodes;
 
 // Bulgaria to Switzerland: digits only, no check digit; layouts in the shared scheme's table.
-int EncodeLomBG(std::string_view rest, LomNumber& number);
-int EncodeLomCY(std::string_view rest, LomNumber& number);
-int EncodeLomCZ(std::string_view rest, LomNumber& number);
-int EncodeLomEE(std::string_view rest, LomNumber& number);
-int EncodeLomHU(std::string_view rest, LomNumber& number);
-int EncodeLomLT(std::string_view rest, LomNumber& number);
-int EncodeLomLV(std::string_view rest, LomNumber& number);
-int EncodeLomMT(std::string_view rest, LomNumber& number);
-int EncodeLomPL(std::string_view rest, LomNumber& number);
-int EncodeLomRO(std::string_view rest, LomNumber& number);
-int EncodeLomSI(std::string_view rest, LomNumber& number);
-int EncodeLomSK(std::string_view rest, LomNumber& number);
-int EncodeLomCH(std::string_view rest, LomNumber& number);
+LomEncoding EncodeLomBG(std::string_view rest);
+LomEncoding EncodeLomCY(std::string_view rest);
+LomEncoding EncodeLomCZ(std::string_view rest);
+LomEncoding EncodeLomEE(std::string_view rest);
+LomEncoding EncodeLomHU(std::string_view rest);
+LomEncoding EncodeLomLT(std::string_view rest);
+LomEncoding EncodeLomLV(std::string_view rest);
+LomEncoding EncodeLomMT(std::string_view rest);
+LomEncoding EncodeLomPL(std::string_view rest);
+LomEncoding EncodeLomRO(std::string_view rest);
+LomEncoding EncodeLomSI(std::string_view rest);
+LomEncoding EncodeLomSK(std::string_view rest);
+LomEncoding EncodeLomCH(std::string_view rest);
 std::string DecodeLomBG(std::uint64_t national);
 std::string DecodeLomCY(std::uint64_t national);
 std::string DecodeLomCZ(std::uint64_t national);

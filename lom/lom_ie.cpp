@@ -43,40 +43,36 @@ std::optional<int> CheckLetterIE(std::string_view text) {
     return 23 - sum % 23;
 }
 
-int EncodeLomIELetters(std::string_view rest, LomNumber& number) {
-    number = 0;
-    if (rest.size() != 9) return ResultCode(LomResult::WrongFormat);
-    if (!IsDigits(rest.substr(4, 4))) return ResultCode(LomResult::WrongFormat);
-    if (!IsCapitals(rest.substr(0, 4))) return ResultCode(LomResult::WrongFormat);
-    if (!IsCapitals(rest.substr(8, 1))) return ResultCode(LomResult::WrongFormat);
+LomEncoding EncodeLomIELetters(std::string_view rest) {
+    if (rest.size() != 9) return {LomResult::WrongFormat};
+    if (!IsDigits(rest.substr(4, 4))) return {LomResult::WrongFormat};
+    if (!IsCapitals(rest.substr(0, 4))) return {LomResult::WrongFormat};
+    if (!IsCapitals(rest.substr(8, 1))) return {LomResult::WrongFormat};
     const std::optional<int> check = CheckLetterIE(rest.substr(0, 8));
     if (!check || rest[8] != IECheckLetters[static_cast<std::size_t>(*check) - 1]) {
-        return ResultCode(LomResult::CheckDigitWrong);
+        return {LomResult::CheckDigitWrong};
     }
     std::uint64_t letters = 0;
     for (int i = 0; i < 4; ++i) letters = letters * 26 + static_cast<std::uint64_t>(rest[i] - 'A');
     const std::uint64_t digits = ReadDecimal(rest.substr(4, 4), 9999).value_or(0);
-    number = kLetterCode * 1'000'000'000'000 + letters * 1'000'000 + digits * 100 +
-             static_cast<std::uint64_t>(*check);
-    return ResultCode(LomResult::Ok);
+    return {LomResult::Ok, kLetterCode * 1'000'000'000'000 + letters * 1'000'000 + digits * 100 +
+                               static_cast<std::uint64_t>(*check)};
 }
 
-int EncodeLomIE(std::string_view rest, LomNumber& number) {
-    number = 0;
+LomEncoding EncodeLomIE(std::string_view rest) {
     if (!IsDigits(rest)) {
-        return rest.size() == 9 ? EncodeLomIELetters(rest, number)
-                                : ResultCode(LomResult::WrongFormat);
+        return rest.size() == 9 ? EncodeLomIELetters(rest) : LomEncoding{LomResult::WrongFormat};
     }
     std::string text(rest);
-    if (const int result = CheckLength(text, 12); result != LomResult::Ok) return result;
-    if (CheckDigitIE(text) != text[7] - '0') return ResultCode(LomResult::CheckDigitWrong);
-    return ComposeLomNumber(text, LomCountryNumbers[lcIE], number);
+    if (const LomResult result = CheckLength(text, 12); result != LomResult::Ok) return {result};
+    if (CheckDigitIE(text) != text[7] - '0') return {LomResult::CheckDigitWrong};
+    return ComposeLomNumber(text, CountryNumber(LomCountry::IE));
 }
 
 std::string DecodeLomIE(std::uint64_t national, LomNumber number) {
     const std::uint64_t code = number / 1'000'000'000'000;
-    if (code == static_cast<std::uint64_t>(LomCountryNumbers[lcIE])) {
-        return PrintLomNational(lcIE, national, {12, {9, 8, 3}});
+    if (code == static_cast<std::uint64_t>(CountryNumber(LomCountry::IE))) {
+        return PrintLomNational(LomCountry::IE, national, {12, {9, 8, 3}});
     }
     if (code != kLetterCode) return {};
     const std::string text = PadLeft(15, "0", number);

@@ -39,15 +39,14 @@ std::string_view ItProvinceCode(int number) {
     return ItProvinces[static_cast<std::size_t>(number)];
 }
 
-int EncodeLomITNumeric(std::string_view rest, LomNumber& number) {
-    number = 0;
-    if (!IsDigits(rest)) return ResultCode(LomResult::DigitExpected);
-    if (rest.size() < 9) return ResultCode(LomResult::TooShort);
+LomEncoding EncodeLomITNumeric(std::string_view rest) {
+    if (!IsDigits(rest)) return {LomResult::DigitExpected};
+    if (rest.size() < 9) return {LomResult::TooShort};
     std::string text(rest);
     if (text.size() == 13) {
         text.resize(12);  // a thirteenth digit is ignored
     } else if (text.size() >= 14) {
-        return ResultCode(LomResult::TooLong);
+        return {LomResult::TooLong};
     } else if (text.size() < 12) {
         // Zeros go in behind the three-digit province number.
         const std::uint64_t serial =
@@ -57,22 +56,21 @@ int EncodeLomITNumeric(std::string_view rest, LomNumber& number) {
     const std::uint64_t province =
         ReadDecimal(std::string_view(text).substr(0, 3), 999).value_or(0);
     if (ItProvinceCode(static_cast<int>(province)).empty()) {
-        return ResultCode(LomResult::UnknownProvince);
+        return {LomResult::UnknownProvince};
     }
-    return ComposeLomNumber(text, LomCountryNumbers[lcIT], number);
+    return ComposeLomNumber(text, CountryNumber(LomCountry::IT));
 }
 
-int EncodeLomITLetters(std::string_view rest, LomNumber& number) {
-    number = 0;
-    if (rest.size() < 8) return ResultCode(LomResult::TooShort);
+LomEncoding EncodeLomITLetters(std::string_view rest) {
+    if (rest.size() < 8) return {LomResult::TooShort};
     if (ReadDecimal(rest.substr(2, 5), kInt32Max) && ReadDecimal(rest.substr(7), kInt32Max)) {
         // Province letters in place of the three-digit province number.
         const std::optional<int> province = ItProvinceNumber(rest.substr(0, 2));
-        if (!province) return ResultCode(LomResult::UnknownProvince);
-        return EncodeLomITNumeric(
-            PadLeft(3, "0", static_cast<std::uint64_t>(*province)) + CopyTail(rest, 3), number);
+        if (!province) return {LomResult::UnknownProvince};
+        return EncodeLomITNumeric(PadLeft(3, "0", static_cast<std::uint64_t>(*province)) +
+                                  CopyTail(rest, 3));
     }
-    if (rest.size() != 12) return ResultCode(LomResult::WrongLength);
+    if (rest.size() != 12) return {LomResult::WrongLength};
     // Layout A is dddPPdddSddd, layout B PPddddddSddd.
     std::uint64_t groups[3] = {};
     std::string_view letters = rest.substr(3, 2);
@@ -89,24 +87,24 @@ int EncodeLomITLetters(std::string_view rest, LomNumber& number) {
     };
     if (!readGroups(0, 5, 9)) {
         letters = rest.substr(0, 2);
-        if (!readGroups(2, 5, 9)) return ResultCode(LomResult::WrongFormat);
+        if (!readGroups(2, 5, 9)) return {LomResult::WrongFormat};
     }
     const std::optional<int> province = ItProvinceNumber(letters);
-    if (!province) return ResultCode(LomResult::UnknownProvince);
+    if (!province) return {LomResult::UnknownProvince};
     const std::size_t series = kSeriesLetters.find(rest[8]);
-    if (series == std::string_view::npos) return ResultCode(LomResult::WrongFormat);
-    number = kSeriesBase + static_cast<std::uint64_t>(*province) * 10'000'000'000 +
-             series * 1'000'000'000 + groups[0] * 1'000'000 + groups[1] * 1'000 + groups[2];
-    return ResultCode(LomResult::Ok);
+    if (series == std::string_view::npos) return {LomResult::WrongFormat};
+    return {LomResult::Ok, kSeriesBase + static_cast<std::uint64_t>(*province) * 10'000'000'000 +
+                               series * 1'000'000'000 + groups[0] * 1'000'000 + groups[1] * 1'000 +
+                               groups[2]};
 }
 
-int EncodeLomIT(std::string_view rest, LomNumber& number) {
-    return IsDigits(rest) ? EncodeLomITNumeric(rest, number) : EncodeLomITLetters(rest, number);
+LomEncoding EncodeLomIT(std::string_view rest) {
+    return IsDigits(rest) ? EncodeLomITNumeric(rest) : EncodeLomITLetters(rest);
 }
 
 std::string DecodeLomIT(LomNumber number) {
-    if (number / 1'000'000'000'000 == static_cast<std::uint64_t>(LomCountryNumbers[lcIT])) {
-        return PrintLomNational(lcIT, number % 1'000'000'000'000, {12, {}});
+    if (number / 1'000'000'000'000 == static_cast<std::uint64_t>(CountryNumber(LomCountry::IT))) {
+        return PrintLomNational(LomCountry::IT, number % 1'000'000'000'000, {12, {}});
     }
     if (number / 10'000'000'000'000 != 91) return {};
     const std::string text = PadLeft(13, "0", number - kSeriesBase);

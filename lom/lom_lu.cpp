@@ -7,28 +7,29 @@
 
 namespace hofblick {
 
-int EncodeLomLU(std::string_view rest, LomNumber& number) {
-    number = 0;
-    if (!IsDigits(rest)) return ResultCode(LomResult::WrongFormat);
+LomEncoding EncodeLomLU(std::string_view rest) {
+    if (!IsDigits(rest)) return {LomResult::WrongFormat};
     std::string text(rest);
     if (CheckLength(text, 6) == LomResult::Ok) {
-        return ComposeLomNumber(text, LomCountryNumbers[lcLU], number);
+        return ComposeLomNumber(text, CountryNumber(LomCountry::LU));
     }
     // A nine-digit text beginning with 0 is cut to eight here and gets its check digit computed.
-    if (const int result = CheckLengthEither(text, 8, 9); result != LomResult::Ok) return result;
+    if (const LomResult result = CheckLengthEither(text, 8, 9); result != LomResult::Ok) {
+        return {result};
+    }
     const std::optional<int> check = CheckDigitBE(std::string_view(text).substr(text.size() - 8));
-    if (!check) return ResultCode(LomResult::WrongLength);
+    if (!check) return {LomResult::WrongLength};
     if (text.size() == 8) {
         text.insert(text.begin(), static_cast<char>('0' + *check));
     } else if (text[0] - '0' != check) {
-        return ResultCode(LomResult::CheckDigitWrong);
+        return {LomResult::CheckDigitWrong};
     }
-    return ComposeLomNumber(text, LomCountryNumbers[lcLU], number);
+    return ComposeLomNumber(text, CountryNumber(LomCountry::LU));
 }
 
 std::string DecodeLomLU(std::uint64_t national) {
-    if (national < 1'000'000) return PrintLomNational(lcLU, national, {6, {}});
-    return PrintLomNational(lcLU, national, {9, {6, 2}});
+    if (national < 1'000'000) return PrintLomNational(LomCountry::LU, national, {6, {}});
+    return PrintLomNational(LomCountry::LU, national, {9, {6, 2}});
 }
 
 }  // namespace hofblick

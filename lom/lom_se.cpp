@@ -20,25 +20,26 @@ std::optional<int> CheckDigitSE(std::string_view digits) {
     return (10 - sum % 10) % 10;
 }
 
-int EncodeLomSE(std::string_view rest, LomNumber& number) {
-    number = 0;
-    if (!IsDigits(rest)) return ResultCode(LomResult::WrongFormat);
+LomEncoding EncodeLomSE(std::string_view rest) {
+    if (!IsDigits(rest)) return {LomResult::WrongFormat};
     std::string text(rest);
     // Twelve digits lose two leading zeros, or else their first digit, whatever it is.
     if (text.size() == 12) text.erase(0, text.starts_with("00") ? 2 : 1);
-    if (const int result = CheckLengthEither(text, 10, 11); result != LomResult::Ok) return result;
+    if (const LomResult result = CheckLengthEither(text, 10, 11); result != LomResult::Ok) {
+        return {result};
+    }
     if (text.size() == 10) text.insert(text.begin(), '0');
     if (CheckDigitSE(std::string_view(text).substr(0, 10)) != text[10] - '0') {
-        return ResultCode(LomResult::CheckDigitWrong);
+        return {LomResult::CheckDigitWrong};
     }
-    return ComposeLomNumber(text, LomCountryNumbers[lcSE], number);
+    return ComposeLomNumber(text, CountryNumber(LomCountry::SE));
 }
 
 std::string DecodeLomSE(std::uint64_t national) {
     if (national < 10'000'000'000) {
-        return PrintLomNational(lcSE, national, {10, {10, 6}});
+        return PrintLomNational(LomCountry::SE, national, {10, {10, 6}});
     }
-    return PrintLomNational(lcSE, national, {11, {11, 7}, '-'});
+    return PrintLomNational(LomCountry::SE, national, {11, {11, 7}, '-'});
 }
 
 }  // namespace hofblick

@@ -45,34 +45,35 @@ struct SharedScheme {
 
 using enum LengthStep;
 using enum ExtraStep;
+using enum LomCountry;
 
 constexpr CheckDigitRule kNoCheck = {nullptr, 0};
 constexpr LomLayout kNone = {0, {}};
 
 // clang-format off
 constexpr std::array<SharedScheme, 22> kSchemes = {{
-    {lcAT, Either,  {9, 13},   RepeatedTail, 3, {CheckDigitAT, 7}, {{{9, {7, 4}}, kNone}}},
-    {lcDE, Either,  {10, 12},  FederalState, 0, kNoCheck,          {{{10, {6, 3}}, kNone}}},
-    {lcDK, Either,  {9, 11},   None,         0, kNoCheck,          {{{9, {6}}, {11, {8, 4}}}}},
-    {lcFI, Either,  {10, 14},  RepeatedTail, 7, {CheckDigitFI, 1}, {{{10, {8, 5, 2}}, kNone}}},
-    {lcFR, Exactly, {10},      None,         0, kNoCheck,          {{{10, {7, 4}}, kNone}}},
-    {lcEL, Either,  {12, 17},  RepeatedTail, 8, kNoCheck,          {{{12, {9, 5}}, kNone}}},
-    {lcNL, Either,  {9, 13},   RepeatedTail, 5, {CheckDigitNL, 9}, {{{9, {7, 4}}, kNone}}},
-    {lcPT, Either,  {10, 13},  RepeatedTail, 8, {CheckDigitPT, 2}, {{{10, {7, 3, 2}}, kNone}}},
-    {lcES, Exactly, {12},      None,         0, kNoCheck,          {{{12, {9, 5, 3, 2}}, kNone}}},
-    {lcBG, Exactly, {8},       None,         0, kNoCheck,          {{{8, {3}}, kNone}}},
-    {lcCY, Exactly, {9},       None,         0, kNoCheck,          {{{9, {6, 2}}, kNone}}},
-    {lcCZ, Exactly, {9},       None,         0, kNoCheck,          {{{9, {7}}, kNone}}},
-    {lcEE, Exactly, {10},      None,         0, kNoCheck,          {{{10, {6}}, kNone}}},
-    {lcHU, Either,  {10, 14},  RepeatedTail, 6, kNoCheck,          {{{10, {10, 6, 3}}, kNone}}},
-    {lcLT, Exactly, {8},       None,         0, kNoCheck,          {{{8, {}}, kNone}}},
-    {lcLV, Exactly, {12},      None,         0, kNoCheck,          {{{12, {9}}, kNone}}},
-    {lcMT, Exactly, {12},      None,         0, kNoCheck,          {{{12, {}}, kNone}}},
-    {lcPL, Exactly, {12},      None,         0, kNoCheck,          {{{12, {12, 8, 3}}, kNone}}},
-    {lcRO, Either,  {8, 12},   Widen,        0, kNoCheck,          {{{12, {8, 4}}, kNone}}},
-    {lcSI, OneOf,   {6, 7, 8}, None,         0, kNoCheck,          {{{8, {}}, kNone}}},
-    {lcSK, Either,  {9, 12},   None,         0, kNoCheck,          {{{9, {}}, {12, {}}}}},
-    {lcCH, Either,  {12, 16},  RepeatedTail, 8, kNoCheck,          {{{12, {12, 8, 4}}, kNone}}},
+    {AT, Either,  {9, 13},   RepeatedTail, 3, {CheckDigitAT, 7}, {{{9, {7, 4}}, kNone}}},
+    {DE, Either,  {10, 12},  FederalState, 0, kNoCheck,          {{{10, {6, 3}}, kNone}}},
+    {DK, Either,  {9, 11},   None,         0, kNoCheck,          {{{9, {6}}, {11, {8, 4}}}}},
+    {FI, Either,  {10, 14},  RepeatedTail, 7, {CheckDigitFI, 1}, {{{10, {8, 5, 2}}, kNone}}},
+    {FR, Exactly, {10},      None,         0, kNoCheck,          {{{10, {7, 4}}, kNone}}},
+    {EL, Either,  {12, 17},  RepeatedTail, 8, kNoCheck,          {{{12, {9, 5}}, kNone}}},
+    {NL, Either,  {9, 13},   RepeatedTail, 5, {CheckDigitNL, 9}, {{{9, {7, 4}}, kNone}}},
+    {PT, Either,  {10, 13},  RepeatedTail, 8, {CheckDigitPT, 2}, {{{10, {7, 3, 2}}, kNone}}},
+    {ES, Exactly, {12},      None,         0, kNoCheck,          {{{12, {9, 5, 3, 2}}, kNone}}},
+    {BG, Exactly, {8},       None,         0, kNoCheck,          {{{8, {3}}, kNone}}},
+    {CY, Exactly, {9},       None,         0, kNoCheck,          {{{9, {6, 2}}, kNone}}},
+    {CZ, Exactly, {9},       None,         0, kNoCheck,          {{{9, {7}}, kNone}}},
+    {EE, Exactly, {10},      None,         0, kNoCheck,          {{{10, {6}}, kNone}}},
+    {HU, Either,  {10, 14},  RepeatedTail, 6, kNoCheck,          {{{10, {10, 6, 3}}, kNone}}},
+    {LT, Exactly, {8},       None,         0, kNoCheck,          {{{8, {}}, kNone}}},
+    {LV, Exactly, {12},      None,         0, kNoCheck,          {{{12, {9}}, kNone}}},
+    {MT, Exactly, {12},      None,         0, kNoCheck,          {{{12, {}}, kNone}}},
+    {PL, Exactly, {12},      None,         0, kNoCheck,          {{{12, {12, 8, 3}}, kNone}}},
+    {RO, Either,  {8, 12},   Widen,        0, kNoCheck,          {{{12, {8, 4}}, kNone}}},
+    {SI, OneOf,   {6, 7, 8}, None,         0, kNoCheck,          {{{8, {}}, kNone}}},
+    {SK, Either,  {9, 12},   None,         0, kNoCheck,          {{{9, {}}, {12, {}}}}},
+    {CH, Either,  {12, 16},  RepeatedTail, 8, kNoCheck,          {{{12, {12, 8, 4}}, kNone}}},
 }};
 // clang-format on
 
@@ -96,23 +97,24 @@ constexpr bool RowsAreSound() {
 }
 static_assert(RowsAreSound(), "rows in country order, with check digits and repeats that fit");
 
-constexpr std::array<int, kLomCountryCount + 1> RowIndexes() {
-    std::array<int, kLomCountryCount + 1> rows{};
+// The row of each country in the shared scheme, by its row in the country tables; -1 for none.
+constexpr std::array<int, kLomCountryCount> RowIndexes() {
+    std::array<int, kLomCountryCount> rows{};
     rows.fill(-1);
     for (std::size_t i = 0; i < kSchemes.size(); ++i) {
-        rows[static_cast<std::size_t>(kSchemes[i].country)] = static_cast<int>(i);
+        rows[CountryRow(kSchemes[i].country)] = static_cast<int>(i);
     }
     return rows;
 }
-constexpr std::array<int, kLomCountryCount + 1> kRowOf = RowIndexes();
+constexpr std::array<int, kLomCountryCount> kRowOf = RowIndexes();
 
 template <LomCountry country>
 constexpr const SharedScheme& RowOf() {
-    static_assert(kRowOf[country] >= 0, "the country has a row in the shared scheme");
-    return kSchemes[static_cast<std::size_t>(kRowOf[country])];
+    static_assert(kRowOf[CountryRow(country)] >= 0, "the country has a row in the shared scheme");
+    return kSchemes[static_cast<std::size_t>(kRowOf[CountryRow(country)])];
 }
 
-int RunLengthStep(const SharedScheme& scheme, std::string& text) {
+LomResult RunLengthStep(const SharedScheme& scheme, std::string& text) {
     const auto& n = scheme.lengths;
     switch (scheme.step) {
         case Exactly:
@@ -122,7 +124,7 @@ int RunLengthStep(const SharedScheme& scheme, std::string& text) {
         case OneOf:
             return CheckLengthOneOf(text, n[0], n[1], n[2]);
     }
-    return ResultCode(LomResult::WrongLength);
+    return LomResult::WrongLength;
 }
 
 // Ten digits whose first two lie in 00 to 16 or 20 to 22. Twelve digits are admitted only when the
@@ -133,7 +135,7 @@ bool IsFederalState(std::string_view digits) {
     return state <= 16 || (state >= 20 && state <= 22);
 }
 
-int RunExtraStep(const SharedScheme& scheme, std::string& text) {
+LomResult RunExtraStep(const SharedScheme& scheme, std::string& text) {
     const auto shortLength = static_cast<std::size_t>(scheme.lengths[0]);
     switch (scheme.extra) {
         case None:
@@ -144,31 +146,33 @@ int RunExtraStep(const SharedScheme& scheme, std::string& text) {
             if (text.size() == shortLength) text.insert(3, "0000");
             break;
         case FederalState:
-            if (!IsFederalState(text)) return ResultCode(LomResult::WrongFormat);
+            if (!IsFederalState(text)) return LomResult::WrongFormat;
             break;
     }
-    return ResultCode(LomResult::Ok);
+    return LomResult::Ok;
 }
 
-int EncodeByScheme(const SharedScheme& scheme, std::string_view rest, LomNumber& number) {
-    number = 0;
-    if (!IsDigits(rest)) return ResultCode(LomResult::WrongFormat);
+LomEncoding EncodeByScheme(const SharedScheme& scheme, std::string_view rest) {
+    if (!IsDigits(rest)) return {LomResult::WrongFormat};
     std::string text(rest);
-    if (const int result = RunLengthStep(scheme, text); result != LomResult::Ok) return result;
-    if (const int result = RunExtraStep(scheme, text); result != LomResult::Ok) return result;
+    if (const LomResult result = RunLengthStep(scheme, text); result != LomResult::Ok) {
+        return {result};
+    }
+    if (const LomResult result = RunExtraStep(scheme, text); result != LomResult::Ok) {
+        return {result};
+    }
     const CheckDigitRule& check = scheme.check;
     if (check.position != 0 &&
         check.compute(text) != text[static_cast<std::size_t>(check.position) - 1] - '0') {
-        return ResultCode(LomResult::CheckDigitWrong);
+        return {LomResult::CheckDigitWrong};
     }
-    return ComposeLomNumber(text, LomCountryNumbers[scheme.country], number);
+    return ComposeLomNumber(text, CountryNumber(scheme.country));
 }
 
 }  // namespace
 
-std::optional<std::size_t> SharedSchemePrintedLength(int country, std::uint64_t national) {
-    if (country < 1 || country > kLomCountryCount) return std::nullopt;
-    const int row = kRowOf[static_cast<std::size_t>(country)];
+std::optional<std::size_t> SharedSchemePrintedLength(LomCountry country, std::uint64_t national) {
+    const int row = kRowOf[CountryRow(country)];
     if (row < 0) return std::nullopt;
     for (const LomLayout& layout : kSchemes[static_cast<std::size_t>(row)].layouts) {
         const std::size_t length = PrintedLomNationalLength(country, national, layout);
@@ -189,138 +193,138 @@ std::string DecodeByScheme(const SharedScheme& scheme, std::uint64_t national) {
 
 }  // namespace
 
-int EncodeLomAT(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcAT>(), rest, number);
+LomEncoding EncodeLomAT(std::string_view rest) {
+    return EncodeByScheme(RowOf<AT>(), rest);
 }
-int EncodeLomDE(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcDE>(), rest, number);
+LomEncoding EncodeLomDE(std::string_view rest) {
+    return EncodeByScheme(RowOf<DE>(), rest);
 }
-int EncodeLomDK(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcDK>(), rest, number);
+LomEncoding EncodeLomDK(std::string_view rest) {
+    return EncodeByScheme(RowOf<DK>(), rest);
 }
-int EncodeLomFI(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcFI>(), rest, number);
+LomEncoding EncodeLomFI(std::string_view rest) {
+    return EncodeByScheme(RowOf<FI>(), rest);
 }
-int EncodeLomFR(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcFR>(), rest, number);
+LomEncoding EncodeLomFR(std::string_view rest) {
+    return EncodeByScheme(RowOf<FR>(), rest);
 }
-int EncodeLomEL(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcEL>(), rest, number);
+LomEncoding EncodeLomEL(std::string_view rest) {
+    return EncodeByScheme(RowOf<EL>(), rest);
 }
-int EncodeLomNL(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcNL>(), rest, number);
+LomEncoding EncodeLomNL(std::string_view rest) {
+    return EncodeByScheme(RowOf<NL>(), rest);
 }
-int EncodeLomPT(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcPT>(), rest, number);
+LomEncoding EncodeLomPT(std::string_view rest) {
+    return EncodeByScheme(RowOf<PT>(), rest);
 }
-int EncodeLomES(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcES>(), rest, number);
+LomEncoding EncodeLomES(std::string_view rest) {
+    return EncodeByScheme(RowOf<ES>(), rest);
 }
-int EncodeLomBG(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcBG>(), rest, number);
+LomEncoding EncodeLomBG(std::string_view rest) {
+    return EncodeByScheme(RowOf<BG>(), rest);
 }
-int EncodeLomCY(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcCY>(), rest, number);
+LomEncoding EncodeLomCY(std::string_view rest) {
+    return EncodeByScheme(RowOf<CY>(), rest);
 }
-int EncodeLomCZ(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcCZ>(), rest, number);
+LomEncoding EncodeLomCZ(std::string_view rest) {
+    return EncodeByScheme(RowOf<CZ>(), rest);
 }
-int EncodeLomEE(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcEE>(), rest, number);
+LomEncoding EncodeLomEE(std::string_view rest) {
+    return EncodeByScheme(RowOf<EE>(), rest);
 }
-int EncodeLomHU(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcHU>(), rest, number);
+LomEncoding EncodeLomHU(std::string_view rest) {
+    return EncodeByScheme(RowOf<HU>(), rest);
 }
-int EncodeLomLT(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcLT>(), rest, number);
+LomEncoding EncodeLomLT(std::string_view rest) {
+    return EncodeByScheme(RowOf<LT>(), rest);
 }
-int EncodeLomLV(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcLV>(), rest, number);
+LomEncoding EncodeLomLV(std::string_view rest) {
+    return EncodeByScheme(RowOf<LV>(), rest);
 }
-int EncodeLomMT(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcMT>(), rest, number);
+LomEncoding EncodeLomMT(std::string_view rest) {
+    return EncodeByScheme(RowOf<MT>(), rest);
 }
-int EncodeLomPL(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcPL>(), rest, number);
+LomEncoding EncodeLomPL(std::string_view rest) {
+    return EncodeByScheme(RowOf<PL>(), rest);
 }
-int EncodeLomRO(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcRO>(), rest, number);
+LomEncoding EncodeLomRO(std::string_view rest) {
+    return EncodeByScheme(RowOf<RO>(), rest);
 }
-int EncodeLomSI(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcSI>(), rest, number);
+LomEncoding EncodeLomSI(std::string_view rest) {
+    return EncodeByScheme(RowOf<SI>(), rest);
 }
-int EncodeLomSK(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcSK>(), rest, number);
+LomEncoding EncodeLomSK(std::string_view rest) {
+    return EncodeByScheme(RowOf<SK>(), rest);
 }
-int EncodeLomCH(std::string_view rest, LomNumber& number) {
-    return EncodeByScheme(RowOf<lcCH>(), rest, number);
+LomEncoding EncodeLomCH(std::string_view rest) {
+    return EncodeByScheme(RowOf<CH>(), rest);
 }
 
 std::string DecodeLomAT(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcAT>(), national);
+    return DecodeByScheme(RowOf<AT>(), national);
 }
 std::string DecodeLomDE(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcDE>(), national);
+    return DecodeByScheme(RowOf<DE>(), national);
 }
 std::string DecodeLomDK(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcDK>(), national);
+    return DecodeByScheme(RowOf<DK>(), national);
 }
 std::string DecodeLomFI(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcFI>(), national);
+    return DecodeByScheme(RowOf<FI>(), national);
 }
 std::string DecodeLomFR(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcFR>(), national);
+    return DecodeByScheme(RowOf<FR>(), national);
 }
 std::string DecodeLomEL(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcEL>(), national);
+    return DecodeByScheme(RowOf<EL>(), national);
 }
 std::string DecodeLomNL(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcNL>(), national);
+    return DecodeByScheme(RowOf<NL>(), national);
 }
 std::string DecodeLomPT(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcPT>(), national);
+    return DecodeByScheme(RowOf<PT>(), national);
 }
 std::string DecodeLomES(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcES>(), national);
+    return DecodeByScheme(RowOf<ES>(), national);
 }
 std::string DecodeLomBG(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcBG>(), national);
+    return DecodeByScheme(RowOf<BG>(), national);
 }
 std::string DecodeLomCY(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcCY>(), national);
+    return DecodeByScheme(RowOf<CY>(), national);
 }
 std::string DecodeLomCZ(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcCZ>(), national);
+    return DecodeByScheme(RowOf<CZ>(), national);
 }
 std::string DecodeLomEE(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcEE>(), national);
+    return DecodeByScheme(RowOf<EE>(), national);
 }
 std::string DecodeLomHU(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcHU>(), national);
+    return DecodeByScheme(RowOf<HU>(), national);
 }
 std::string DecodeLomLT(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcLT>(), national);
+    return DecodeByScheme(RowOf<LT>(), national);
 }
 std::string DecodeLomLV(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcLV>(), national);
+    return DecodeByScheme(RowOf<LV>(), national);
 }
 std::string DecodeLomMT(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcMT>(), national);
+    return DecodeByScheme(RowOf<MT>(), national);
 }
 std::string DecodeLomPL(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcPL>(), national);
+    return DecodeByScheme(RowOf<PL>(), national);
 }
 std::string DecodeLomRO(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcRO>(), national);
+    return DecodeByScheme(RowOf<RO>(), national);
 }
 std::string DecodeLomSI(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcSI>(), national);
+    return DecodeByScheme(RowOf<SI>(), national);
 }
 std::string DecodeLomSK(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcSK>(), national);
+    return DecodeByScheme(RowOf<SK>(), national);
 }
 std::string DecodeLomCH(std::uint64_t national) {
-    return DecodeByScheme(RowOf<lcCH>(), national);
+    return DecodeByScheme(RowOf<CH>(), national);
 }
 
 }  // namespace hofblick

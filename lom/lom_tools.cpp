@@ -52,124 +52,112 @@ int WeightedSum(std::string_view digits, std::initializer_list<int> weights) {
     return sum;
 }
 
-int CheckLength(std::string& text, int wanted) {
-    if (text.empty()) return ResultCode(LomResult::WrongFormat);
+LomResult CheckLength(std::string& text, int wanted) {
+    if (text.empty()) return LomResult::WrongFormat;
     if (wanted >= 0 && text.size() > static_cast<std::size_t>(wanted)) {
         const std::size_t surplus = text.size() - static_cast<std::size_t>(wanted);
         const std::size_t zeros = std::min(text.find_first_not_of('0'), text.size());
         if (zeros >= surplus) text.erase(0, surplus);
     }
-    if (!IsDigits(text)) return ResultCode(LomResult::DigitExpected);
+    if (!IsDigits(text)) return LomResult::DigitExpected;
     const auto length = static_cast<long long>(text.size());
-    if (length < wanted) return ResultCode(LomResult::TooShort);
-    if (length > wanted) return ResultCode(LomResult::TooLong);
-    return ResultCode(LomResult::Ok);
+    if (length < wanted) return LomResult::TooShort;
+    if (length > wanted) return LomResult::TooLong;
+    return LomResult::Ok;
 }
 
-int CheckLengthEither(std::string& text, int a, int b) {
+LomResult CheckLengthEither(std::string& text, int a, int b) {
     const int lo = std::min(a, b);
     const int hi = std::max(a, b);
-    if (CheckLength(text, lo) == LomResult::Ok) return ResultCode(LomResult::Ok);
-    const int result = CheckLength(text, hi);
-    return result == ResultCode(LomResult::TooShort) ? ResultCode(LomResult::WrongLength) : result;
+    if (CheckLength(text, lo) == LomResult::Ok) return LomResult::Ok;
+    const LomResult result = CheckLength(text, hi);
+    return result == LomResult::TooShort ? LomResult::WrongLength : result;
 }
 
-int CheckLengthOneOf(std::string& text, int a, int b, int c) {
-    if (CheckLength(text, std::min(a, b)) == LomResult::Ok) return ResultCode(LomResult::Ok);
-    if (CheckLength(text, std::max(a, b)) == LomResult::Ok) return ResultCode(LomResult::Ok);
-    const int result = CheckLength(text, c);
-    return result == ResultCode(LomResult::TooShort) ? ResultCode(LomResult::WrongLength) : result;
+LomResult CheckLengthOneOf(std::string& text, int a, int b, int c) {
+    if (CheckLength(text, std::min(a, b)) == LomResult::Ok) return LomResult::Ok;
+    if (CheckLength(text, std::max(a, b)) == LomResult::Ok) return LomResult::Ok;
+    const LomResult result = CheckLength(text, c);
+    return result == LomResult::TooShort ? LomResult::WrongLength : result;
 }
 
-int SplitLomNumber(LomNumber number, std::uint64_t& national) {
-    national = 0;
+LomNumberParts SplitLomNumber(LomNumber number) {
     const std::uint64_t code = number / kNationalRange;
-    if (code >= 1000) return ResultCode(LomResult::TooLong);
+    if (code >= 1000) return {LomResult::TooLong};
     if (code < 900) {
-        // The country of each numeric code, found once.
-        static const std::array<std::int8_t, 900> kCountryOfCode = [] {
-            std::array<std::int8_t, 900> countries{};
-            for (int i = kLomCountryCount; i >= 1; --i) {
-                const int number = LomCountryNumbers[static_cast<std::size_t>(i)];
-                if (number >= 0 && number < 900)
-                    countries[static_cast<std::size_t>(number)] = static_cast<std::int8_t>(i);
+        // The country of each numeric code, found once; the first row wins.
+        static constexpr std::array<std::optional<LomCountry>, 900> kCountryOfCode = [] {
+            std::array<std::optional<LomCountry>, 900> countries{};
+            for (std::size_t row = kLomCountryCount; row-- > 0;) {
+                const int country = LomCountryNumbers[row];
+                if (country >= 0 && country < 900) {
+                    countries[static_cast<std::size_t>(country)] = kLomCountries[row];
+                }
             }
             return countries;
         }();
-        const int country = kCountryOfCode[static_cast<std::size_t>(code)];
-        if (country == 0) return ResultCode(LomResult::UnknownCountry);
-        national = number - code * kNationalRange;
-        return country;
+        const std::optional<LomCountry> country = kCountryOfCode[static_cast<std::size_t>(code)];
+        if (!country) return {LomResult::UnknownCountry};
+        return {LomResult::Ok, country, number - code * kNationalRange};
     }
-    for (int i = 1; i <= kLomCountryCount; ++i) {
-        const auto alt = static_cast<std::uint64_t>(LomAltCountryNumbers[i]);
-        if (alt == code || alt == code / 10) {
-            national = number;
-            return i;
-        }
+    for (std::size_t row = 0; row < kLomCountryCount; ++row) {
+        const auto alt = static_cast<std::uint64_t>(LomAltCountryNumbers[row]);
+        if (alt == code || alt == code / 10) return {LomResult::Ok, kLomCountries[row], number};
     }
-    return ResultCode(LomResult::UnknownCountry);
+    return {LomResult::UnknownCountry};
 }
 
-int ComposeLomNumber(std::string_view digits, int countryNumber, LomNumber& number) {
-    number = 0;
-    if (!IsDigits(digits)) return ResultCode(LomResult::DigitExpected);
-    if (countryNumber < 0 || countryNumber > 999) return ResultCode(LomResult::TooLong);
+LomEncoding ComposeLomNumber(std::string_view digits, int countryNumber) {
+    if (!IsDigits(digits)) return {LomResult::DigitExpected};
+    if (countryNumber < 0 || countryNumber > 999) return {LomResult::TooLong};
     const std::optional<std::uint64_t> value =
         digits.empty() ? std::optional<std::uint64_t>(0) : ReadDecimal(digits, kNationalRange - 1);
-    if (!value) return ResultCode(LomResult::TooLong);
-    number = static_cast<std::uint64_t>(countryNumber) * kNationalRange + *value;
-    return ResultCode(LomResult::Ok);
+    if (!value) return {LomResult::TooLong};
+    return {LomResult::Ok, static_cast<std::uint64_t>(countryNumber) * kNationalRange + *value};
 }
 
-int MatchNumericCountry(std::string_view text, int digits, std::string& rest) {
-    rest.clear();
-    if (digits < 0) return ResultCode(LomResult::UnknownCountry);
+std::optional<LomPrefix> MatchNumericCountry(std::string_view text, int digits) {
+    if (digits < 0) return std::nullopt;
     const auto count = static_cast<std::size_t>(digits);
-    if (count < text.size()) rest.assign(text.substr(count));
-    const std::optional<std::uint64_t> value =
-        count > text.size() ? std::nullopt : ReadDecimal(text.substr(0, count), 999);
-    if (!value) return ResultCode(LomResult::UnknownCountry);
-    for (int i = 1; i <= kLomCountryCount; ++i) {
-        if (static_cast<std::uint64_t>(LomCountryNumbers[i]) == *value) return i;
+    if (count > text.size()) return std::nullopt;
+    const std::optional<std::uint64_t> value = ReadDecimal(text.substr(0, count), 999);
+    if (!value) return std::nullopt;
+    for (std::size_t row = 0; row < kLomCountryCount; ++row) {
+        if (static_cast<std::uint64_t>(LomCountryNumbers[row]) == *value) {
+            return LomPrefix{kLomCountries[row], std::string(text.substr(count))};
+        }
     }
-    return ResultCode(LomResult::UnknownCountry);
+    return std::nullopt;
 }
 
-int ParseCountryPrefix(std::string_view text, std::string& rest) {
-    rest.clear();
+std::optional<LomPrefix> ParseCountryPrefix(std::string_view text) {
     if (text.size() >= 2) {
-        for (int i = 1; i <= kLomCountryCount; ++i) {
-            if (text.substr(0, 2) == LomCountryCodes[i]) {
-                rest.assign(text.substr(2));
-                return i;
+        for (std::size_t row = 0; row < kLomCountryCount; ++row) {
+            if (text.substr(0, 2) == LomCountryCodes[row]) {
+                return LomPrefix{kLomCountries[row], std::string(text.substr(2))};
             }
         }
     }
     // Two digits before three, so that 40 and 56 are found before any three-digit code.
     for (const int digits : {2, 3}) {
-        const int country = MatchNumericCountry(text, digits, rest);
-        if (country > 0) return country;
+        if (std::optional<LomPrefix> prefix = MatchNumericCountry(text, digits)) return prefix;
     }
-    if (text.size() <= 12) {
-        rest.assign(text);
-        return lcDE;  // a short text without a known prefix is a German ear tag
-    }
-    rest.clear();
-    return ResultCode(LomResult::UnknownCountry);
+    // A short text without a known prefix is a German ear tag.
+    if (text.size() <= 12) return LomPrefix{LomCountry::DE, std::string(text)};
+    return std::nullopt;
 }
 
-int CheckRepeatedTail(std::string& text, std::size_t shortLength, int repeatFrom) {
-    if (text.size() <= shortLength) return 0;
+LomResult CheckRepeatedTail(std::string& text, std::size_t shortLength, int repeatFrom) {
+    if (text.size() <= shortLength) return LomResult::Ok;
     const std::size_t count = text.size() - shortLength;
-    if (repeatFrom < 1) return ResultCode(LomResult::RepeatedDigitsDiffer);
+    if (repeatFrom < 1) return LomResult::RepeatedDigitsDiffer;
     const auto from = static_cast<std::size_t>(repeatFrom) - 1;
-    if (from + count > text.size()) return ResultCode(LomResult::RepeatedDigitsDiffer);
+    if (from + count > text.size()) return LomResult::RepeatedDigitsDiffer;
     if (text.compare(from, count, text, shortLength, count) != 0) {
-        return ResultCode(LomResult::RepeatedDigitsDiffer);
+        return LomResult::RepeatedDigitsDiffer;
     }
     text.resize(shortLength);
-    return ResultCode(LomResult::Ok);
+    return LomResult::Ok;
 }
 
 std::string InsertSeparators(std::string text, const std::array<int, 4>& before, char separator) {
@@ -205,8 +193,8 @@ bool HoldsNational(std::uint64_t national, std::size_t width) {
 
 }  // namespace
 
-std::size_t PrintedLomNationalLength(int country, std::uint64_t national, const LomLayout& layout) {
-    if (country < 1 || country > kLomCountryCount) return 0;
+std::size_t PrintedLomNationalLength(LomCountry country, std::uint64_t national,
+                                     const LomLayout& layout) {
     const std::size_t width = LayoutWidth(layout);
     if (!HoldsNational(national, width)) return 0;
     std::size_t length = width;
@@ -214,11 +202,10 @@ std::size_t PrintedLomNationalLength(int country, std::uint64_t national, const 
         if (position <= 0) break;
         if (static_cast<std::size_t>(position) - 1 <= length) ++length;
     }
-    return LomCountryCodes[country].size() + 1 + length;
+    return CountryCode(country).size() + 1 + length;
 }
 
-std::string PrintLomNational(int country, std::uint64_t national, const LomLayout& layout) {
-    if (country < 1 || country > kLomCountryCount) return {};
+std::string PrintLomNational(LomCountry country, std::uint64_t national, const LomLayout& layout) {
     // Ear tags are printed for every value of a report: the width is checked before any digit is
     // made, and the text is built in a buffer on the stack.
     const std::size_t width = LayoutWidth(layout);
@@ -226,7 +213,7 @@ std::string PrintLomNational(int country, std::uint64_t national, const LomLayou
     // The country code, a blank, the national part zero-padded; then the separators inserted one
     // after the other, each position counted in the national part before that insertion.
     char text[48];
-    const std::string_view code = LomCountryCodes[country];
+    const std::string_view code = CountryCode(country);
     std::memcpy(text, code.data(), code.size());
     text[code.size()] = ' ';
     char* const part = text + code.size() + 1;

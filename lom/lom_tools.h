@@ -1,5 +1,5 @@
 // Helpers shared by the codec's dispatch and the national formats. Texts hold the characters of an
-// ear tag one byte each; positions count from 1. Results are LomResult codes as int.
+// ear tag one byte each; positions count from 1.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 
 #include "base/text.h"
 #include "lom/lom_coder.h"
+#include "lom/lom_const.h"
 
 namespace hofblick {
 
@@ -28,36 +29,48 @@ int WeightedSum(std::string_view digits, std::initializer_list<int> weights);
 // characters are all zeros it is cut to the wanted length, and the caller goes on with it.
 // CheckLength: Ok; WrongFormat when empty; DigitExpected for a character that is not a digit;
 // TooShort; TooLong.
-int CheckLength(std::string& text, int wanted);
+LomResult CheckLength(std::string& text, int wanted);
 // Either length (the shorter one first): Ok; WrongLength when shorter or in between; TooLong;
 // WrongFormat, DigitExpected.
-int CheckLengthEither(std::string& text, int a, int b);
+LomResult CheckLengthEither(std::string& text, int a, int b);
 // a or b (the shorter first), else c: Ok; WrongLength; TooLong; WrongFormat, DigitExpected.
-int CheckLengthOneOf(std::string& text, int a, int b, int c);
+LomResult CheckLengthOneOf(std::string& text, int a, int b, int c);
 
-// Country index and national part of a LomNumber (codes 900 to 999: the whole number as the
-// national part). TooLong for a code of 1000 or more, UnknownCountry for an unknown code;
-// national 0 then.
-int SplitLomNumber(LomNumber number, std::uint64_t& national);
+// A LomNumber taken apart: its country and its national part (for codes 900 to 999 the whole
+// number, which only that country's decoder reads).
+struct LomNumberParts {
+    LomResult result = LomResult::Ok;  // TooLong for a code of 1000 or more; UnknownCountry
+    std::optional<LomCountry> country = std::nullopt;  // set exactly when the result is Ok
+    std::uint64_t national = 0;                        // 0 unless the result is Ok
+};
+LomNumberParts SplitLomNumber(LomNumber number);
 
 // countryNumber * 10^12 plus the value of `digits`: Ok, or DigitExpected (number 0) when a
 // character is not a digit. Guards: a value of 10^12 or more, or a country number outside 0 to
 // 999, gives TooLong.
-int ComposeLomNumber(std::string_view digits, int countryNumber, LomNumber& number);
+LomEncoding ComposeLomNumber(std::string_view digits, int countryNumber);
 
-// Country index whose numeric code is the value of the first `digits` characters, or
-// UnknownCountry; `rest` is the text behind those characters in both cases.
-int MatchNumericCountry(std::string_view text, int digits, std::string& rest);
+// A country recognised at the beginning of a text, and the text behind its prefix.
+struct LomPrefix {
+    LomCountry country;
+    std::string rest;
 
-// Country index from a two-letter or two- or three-digit prefix, with `rest` the text behind it.
-// A text of at most 12 characters without a known prefix is taken as German (lcDE, rest =
-// text); otherwise UnknownCountry.
-int ParseCountryPrefix(std::string_view text, std::string& rest);
+    friend bool operator==(const LomPrefix&, const LomPrefix&) = default;
+};
+
+// The country whose numeric code is the value of the first `digits` characters; nothing when
+// there is none.
+std::optional<LomPrefix> MatchNumericCountry(std::string_view text, int digits);
+
+// The country of a two-letter or two- or three-digit prefix. A text of at most 12 characters
+// without a known prefix is taken as German, with the whole text behind its (absent) prefix;
+// nothing for a longer one.
+std::optional<LomPrefix> ParseCountryPrefix(std::string_view text);
 
 // An extended form repeats a group of digits at its end: when `text` is longer than shortLength,
 // the characters behind shortLength must equal those from `repeatFrom` on (RepeatedDigitsDiffer
 // otherwise), and the text is cut to shortLength. Ok when it matches or is not longer.
-int CheckRepeatedTail(std::string& text, std::size_t shortLength, int repeatFrom);
+LomResult CheckRepeatedTail(std::string& text, std::size_t shortLength, int repeatFrom);
 
 // `text` with `separator` inserted before each listed position in turn, each counted in the text
 // before that insertion; a 0 ends the list.
@@ -74,13 +87,14 @@ struct LomLayout {
 
 // The country's two-letter code, a blank and the national part in `layout`; empty when the value
 // has more digits than the layout's width.
-std::string PrintLomNational(int country, std::uint64_t national, const LomLayout& layout);
+std::string PrintLomNational(LomCountry country, std::uint64_t national, const LomLayout& layout);
 
 // The length of what PrintLomNational gives, without printing it; 0 when it gives nothing.
-std::size_t PrintedLomNationalLength(int country, std::uint64_t national, const LomLayout& layout);
+std::size_t PrintedLomNationalLength(LomCountry country, std::uint64_t national,
+                                     const LomLayout& layout);
 
 // The length of the printed form that the shared scheme gives a national part of `country`;
 // 0 when no layout holds it, and nothing when the country's format is not in the shared scheme.
-std::optional<std::size_t> SharedSchemePrintedLength(int country, std::uint64_t national);
+std::optional<std::size_t> SharedSchemePrintedLength(LomCountry country, std::uint64_t national);
 
 }  // namespace hofblick

@@ -52,9 +52,8 @@ char TrailingCharacter(std::uint64_t value) {
 
 }  // namespace
 
-int EncodeLomUKTrailing(std::string_view rest, LomNumber& number) {
-    number = 0;
-    if (rest.size() != 8 && rest.size() != 11) return ResultCode(LomResult::WrongFormat);
+LomEncoding EncodeLomUKTrailing(std::string_view rest) {
+    if (rest.size() != 8 && rest.size() != 11) return {LomResult::WrongFormat};
     const char last = rest.back();
     int value = 0;
     if (last >= '0' && last <= '9') {
@@ -62,60 +61,58 @@ int EncodeLomUKTrailing(std::string_view rest, LomNumber& number) {
     } else if (last >= 'A' && last <= 'Z') {
         value = last - 'A' + 10;
     } else {
-        return ResultCode(LomResult::WrongFormat);
+        return {LomResult::WrongFormat};
     }
     const std::string digits = std::string(rest.substr(0, rest.size() - 1)) +
                                PadLeft(2, "0", static_cast<unsigned>(value));
-    return ComposeLomNumber(
-        digits, static_cast<int>(rest.size() == 8 ? kCodeTrailing7 : kCodeTrailing10), number);
+    return ComposeLomNumber(digits,
+                            static_cast<int>(rest.size() == 8 ? kCodeTrailing7 : kCodeTrailing10));
 }
 
-int EncodeLomUKLetters(std::string_view rest, LomNumber& number) {
-    number = 0;
-    if (rest.size() != 10 && rest.size() != 11) return ResultCode(LomResult::WrongFormat);
+LomEncoding EncodeLomUKLetters(std::string_view rest) {
+    if (rest.size() != 10 && rest.size() != 11) return {LomResult::WrongFormat};
     const std::string_view letters = rest.substr(0, rest.size() - 9);
     for (int i = 1; i < static_cast<int>(UkLetterCodes.size()); ++i) {
         if (UkLetterCodes[static_cast<std::size_t>(i)] == letters) {
             const std::string digits = PadLeft(3, "0", static_cast<unsigned>(i)) +
                                        std::string(rest.substr(rest.size() - 9));
-            return ComposeLomNumber(digits, static_cast<int>(kCodeLetters), number);
+            return ComposeLomNumber(digits, static_cast<int>(kCodeLetters));
         }
     }
-    return ResultCode(LomResult::UnknownProvince);
+    return {LomResult::UnknownProvince};
 }
 
-int EncodeLomUK(std::string_view rest, LomNumber& number) {
-    number = 0;
+LomEncoding EncodeLomUK(std::string_view rest) {
     switch (rest.size()) {
         case 8:
-            return IsDigits(rest.substr(0, 7)) ? EncodeLomUKTrailing(rest, number)
-                                               : ResultCode(LomResult::WrongFormat);
+            return IsDigits(rest.substr(0, 7)) ? EncodeLomUKTrailing(rest)
+                                               : LomEncoding{LomResult::WrongFormat};
         case 12:
-            return ComposeLomNumber(rest, LomCountryNumbers[lcUK], number);
+            return ComposeLomNumber(rest, CountryNumber(LomCountry::UK));
         case 10:
             if (IsLetters(rest.substr(0, 1), false) && IsDigits(rest.substr(1))) {
-                return EncodeLomUKLetters(rest, number);
+                return EncodeLomUKLetters(rest);
             }
-            return ResultCode(LomResult::WrongFormat);
+            return {LomResult::WrongFormat};
         case 11:
             if (IsDigitAt(rest, 0) && IsDigitAt(rest, 1)) {
-                return IsDigits(rest.substr(0, 10)) ? EncodeLomUKTrailing(rest, number)
-                                                    : ResultCode(LomResult::WrongFormat);
+                return IsDigits(rest.substr(0, 10)) ? EncodeLomUKTrailing(rest)
+                                                    : LomEncoding{LomResult::WrongFormat};
             }
             if (IsLetters(rest.substr(0, 2), false) && IsDigits(rest.substr(2))) {
-                return EncodeLomUKLetters(rest, number);
+                return EncodeLomUKLetters(rest);
             }
-            return ResultCode(LomResult::WrongFormat);
+            return {LomResult::WrongFormat};
         default:
-            return ResultCode(LomResult::WrongFormat);
+            return {LomResult::WrongFormat};
     }
 }
 
 std::string DecodeLomUK(LomNumber number) {
     const std::uint64_t code = number / 1'000'000'000'000;
     const std::uint64_t national = number % 1'000'000'000'000;
-    if (code == static_cast<std::uint64_t>(LomCountryNumbers[lcUK])) {
-        return PrintLomNational(lcUK, national, {12, {8, 4}});
+    if (code == static_cast<std::uint64_t>(CountryNumber(LomCountry::UK))) {
+        return PrintLomNational(LomCountry::UK, national, {12, {8, 4}});
     }
     const std::string text = PadLeft(12, "0", national);
     if (code == kCodeLetters) {

@@ -146,12 +146,11 @@ bool EarTagDigits(std::string_view trimmed, TextEncoding input, std::string& dig
         digits.assign(trimmed);
         return true;
     }
-    LomNumber number = 0;
-    const int result = input == TextEncoding::Windows1252 && !IsAscii(trimmed)
-                           ? EncodeLom(DecodeWindows1252(trimmed), number)
-                           : EncodeLom(trimmed, number);
-    if (result != 0) return false;
-    digits = PadLeft(15, "0", number);
+    const LomEncoding encoding = input == TextEncoding::Windows1252 && !IsAscii(trimmed)
+                                     ? EncodeLom(DecodeWindows1252(trimmed))
+                                     : EncodeLom(trimmed);
+    if (encoding.result != LomResult::Ok) return false;
+    digits = PadLeft(15, "0", encoding.number);
     return true;
 }
 

@@ -9,14 +9,17 @@
 
 #include "lom/lom_coder.h"
 #include "lom/lom_countries.h"
+#include "tests/test_support.h"
 
 namespace hofblick {
 
 namespace {
 
+using enum LomResult;
+
 struct EncodeCase {
     const char* text;
-    int result;
+    LomResult result;
     LomNumber number;     // 0 for a failure
     const char* printed;  // the printed form of `number`; nullptr for a failure
 };
@@ -30,121 +33,117 @@ class LomEncodeTest : public testing::TestWithParam<EncodeCase> {};
 // Encodes the text, prints the number and encodes the printed form again.
 TEST_P(LomEncodeTest, EncodesPrintsAndEncodesAgain) {
     const EncodeCase& c = GetParam();
-    LomNumber number = 4711;
-    EXPECT_EQ(EncodeLom(c.text, number), c.result);
-    EXPECT_EQ(number, c.number);
-    if (c.result != 0) return;
-    const std::string printed = DecodeLomNumber(number);
+    EXPECT_EQ(EncodeLom(c.text), (LomEncoding{c.result, c.number}));
+    if (c.result != Ok) return;
+    const std::string printed = DecodeLomNumber(c.number);
     EXPECT_EQ(printed, c.printed);
-    LomNumber again = 0;
-    EXPECT_EQ(EncodeLom(printed, again), 0) << printed;
-    EXPECT_EQ(again, number) << printed;
+    EXPECT_EQ(EncodeLom(printed), (LomEncoding{Ok, c.number})) << printed;
 }
 
 // Austria: S = 2(d1+d3+d5+d8) + (d2+d4+d6+d9), check digit d7 = S mod 9 (9 for 0).
 // 123456?89: S = 2*17 + 21 = 55 -> 1. 100000?07: S = 2 + 7 = 9 -> 9.
 constexpr EncodeCase kAT[] = {
-    {"AT 123 456 189", 0, 40000123456189, "AT 123 456 189"},
-    {"AT1234561893456", 0, 40000123456189, "AT 123 456 189"},  // extended, repeats 3..6
-    {"AT0123456189", 0, 40000123456189, "AT 123 456 189"},     // leading zero cut
-    {"AT0000123456189", 0, 40000123456189, "AT 123 456 189"},  // 13 digits cut to nine
-    {"AT100000907", 0, 40000100000907, "AT 100 000 907"},      // S mod 9 = 0 gives 9
-    {"040123456189", 0, 40000123456189, "AT 123 456 189"},     // numeric prefix 040
-    {"AT1234561893457", -10, 0, nullptr},
-    {"AT123456289", -6, 0, nullptr},
-    {"AT123456089", -6, 0, nullptr},  // a check digit 0 never passes
-    {"AT12345618", -4, 0, nullptr},
-    {"AT12345618901", -4, 0, nullptr},
-    {"AT12345618934567", -3, 0, nullptr},
-    {"AT12345618A", -9, 0, nullptr},
-    {"040", -9, 0, nullptr},  // nothing behind the country code
+    {"AT 123 456 189", Ok, 40000123456189, "AT 123 456 189"},
+    {"AT1234561893456", Ok, 40000123456189, "AT 123 456 189"},  // extended, repeats 3..6
+    {"AT0123456189", Ok, 40000123456189, "AT 123 456 189"},     // leading zero cut
+    {"AT0000123456189", Ok, 40000123456189, "AT 123 456 189"},  // 13 digits cut to nine
+    {"AT100000907", Ok, 40000100000907, "AT 100 000 907"},      // S mod 9 = 0 gives 9
+    {"040123456189", Ok, 40000123456189, "AT 123 456 189"},     // numeric prefix 040
+    {"AT1234561893457", RepeatedDigitsDiffer, 0, nullptr},
+    {"AT123456289", CheckDigitWrong, 0, nullptr},
+    {"AT123456089", CheckDigitWrong, 0, nullptr},  // a check digit 0 never passes
+    {"AT12345618", WrongLength, 0, nullptr},
+    {"AT12345618901", WrongLength, 0, nullptr},
+    {"AT12345618934567", TooLong, 0, nullptr},
+    {"AT12345618A", WrongFormat, 0, nullptr},
+    {"040", WrongFormat, 0, nullptr},  // nothing behind the country code
 };
 INSTANTIATE_TEST_SUITE_P(AT, LomEncodeTest, testing::ValuesIn(kAT));
 
 // Belgium: over e1..e8 behind the check digit, S = 3,2,7,6,5,4,3,2 weighted, check |S mod 11 - 9|.
 // 12345678: S = 138, r = 6 -> 3. 12345674: r = 9 -> 0. 00000019: r = 10 -> 1. 12345679: r = 8 -> 1.
 constexpr EncodeCase kBE[] = {
-    {"BE 3 1234 5678", 0, 56000312345678, "BE 3 1234 5678"},
-    {"BE12345674", 0, 56000012345674, "BE 0 1234 5674"},  // check digit 0 may be left out
-    {"BE012345674", 0, 56000012345674, "BE 0 1234 5674"},
-    {"BE100000019", 0, 56000100000019, "BE 1 0000 0019"},
-    {"BE112345679", 0, 56000112345679, "BE 1 1234 5679"},
-    {"056312345678", 0, 56000312345678, "BE 3 1234 5678"},
-    {"BE12345678", -14, 0, nullptr},
-    {"BE412345678", -6, 0, nullptr},
-    {"BE1234567", -4, 0, nullptr},
-    {"BE1234567890", -3, 0, nullptr},
-    {"BE31234567X", -9, 0, nullptr},
+    {"BE 3 1234 5678", Ok, 56000312345678, "BE 3 1234 5678"},
+    {"BE12345674", Ok, 56000012345674, "BE 0 1234 5674"},  // check digit 0 may be left out
+    {"BE012345674", Ok, 56000012345674, "BE 0 1234 5674"},
+    {"BE100000019", Ok, 56000100000019, "BE 1 0000 0019"},
+    {"BE112345679", Ok, 56000112345679, "BE 1 1234 5679"},
+    {"056312345678", Ok, 56000312345678, "BE 3 1234 5678"},
+    {"BE12345678", CheckDigitMissing, 0, nullptr},
+    {"BE412345678", CheckDigitWrong, 0, nullptr},
+    {"BE1234567", WrongLength, 0, nullptr},
+    {"BE1234567890", TooLong, 0, nullptr},
+    {"BE31234567X", WrongFormat, 0, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(BE, LomEncodeTest, testing::ValuesIn(kBE));
 
 constexpr EncodeCase kDE[] = {
-    {"DE 01 234 56789", 0, 276000123456789, "DE 01 234 56789"},
-    {"DE000123456789", 0, 276000123456789, "DE 01 234 56789"},
-    {"DE01234567890", 0, 276001234567890, "DE 12 345 67890"},
-    {"DE1612345678", 0, 276001612345678, "DE 16 123 45678"},
-    {"DE2012345678", 0, 276002012345678, "DE 20 123 45678"},
-    {"DE2212345678", 0, 276002212345678, "DE 22 123 45678"},
-    {"0312345678", 0, 276000312345678, "DE 03 123 45678"},  // no prefix: German
-    {"DE100123456789", -9, 0, nullptr},
-    {"DE10123456789", -4, 0, nullptr},
-    {"DE123456789", -4, 0, nullptr},
-    {"DE1234567890123", -3, 0, nullptr},
-    {"DE1712345678", -9, 0, nullptr},
-    {"DE1912345678", -9, 0, nullptr},
-    {"DE2312345678", -9, 0, nullptr},
-    {"DE12345A7890", -9, 0, nullptr},
-    {"276", -9, 0, nullptr},
+    {"DE 01 234 56789", Ok, 276000123456789, "DE 01 234 56789"},
+    {"DE000123456789", Ok, 276000123456789, "DE 01 234 56789"},
+    {"DE01234567890", Ok, 276001234567890, "DE 12 345 67890"},
+    {"DE1612345678", Ok, 276001612345678, "DE 16 123 45678"},
+    {"DE2012345678", Ok, 276002012345678, "DE 20 123 45678"},
+    {"DE2212345678", Ok, 276002212345678, "DE 22 123 45678"},
+    {"0312345678", Ok, 276000312345678, "DE 03 123 45678"},  // no prefix: German
+    {"DE100123456789", WrongFormat, 0, nullptr},
+    {"DE10123456789", WrongLength, 0, nullptr},
+    {"DE123456789", WrongLength, 0, nullptr},
+    {"DE1234567890123", TooLong, 0, nullptr},
+    {"DE1712345678", WrongFormat, 0, nullptr},
+    {"DE1912345678", WrongFormat, 0, nullptr},
+    {"DE2312345678", WrongFormat, 0, nullptr},
+    {"DE12345A7890", WrongFormat, 0, nullptr},
+    {"276", WrongFormat, 0, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(DE, LomEncodeTest, testing::ValuesIn(kDE));
 
 constexpr EncodeCase kDK[] = {
-    {"DK 12345 6789", 0, 208000123456789, "DK 12345 6789"},
-    {"DK 123 4567 8901", 0, 208012345678901, "DK 123 4567 8901"},
-    {"DK00123456789", 0, 208000123456789, "DK 12345 6789"},
-    {"DK01234567890", 0, 208001234567890, "DK 012 3456 7890"},
-    {"DK1234567890", -4, 0, nullptr},
-    {"DK12345678", -4, 0, nullptr},
-    {"DK123456789012", -3, 0, nullptr},
-    {"DK1234X6789", -9, 0, nullptr},
+    {"DK 12345 6789", Ok, 208000123456789, "DK 12345 6789"},
+    {"DK 123 4567 8901", Ok, 208012345678901, "DK 123 4567 8901"},
+    {"DK00123456789", Ok, 208000123456789, "DK 12345 6789"},
+    {"DK01234567890", Ok, 208001234567890, "DK 012 3456 7890"},
+    {"DK1234567890", WrongLength, 0, nullptr},
+    {"DK12345678", WrongLength, 0, nullptr},
+    {"DK123456789012", TooLong, 0, nullptr},
+    {"DK1234X6789", WrongFormat, 0, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(DK, LomEncodeTest, testing::ValuesIn(kDK));
 
 // Finland: S = (d2+d5+d8) + 3(d3+d6+d9) + 7(d4+d7+d10), check d1 = (10 - S mod 10) mod 10.
 // ?123456789: S = 12 + 45 + 126 = 183 -> 7. ?000000010: S = 3 -> 7.
 constexpr EncodeCase kFI[] = {
-    {"FI 7 123 456 789", 0, 246007123456789, "FI 7 123 456 789"},
-    {"FI71234567896789", 0, 246007123456789, "FI 7 123 456 789"},  // extended, repeats 7..10
-    {"FI07123456789", 0, 246007123456789, "FI 7 123 456 789"},
-    {"FI7000000010", 0, 246007000000010, "FI 7 000 000 010"},
-    {"FI00000000000000", 0, 246000000000000, "FI 0 000 000 000"},
-    {"FI71234567896780", -10, 0, nullptr},
-    {"FI8123456789", -6, 0, nullptr},
-    {"FI712345678", -4, 0, nullptr},
-    {"FI712345678901", -4, 0, nullptr},
-    {"FI712345678967890", -3, 0, nullptr},
-    {"FI712345678A", -9, 0, nullptr},
+    {"FI 7 123 456 789", Ok, 246007123456789, "FI 7 123 456 789"},
+    {"FI71234567896789", Ok, 246007123456789, "FI 7 123 456 789"},  // extended, repeats 7..10
+    {"FI07123456789", Ok, 246007123456789, "FI 7 123 456 789"},
+    {"FI7000000010", Ok, 246007000000010, "FI 7 000 000 010"},
+    {"FI00000000000000", Ok, 246000000000000, "FI 0 000 000 000"},
+    {"FI71234567896780", RepeatedDigitsDiffer, 0, nullptr},
+    {"FI8123456789", CheckDigitWrong, 0, nullptr},
+    {"FI712345678", WrongLength, 0, nullptr},
+    {"FI712345678901", WrongLength, 0, nullptr},
+    {"FI712345678967890", TooLong, 0, nullptr},
+    {"FI712345678A", WrongFormat, 0, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(FI, LomEncodeTest, testing::ValuesIn(kFI));
 
 constexpr EncodeCase kFR[] = {
-    {"FR 123 456 7890", 0, 250001234567890, "FR 123 456 7890"},
-    {"FR01234567890", 0, 250001234567890, "FR 123 456 7890"},
-    {"FR123456789", -2, 0, nullptr},
-    {"FR12345678901", -3, 0, nullptr},
-    {"FR12345X7890", -9, 0, nullptr},
+    {"FR 123 456 7890", Ok, 250001234567890, "FR 123 456 7890"},
+    {"FR01234567890", Ok, 250001234567890, "FR 123 456 7890"},
+    {"FR123456789", TooShort, 0, nullptr},
+    {"FR12345678901", TooLong, 0, nullptr},
+    {"FR12345X7890", WrongFormat, 0, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(FR, LomEncodeTest, testing::ValuesIn(kFR));
 
 constexpr EncodeCase kEL[] = {
-    {"EL 1234 5678 9012", 0, 300123456789012, "EL 1234 5678 9012"},
-    {"EL12345678901289012", 0, 300123456789012, "EL 1234 5678 9012"},  // repeats 8..12
-    {"EL0012345678901", 0, 300012345678901, "EL 0123 4567 8901"},
-    {"EL12345678901289013", -10, 0, nullptr},
-    {"EL12345678901", -4, 0, nullptr},
-    {"EL1234567890123", -4, 0, nullptr},
-    {"EL123456789012890123", -3, 0, nullptr},
-    {"EL1234567890X2", -9, 0, nullptr},
+    {"EL 1234 5678 9012", Ok, 300123456789012, "EL 1234 5678 9012"},
+    {"EL12345678901289012", Ok, 300123456789012, "EL 1234 5678 9012"},  // repeats 8..12
+    {"EL0012345678901", Ok, 300012345678901, "EL 0123 4567 8901"},
+    {"EL12345678901289013", RepeatedDigitsDiffer, 0, nullptr},
+    {"EL12345678901", WrongLength, 0, nullptr},
+    {"EL1234567890123", WrongLength, 0, nullptr},
+    {"EL123456789012890123", TooLong, 0, nullptr},
+    {"EL1234567890X2", WrongFormat, 0, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(EL, LomEncodeTest, testing::ValuesIn(kEL));
 
@@ -154,77 +153,77 @@ INSTANTIATE_TEST_SUITE_P(EL, LomEncodeTest, testing::ValuesIn(kEL));
 // ABCDEFGHJKLMNPQRSTUVWXY. ABCD1234: S = 70 + 30 = 100 -> k 15 = Q; ZZZZ9999: S = 936 -> k 14 = P;
 // AAAA0000: S = 30 -> k 16 = R. Stored as 930, ABCD as base 26 (731), the digits and k.
 constexpr EncodeCase kIE[] = {
-    {"IE 12 34567 8 9012", 0, 372123456789012, "IE 12 34567 8 9012"},
-    {"IE120000050000", 0, 372120000050000, "IE 12 00000 5 0000"},
-    {"IE999999999999", 0, 372999999999999, "IE 99 99999 9 9999"},
-    {"IE0123456789012", 0, 372123456789012, "IE 12 34567 8 9012"},
-    {"IE ABCD 1234 Q", 0, 930000731123415, "IE ABCD 1234 Q"},
-    {"IEZZZZ9999P", 0, 930456975999914, "IE ZZZZ 9999 P"},
-    {"IEAAAA0000R", 0, 930000000000016, "IE AAAA 0000 R"},
-    {"IE123456799012", -6, 0, nullptr},
-    {"IEABCD1234A", -6, 0, nullptr},
-    {"IE12345678901", -2, 0, nullptr},
-    {"IE1234567890123", -3, 0, nullptr},
-    {"IEABC12345Q", -9, 0, nullptr},   // a digit among the letters
-    {"IEABCDE234Q", -9, 0, nullptr},   // a letter among the digits
-    {"IEABCD12345", -9, 0, nullptr},   // no check letter
-    {"IEABCD1234QQ", -9, 0, nullptr},  // neither digits nor nine characters
-    {"372", -9, 0, nullptr},
+    {"IE 12 34567 8 9012", Ok, 372123456789012, "IE 12 34567 8 9012"},
+    {"IE120000050000", Ok, 372120000050000, "IE 12 00000 5 0000"},
+    {"IE999999999999", Ok, 372999999999999, "IE 99 99999 9 9999"},
+    {"IE0123456789012", Ok, 372123456789012, "IE 12 34567 8 9012"},
+    {"IE ABCD 1234 Q", Ok, 930000731123415, "IE ABCD 1234 Q"},
+    {"IEZZZZ9999P", Ok, 930456975999914, "IE ZZZZ 9999 P"},
+    {"IEAAAA0000R", Ok, 930000000000016, "IE AAAA 0000 R"},
+    {"IE123456799012", CheckDigitWrong, 0, nullptr},
+    {"IEABCD1234A", CheckDigitWrong, 0, nullptr},
+    {"IE12345678901", TooShort, 0, nullptr},
+    {"IE1234567890123", TooLong, 0, nullptr},
+    {"IEABC12345Q", WrongFormat, 0, nullptr},   // a digit among the letters
+    {"IEABCDE234Q", WrongFormat, 0, nullptr},   // a letter among the digits
+    {"IEABCD12345", WrongFormat, 0, nullptr},   // no check letter
+    {"IEABCD1234QQ", WrongFormat, 0, nullptr},  // neither digits nor nine characters
+    {"372", WrongFormat, 0, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(IE, LomEncodeTest, testing::ValuesIn(kIE));
 
 constexpr EncodeCase kIT[] = {
-    {"IT 001234567890", 0, 380001234567890, "IT 001234567890"},
-    {"IT001234567", 0, 380001000234567, "IT 001000234567"},  // zeros behind the province
-    {"IT0012345678", 0, 380001002345678, "IT 001002345678"},
-    {"IT0012345678909", 0, 380001234567890, "IT 001234567890"},  // 13th digit ignored
-    {"ITTO234567890", 0, 380001234567890, "IT 001234567890"},    // province letters
-    {"ITTO12345678", 0, 380001012345678, "IT 001012345678"},
-    {"ITVB123456789", 0, 380103123456789, "IT 103123456789"},
-    {"IT123TO456A789", 0, 910010123456789, "IT123TO456A789"},  // series form, layout A
-    {"ITTO123456A789", 0, 910010123456789, "IT123TO456A789"},  // layout B
-    {"IT 001 TO 002 B 003", 0, 910011001002003, "IT001TO002B003"},
-    {"IT999VB999C999", 0, 911032999999999, "IT999VB999C999"},
-    {"380", -2, 0, nullptr},
-    {"IT00123456", -2, 0, nullptr},
-    {"ITTO12345", -2, 0, nullptr},
-    {"IT00123456789012", -3, 0, nullptr},
-    {"IT000123456789", -12, 0, nullptr},
-    {"IT104123456789", -12, 0, nullptr},
-    {"ITXX123456789", -12, 0, nullptr},
-    {"IT123XX456A789", -12, 0, nullptr},
-    {"ITTO12345A", -4, 0, nullptr},
-    {"ITTO1234567890123456789", -4, 0, nullptr},  // too many digits for one number
-    {"IT123TO456D789", -9, 0, nullptr},
-    {"ITTOA23456A789", -9, 0, nullptr},
+    {"IT 001234567890", Ok, 380001234567890, "IT 001234567890"},
+    {"IT001234567", Ok, 380001000234567, "IT 001000234567"},  // zeros behind the province
+    {"IT0012345678", Ok, 380001002345678, "IT 001002345678"},
+    {"IT0012345678909", Ok, 380001234567890, "IT 001234567890"},  // 13th digit ignored
+    {"ITTO234567890", Ok, 380001234567890, "IT 001234567890"},    // province letters
+    {"ITTO12345678", Ok, 380001012345678, "IT 001012345678"},
+    {"ITVB123456789", Ok, 380103123456789, "IT 103123456789"},
+    {"IT123TO456A789", Ok, 910010123456789, "IT123TO456A789"},  // series form, layout A
+    {"ITTO123456A789", Ok, 910010123456789, "IT123TO456A789"},  // layout B
+    {"IT 001 TO 002 B 003", Ok, 910011001002003, "IT001TO002B003"},
+    {"IT999VB999C999", Ok, 911032999999999, "IT999VB999C999"},
+    {"380", TooShort, 0, nullptr},
+    {"IT00123456", TooShort, 0, nullptr},
+    {"ITTO12345", TooShort, 0, nullptr},
+    {"IT00123456789012", TooLong, 0, nullptr},
+    {"IT000123456789", UnknownProvince, 0, nullptr},
+    {"IT104123456789", UnknownProvince, 0, nullptr},
+    {"ITXX123456789", UnknownProvince, 0, nullptr},
+    {"IT123XX456A789", UnknownProvince, 0, nullptr},
+    {"ITTO12345A", WrongLength, 0, nullptr},
+    {"ITTO1234567890123456789", WrongLength, 0, nullptr},  // too many digits for one number
+    {"IT123TO456D789", WrongFormat, 0, nullptr},
+    {"ITTOA23456A789", WrongFormat, 0, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(IT, LomEncodeTest, testing::ValuesIn(kIT));
 
 constexpr EncodeCase kLU[] = {
-    {"LU 123456", 0, 442000000123456, "LU 123456"},
-    {"LU00123456", 0, 442000000123456, "LU 123456"},
-    {"LU12345678", 0, 442000312345678, "LU 3 1234 5678"},  // check digit put in front
-    {"LU 3 1234 5678", 0, 442000312345678, "LU 3 1234 5678"},
-    {"LU012345678", 0, 442000312345678, "LU 3 1234 5678"},  // a given 0 is replaced
-    {"LU12345674", 0, 442000012345674, "LU 0 1234 5674"},
-    {"LU412345678", -6, 0, nullptr},
-    {"LU1234567", -4, 0, nullptr},
-    {"LU1234567890", -3, 0, nullptr},
-    {"LU12345X", -9, 0, nullptr},
+    {"LU 123456", Ok, 442000000123456, "LU 123456"},
+    {"LU00123456", Ok, 442000000123456, "LU 123456"},
+    {"LU12345678", Ok, 442000312345678, "LU 3 1234 5678"},  // check digit put in front
+    {"LU 3 1234 5678", Ok, 442000312345678, "LU 3 1234 5678"},
+    {"LU012345678", Ok, 442000312345678, "LU 3 1234 5678"},  // a given 0 is replaced
+    {"LU12345674", Ok, 442000012345674, "LU 0 1234 5674"},
+    {"LU412345678", CheckDigitWrong, 0, nullptr},
+    {"LU1234567", WrongLength, 0, nullptr},
+    {"LU1234567890", TooLong, 0, nullptr},
+    {"LU12345X", WrongFormat, 0, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(LU, LomEncodeTest, testing::ValuesIn(kLU));
 
 // Netherlands: S = 9,3,1,7,9,3,1,7 x d1..d8, check d9 = S mod 10. 12345678?: S = 172 -> 2.
 constexpr EncodeCase kNL[] = {
-    {"NL 123 456 782", 0, 528000123456782, "NL 123 456 782"},
-    {"NL1234567825678", 0, 528000123456782, "NL 123 456 782"},  // repeats 5..8
-    {"NL000000000", 0, 528000000000000, "NL 000 000 000"},
-    {"NL1234567825679", -10, 0, nullptr},
-    {"NL123456783", -6, 0, nullptr},
-    {"NL12345678", -4, 0, nullptr},
-    {"NL12345678256789", -3, 0, nullptr},
-    {"NL1234567890", -4, 0, nullptr},
-    {"NL12345678A", -9, 0, nullptr},
+    {"NL 123 456 782", Ok, 528000123456782, "NL 123 456 782"},
+    {"NL1234567825678", Ok, 528000123456782, "NL 123 456 782"},  // repeats 5..8
+    {"NL000000000", Ok, 528000000000000, "NL 000 000 000"},
+    {"NL1234567825679", RepeatedDigitsDiffer, 0, nullptr},
+    {"NL123456783", CheckDigitWrong, 0, nullptr},
+    {"NL12345678", WrongLength, 0, nullptr},
+    {"NL12345678256789", TooLong, 0, nullptr},
+    {"NL1234567890", WrongLength, 0, nullptr},
+    {"NL12345678A", WrongFormat, 0, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(NL, LomEncodeTest, testing::ValuesIn(kNL));
 
@@ -232,126 +231,126 @@ INSTANTIATE_TEST_SUITE_P(NL, LomEncodeTest, testing::ValuesIn(kNL));
 // 1?34567890: S = 36 + 24 = 60 -> 0. 1?39567890: S = 70 -> 0 (d4 changed by 5).
 // 1?34567891: S = 38 + 24 = 62 -> 8.
 constexpr EncodeCase kPT[] = {
-    {"PT 1 0 3456 7890", 0, 620001034567890, "PT 1 0 3456 7890"},
-    {"PT1034567890890", 0, 620001034567890, "PT 1 0 3456 7890"},  // repeats 8..10
-    {"PT9034567890", 0, 620009034567890, "PT 9 0 3456 7890"},     // d1 is not weighted
-    {"PT1039567890", 0, 620001039567890, "PT 1 0 3956 7890"},
-    {"PT1834567891", 0, 620001834567891, "PT 1 8 3456 7891"},
-    {"PT1034567890891", -10, 0, nullptr},
-    {"PT1134567890", -6, 0, nullptr},
-    {"PT1034567891", -6, 0, nullptr},
-    {"PT103456789", -4, 0, nullptr},
-    {"PT103456789012", -4, 0, nullptr},
-    {"PT10345678908901", -3, 0, nullptr},
-    {"PT103456789X", -9, 0, nullptr},
+    {"PT 1 0 3456 7890", Ok, 620001034567890, "PT 1 0 3456 7890"},
+    {"PT1034567890890", Ok, 620001034567890, "PT 1 0 3456 7890"},  // repeats 8..10
+    {"PT9034567890", Ok, 620009034567890, "PT 9 0 3456 7890"},     // d1 is not weighted
+    {"PT1039567890", Ok, 620001039567890, "PT 1 0 3956 7890"},
+    {"PT1834567891", Ok, 620001834567891, "PT 1 8 3456 7891"},
+    {"PT1034567890891", RepeatedDigitsDiffer, 0, nullptr},
+    {"PT1134567890", CheckDigitWrong, 0, nullptr},
+    {"PT1034567891", CheckDigitWrong, 0, nullptr},
+    {"PT103456789", WrongLength, 0, nullptr},
+    {"PT103456789012", WrongLength, 0, nullptr},
+    {"PT10345678908901", TooLong, 0, nullptr},
+    {"PT103456789X", WrongFormat, 0, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(PT, LomEncodeTest, testing::ValuesIn(kPT));
 
 constexpr EncodeCase kES[] = {
-    {"ES 1 2 34 5678 9012", 0, 724123456789012, "ES 1 2 34 5678 9012"},
-    {"ES0123456789012", 0, 724123456789012, "ES 1 2 34 5678 9012"},
-    {"ES12345678901", -2, 0, nullptr},
-    {"ES1234567890123", -3, 0, nullptr},
-    {"ES12345678901X", -9, 0, nullptr},
+    {"ES 1 2 34 5678 9012", Ok, 724123456789012, "ES 1 2 34 5678 9012"},
+    {"ES0123456789012", Ok, 724123456789012, "ES 1 2 34 5678 9012"},
+    {"ES12345678901", TooShort, 0, nullptr},
+    {"ES1234567890123", TooLong, 0, nullptr},
+    {"ES12345678901X", WrongFormat, 0, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(ES, LomEncodeTest, testing::ValuesIn(kES));
 
 // Sweden: Luhn over d1..d10, doubling d10, d8, ..., d2 (digit sums of the doubled values).
 // 1234567890 -> 3; 0123456789 -> 7; 9999999999 -> 0.
 constexpr EncodeCase kSE[] = {
-    {"SE 123456-7890-3", 0, 752012345678903, "SE 123456-7890-3"},
-    {"SE1234567897", 0, 752001234567897, "SE 12345 6789 7"},  // ten digits get a leading 0
-    {"SE001234567897", 0, 752001234567897, "SE 12345 6789 7"},
-    {"SE512345678903", 0, 752012345678903, "SE 123456-7890-3"},  // first of 12 dropped
-    {"SE99999999990", 0, 752099999999990, "SE 999999-9999-0"},
-    {"SE12345678904", -6, 0, nullptr},
-    {"SE123456789", -4, 0, nullptr},
-    {"SE1234567890123", -3, 0, nullptr},
-    {"SE1234567890A", -9, 0, nullptr},
+    {"SE 123456-7890-3", Ok, 752012345678903, "SE 123456-7890-3"},
+    {"SE1234567897", Ok, 752001234567897, "SE 12345 6789 7"},  // ten digits get a leading 0
+    {"SE001234567897", Ok, 752001234567897, "SE 12345 6789 7"},
+    {"SE512345678903", Ok, 752012345678903, "SE 123456-7890-3"},  // first of 12 dropped
+    {"SE99999999990", Ok, 752099999999990, "SE 999999-9999-0"},
+    {"SE12345678904", CheckDigitWrong, 0, nullptr},
+    {"SE123456789", WrongLength, 0, nullptr},
+    {"SE1234567890123", TooLong, 0, nullptr},
+    {"SE1234567890A", WrongFormat, 0, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(SE, LomEncodeTest, testing::ValuesIn(kSE));
 
 constexpr EncodeCase kUK[] = {
-    {"UK 123 4567 89012", 0, 826123456789012, "UK 123 4567 89012"},
-    {"UK AA 1234 56789", 0, 920001123456789, "UK AA 1234 56789"},
-    {"UKZT123456789", 0, 920285123456789, "UK ZT 1234 56789"},
-    {"UK A 1234 56789", 0, 920286123456789, "UK A 1234 56789"},  // one-letter codes from 286
-    {"UKZ123456789", 0, 920310123456789, "UK Z 1234 56789"},
-    {"UK 1234 567-Z", 0, 921000123456735, "UK 1234 567-Z"},
-    {"UK12345675", 0, 921000123456705, "UK 1234 567-5"},
-    {"UK 12345 67890-B", 0, 922123456789011, "UK 12345 67890-B"},
-    {"UK1234567890", -9, 0, nullptr},  // ten characters must begin with a letter
-    {"UK123456789", -9, 0, nullptr},
-    {"UK1234567890123", -9, 0, nullptr},
-    {"UK12345678901A", -7, 0, nullptr},
-    {"UK123456A7", -9, 0, nullptr},
-    {"UK12A45678901", -9, 0, nullptr},
-    {"UKAB12345678C", -9, 0, nullptr},
-    {"UKA12345678B", -9, 0, nullptr},
-    {"UKA1123456789", -9, 0, nullptr},
-    {"UKI123456789", -12, 0, nullptr},  // one-letter codes skip I
-    {"UKAC123456789", -12, 0, nullptr},
+    {"UK 123 4567 89012", Ok, 826123456789012, "UK 123 4567 89012"},
+    {"UK AA 1234 56789", Ok, 920001123456789, "UK AA 1234 56789"},
+    {"UKZT123456789", Ok, 920285123456789, "UK ZT 1234 56789"},
+    {"UK A 1234 56789", Ok, 920286123456789, "UK A 1234 56789"},  // one-letter codes from 286
+    {"UKZ123456789", Ok, 920310123456789, "UK Z 1234 56789"},
+    {"UK 1234 567-Z", Ok, 921000123456735, "UK 1234 567-Z"},
+    {"UK12345675", Ok, 921000123456705, "UK 1234 567-5"},
+    {"UK 12345 67890-B", Ok, 922123456789011, "UK 12345 67890-B"},
+    {"UK1234567890", WrongFormat, 0, nullptr},  // ten characters must begin with a letter
+    {"UK123456789", WrongFormat, 0, nullptr},
+    {"UK1234567890123", WrongFormat, 0, nullptr},
+    {"UK12345678901A", DigitExpected, 0, nullptr},
+    {"UK123456A7", WrongFormat, 0, nullptr},
+    {"UK12A45678901", WrongFormat, 0, nullptr},
+    {"UKAB12345678C", WrongFormat, 0, nullptr},
+    {"UKA12345678B", WrongFormat, 0, nullptr},
+    {"UKA1123456789", WrongFormat, 0, nullptr},
+    {"UKI123456789", UnknownProvince, 0, nullptr},  // one-letter codes skip I
+    {"UKAC123456789", UnknownProvince, 0, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(UK, LomEncodeTest, testing::ValuesIn(kUK));
 
 // The thirteen countries of the shared scheme.
 constexpr EncodeCase kShared[] = {
-    {"BG 12 345678", 0, 100000012345678, "BG 12 345678"},
-    {"BG012345678", 0, 100000012345678, "BG 12 345678"},
-    {"BG1234567", -2, 0, nullptr},
-    {"BG123456789", -3, 0, nullptr},
-    {"BG1234567X", -9, 0, nullptr},
-    {"CY 1 2345 6789", 0, 196000123456789, "CY 1 2345 6789"},
-    {"CY12345678", -2, 0, nullptr},
-    {"CY1234567890", -3, 0, nullptr},
-    {"CZ 123456 789", 0, 203000123456789, "CZ 123456 789"},
-    {"CZ12345678", -2, 0, nullptr},
-    {"CZ1234567890", -3, 0, nullptr},
-    {"EE 12345 67890", 0, 233001234567890, "EE 12345 67890"},
-    {"EE123456789", -2, 0, nullptr},
-    {"EE12345678901", -3, 0, nullptr},
-    {"HU 12 345 6789 0", 0, 348001234567890, "HU 12 345 6789 0"},
-    {"HU12345678906789", 0, 348001234567890, "HU 12 345 6789 0"},  // repeats 6..9
-    {"HU12345678906788", -10, 0, nullptr},
-    {"HU123456789", -4, 0, nullptr},
-    {"HU12345678901", -4, 0, nullptr},
-    {"HU123456789067890", -3, 0, nullptr},
-    {"HU123456789X", -9, 0, nullptr},
-    {"LT 12345678", 0, 440000012345678, "LT 12345678"},
-    {"LT1234567", -2, 0, nullptr},
-    {"LT123456789", -3, 0, nullptr},
-    {"LV 12345678 9012", 0, 428123456789012, "LV 12345678 9012"},
-    {"LV12345678901", -2, 0, nullptr},
-    {"LV1234567890123", -3, 0, nullptr},
-    {"MT 123456789012", 0, 470123456789012, "MT 123456789012"},
-    {"MT12345678901", -2, 0, nullptr},
-    {"PL 12 34567 8901 2", 0, 616123456789012, "PL 12 34567 8901 2"},
-    {"PL1234567890123", -3, 0, nullptr},
-    {"RO12345678", 0, 642123000045678, "RO 123 0000 45678"},  // "0000" behind the third digit
-    {"RO000012345678", 0, 642123000045678, "RO 123 0000 45678"},
-    {"RO 123 4567 89012", 0, 642123456789012, "RO 123 4567 89012"},
-    {"RO1234567", -4, 0, nullptr},
-    {"RO123456789", -4, 0, nullptr},
-    {"RO1234567890123", -3, 0, nullptr},
-    {"RO1234567X", -9, 0, nullptr},
-    {"SI123456", 0, 705000000123456, "SI 00123456"},
-    {"SI1234567", 0, 705000001234567, "SI 01234567"},
-    {"SI 12345678", 0, 705000012345678, "SI 12345678"},
-    {"SI12345", -4, 0, nullptr},
-    {"SI123456789", -3, 0, nullptr},
-    {"SK 123456789", 0, 703000123456789, "SK 123456789"},
-    {"SK 123456789012", 0, 703123456789012, "SK 123456789012"},
-    {"SK000123456789", 0, 703000123456789, "SK 123456789"},
-    {"SK1234567890", -4, 0, nullptr},
-    {"SK12345678901", -4, 0, nullptr},
-    {"SK1234567890123", -3, 0, nullptr},
-    {"CH 123 4567 8901 2", 0, 756123456789012, "CH 123 4567 8901 2"},
-    {"CH1234567890128901", 0, 756123456789012, "CH 123 4567 8901 2"},  // repeats 8..11
-    {"CH1234567890128902", -10, 0, nullptr},
-    {"CH12345678901", -4, 0, nullptr},
-    {"CH1234567890123", -4, 0, nullptr},
-    {"CH12345678901289012", -3, 0, nullptr},
-    {"CH12345678901X", -9, 0, nullptr},
+    {"BG 12 345678", Ok, 100000012345678, "BG 12 345678"},
+    {"BG012345678", Ok, 100000012345678, "BG 12 345678"},
+    {"BG1234567", TooShort, 0, nullptr},
+    {"BG123456789", TooLong, 0, nullptr},
+    {"BG1234567X", WrongFormat, 0, nullptr},
+    {"CY 1 2345 6789", Ok, 196000123456789, "CY 1 2345 6789"},
+    {"CY12345678", TooShort, 0, nullptr},
+    {"CY1234567890", TooLong, 0, nullptr},
+    {"CZ 123456 789", Ok, 203000123456789, "CZ 123456 789"},
+    {"CZ12345678", TooShort, 0, nullptr},
+    {"CZ1234567890", TooLong, 0, nullptr},
+    {"EE 12345 67890", Ok, 233001234567890, "EE 12345 67890"},
+    {"EE123456789", TooShort, 0, nullptr},
+    {"EE12345678901", TooLong, 0, nullptr},
+    {"HU 12 345 6789 0", Ok, 348001234567890, "HU 12 345 6789 0"},
+    {"HU12345678906789", Ok, 348001234567890, "HU 12 345 6789 0"},  // repeats 6..9
+    {"HU12345678906788", RepeatedDigitsDiffer, 0, nullptr},
+    {"HU123456789", WrongLength, 0, nullptr},
+    {"HU12345678901", WrongLength, 0, nullptr},
+    {"HU123456789067890", TooLong, 0, nullptr},
+    {"HU123456789X", WrongFormat, 0, nullptr},
+    {"LT 12345678", Ok, 440000012345678, "LT 12345678"},
+    {"LT1234567", TooShort, 0, nullptr},
+    {"LT123456789", TooLong, 0, nullptr},
+    {"LV 12345678 9012", Ok, 428123456789012, "LV 12345678 9012"},
+    {"LV12345678901", TooShort, 0, nullptr},
+    {"LV1234567890123", TooLong, 0, nullptr},
+    {"MT 123456789012", Ok, 470123456789012, "MT 123456789012"},
+    {"MT12345678901", TooShort, 0, nullptr},
+    {"PL 12 34567 8901 2", Ok, 616123456789012, "PL 12 34567 8901 2"},
+    {"PL1234567890123", TooLong, 0, nullptr},
+    {"RO12345678", Ok, 642123000045678, "RO 123 0000 45678"},  // "0000" behind the third digit
+    {"RO000012345678", Ok, 642123000045678, "RO 123 0000 45678"},
+    {"RO 123 4567 89012", Ok, 642123456789012, "RO 123 4567 89012"},
+    {"RO1234567", WrongLength, 0, nullptr},
+    {"RO123456789", WrongLength, 0, nullptr},
+    {"RO1234567890123", TooLong, 0, nullptr},
+    {"RO1234567X", WrongFormat, 0, nullptr},
+    {"SI123456", Ok, 705000000123456, "SI 00123456"},
+    {"SI1234567", Ok, 705000001234567, "SI 01234567"},
+    {"SI 12345678", Ok, 705000012345678, "SI 12345678"},
+    {"SI12345", WrongLength, 0, nullptr},
+    {"SI123456789", TooLong, 0, nullptr},
+    {"SK 123456789", Ok, 703000123456789, "SK 123456789"},
+    {"SK 123456789012", Ok, 703123456789012, "SK 123456789012"},
+    {"SK000123456789", Ok, 703000123456789, "SK 123456789"},
+    {"SK1234567890", WrongLength, 0, nullptr},
+    {"SK12345678901", WrongLength, 0, nullptr},
+    {"SK1234567890123", TooLong, 0, nullptr},
+    {"CH 123 4567 8901 2", Ok, 756123456789012, "CH 123 4567 8901 2"},
+    {"CH1234567890128901", Ok, 756123456789012, "CH 123 4567 8901 2"},  // repeats 8..11
+    {"CH1234567890128902", RepeatedDigitsDiffer, 0, nullptr},
+    {"CH12345678901", WrongLength, 0, nullptr},
+    {"CH1234567890123", WrongLength, 0, nullptr},
+    {"CH12345678901289012", TooLong, 0, nullptr},
+    {"CH12345678901X", WrongFormat, 0, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Shared, LomEncodeTest, testing::ValuesIn(kShared));
 
@@ -532,9 +531,8 @@ TEST(LomTables, UkLetterCodes) {
 TEST(LomTables, EveryUkLetterCodeRoundTrips) {
     for (std::size_t n = 1; n < UkLetterCodes.size(); ++n) {
         const std::string text = "UK " + std::string(UkLetterCodes[n]) + " 0000 00042";
-        LomNumber number = 0;
-        ASSERT_EQ(EncodeLom(text, number), 0) << text;
-        EXPECT_EQ(number, 920'000'000'000'042 + n * 1'000'000'000) << text;
+        const LomNumber number = 920'000'000'000'042 + n * 1'000'000'000;
+        ASSERT_EQ(EncodeLom(text), (LomEncoding{Ok, number})) << text;
         EXPECT_EQ(DecodeLomNumber(number), text);
     }
 }
@@ -545,15 +543,19 @@ TEST(LomTables, IrishCheckLetters) {
 
 // Direct calls of the sub-encoders with texts their callers never pass.
 TEST(LomSubEncoders, RejectForeignShapes) {
-    LomNumber number = 1;
-    EXPECT_EQ(EncodeLomIELetters("ABCD1234", number), -9);
-    EXPECT_EQ(number, 0u);
-    EXPECT_EQ(EncodeLomITNumeric("00123456A", number), -7);
-    EXPECT_EQ(EncodeLomUKTrailing("1234567", number), -9);
-    EXPECT_EQ(EncodeLomUKTrailing("1234567a", number), -9);
-    EXPECT_EQ(EncodeLomUKLetters("A12345678", number), -9);
-    EXPECT_EQ(EncodeLomUKTrailing("1234567A", number), 0);
-    EXPECT_EQ(number, 921'000'123'456'710u);
+    const struct {
+        LomEncoding (*encoder)(std::string_view);
+        const char* rest;
+        LomEncoding encoding;
+    } rows[] = {
+        {EncodeLomIELetters, "ABCD1234", {WrongFormat}},
+        {EncodeLomITNumeric, "00123456A", {DigitExpected}},
+        {EncodeLomUKTrailing, "1234567", {WrongFormat}},
+        {EncodeLomUKTrailing, "1234567a", {WrongFormat}},
+        {EncodeLomUKLetters, "A12345678", {WrongFormat}},
+        {EncodeLomUKTrailing, "1234567A", {Ok, 921'000'123'456'710}},
+    };
+    for (const auto& row : rows) EXPECT_EQ(row.encoder(row.rest), row.encoding) << row.rest;
 }
 
 }  // namespace

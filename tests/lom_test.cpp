@@ -2,16 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "lom/lom_coder.h"
 #include "lom/lom_const.h"
 #include "lom/lom_tools.h"
+#include "tests/test_support.h"
 
 namespace hofblick {
 
 namespace {
+
+using enum LomResult;
+using enum LomCountry;
 
 constexpr std::uint64_t kT = 1'000'000'000'000;  // 10^12
 
@@ -66,7 +71,7 @@ TEST(LomMessages, InStepWithTheResultCodes) {
     ASSERT_EQ(std::size(rows), LomMessages.size());
     for (std::size_t k = 0; k < std::size(rows); ++k) {
         const auto& row = rows[k];
-        EXPECT_EQ(ResultCode(row.result), -static_cast<int>(k)) << row.words;
+        EXPECT_EQ(static_cast<int>(row.result), -static_cast<int>(k)) << row.words;
         EXPECT_EQ(LomMessage(row.result), LomMessages[k]) << row.words;
         EXPECT_NE(LomMessages[k].find(row.words), std::string_view::npos) << row.words;
     }
@@ -78,32 +83,31 @@ TEST(LomMessages, InStepWithTheResultCodes) {
 TEST(LomResultCodes, EveryCodeIsReachable) {
     const struct {
         const char* text;
-        int code;
+        LomResult result;
     } rows[] = {
-        {"AT", -1},
-        {"FR123456789", -2},
-        {"FR12345678901", -3},
-        {"AT12345618", -4},
-        {"XX01234567890", -5},
-        {"AT123456289", -6},
-        {"UK12345678901A", -7},
-        {"DE1712345678", -9},
-        {"AT1234561893457", -10},
-        {"a/b", -11},
-        {"ITXX123456789", -12},
-        {"BE12345678", -14},
+        {"AT", NothingToEncode},
+        {"FR123456789", TooShort},
+        {"FR12345678901", TooLong},
+        {"AT12345618", WrongLength},
+        {"XX01234567890", UnknownCountry},
+        {"AT123456289", CheckDigitWrong},
+        {"UK12345678901A", DigitExpected},
+        {"DE1712345678", WrongFormat},
+        {"AT1234561893457", RepeatedDigitsDiffer},
+        {"a/b", CharacterNotAllowed},
+        {"ITXX123456789", UnknownProvince},
+        {"BE12345678", CheckDigitMissing},
     };
     std::set<int> seen;
     for (const auto& row : rows) {
-        LomNumber number = 1;
-        EXPECT_EQ(EncodeLom(row.text, number), row.code) << row.text;
-        EXPECT_EQ(number, 0u) << row.text;
-        seen.insert(row.code);
+        EXPECT_EQ(EncodeLom(row.text), LomEncoding{row.result}) << row.text;
+        seen.insert(static_cast<int>(row.result));
     }
-    // Every country has an encoder, so -8 comes only from an index outside the country table.
-    LomNumber number = 1;
-    EXPECT_EQ(EncodeLomForCountry(29, "0123456789", number), -8);
-    seen.insert(-8);
+    // Every country has an encoder, so CountryNotSupported comes only from a value outside the
+    // country table.
+    EXPECT_EQ(EncodeLomForCountry(static_cast<LomCountry>(29), "0123456789"),
+              LomEncoding{CountryNotSupported});
+    seen.insert(static_cast<int>(CountryNotSupported));
     for (int code = -14; code <= -1; ++code) EXPECT_EQ(seen.count(code), code == -13 ? 0u : 1u);
 }
 
@@ -120,23 +124,26 @@ TEST(LomCountries, AllTwentyEightByCodeAndNumber) {
         {"LT", 440, 440}, {"LV", 428, 428}, {"MT", 470, 470}, {"PL", 616, 616}, {"RO", 642, 642},
         {"SI", 705, 705}, {"SK", 703, 703}, {"CH", 756, 756},
     };
-    ASSERT_EQ(std::size(rows), static_cast<std::size_t>(kLomCountryCount));
-    for (int i = 1; i <= kLomCountryCount; ++i) {
-        const auto& row = rows[i - 1];
+    ASSERT_EQ(std::size(rows), kLomCountryCount);
+    for (std::size_t i = 0; i < kLomCountryCount; ++i) {
+        const auto& row = rows[i];
+        const LomCountry country = kLomCountries[i];
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(static_cast<int>(country), static_cast<int>(i) + 1);
+        EXPECT_EQ(CountryRow(country), i);
         EXPECT_EQ(LomCountryCodes[i], row.code);
+        EXPECT_EQ(CountryCode(country), row.code);
         EXPECT_EQ(LomCountryNumbers[i], row.number);
+        EXPECT_EQ(CountryNumber(country), row.number);
         EXPECT_EQ(LomAltCountryNumbers[i], row.alt);
-        std::string rest;
-        EXPECT_EQ(ParseCountryPrefix(std::string(row.code) + "123", rest), i);
-        EXPECT_EQ(rest, "123");
-        EXPECT_EQ(
-            MatchNumericCountry(PadLeft(3, "0", static_cast<unsigned>(row.number)) + "9", 3, rest),
-            i);
-        EXPECT_EQ(rest, "9");
-        std::uint64_t national = 0;
+        EXPECT_EQ(ParseCountryPrefix(std::string(row.code) + "123"), (LomPrefix{country, "123"}));
+        EXPECT_EQ(MatchNumericCountry(PadLeft(3, "0", static_cast<unsigned>(row.number)) + "9", 3),
+                  (LomPrefix{country, "9"}));
         const LomNumber number = static_cast<std::uint64_t>(row.number) * kT;
-        EXPECT_EQ(SplitLomNumber(number + 7, national), i);
-        EXPECT_EQ(national, 7u);
+        const LomNumberParts parts = SplitLomNumber(number + 7);
+        EXPECT_EQ(parts.result, Ok);
+        EXPECT_EQ(parts.country, country);
+        EXPECT_EQ(parts.national, 7u);
         EXPECT_EQ(DecodeLomNumber(number).substr(0, 3), std::string(row.code) + " ");
     }
 }
@@ -145,12 +152,18 @@ TEST(LomTools, CheckLength) {
     const struct {
         const char* text;
         int wanted;
-        int result;
+        LomResult result;
         const char* after;
     } rows[] = {
-        {"000123", 4, 0, "0123"},    {"000123", 2, -3, "000123"}, {"000123", 6, 0, "000123"},
-        {"000123", 7, -2, "000123"}, {"00012A", 4, -7, "012A"},   {"", 4, -9, ""},
-        {"12345", 4, -3, "12345"},   {"0000", 2, 0, "00"},        {"1A", 2, -7, "1A"},
+        {"000123", 4, Ok, "0123"},
+        {"000123", 2, TooLong, "000123"},
+        {"000123", 6, Ok, "000123"},
+        {"000123", 7, TooShort, "000123"},
+        {"00012A", 4, DigitExpected, "012A"},
+        {"", 4, WrongFormat, ""},
+        {"12345", 4, TooLong, "12345"},
+        {"0000", 2, Ok, "00"},
+        {"1A", 2, DigitExpected, "1A"},
     };
     for (const auto& row : rows) {
         std::string text = row.text;
@@ -163,35 +176,35 @@ TEST(LomTools, CheckLengthEitherAndOneOf) {
     const struct {
         const char* text;
         int a, b, c;  // c = 0: CheckLengthEither(a, b)
-        int result;
+        LomResult result;
         const char* after;
     } rows[] = {
-        {"123456789", 9, 13, 0, 0, "123456789"},
-        {"1234567890123", 9, 13, 0, 0, "1234567890123"},
-        {"1234567890123", 13, 9, 0, 0, "1234567890123"},
-        {"12345678", 9, 13, 0, -4, "12345678"},
-        {"1234567890", 9, 13, 0, -4, "1234567890"},
-        {"0123456789", 9, 13, 0, 0, "123456789"},
-        {"001234567890", 9, 13, 0, -4, "001234567890"},
-        {"000123456789", 9, 13, 0, 0, "123456789"},
-        {"0000123456789", 9, 13, 0, 0, "123456789"},  // cutting to nine comes first
-        {"12345678901234", 9, 13, 0, -3, "12345678901234"},
-        {"01234567890123", 9, 13, 0, 0, "1234567890123"},
-        {"00000123456789", 9, 13, 0, 0, "123456789"},
-        {"", 9, 13, 0, -9, ""},
-        {"12345", 6, 7, 8, -4, "12345"},
-        {"123456", 6, 7, 8, 0, "123456"},
-        {"1234567", 6, 7, 8, 0, "1234567"},
-        {"12345678", 6, 7, 8, 0, "12345678"},
-        {"00123456", 6, 7, 8, 0, "123456"},
-        {"0123456", 7, 6, 8, 0, "123456"},
-        {"123456789", 6, 7, 8, -3, "123456789"},
-        {"", 6, 7, 8, -9, ""},
+        {"123456789", 9, 13, 0, Ok, "123456789"},
+        {"1234567890123", 9, 13, 0, Ok, "1234567890123"},
+        {"1234567890123", 13, 9, 0, Ok, "1234567890123"},
+        {"12345678", 9, 13, 0, WrongLength, "12345678"},
+        {"1234567890", 9, 13, 0, WrongLength, "1234567890"},
+        {"0123456789", 9, 13, 0, Ok, "123456789"},
+        {"001234567890", 9, 13, 0, WrongLength, "001234567890"},
+        {"000123456789", 9, 13, 0, Ok, "123456789"},
+        {"0000123456789", 9, 13, 0, Ok, "123456789"},  // cutting to nine comes first
+        {"12345678901234", 9, 13, 0, TooLong, "12345678901234"},
+        {"01234567890123", 9, 13, 0, Ok, "1234567890123"},
+        {"00000123456789", 9, 13, 0, Ok, "123456789"},
+        {"", 9, 13, 0, WrongFormat, ""},
+        {"12345", 6, 7, 8, WrongLength, "12345"},
+        {"123456", 6, 7, 8, Ok, "123456"},
+        {"1234567", 6, 7, 8, Ok, "1234567"},
+        {"12345678", 6, 7, 8, Ok, "12345678"},
+        {"00123456", 6, 7, 8, Ok, "123456"},
+        {"0123456", 7, 6, 8, Ok, "123456"},
+        {"123456789", 6, 7, 8, TooLong, "123456789"},
+        {"", 6, 7, 8, WrongFormat, ""},
     };
     for (const auto& row : rows) {
         std::string text = row.text;
-        const int result = row.c == 0 ? CheckLengthEither(text, row.a, row.b)
-                                      : CheckLengthOneOf(text, row.a, row.b, row.c);
+        const LomResult result = row.c == 0 ? CheckLengthEither(text, row.a, row.b)
+                                            : CheckLengthOneOf(text, row.a, row.b, row.c);
         EXPECT_EQ(result, row.result) << row.text;
         EXPECT_EQ(text, row.after) << row.text;
     }
@@ -200,29 +213,31 @@ TEST(LomTools, CheckLengthEitherAndOneOf) {
 TEST(LomTools, SplitLomNumber) {
     const struct {
         LomNumber number;
-        int result;
+        LomResult result;
+        std::optional<LomCountry> country;
         std::uint64_t national;
     } rows[] = {
-        {0, -5, 0},
-        {999'999'999'999, -5, 0},
-        {1'000'000'000'000'000, -3, 0},
-        {UINT64_MAX, -3, 0},
-        {40 * kT + 1, 1, 1},
-        {756 * kT + 999'999'999'999, 28, 999'999'999'999},
-        {899 * kT, -5, 0},
-        {900 * kT, -5, 0},
-        {910 * kT + 5, 9, 910 * kT + 5},
-        {919 * kT + 999'999'999'999, 9, 919 * kT + 999'999'999'999},
-        {920 * kT, 15, 920 * kT},
-        {929 * kT + 1, 15, 929 * kT + 1},
-        {930 * kT + 1, 8, 930 * kT + 1},
-        {931 * kT, -5, 0},
-        {999 * kT, -5, 0},
+        {0, UnknownCountry, std::nullopt, 0},
+        {999'999'999'999, UnknownCountry, std::nullopt, 0},
+        {1'000'000'000'000'000, TooLong, std::nullopt, 0},
+        {UINT64_MAX, TooLong, std::nullopt, 0},
+        {40 * kT + 1, Ok, AT, 1},
+        {756 * kT + 999'999'999'999, Ok, CH, 999'999'999'999},
+        {899 * kT, UnknownCountry, std::nullopt, 0},
+        {900 * kT, UnknownCountry, std::nullopt, 0},
+        {910 * kT + 5, Ok, IT, 910 * kT + 5},
+        {919 * kT + 999'999'999'999, Ok, IT, 919 * kT + 999'999'999'999},
+        {920 * kT, Ok, UK, 920 * kT},
+        {929 * kT + 1, Ok, UK, 929 * kT + 1},
+        {930 * kT + 1, Ok, IE, 930 * kT + 1},
+        {931 * kT, UnknownCountry, std::nullopt, 0},
+        {999 * kT, UnknownCountry, std::nullopt, 0},
     };
     for (const auto& row : rows) {
-        std::uint64_t national = 42;
-        EXPECT_EQ(SplitLomNumber(row.number, national), row.result) << row.number;
-        EXPECT_EQ(national, row.national) << row.number;
+        const LomNumberParts parts = SplitLomNumber(row.number);
+        EXPECT_EQ(parts.result, row.result) << row.number;
+        EXPECT_EQ(parts.country, row.country) << row.number;
+        EXPECT_EQ(parts.national, row.national) << row.number;
     }
 }
 
@@ -230,23 +245,20 @@ TEST(LomTools, ComposeLomNumber) {
     const struct {
         const char* digits;
         int country;
-        int result;
-        LomNumber number;
+        LomEncoding encoding;
     } rows[] = {
-        {"123", 276, 0, 276 * kT + 123},
-        {"", 40, 0, 40 * kT},
-        {"999999999999", 999, 0, 999 * kT + 999'999'999'999},
-        {"0000000000000000000001", 40, 0, 40 * kT + 1},
-        {"12A", 40, -7, 0},
-        {"1000000000000", 40, -3, 0},
-        {"99999999999999999999999", 40, -3, 0},
-        {"1", 1000, -3, 0},
-        {"1", -1, -3, 0},
+        {"123", 276, {Ok, 276 * kT + 123}},
+        {"", 40, {Ok, 40 * kT}},
+        {"999999999999", 999, {Ok, 999 * kT + 999'999'999'999}},
+        {"0000000000000000000001", 40, {Ok, 40 * kT + 1}},
+        {"12A", 40, {DigitExpected}},
+        {"1000000000000", 40, {TooLong}},
+        {"99999999999999999999999", 40, {TooLong}},
+        {"1", 1000, {TooLong}},
+        {"1", -1, {TooLong}},
     };
     for (const auto& row : rows) {
-        LomNumber number = 42;
-        EXPECT_EQ(ComposeLomNumber(row.digits, row.country, number), row.result) << row.digits;
-        EXPECT_EQ(number, row.number) << row.digits;
+        EXPECT_EQ(ComposeLomNumber(row.digits, row.country), row.encoding) << row.digits;
     }
 }
 
@@ -254,36 +266,33 @@ TEST(LomTools, CountryPrefixes) {
     const struct {
         const char* text;
         int digits;  // 0: ParseCountryPrefix, else MatchNumericCountry
-        int result;
-        const char* rest;
+        std::optional<LomPrefix> prefix;
     } rows[] = {
-        {"040123", 3, 1, "123"},
-        {"40123", 2, 1, "123"},
-        {"4A123", 2, -5, "123"},
-        {"276", 3, 3, ""},
-        {"999123", 3, -5, "123"},
-        {"40", 3, -5, ""},
-        {"0000000000000000000000040", 25, 1, ""},
-        {"99999999999999999999999", 23, -5, ""},
-        {"DE0123456789", 0, 3, "0123456789"},
-        {"EL123", 0, 7, "123"},
-        {"UK123", 0, 15, "123"},
-        {"GR123", 0, 3, "GR123"},  // twelve characters or fewer without a prefix: German
-        {"40123", 0, 1, "123"},    // two digits before three
-        {"056123", 0, 2, "123"},
-        {"100123", 0, 16, "123"},
-        {"123456789012", 0, 3, "123456789012"},
-        {"GR12345678901", 0, -5, ""},
-        {"1234567890123", 0, -5, ""},
+        {"040123", 3, LomPrefix{AT, "123"}},
+        {"40123", 2, LomPrefix{AT, "123"}},
+        {"4A123", 2, std::nullopt},
+        {"276", 3, LomPrefix{DE, ""}},
+        {"999123", 3, std::nullopt},
+        {"40", 3, std::nullopt},
+        {"0000000000000000000000040", 25, LomPrefix{AT, ""}},
+        {"99999999999999999999999", 23, std::nullopt},
+        {"DE0123456789", 0, LomPrefix{DE, "0123456789"}},
+        {"EL123", 0, LomPrefix{EL, "123"}},
+        {"UK123", 0, LomPrefix{UK, "123"}},
+        {"GR123", 0,
+         LomPrefix{DE, "GR123"}},            // twelve characters or fewer without a prefix: German
+        {"40123", 0, LomPrefix{AT, "123"}},  // two digits before three
+        {"056123", 0, LomPrefix{BE, "123"}},
+        {"100123", 0, LomPrefix{BG, "123"}},
+        {"123456789012", 0, LomPrefix{DE, "123456789012"}},
+        {"GR12345678901", 0, std::nullopt},
+        {"1234567890123", 0, std::nullopt},
     };
     for (const auto& row : rows) {
-        std::string rest = "x";
-        const int result = row.digits == 0 ? ParseCountryPrefix(row.text, rest)
-                                           : MatchNumericCountry(row.text, row.digits, rest);
-        EXPECT_EQ(result, row.result) << row.text;
-        if (result > 0 || row.digits > 0) {
-            EXPECT_EQ(rest, row.rest) << row.text;
-        }
+        const std::optional<LomPrefix> prefix = row.digits == 0
+                                                    ? ParseCountryPrefix(row.text)
+                                                    : MatchNumericCountry(row.text, row.digits);
+        EXPECT_EQ(prefix, row.prefix) << row.text;
     }
 }
 
@@ -305,68 +314,82 @@ TEST(LomTools, TextHelpers) {
 
 struct CoreCase {
     const char* text;
-    int result;
-    LomNumber number;
+    LomEncoding encoding;
 };
 
 TEST(LomCore, NormalisesAndDispatches) {
     const CoreCase rows[] = {
-        {"", -1, 0},
-        {"AT", -1, 0},
-        {"A-T", -1, 0},
-        {"A T", -1, 0},
-        {"- . -", -1, 0},
-        {"a/b123", -11, 0},
-        {"AT_123456189", -11, 0},
-        {"DEä0123456789", -11, 0},
-        {"ä", -11, 0},
-        {"DE\t0123456789", -11, 0},
-        {"at-123.456.189", 0, 40 * kT + 123'456'189},
-        {"040000123456189", 0, 40 * kT + 123'456'189},  // numeric form, 15 digits
-        {"40000123456189", 0, 40 * kT + 123'456'189},   // and 14
-        {"040000123456289", 0, 40 * kT + 123'456'289},  // its check digit is not verified
-        {"930000731123415", 0, 930000731123415},
-        {"999123456789012", -5, 0},
-        {"40123456789012", -4, 0},  // not printable as it stands: read with its prefix 40
-        {"XX0123456789", -9, 0},
-        {"XX01234567890", -5, 0},
-        {"1001234567", -2, 0},  // Bulgarian, not German
-        {"10012345678", 0, 100 * kT + 12'345'678},
-        {"40123456189", 0, 40 * kT + 123'456'189},
-        {"056312345678", 0, 56 * kT + 312'345'678},
-        {"0312345678", 0, 276 * kT + 312'345'678},
-        {"276", -9, 0},
-        {"380", -2, 0},
-        {"AT000000000000000000000000000000123456189", 0, 40 * kT + 123'456'189},
-        {"1234567890123456789012345", -5, 0},
-        {"38012345678901234567890123", -3, 0},
-        {"DE0123456789012345678901234567890", -3, 0},
+        {"", {NothingToEncode}},
+        {"AT", {NothingToEncode}},
+        {"A-T", {NothingToEncode}},
+        {"A T", {NothingToEncode}},
+        {"- . -", {NothingToEncode}},
+        {"a/b123", {CharacterNotAllowed}},
+        {"AT_123456189", {CharacterNotAllowed}},
+        {"DEä0123456789", {CharacterNotAllowed}},
+        {"ä", {CharacterNotAllowed}},
+        {"DE\t0123456789", {CharacterNotAllowed}},
+        {"at-123.456.189", {Ok, 40 * kT + 123'456'189}},
+        {"040000123456189", {Ok, 40 * kT + 123'456'189}},  // numeric form, 15 digits
+        {"40000123456189", {Ok, 40 * kT + 123'456'189}},   // and 14
+        {"040000123456289", {Ok, 40 * kT + 123'456'289}},  // its check digit is not verified
+        {"930000731123415", {Ok, 930000731123415}},
+        {"999123456789012", {UnknownCountry}},
+        {"40123456789012", {WrongLength}},  // not printable as it stands: read with its prefix 40
+        {"XX0123456789", {WrongFormat}},
+        {"XX01234567890", {UnknownCountry}},
+        {"1001234567", {TooShort}},  // Bulgarian, not German
+        {"10012345678", {Ok, 100 * kT + 12'345'678}},
+        {"40123456189", {Ok, 40 * kT + 123'456'189}},
+        {"056312345678", {Ok, 56 * kT + 312'345'678}},
+        {"0312345678", {Ok, 276 * kT + 312'345'678}},
+        {"276", {WrongFormat}},
+        {"380", {TooShort}},
+        {"AT000000000000000000000000000000123456189", {Ok, 40 * kT + 123'456'189}},
+        {"1234567890123456789012345", {UnknownCountry}},
+        {"38012345678901234567890123", {TooLong}},
+        {"DE0123456789012345678901234567890", {TooLong}},
+    };
+    for (const auto& row : rows) EXPECT_EQ(EncodeLom(row.text), row.encoding) << row.text;
+}
+
+// The three outcomes of normalisation: a stored form, a country with the text behind its prefix,
+// or why the text is neither.
+TEST(LomCore, NormalizeLomInputLeavesTheRest) {
+    const struct {
+        const char* text;
+        LomResult result;
+        std::optional<LomCountry> country;
+        const char* rest;
+        LomNumber number;
+    } rows[] = {
+        {" de-01.234 567 89 ", Ok, DE, "0123456789", 0},
+        {"276000123456789", Ok, std::nullopt, "", 276 * kT + 123'456'789},
+        {"276-000-123-456-789", Ok, std::nullopt, "", 276 * kT + 123'456'789},
+        {"40123456789012", Ok, AT, "123456789012", 0},
+        {"276", Ok, DE, "", 0},
+        {"XX01234567890", UnknownCountry, std::nullopt, "", 0},
+        {"de", NothingToEncode, std::nullopt, "", 0},
+        {"DE/01", CharacterNotAllowed, std::nullopt, "", 0},
     };
     for (const auto& row : rows) {
-        LomNumber number = 42;
-        EXPECT_EQ(EncodeLom(row.text, number), row.result) << row.text;
-        EXPECT_EQ(number, row.number) << row.text;
+        SCOPED_TRACE(row.text);
+        const LomInput input = NormalizeLomInput(row.text);
+        EXPECT_EQ(input.result, row.result);
+        EXPECT_EQ(input.country, row.country);
+        EXPECT_EQ(input.rest, row.rest);
+        EXPECT_EQ(input.number, row.number);
     }
 }
 
-TEST(LomCore, NormalizeLomInputLeavesTheRest) {
-    std::string rest;
-    LomNumber number = 42;
-    EXPECT_EQ(NormalizeLomInput(" de-01.234 567 89 ", rest, number), 3);
-    EXPECT_EQ(rest, "0123456789");
-    EXPECT_EQ(number, 0u);
-    EXPECT_EQ(NormalizeLomInput("276000123456789", rest, number), 0);
-    EXPECT_EQ(number, 276 * kT + 123'456'789);
-}
-
 TEST(LomCore, EncodeForCountry) {
-    LomNumber number = 42;
-    EXPECT_EQ(EncodeLomForCountry(0, "0123456789", number), -8);
-    EXPECT_EQ(EncodeLomForCountry(-1, "0123456789", number), -8);
-    EXPECT_EQ(EncodeLomForCountry(29, "0123456789", number), -8);
-    EXPECT_EQ(number, 0u);
-    EXPECT_EQ(EncodeLomForCountry(3, "0123456789", number), 0);
-    EXPECT_EQ(number, 276 * kT + 123'456'789);
+    for (const int outside : {0, -1, 29}) {
+        EXPECT_EQ(EncodeLomForCountry(static_cast<LomCountry>(outside), "0123456789"),
+                  LomEncoding{CountryNotSupported})
+            << outside;
+    }
+    EXPECT_EQ(EncodeLomForCountry(DE, "0123456789"), (LomEncoding{Ok, 276 * kT + 123'456'789}));
+    EXPECT_EQ(EncodeLomForCountry(DE, "1712345678"), LomEncoding{WrongFormat});
 }
 
 TEST(LomCore, DecodeLom) {

@@ -173,4 +173,14 @@ std::vector<std::vector<std::string>> EscapedLines(std::string_view output) {
     return lines;
 }
 
+void PrintTo(LomResult result, std::ostream* os) {
+    *os << static_cast<int>(result);
+    if (result != LomResult::Ok) *os << " \"" << LomMessage(result) << '"';
+}
+
+void PrintTo(const LomEncoding& encoding, std::ostream* os) {
+    PrintTo(encoding.result, os);
+    *os << " number " << encoding.number;
+}
+
 }  // namespace hofblick

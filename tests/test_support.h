@@ -1,4 +1,5 @@
-// Helpers shared by the tests: temporary folders, file bytes, dictionaries and models in a line.
+// Helpers shared by the tests: temporary folders, file bytes, dictionaries and models in a line,
+// and codec results in test messages.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "adis/element_dictionary.h"
 #include "adis/model.h"
 #include "base/error.h"
+#include "lom/lom_coder.h"
 
 namespace hofblick {
 
@@ -96,6 +98,11 @@ class StopAtOnce : public ConversionProgress {
     void Advance(Phase, std::uint64_t, std::uint64_t) override {}
     bool StopRequested() override { return true; }
 };
+
+// Results of the ear-tag codec in test messages: a result by its code and message, an encoding
+// with its number.
+void PrintTo(LomResult result, std::ostream* os);
+void PrintTo(const LomEncoding& encoding, std::ostream* os);
 
 // The path of a file of the source tree, such as "tests/golden/x.txt".
 std::string SourcePath(std::string_view relative);

@@ -140,9 +140,9 @@ TEST_F(ValueFormat, StoredEarTagsShowWhatTheCodecMakesOfThem) {
     }
     for (const std::string& v : values) {
         SCOPED_TRACE(v);
-        LomNumber number = 0;
+        const LomEncoding encoding = EncodeLom(v);
         const std::string expected =
-            EncodeLom(v, number) == 0 ? DecodeLom(PadLeft(15, "0", number)) : v;
+            encoding.result == LomResult::Ok ? DecodeLom(PadLeft(15, "0", encoding.number)) : v;
         EXPECT_EQ(Format(9, 15, 0, v), expected);
     }
 }
