@@ -44,18 +44,6 @@ Finding OfEntity(std::uint32_t line, std::uint32_t column, std::uint32_t entity)
     return finding;
 }
 
-// A stored ear tag, 14 or 15 digits, that a national form prints.
-bool IsPrintableStoredEarTag(std::string_view v) {
-    if (v.size() != 14 && v.size() != 15) return false;
-    LomNumber number = 0;
-    for (char c : v) {
-        const auto d = static_cast<unsigned>(c - '0');
-        if (d > 9) return false;
-        number = number * 10 + d;
-    }
-    return PrintedLomLength(number) > 0;
-}
-
 // Why a stored date is not one (empty when it is): yyyymmdd of a real calendar day.
 std::string DateProblem(std::string_view v) {
     if (v.size() != 8 || !IsDigits(v)) {
@@ -410,9 +398,9 @@ void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,
             if (checks.numeric[j] && !IsBullNumber(v)) kind = FindingKind::InvalidBullNumber;
             break;
         case ElementType::EarTag: {
-            // The stored form is accepted exactly when a national form prints it; only other
-            // texts need the whole codec (and a rejected one its message).
-            if (IsPrintableStoredEarTag(v)) break;
+            // The stored form is accepted as it stands; only other texts need the whole codec (and
+            // a rejected one its message).
+            if (StoredLomNumber(v)) break;
             lomResult = EncodeLom(Utf8(v)).result;
             if (lomResult != LomResult::Ok) kind = FindingKind::InvalidEarTag;
             break;

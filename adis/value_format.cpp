@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "base/text.h"
@@ -122,39 +123,20 @@ bool BullNumberText(std::string_view v, char (&buffer)[24], std::size_t& length)
     return true;
 }
 
-// True when `v` is the stored form of an ear tag, 14 or 15 digits; `value` is their number.
-bool StoredEarTag(std::string_view v, std::uint64_t& value) {
-    if (v.size() != 14 && v.size() != 15) return false;
-    value = 0;
-    for (char c : v) {
-        const auto d = static_cast<unsigned>(c - '0');
-        if (d > 9) return false;
-        value = value * 10 + d;
-    }
-    return true;
-}
-
-// The printed form of an ear tag (UTF-8), or false when the codec rejects it. `v` is UTF-8.
-bool EarTagText(std::string_view v, std::string& printed) {
-    // The stored form, 14 or 15 digits: the codec accepts it exactly when a national form prints
-    // it, and that printed form is the display text; render it once.
-    std::uint64_t value = 0;
-    if (StoredEarTag(v, value)) {
-        printed = DecodeLomNumber(value);
-        if (!IsDigits(printed)) return true;
-    }
+// The printed form of an ear tag (UTF-8), or nothing when the codec rejects it. `v` is UTF-8.
+std::optional<std::string> EarTagText(std::string_view v) {
+    // The stored form: the codec accepts it as it stands, and its printed form is the display
+    // text, found without encoding it again.
+    if (std::optional<std::string> printed = PrintedStoredLom(v)) return printed;
     const LomEncoding encoding = EncodeLom(v);
-    if (encoding.result != LomResult::Ok) return false;
-    printed = DecodeLom(PadLeft(15, "0", encoding.number));
-    return true;
+    if (encoding.result != LomResult::Ok) return std::nullopt;
+    return DecodeLom(PadLeft(15, "0", encoding.number));
 }
 
-// The ear-tag rendering of a trimmed value, in UTF-8; false when the value stays as stored.
-bool RenderEarTag(std::string_view v, TextEncoding input, std::string& printed) {
-    if (input == TextEncoding::Windows1252 && !IsAscii(v)) {
-        return EarTagText(DecodeWindows1252(v), printed);
-    }
-    return EarTagText(v, printed);
+// The ear-tag rendering of a trimmed value, in UTF-8; nothing when the value stays as stored.
+std::optional<std::string> RenderEarTag(std::string_view v, TextEncoding input) {
+    if (input == TextEncoding::Windows1252 && !IsAscii(v)) return EarTagText(DecodeWindows1252(v));
+    return EarTagText(v);
 }
 
 }  // namespace
@@ -208,9 +190,8 @@ void AppendDisplayValue(std::string& out, TextEncoding output, ElementType type,
         }
         case ElementType::EarTag:
             if (options.decodeEarTags) {
-                std::string printed;
-                if (RenderEarTag(v, input, printed)) {
-                    AppendConverted(out, output, printed, TextEncoding::Utf8);
+                if (const std::optional<std::string> printed = RenderEarTag(v, input)) {
+                    AppendConverted(out, output, *printed, TextEncoding::Utf8);
                     return;
                 }
             }
@@ -248,14 +229,14 @@ std::size_t DisplayWidth(ElementType type, const FieldDefinition& field, std::st
         }
         case ElementType::EarTag:
             if (options.decodeEarTags) {
-                // A stored number that prints: the length of its printed form (ASCII) is known
-                // without printing it.
-                std::uint64_t value = 0;
-                if (StoredEarTag(v, value)) {
-                    if (const std::size_t length = PrintedLomLength(value)) return length;
+                // A stored ear tag: the length of its printed form (ASCII) is known without
+                // printing it.
+                if (const std::optional<std::size_t> length = PrintedStoredLomLength(v)) {
+                    return *length;
                 }
-                std::string printed;
-                if (RenderEarTag(v, input, printed)) return CodePointCount(printed);
+                if (const std::optional<std::string> printed = RenderEarTag(v, input)) {
+                    return CodePointCount(*printed);
+                }
             }
             break;
         case ElementType::Text:

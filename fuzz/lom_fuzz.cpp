@@ -1,9 +1,10 @@
 // Fuzz target of the ear-tag codec: any bytes as a typed ear tag. The codec must not crash, must
-// return a known result code with number 0 on failure, and a number it accepts must print in a
-// form that encodes to the same number again.
+// return a known result code with number 0 on failure, a number it accepts must print in a form
+// that encodes to the same number again, and a stored form must be taken as it stands.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             Require(EncodeLom(printed) == LomEncoding{LomResult::Ok, number});
         }
+    }
+
+    // The stored form is what the codec takes as it stands, printed as DecodeLomNumber prints it.
+    if (const std::optional<LomNumber> stored = StoredLomNumber(text)) {
+        Require(encoding == LomEncoding{LomResult::Ok, *stored});
+        const std::string printed = DecodeLomNumber(*stored);
+        Require(PrintedStoredLom(text) == printed);
+        Require(PrintedStoredLomLength(text) == printed.size());
+    } else {
+        Require(!PrintedStoredLom(text) && !PrintedStoredLomLength(text));
     }
 
     // A text with any character other than digits, blanks and control characters is only

@@ -104,11 +104,9 @@ LomInput NormalizeLomInput(std::string_view text) {
         normal += c;
     }
     if (normal.size() < 3) return {LomResult::NothingToEncode};
-    // A numeric LomNumber is taken as it stands when a national format prints it; its check digit
-    // is not verified.
-    const std::optional<std::uint64_t> value =
-        normal.size() == 14 || normal.size() == 15 ? ReadDecimal(normal, UINT64_MAX) : std::nullopt;
-    if (value && !PrintNational(*value).empty()) return {LomResult::Ok, std::nullopt, {}, *value};
+    if (const std::optional<LomNumber> number = StoredLomNumber(normal)) {
+        return {LomResult::Ok, std::nullopt, {}, *number};
+    }
     std::optional<LomPrefix> prefix = ParseCountryPrefix(normal);
     if (!prefix) return {LomResult::UnknownCountry};
     return {LomResult::Ok, prefix->country, std::move(prefix->rest)};
@@ -143,6 +141,44 @@ std::size_t PrintedLomLength(LomNumber number) {
         return *length;
     }
     return PrintNational(number).size();
+}
+
+namespace {
+
+// A stored ear tag's LomNumber and the length of its printed form.
+struct StoredForm {
+    LomNumber number;
+    std::size_t printedLength;
+};
+
+// The rule of the stored form, for StoredLomNumber and its companions: 14 or 15 digits whose
+// LomNumber a national form prints.
+std::optional<StoredForm> ReadStoredForm(std::string_view text) {
+    if (text.size() != 14 && text.size() != 15) return std::nullopt;
+    const std::optional<LomNumber> number = ReadDecimal(text, UINT64_MAX);
+    if (!number) return std::nullopt;
+    const std::size_t length = PrintedLomLength(*number);
+    if (length == 0) return std::nullopt;
+    return StoredForm{*number, length};
+}
+
+}  // namespace
+
+std::optional<LomNumber> StoredLomNumber(std::string_view text) {
+    if (const std::optional<StoredForm> stored = ReadStoredForm(text)) return stored->number;
+    return std::nullopt;
+}
+
+std::optional<std::string> PrintedStoredLom(std::string_view text) {
+    if (const std::optional<StoredForm> stored = ReadStoredForm(text)) {
+        return PrintNational(stored->number);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> PrintedStoredLomLength(std::string_view text) {
+    if (const std::optional<StoredForm> stored = ReadStoredForm(text)) return stored->printedLength;
+    return std::nullopt;
 }
 
 std::string DecodeLomNumber(LomNumber number) {

@@ -40,6 +40,19 @@ std::string DecodeLomNumber(LomNumber number);
 // printing it for the countries of the shared scheme.
 std::size_t PrintedLomLength(LomNumber number);
 
+// The stored form of an ear tag, as ADIS files hold it: 15 digits (14 when the leading zero of a
+// code below 100 is left out) whose LomNumber a national form prints. The codec takes such a text
+// as it stands, without verifying its check digit. Its LomNumber; nothing for any other text
+// (other lengths, other characters, blanks, or digits that no national form prints).
+std::optional<LomNumber> StoredLomNumber(std::string_view text);
+
+// The printed national form of a text that StoredLomNumber takes; nothing for any other text.
+std::optional<std::string> PrintedStoredLom(std::string_view text);
+
+// The length of that printed form, found without printing it where the format allows; nothing
+// for a text that StoredLomNumber does not take.
+std::optional<std::size_t> PrintedStoredLomLength(std::string_view text);
+
 // A typed text after normalisation: either the LomNumber of its stored form, or its country and
 // the text behind the country prefix, or why it is neither.
 struct LomInput {
@@ -50,8 +63,7 @@ struct LomInput {
 };
 
 // Normalises a typed text: drops "-", " " and ".", upper-cases a to z, and recognises the country.
-// Ok with `number` when the text is then 14 or 15 digits whose LomNumber a national form prints
-// (taken as it stands, its check digit unverified); Ok with `country` and
+// Ok with `number` when the text is then a stored form (StoredLomNumber); Ok with `country` and
 // `rest` when it begins with a country prefix, or is a short text taken as German; otherwise
 // CharacterNotAllowed for a character other than 0 to 9 and A to Z, NothingToEncode for fewer
 // than 3 characters, or UnknownCountry.

@@ -15,6 +15,7 @@
 //   bedeutung      the meaning of a code in the ADED code list of its element, or empty
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -185,9 +186,10 @@ void CsvTable::AppendRow(std::string& out, const CsvSection& section, std::size_
                 type == ElementType::Number) {
                 break;
             }
-            std::string digits;
-            if (type == ElementType::EarTag && EarTagDigits(trimmed, encoding, digits)) {
-                out.append(digits);
+            const std::optional<std::string> digits =
+                type == ElementType::EarTag ? EarTagDigits(trimmed, encoding) : std::nullopt;
+            if (digits) {
+                out.append(*digits);
             } else {
                 AppendConverted(out, TextEncoding::Utf8, trimmed, encoding);
                 QuoteFrom(out, start);

@@ -140,18 +140,20 @@ double DayFraction(const TypedValue& time) {
     return (time.hour * 3600 + time.minute * 60 + time.second) / 86400.0;
 }
 
-bool EarTagDigits(std::string_view trimmed, TextEncoding input, std::string& digits) {
-    // The stored form already: the codec would give these digits back.
-    if (trimmed.size() == 15 && IsDigits(trimmed)) {
-        digits.assign(trimmed);
-        return true;
+std::optional<std::string> EarTagDigits(std::string_view trimmed, TextEncoding input) {
+    // Fifteen digits are the column's form already, and the table keeps them as the file holds
+    // them, also where no national form prints them (where the codec would read a country prefix
+    // out of them instead, or reject them).
+    if (trimmed.size() == 15 && IsDigits(trimmed)) return std::string(trimmed);
+    // A stored form of fourteen digits gets its leading zero.
+    if (const std::optional<LomNumber> number = StoredLomNumber(trimmed)) {
+        return PadLeft(15, "0", *number);
     }
     const LomEncoding encoding = input == TextEncoding::Windows1252 && !IsAscii(trimmed)
                                      ? EncodeLom(DecodeWindows1252(trimmed))
                                      : EncodeLom(trimmed);
-    if (encoding.result != LomResult::Ok) return false;
-    digits = PadLeft(15, "0", encoding.number);
-    return true;
+    if (encoding.result != LomResult::Ok) return std::nullopt;
+    return PadLeft(15, "0", encoding.number);
 }
 
 std::uint32_t CodeListOf(const AdedFacts* aded, std::uint32_t element) {

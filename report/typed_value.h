@@ -63,9 +63,10 @@ double SpreadsheetDate(const TypedValue& date);
 // The part of a day that a time is (12:00:00 is 0.5).
 double DayFraction(const TypedValue& time);
 
-// The 15-digit form of an ear tag that the ear-tag codec accepts; false (and `digits` untouched)
-// when it does not. `trimmed` is in `input` encoding.
-bool EarTagDigits(std::string_view trimmed, TextEncoding input, std::string& digits);
+// The 15-digit form of an ear tag: 15 digits as stored, also where no national form prints them;
+// a stored form of 14 digits with its leading zero; any other text as the ear-tag codec encodes
+// it; nothing when the codec rejects it. `trimmed` is in `input` encoding.
+std::optional<std::string> EarTagDigits(std::string_view trimmed, TextEncoding input);
 
 // The ADED code list of an element, when the facts know that list; 0 otherwise (also without
 // facts).

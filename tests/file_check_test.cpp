@@ -172,6 +172,15 @@ TEST(FileCheck, EachKindOfFindingGivesItsRow) {
          kDefinition + valueWith(9, "XX 01 234 5678 "),
          {"Ungültige Ohrmarke: 4:9 880005 11 «XX 01 234 5678 » Falsches Format für eine LOM dieses "
           "Landes! Die Berichte zeigen »XX 01 234 5678«."}},
+        {"stored ear tag of no country",
+         kDefinition + valueWith(9, "999000000000001"),
+         {"Ungültige Ohrmarke: 4:9 880005 11 «999000000000001» Angegebenes Land unbekannt! Die "
+          "Berichte zeigen »999000000000001«."}},
+        // A stored form is taken as it stands, its check digit unverified; fifteen digits that no
+        // national form prints are read with their country prefix, as the reports read them.
+        {"stored ear tags that the codec takes",
+         kDefinition + valueWith(9, "040000123456289") + valueWith(9, "401234561893456"),
+         {}},
         {"bull number not a number",
          kDefinition + valueWith(43, "0000123A5678"),
          {"Stiernummer ist keine Zahl: 4:43 880005 15 «0000123A5678» Die Stiernummer ist keine "

@@ -382,6 +382,47 @@ TEST(LomCore, NormalizeLomInputLeavesTheRest) {
     }
 }
 
+// The stored form is 14 or 15 digits that a national form prints, taken as they stand; the printed
+// form and its length come with it.
+TEST(LomCore, StoredForm) {
+    const struct {
+        const char* text;
+        std::optional<LomNumber> number;
+        const char* printed;  // nullptr for a text that is no stored form
+    } rows[] = {
+        {"276000912345678", 276000912345678, "DE 09 123 45678"},
+        {"040000123456189", 40000123456189, "AT 123 456 189"},
+        {"40000123456189", 40000123456189, "AT 123 456 189"},   // the leading zero left out
+        {"040000123456289", 40000123456289, "AT 123 456 289"},  // its check digit is not verified
+        {"930000731123415", 930000731123415, "IE ABCD 1234 Q"},
+        {"910010123456789", 910010123456789, "IT123TO456A789"},
+        {"921000123456735", 921000123456735, "UK 1234 567-Z"},
+        {"999000000000001", std::nullopt, nullptr},  // no country
+        {"401234561893456", std::nullopt, nullptr},  // no country, though prefix 40 is Austrian
+        {"276123456789012", std::nullopt, nullptr},  // beyond the German printed range
+        {"27600091234567", std::nullopt, nullptr},   // fourteen digits: code 27
+        {"000000000000001", std::nullopt, nullptr},
+        {"2760009123456", std::nullopt, nullptr},
+        {"2760009123456789", std::nullopt, nullptr},
+        {"27600091234567A", std::nullopt, nullptr},
+        {"276 000 912 345 678", std::nullopt, nullptr},  // normalised by EncodeLom, not here
+        {" 276000912345678", std::nullopt, nullptr},
+        {"", std::nullopt, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(StoredLomNumber(row.text), row.number);
+        if (row.printed == nullptr) {
+            EXPECT_EQ(PrintedStoredLom(row.text), std::nullopt);
+            EXPECT_EQ(PrintedStoredLomLength(row.text), std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(PrintedStoredLom(row.text), row.printed);
+        EXPECT_EQ(PrintedStoredLomLength(row.text), std::string_view(row.printed).size());
+        EXPECT_EQ(EncodeLom(row.text), (LomEncoding{Ok, *row.number}));
+    }
+}
+
 TEST(LomCore, EncodeForCountry) {
     for (const int outside : {0, -1, 29}) {
         EXPECT_EQ(EncodeLomForCountry(static_cast<LomCountry>(outside), "0123456789"),

@@ -108,6 +108,9 @@ TEST_F(ValueFormat, EarTagsInTheirNationalForm) {
         {9, 15, 0, "de 09 123 45678", "DE 09 123 45678"},
         {9, 15, 0, "250001234567890", "FR 123 456 7890"},
         {9, 15, 0, "999000000000001", "999000000000001"},
+        {9, 15, 0, "040000123456289", "AT 123 456 289"},  // a stored form, taken as it stands
+        {9, 15, 0, "401234561893456", "AT 123 456 189"},  // no stored form: read with its prefix
+        {9, 15, 0, "10000012345678", "BG 12 345678"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
