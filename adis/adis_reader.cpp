@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/error.h"
 #include "base/text.h"
 #include "base/text_encoding.h"
 
@@ -330,11 +331,15 @@ AdisFile ReadAdisBytes(std::string bytes) {
     return ReadAdis(InputBytes::FromString(std::move(bytes)));
 }
 
-std::optional<AdisFile> ReadAdisFile(const std::string& fileName, ReaderListener* listener,
-                                     ConversionProgress* progress) {
+std::shared_ptr<const InputBytes> OpenAdisFile(const std::string& fileName) {
     std::shared_ptr<const InputBytes> bytes = InputBytes::Open(fileName);
-    if (!bytes) return std::nullopt;
-    return ReadAdis(std::move(bytes), listener, progress);
+    if (!bytes) throw ConversionError(ErrorCode::AdisNotReadable);
+    return bytes;
+}
+
+AdisFile ReadAdisFile(const std::string& fileName, ReaderListener* listener,
+                      ConversionProgress* progress) {
+    return ReadAdis(OpenAdisFile(fileName), listener, progress);
 }
 
 }  // namespace hofblick

@@ -45,7 +45,7 @@ std::uint64_t RowsNeeded(const AdisFile& file) {
 void CheckWorksheetLimits(const AdisFile& file) {
     for (const Section& section : file.sections) {
         if (section.fields.size() > kMaxFields) {
-            throw ConversionError("Der Abschnitt " + NumberText(section.entity) + " hat " +
+            throw ConversionError(ErrorCode::ReportTooLarge, "Der Abschnitt " + NumberText(section.entity) + " hat " +
                                   GroupedNumber(section.fields.size()) +
                                   " Felder; ein Excel-Arbeitsblatt fasst höchstens " +
                                   GroupedNumber(kMaxFields) + " Felder je Zeile. " +
@@ -54,7 +54,7 @@ void CheckWorksheetLimits(const AdisFile& file) {
     }
     const std::uint64_t rows = RowsNeeded(file);
     if (rows > BiffWriter::kMaxRows) {
-        throw ConversionError("Der Bericht bräuchte " + GroupedNumber(rows) +
+        throw ConversionError(ErrorCode::ReportTooLarge, "Der Bericht bräuchte " + GroupedNumber(rows) +
                               " Zeilen; ein Excel-Arbeitsblatt fasst höchstens " +
                               GroupedNumber(BiffWriter::kMaxRows) + ". " +
                               std::string(kAdviceOtherReport));

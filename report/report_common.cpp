@@ -9,7 +9,7 @@ namespace hofblick {
 
 void ThrowIfInputDamaged(const AdisFile& file) {
     if (file.Storage() != nullptr && file.Storage()->Damaged()) {
-        throw ConversionError(kAdisReadErrorMessage);
+        throw ConversionError(ErrorCode::AdisNotReadable);
     }
 }
 

@@ -27,6 +27,7 @@ struct ReportKindInfo {
     std::string_view nameSuffix;    // added to the base name of a derived output name
     std::string_view extension;     // extension of a derived output name
     bool needsAded = false;         // the writer explains codes from ADED.dat
+    bool readsModel = true;  // the writer is given the model; else it reads the file itself
 };
 
 inline constexpr std::array<ReportKindInfo, 7> kReportKinds = {{
@@ -35,7 +36,7 @@ inline constexpr std::array<ReportKindInfo, 7> kReportKinds = {{
     {ReportKind::Excel, "/OUTPUT=EXCEL", "Microsoft Excel", "", ".xls"},
     {ReportKind::Text, "/OUTPUT=TEXT", "Text", "", ".txt"},
     {ReportKind::CheckReport, "/OUTPUT=PRUEFBERICHT", "Prüfbericht", "_pruefbericht", ".html",
-     true},
+     true, false},
     {ReportKind::Xlsx, "/OUTPUT=XLSX", "Excel-Arbeitsmappe (.xlsx)", "", ".xlsx", true},
     {ReportKind::Csv, "/OUTPUT=CSV", "CSV-Tabelle", "", ".csv", true},
 }};

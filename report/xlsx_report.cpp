@@ -101,7 +101,7 @@ std::size_t Width(std::string_view utf8) {
         error == LXW_ERROR_ZIP_CLOSE) {
         if (err != 0) reason = GermanCLibraryReason(err);
     }
-    throw ConversionError("Datei \"" + fileName + "\" kann nicht geschrieben werden. " + reason);
+    throw ConversionError(ErrorCode::OutputNotWritten, "Datei \"" + fileName + "\" kann nicht geschrieben werden. " + reason);
 }
 
 // The workbook and its formats. Until Close it lives in temporary files; destroyed before, it
@@ -115,7 +115,7 @@ void CopyFileInto(const std::string& path, OutputFile& output, const std::string
         output.Write(std::string_view(block.data(), static_cast<std::size_t>(in.gcount())));
     }
     if (in.bad()) {
-        throw ConversionError("Datei \"" + outputFileName + "\" kann nicht geschrieben werden.");
+        throw ConversionError(ErrorCode::OutputNotWritten, "Datei \"" + outputFileName + "\" kann nicht geschrieben werden.");
     }
 }
 
@@ -640,7 +640,7 @@ void AllowOpenFiles(std::size_t sheets) {
     const std::uint64_t needed = sheets + kSpareFiles;
     const std::uint64_t allowed = RaiseOpenFileLimit(needed);
     if (allowed < needed) {
-        throw ConversionError("Die Arbeitsmappe bräuchte " + GroupedNumber(sheets) +
+        throw ConversionError(ErrorCode::ReportTooLarge, "Die Arbeitsmappe bräuchte " + GroupedNumber(sheets) +
                               " Tabellenblätter, aber das System lässt Hofblick nur " +
                               GroupedNumber(allowed) + " Dateien zugleich öffnen. " +
                               std::string(kAdviceOtherReport));
@@ -667,7 +667,7 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
         plans.push_back(plan);
     }
     if (sheetCount > limits.sheets) {
-        throw ConversionError("Die Arbeitsmappe bräuchte " + GroupedNumber(sheetCount) +
+        throw ConversionError(ErrorCode::ReportTooLarge, "Die Arbeitsmappe bräuchte " + GroupedNumber(sheetCount) +
                               " Tabellenblätter; Hofblick schreibt höchstens " +
                               GroupedNumber(limits.sheets) + ". " +
                               std::string(kAdviceOtherReport));
