@@ -18,7 +18,6 @@ namespace hofblick {
 
 namespace {
 
-constexpr int kBadLineLimit = 10;
 // A run is cut after this many lines, so that a report can split a long section into pieces of
 // whole runs.
 constexpr std::uint32_t kMaxRunLines = 512;
@@ -58,9 +57,10 @@ bool IsKindLetter(char letter) {
 std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEncoding encoding) {
     std::vector<FieldDefinition> items;
     if (encoding == TextEncoding::Windows1252 || IsAscii(data)) {
-        items.resize(data.size() / 11);
+        items.resize(data.size() / kDefinitionItemWidth);
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const std::string_view item = data.substr(i * 11, 11);
+            const std::string_view item =
+                data.substr(i * kDefinitionItemWidth, kDefinitionItemWidth);
             items[i].element = ColumnIntegerOrZero(item.substr(2, 6));
             items[i].length = static_cast<std::int32_t>(ColumnIntegerOrZero(item.substr(8, 2)));
             items[i].decimals = static_cast<std::int32_t>(ColumnIntegerOrZero(item.substr(10, 1)));
@@ -125,7 +125,7 @@ class Reader {
     std::uint32_t cachedEntity_ = UINT32_MAX;  // the entity of the last value line ...
     std::uint32_t cachedSection_ = 0;          // ... and its section
 
-    int badLines_ = 0;
+    std::size_t badLines_ = 0;
     std::uint32_t firstBadLine_ = 0;  // line number of the first bad line of the current streak
     bool stopped_ = false;
     std::uint32_t lineNumber_ = 1;  // the physical line being read
@@ -149,7 +149,7 @@ void Reader::BadLine(const char* begin, const char* end, BadLineReason reason) {
     if (reason != BadLineReason::EmptyAtEnd) lastLine_ = textLine_;
     if (listener_ != nullptr) listener_->OnBadLine(textLine_, Offset(begin), Offset(end), reason);
     if (badLines_++ == 0) firstBadLine_ = textLine_;
-    if (badLines_ >= kBadLineLimit) {
+    if (badLines_ >= kMaxBadLinesInARow) {
         // Unreadable content: everything read so far is dropped.
         file_.sections.clear();
         file_.runs.clear();

@@ -63,6 +63,9 @@ class ReaderListener {
 // the file).
 enum class ValueLines : std::uint8_t { Keep, Drop };
 
+// So many bad lines in a row (unstored value lines included) make the reader reject the file.
+inline constexpr std::size_t kMaxBadLinesInARow = 10;
+
 // The longest line that the reader accepts; a longer one (a foreign file without line breaks) is
 // a bad line.
 inline constexpr std::size_t kMaxLineLength = 16u << 20;

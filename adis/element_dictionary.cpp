@@ -106,9 +106,10 @@ void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
         const std::optional<std::uint32_t> value = ParseColumnInteger(number);
         if (!value) {
             into.Add(Element{});
-            throw ConversionError(ErrorCode::FileDamaged, "Fehler in der Datei \"" + fileName + "\", Zeile " +
-                                  std::to_string(lineNumber) + ": \"" + QuotedLine(line) +
-                                  "\" beginnt nicht mit einer Elementnummer.");
+            throw ConversionError(ErrorCode::FileDamaged,
+                                  "Fehler in der Datei \"" + fileName + "\", Zeile " +
+                                      std::to_string(lineNumber) + ": \"" + QuotedLine(line) +
+                                      "\" beginnt nicht mit einer Elementnummer.");
         }
         Element element;
         element.number = *value;

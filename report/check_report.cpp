@@ -149,9 +149,8 @@ void WriteCheckReport(const ReportInput& input, const std::string& outputFileNam
     const std::shared_ptr<const InputBytes> bytes = input.file.SharedStorage();
     if (!bytes) throw ConversionError(ErrorCode::AdisNotReadable);
     const FileCheck check = CheckAdisBytes(bytes, input.dictionary, *input.aded, input.progress);
-    ThrowIfInputDamaged(input.file);
-    WriteFileAtomically(outputFileName,
-                        CheckReportPage(check, input.dictionary, input.inputFileName));
+    WriteReportFile(input, outputFileName,
+                    CheckReportPage(check, input.dictionary, input.inputFileName));
 }
 
 }  // namespace hofblick

@@ -3,9 +3,9 @@
 
 #include "adis/element_dictionary.h"
 #include "adis/value_format.h"
+#include "base/text.h"
 #include "base/text_encoding.h"
 #include "lom/lom_coder.h"
-#include "lom/lom_tools.h"
 #include "tests/test_support.h"
 
 namespace hofblick {
