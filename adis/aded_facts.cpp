@@ -84,8 +84,9 @@ void ParseAdedFacts(std::string_view bytes, const std::string& fileName, AdedFac
     std::size_t pos = 0;
     std::size_t lineNumber = 0;
     const auto damaged = [&](std::size_t line) {
-        return ConversionError("Die Datei \"" + fileName + "\" ist beschädigt (Zeile " +
-                               std::to_string(line) + ").");
+        return ConversionError(
+            ErrorCode::FileDamaged,
+            "Die Datei \"" + fileName + "\" ist beschädigt (Zeile " + std::to_string(line) + ").");
     };
     if (bytes.empty()) throw damaged(1);
     while (pos < bytes.size()) {
@@ -123,12 +124,13 @@ void ParseAdedFacts(std::string_view bytes, const std::string& fileName, AdedFac
     }
 }
 
-bool ReadAdedFacts(const std::string& folder, AdedFacts& into) {
+AdedFacts ReadAdedFacts(const std::string& folder) {
     const std::string path = FindFileIgnoringCase(folder, std::string(kAdedFileName));
     const std::shared_ptr<const InputBytes> bytes = InputBytes::Open(path);
-    if (!bytes) return false;
-    ParseAdedFacts(bytes->View(), path, into);
-    return true;
+    if (!bytes) throw ConversionError(ErrorCode::AdedMissing);
+    AdedFacts facts;
+    ParseAdedFacts(bytes->View(), path, facts);
+    return facts;
 }
 
 }  // namespace hofblick

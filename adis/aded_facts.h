@@ -55,9 +55,10 @@ class AdedFacts {
 // The name of the file in the program folder.
 inline constexpr std::string_view kAdedFileName = "ADED.dat";
 
-// Loads folder + ADED.dat into `into`. False when the file cannot be opened; throws
-// ConversionError (naming the file and the line) when it is damaged or cannot be read.
-bool ReadAdedFacts(const std::string& folder, AdedFacts& into);
+// Loads folder + ADED.dat. Throws ConversionError: AdedMissing when the file cannot be opened,
+// FileDamaged (naming the file and the line) or FileNotReadable when it is damaged or cannot be
+// read.
+AdedFacts ReadAdedFacts(const std::string& folder);
 
 // Parses the bytes of an ADED.dat; `fileName` names it in the error message.
 void ParseAdedFacts(std::string_view bytes, const std::string& fileName, AdedFacts& into);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/error.h"
 #include "base/text.h"
 #include "base/text_encoding.h"
 
@@ -17,7 +18,6 @@ namespace hofblick {
 
 namespace {
 
-constexpr int kBadLineLimit = 10;
 // A run is cut after this many lines, so that a report can split a long section into pieces of
 // whole runs.
 constexpr std::uint32_t kMaxRunLines = 512;
@@ -57,9 +57,10 @@ bool IsKindLetter(char letter) {
 std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEncoding encoding) {
     std::vector<FieldDefinition> items;
     if (encoding == TextEncoding::Windows1252 || IsAscii(data)) {
-        items.resize(data.size() / 11);
+        items.resize(data.size() / kDefinitionItemWidth);
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const std::string_view item = data.substr(i * 11, 11);
+            const std::string_view item =
+                data.substr(i * kDefinitionItemWidth, kDefinitionItemWidth);
             items[i].element = ColumnIntegerOrZero(item.substr(2, 6));
             items[i].length = static_cast<std::int32_t>(ColumnIntegerOrZero(item.substr(8, 2)));
             items[i].decimals = static_cast<std::int32_t>(ColumnIntegerOrZero(item.substr(10, 1)));
@@ -124,7 +125,7 @@ class Reader {
     std::uint32_t cachedEntity_ = UINT32_MAX;  // the entity of the last value line ...
     std::uint32_t cachedSection_ = 0;          // ... and its section
 
-    int badLines_ = 0;
+    std::size_t badLines_ = 0;
     std::uint32_t firstBadLine_ = 0;  // line number of the first bad line of the current streak
     bool stopped_ = false;
     std::uint32_t lineNumber_ = 1;  // the physical line being read
@@ -148,7 +149,7 @@ void Reader::BadLine(const char* begin, const char* end, BadLineReason reason) {
     if (reason != BadLineReason::EmptyAtEnd) lastLine_ = textLine_;
     if (listener_ != nullptr) listener_->OnBadLine(textLine_, Offset(begin), Offset(end), reason);
     if (badLines_++ == 0) firstBadLine_ = textLine_;
-    if (badLines_ >= kBadLineLimit) {
+    if (badLines_ >= kMaxBadLinesInARow) {
         // Unreadable content: everything read so far is dropped.
         file_.sections.clear();
         file_.runs.clear();
@@ -330,11 +331,15 @@ AdisFile ReadAdisBytes(std::string bytes) {
     return ReadAdis(InputBytes::FromString(std::move(bytes)));
 }
 
-std::optional<AdisFile> ReadAdisFile(const std::string& fileName, ReaderListener* listener,
-                                     ConversionProgress* progress) {
+std::shared_ptr<const InputBytes> OpenAdisFile(const std::string& fileName) {
     std::shared_ptr<const InputBytes> bytes = InputBytes::Open(fileName);
-    if (!bytes) return std::nullopt;
-    return ReadAdis(std::move(bytes), listener, progress);
+    if (!bytes) throw ConversionError(ErrorCode::AdisNotReadable);
+    return bytes;
+}
+
+AdisFile ReadAdisFile(const std::string& fileName, ReaderListener* listener,
+                      ConversionProgress* progress) {
+    return ReadAdis(OpenAdisFile(fileName), listener, progress);
 }
 
 }  // namespace hofblick

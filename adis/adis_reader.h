@@ -63,6 +63,9 @@ class ReaderListener {
 // the file).
 enum class ValueLines : std::uint8_t { Keep, Drop };
 
+// So many bad lines in a row (unstored value lines included) make the reader reject the file.
+inline constexpr std::size_t kMaxBadLinesInARow = 10;
+
 // The longest line that the reader accepts; a longer one (a foreign file without line breaks) is
 // a bad line.
 inline constexpr std::size_t kMaxLineLength = 16u << 20;
@@ -76,10 +79,12 @@ AdisFile ReadAdis(std::shared_ptr<const InputBytes> bytes, ReaderListener* liste
 // Bytes in memory (tests).
 AdisFile ReadAdisBytes(std::string bytes);
 
-// Opens and reads a file. Nothing when it cannot be opened; throws ConversionError when it
-// cannot be read.
-std::optional<AdisFile> ReadAdisFile(const std::string& fileName,
-                                     ReaderListener* listener = nullptr,
-                                     ConversionProgress* progress = nullptr);
+// Opens an ADIS file. Throws ConversionError (AdisNotReadable) when it cannot be opened,
+// FileNotReadable when it opens but cannot be read.
+std::shared_ptr<const InputBytes> OpenAdisFile(const std::string& fileName);
+
+// Opens and reads a file; throws as OpenAdisFile.
+AdisFile ReadAdisFile(const std::string& fileName, ReaderListener* listener = nullptr,
+                      ConversionProgress* progress = nullptr);
 
 }  // namespace hofblick

@@ -28,16 +28,18 @@ void ElementDictionary::Add(Element element) {
     elements_.push_back(std::move(element));
 }
 
-int ElementDictionary::Find(std::uint32_t number) const {
+std::optional<std::size_t> ElementDictionary::Find(std::uint32_t number) const {
     if (number < kIndexed) {
-        if (first_.empty()) return -1;
+        if (first_.empty()) return std::nullopt;
         const std::unique_ptr<IndexBlock>& block = first_[number / kBlock];
-        return block ? (*block)[number % kBlock] : -1;
+        const std::int32_t first = block ? (*block)[number % kBlock] : -1;
+        if (first < 0) return std::nullopt;
+        return static_cast<std::size_t>(first);
     }
     for (std::size_t i = 0; i < elements_.size(); ++i) {
-        if (elements_[i].number == number) return static_cast<int>(i);
+        if (elements_[i].number == number) return i;
     }
-    return -1;
+    return std::nullopt;
 }
 
 ElementType ElementTypeOfLetter(char letter) {
@@ -104,9 +106,10 @@ void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
         const std::optional<std::uint32_t> value = ParseColumnInteger(number);
         if (!value) {
             into.Add(Element{});
-            throw ConversionError("Fehler in der Datei \"" + fileName + "\", Zeile " +
-                                  std::to_string(lineNumber) + ": \"" + QuotedLine(line) +
-                                  "\" beginnt nicht mit einer Elementnummer.");
+            throw ConversionError(ErrorCode::FileDamaged,
+                                  "Fehler in der Datei \"" + fileName + "\", Zeile " +
+                                      std::to_string(lineNumber) + ": \"" + QuotedLine(line) +
+                                      "\" beginnt nicht mit einer Elementnummer.");
         }
         Element element;
         element.number = *value;
@@ -121,12 +124,13 @@ void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
     }
 }
 
-bool ReadElementDictionary(const std::string& folder, ElementDictionary& into) {
+ElementDictionary ReadElementDictionary(const std::string& folder) {
     const std::string path = FindFileIgnoringCase(folder, "Elemente.dat");
     const std::shared_ptr<const InputBytes> bytes = InputBytes::Open(path);
-    if (!bytes) return false;
-    ParseElementDictionary(bytes->View(), path, into);
-    return true;
+    if (!bytes) throw ConversionError(ErrorCode::DictionaryNotReadable);
+    ElementDictionary dictionary;
+    ParseElementDictionary(bytes->View(), path, dictionary);
+    return dictionary;
 }
 
 }  // namespace hofblick

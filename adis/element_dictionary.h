@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,13 +53,13 @@ class ElementDictionary {
     const Element& operator[](std::size_t i) const { return elements_[i]; }
     const std::vector<Element>& Elements() const { return elements_; }
 
-    // Index of the first entry with that number, or -1.
-    int Find(std::uint32_t number) const;
+    // Index of the first entry with that number.
+    std::optional<std::size_t> Find(std::uint32_t number) const;
 
     // The first entry with that number, or nullptr.
     const Element* Lookup(std::uint32_t number) const {
-        const int i = Find(number);
-        return i < 0 ? nullptr : &elements_[static_cast<std::size_t>(i)];
+        const std::optional<std::size_t> i = Find(number);
+        return i ? &elements_[*i] : nullptr;
     }
 
     // Type of the first entry with that number; text when there is none.
@@ -77,10 +78,10 @@ class ElementDictionary {
     std::vector<std::unique_ptr<IndexBlock>> first_;  // first entry of each number, or -1
 };
 
-// Loads folder + "Elemente.dat" (the name found without regard to letter case) into `into`. False
-// when the file cannot be opened (`into` is then unchanged); throws ConversionError for a line
-// whose columns 1 to 6 are not an integer, or a read error.
-bool ReadElementDictionary(const std::string& folder, ElementDictionary& into);
+// Loads folder + "Elemente.dat" (the name found without regard to letter case). Throws
+// ConversionError: DictionaryNotReadable when the file cannot be opened, FileDamaged for a line
+// whose columns 1 to 6 are not an integer, FileNotReadable for a read error.
+ElementDictionary ReadElementDictionary(const std::string& folder);
 
 // Parses the bytes of a dictionary file into `into` (emptied first). `fileName` names the file in
 // the error message. Throws ConversionError for a bad line, quoting at most its first 80

@@ -223,14 +223,14 @@ void Checker::OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint
             finding.column = 0;
             finding.explanation = "Leere Zeile am Ende der Datei.";
             streak_.push_back(std::move(finding));
-            if (streak_.size() > 10) streak_.pop_front();
+            if (streak_.size() > kMaxBadLinesInARow) streak_.pop_front();
             return;
     }
     ++result_.skippedLines;
     Finding listed = finding;
     listed.column += lineColumn_ - 1;
     streak_.push_back(std::move(listed));
-    if (streak_.size() > 10) streak_.pop_front();
+    if (streak_.size() > kMaxBadLinesInARow) streak_.pop_front();
     Add(kind, std::move(finding));
 }
 
@@ -281,7 +281,9 @@ void Checker::CheckItems(std::uint32_t lineNumber, const Section& section) {
         for (std::size_t p = 0; p < 3; ++p) {
             if (ParseColumnInteger(parts[p])) continue;  // read as the reader reads it
             Finding finding = OfEntity(
-                lineNumber, static_cast<std::uint32_t>(9 + i * 11 + starts[p]), section.entity);
+                lineNumber,
+                static_cast<std::uint32_t>(kDataColumn + i * kDefinitionItemWidth + starts[p]),
+                section.entity);
             finding.hasElement = p > 0;
             finding.element = section.fields[i].element;
             finding.found = VisibleText(Utf8(parts[p]));
@@ -309,7 +311,7 @@ void Checker::OnDefinition(std::uint32_t lineNumber, const Section& section, std
         Add(FindingKind::UnknownEntity, std::move(finding));
     }
     if (!definedEntities_.insert(section.entity).second) {
-        Finding finding = OfEntity(lineNumber, 9, section.entity);
+        Finding finding = OfEntity(lineNumber, kDataColumn, section.entity);
         finding.explanation =
             "Die Entität ist schon mit anderen Feldern definiert. Die folgenden Werte werden nach "
             "dieser Definition gelesen und erscheinen in einem eigenen Abschnitt.";
@@ -324,7 +326,7 @@ void Checker::OnDefinition(std::uint32_t lineNumber, const Section& section, std
         finding.entity = section.entity;
         finding.hasElement = true;
         finding.element = field.element;
-        const auto column = static_cast<std::uint32_t>(9 + i * 11);
+        const auto column = static_cast<std::uint32_t>(kDataColumn + i * kDefinitionItemWidth);
         const AdedElement* facts = aded_.Element(field.element);
         if (facts == nullptr) {
             if (dictionary_.Lookup(field.element) == nullptr) {
@@ -359,7 +361,7 @@ const SectionChecks& Checker::ChecksOf(const Section& section, std::uint32_t ind
     if (found != sections_.end()) return found->second;
     SectionChecks checks;
     checks.layout = std::make_shared<const FieldLayout>(section);
-    std::uint64_t column = 9;
+    std::uint64_t column = kDataColumn;
     for (std::size_t j = 0; j < section.fields.size(); ++j) {
         const FieldDefinition& field = section.fields[j];
         checks.types.push_back(dictionary_.TypeOf(field.element));
@@ -370,7 +372,7 @@ const SectionChecks& Checker::ChecksOf(const Section& section, std::uint32_t ind
         checks.columns.push_back(static_cast<std::uint32_t>(column));
         column += checks.layout->Length(j);
     }
-    checks.characters = column - 9;
+    checks.characters = column - kDataColumn;
     return sections_.emplace(index, std::move(checks)).first->second;
 }
 
@@ -475,11 +477,11 @@ void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std:
     if (characters < checks.characters) {
         std::size_t first = 0;
         while (first < checks.columns.size() &&
-               checks.columns[first] + checks.layout->Length(first) <= 9 + characters) {
+               checks.columns[first] + checks.layout->Length(first) <= kDataColumn + characters) {
             ++first;
         }
-        Finding finding =
-            OfEntity(lineNumber, static_cast<std::uint32_t>(9 + characters), section.entity);
+        Finding finding = OfEntity(lineNumber, static_cast<std::uint32_t>(kDataColumn + characters),
+                                   section.entity);
         if (first < section.fields.size()) {
             finding.hasElement = true;
             finding.element = section.fields[first].element;
@@ -496,7 +498,8 @@ void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std:
             skip += encoding_ == TextEncoding::Utf8 ? Utf8CharacterLength(values, skip) : 1;
         }
         Finding finding =
-            OfEntity(lineNumber, static_cast<std::uint32_t>(9 + checks.characters), section.entity);
+            OfEntity(lineNumber, static_cast<std::uint32_t>(kDataColumn + checks.characters),
+                     section.entity);
         finding.found = VisibleText(Utf8(values.substr(skip)));
         finding.explanation = std::to_string(characters - checks.characters) +
                               " Zeichen stehen nach dem letzten Feld der Definition. Sie "

@@ -25,6 +25,12 @@ enum class Status : std::uint8_t { Header, Normal, Sync, Faulty, Deletion };
 // file starts with a UTF-8 byte order mark. Columns and field lengths count characters.
 enum class TextEncoding : std::uint8_t { Windows1252, Utf8 };
 
+// The column (from 1) where a line's data begin: after its kind, status and entity number.
+inline constexpr std::uint32_t kDataColumn = 9;
+// The characters of one item of a definition line: two, the element number (six), the field
+// length (two) and the decimal places (one).
+inline constexpr std::uint32_t kDefinitionItemWidth = 11;
+
 // One field of a definition line.
 struct FieldDefinition {
     std::uint32_t element = 0;  // element number (item columns 3 to 8)

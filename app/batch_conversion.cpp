@@ -45,15 +45,6 @@ BatchSettings SettingsOf(const std::vector<std::string>& arguments) {
     return settings;
 }
 
-// The checks and the conversion; returns the message of the first failing step, or empty.
-std::string CheckAndConvert(const BatchSettings& settings, const std::string& programFolder) {
-    const ConversionCheck check = CheckConversion(programFolder, settings.inputFileName,
-                                                  settings.outputKind, settings.outputFileName);
-    if (check != ConversionCheck::Passed) return std::string(MessageOf(check));
-    return ConvertAdisFile(programFolder, settings.inputFileName, settings.outputKind,
-                           settings.outputFileName);
-}
-
 }  // namespace
 
 std::string UnknownOutputWarning(const std::string& value, ReportKind kept) {
@@ -73,12 +64,17 @@ std::optional<int> RunBatchConversion(const std::vector<std::string>& arguments,
         warnings << UnknownOutputWarning(value, settings.outputKind) << '\n';
     }
     warnings.flush();
-    const std::string message =
-        MessageOfConversion([&] { return CheckAndConvert(settings, programFolder); });
-    if (message.empty()) return 0;
-    out << message << '\n';
-    out.flush();
-    return 1;
+    try {
+        CheckConversion(programFolder, settings.inputFileName, settings.outputKind,
+                        settings.outputFileName);
+        ConvertAdisFile(programFolder, settings.inputFileName, settings.outputKind,
+                        settings.outputFileName);
+        return 0;
+    } catch (...) {
+        out << CurrentFailure().what() << '\n';
+        out.flush();
+        return 1;
+    }
 }
 
 }  // namespace hofblick

@@ -1,16 +1,13 @@
 // The conversion pipeline shared by the batch run and the window.
 #include "app/conversion.h"
 
-#include <new>
 #include <optional>
 
 #include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
 #include "adis/element_dictionary.h"
-#include "adis/file_check.h"
 #include "base/error.h"
 #include "platform/file_names.h"
-#include "report/check_report.h"
 #include "report/reports.h"
 
 namespace hofblick {
@@ -24,100 +21,39 @@ bool OutputIsFile(const std::string& fileName, ReportKind kind, const std::strin
     return SameFile(fileName, ReportFileName(kind, outputFileName));
 }
 
-ConversionCheck CheckConversion(const std::string& programFolder, const std::string& adisFileName,
-                                ReportKind kind, const std::string& outputFileName) {
-    if (!FileExists(adisFileName)) return ConversionCheck::AdisFileMissing;
+void CheckConversion(const std::string& programFolder, const std::string& adisFileName,
+                     ReportKind kind, const std::string& outputFileName) {
+    if (!FileExists(adisFileName)) throw ConversionError(ErrorCode::AdisFileMissing);
     const std::string dictionary = FindFileIgnoringCase(programFolder, "elemente.dat");
-    if (!FileExists(dictionary)) return ConversionCheck::DictionaryMissing;
-    if (outputFileName.empty()) return ConversionCheck::OutputFileMissing;
-    if (OutputIsFolder(kind, outputFileName)) return ConversionCheck::OutputIsFolder;
+    if (!FileExists(dictionary)) throw ConversionError(ErrorCode::DictionaryMissing);
+    if (outputFileName.empty()) throw ConversionError(ErrorCode::OutputNameMissing);
+    if (OutputIsFolder(kind, outputFileName)) throw ConversionError(ErrorCode::OutputIsFolder);
     if (OutputIsFile(adisFileName, kind, outputFileName)) {
-        return ConversionCheck::OutputIsAdisFile;
+        throw ConversionError(ErrorCode::OutputIsAdisFile);
     }
     if (OutputIsFile(dictionary, kind, outputFileName)) {
-        return ConversionCheck::OutputIsDictionary;
+        throw ConversionError(ErrorCode::OutputIsDictionary);
     }
-    return ConversionCheck::Passed;
 }
 
-std::string_view MessageOf(ConversionCheck check) {
-    switch (check) {
-        case ConversionCheck::Passed:
-            return {};
-        case ConversionCheck::AdisFileMissing:
-            return kMsgAdisFileMissing;
-        case ConversionCheck::DictionaryMissing:
-            return kMsgDictionaryMissing;
-        case ConversionCheck::OutputFileMissing:
-            return kMsgOutputFileMissing;
-        case ConversionCheck::OutputIsFolder:
-            return kMsgOutputIsFolder;
-        case ConversionCheck::OutputIsAdisFile:
-            return kMsgOutputIsInput;
-        case ConversionCheck::OutputIsDictionary:
-            return kMsgOutputIsDictionary;
+void ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
+                     ReportKind kind, const std::string& outputFileName,
+                     ConversionProgress* progress) {
+    const ElementDictionary dictionary = ReadElementDictionary(programFolder);
+    const ReportKindInfo& row = ReportKindRow(kind);
+    const std::optional<AdedFacts> aded =
+        row.needsAded ? std::optional<AdedFacts>(ReadAdedFacts(programFolder)) : std::nullopt;
+    // The check report reads the file itself, so that it is written also for a file whose model
+    // stays empty (rejected, or without a definition).
+    const AdisFile file = row.readsModel ? ReadAdisFile(adisFileName, nullptr, progress)
+                                         : AdisFile(OpenAdisFile(adisFileName));
+    if (row.readsModel) {
+        ThrowIfInputDamaged(file);
+        if (file.empty()) throw ConversionError(ErrorCode::NothingReadable);
     }
-    return {};
-}
-
-namespace {
-
-// The check report is made straight from the file, so that it is written also for a file whose
-// model stays empty (rejected, or without a definition).
-std::string WriteCheckOfAdisFile(const ElementDictionary& dictionary, const AdedFacts& aded,
-                                 const std::string& adisFileName, const std::string& outputFileName,
-                                 ConversionProgress* progress) {
-    const std::shared_ptr<const InputBytes> bytes = InputBytes::Open(adisFileName);
-    if (!bytes) return std::string(kMsgAdisReadError);
-    const FileCheck check = CheckAdisBytes(bytes, dictionary, aded, progress);
-    if (bytes->Damaged()) return std::string(kMsgAdisReadError);
-    WriteCheckReport(check, dictionary, adisFileName, outputFileName);
-    return {};
-}
-
-}  // namespace
-
-std::string ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
-                            ReportKind kind, const std::string& outputFileName,
-                            ConversionProgress* progress) {
-    ElementDictionary dictionary;
-    if (!ReadElementDictionary(programFolder, dictionary)) {
-        return std::string(kMsgDictionaryReadError);
-    }
-    AdedFacts aded;
-    const bool needsAded = ReportKindRow(kind).needsAded;
-    if (needsAded && !ReadAdedFacts(programFolder, aded)) return std::string(kMsgAdedMissing);
-    if (kind == ReportKind::CheckReport) {
-        return WriteCheckOfAdisFile(dictionary, aded, adisFileName, outputFileName, progress);
-    }
-    std::optional<AdisFile> file = ReadAdisFile(adisFileName, nullptr, progress);
-    if (!file || (file->Storage() != nullptr && file->Storage()->Damaged())) {
-        return std::string(kMsgAdisReadError);
-    }
-    if (file->empty()) return std::string(kMsgAdisUnreadable);
-    const ReportWriter writer = ReportWriterFor(kind);
-    if (writer == nullptr) {
-        throw ConversionError("Die Ausgabeart " + std::to_string(static_cast<int>(kind)) +
-                              " ist unbekannt.");
-    }
-    writer(ReportInput{*file, dictionary, adisFileName, FormatOptions{}, progress,
-                       needsAded ? &aded : nullptr},
-           outputFileName);
-    return {};
-}
-
-std::string MessageOfConversion(const std::function<std::string()>& convert) {
-    try {
-        return convert();
-    } catch (const ConversionCancelled&) {
-        throw;
-    } catch (const ConversionError& e) {
-        return e.what();
-    } catch (const std::bad_alloc&) {
-        return std::string(kMsgOutOfMemory);
-    } catch (const std::exception& e) {
-        return std::string(kMsgUnexpectedError) + e.what();
-    }
+    ReportWriterFor(kind)(ReportInput{file, dictionary, adisFileName, FormatOptions{}, progress,
+                                      aded ? &*aded : nullptr},
+                          outputFileName);
 }
 
 }  // namespace hofblick

@@ -27,7 +27,7 @@ void WriteByModule(const ReportInput& input, const std::string& outputFileName) 
             return nullptr;
         }
     }();
-    if (entry == nullptr) throw ConversionError(kMsgXlsxUnavailable);
+    if (entry == nullptr) throw ConversionError(ErrorCode::KindUnavailable);
     entry(input, outputFileName);
 }
 

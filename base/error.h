@@ -1,20 +1,95 @@
-// The one exception type of the core: an error that no step of a conversion foresees (a bad
-// dictionary line, an output file that cannot be created, a read error). It carries a German
-// message naming the file and the reason, and is caught once at the top of a batch run or a click.
+// The one way a conversion fails: ConversionError, carrying a code and its German message. It is
+// raised where the failure is found (a missing file, a damaged line of Elemente.dat, an output
+// that cannot be created) and caught once, at the top of a batch run or a click, where the batch
+// run prints its message as one line and the window shows it in a message box.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace hofblick {
 
-// The message of an ADIS file that cannot be read (or that changed while it was read).
-inline constexpr const char* kAdisReadErrorMessage =
+// What ended a conversion. The messages of the codes with a fixed text are below; "\r" is one
+// carriage return, which dialogs show as a line break and the batch run writes as it is.
+enum class ErrorCode : std::uint8_t {
+    // The checks before a conversion, in the order in which they run.
+    AdisFileMissing,     // no file of the ADIS file name (an empty name included)
+    DictionaryMissing,   // no Elemente.dat (in any letter case) in the program folder
+    OutputNameMissing,   // no output name
+    OutputIsFolder,      // the output name ends in "/" or names a folder
+    OutputIsAdisFile,    // the report would be written over the ADIS file itself
+    OutputIsDictionary,  // the report would be written over the Elemente.dat in use
+    // Reading.
+    DictionaryNotReadable,  // Elemente.dat cannot be opened
+    AdedMissing,            // ADED.dat, which some kinds need, cannot be opened
+    AdisNotReadable,        // the ADIS file cannot be opened or read, or changed while it was read
+    NothingReadable,        // nothing in the ADIS file is ADIS (a compressed file, say)
+    FileNotReadable,        // a file opens but cannot be read (the message names it and why)
+    FileDamaged,            // a line of Elemente.dat or ADED.dat is not what it must be
+    // Writing.
+    KindUnavailable,    // this build of the program cannot write the kind
+    ReportTooLarge,     // the kind cannot hold the file; another kind can
+    OutputNotCreated,   // the output file cannot be created
+    OutputNotWritten,   // the output file cannot be written
+    // Anything else.
+    LibraryNotLoaded,  // a library beside the program cannot be loaded
+    OutOfMemory,
+    Unexpected,  // an error that no step foresees
+};
+
+inline constexpr std::string_view kMsgAdisFileMissing =
+    "Die ADIS-Datei wurde nicht angegeben, bzw. ist nicht vorhanden!";
+inline constexpr std::string_view kMsgDictionaryMissing =
+    "Die Datei Elemente.dat ist nicht vorhanden!";
+inline constexpr std::string_view kMsgOutputFileMissing =
+    "Sie müssen eine Ausgabe-Datei angeben.\rDiese Datei sollte noch nicht vorhanden sein.";
+// Writing a report over the ADIS file it is made from would destroy the input.
+inline constexpr std::string_view kMsgOutputIsInput =
+    "Die Ausgabe-Datei ist die ADIS-Datei selbst.\rBitte geben Sie eine andere Ausgabe-Datei an.";
+// A folder cannot take a report; "somefolder/" would give a hidden ".XLS" in it.
+inline constexpr std::string_view kMsgOutputIsFolder =
+    "Die Ausgabe-Datei ist ein Ordner.\rBitte geben Sie den Namen einer Datei an.";
+// Writing a report over the element dictionary would make every later conversion fail.
+inline constexpr std::string_view kMsgOutputIsDictionary =
+    "Die Ausgabe-Datei ist das Element-Verzeichnis Elemente.dat.\rBitte geben Sie eine andere "
+    "Ausgabe-Datei an.";
+inline constexpr std::string_view kMsgDictionaryReadError =
+    "Beim Lesen der Datei Elemente.dat trat ein Fehler auf.";
+// The report kinds that check values or explain codes need the ADED facts beside the program.
+inline constexpr std::string_view kMsgAdedMissing = "Die Datei ADED.dat ist nicht vorhanden!";
+inline constexpr std::string_view kMsgAdisReadError =
     "Beim Lesen der ADIS-Datei trat ein Fehler auf.";
+inline constexpr std::string_view kMsgAdisUnreadable =
+    "Die Datei konnte nicht gelesen werden.\rMöglicherweise ist die Datei komprimiert.\r"
+    "Verwenden Sie ein Packprogramm, um die Datei\rzu entpacken um anschließend erneut einlesen\r"
+    "zu können";
+inline constexpr std::string_view kMsgXlsxUnavailable =
+    "Diese Ausgabe von Hofblick kann keine Excel-Arbeitsmappen (.xlsx) schreiben.";
+inline constexpr std::string_view kMsgOutOfMemory =
+    "Für diese Umwandlung reicht der Arbeitsspeicher nicht aus.";
+inline constexpr std::string_view kMsgUnexpectedError = "Unerwarteter Fehler: ";
+
+// The fixed message of a code; empty for the codes whose message names a file or a reason.
+std::string_view FixedMessage(ErrorCode code);
 
 class ConversionError : public std::runtime_error {
   public:
-    explicit ConversionError(const std::string& message) : std::runtime_error(message) {}
+    // A failure with the fixed message of its code.
+    explicit ConversionError(ErrorCode code);
+    // A failure with a message of its own (naming the file, the line, the reason).
+    ConversionError(ErrorCode code, const std::string& message);
+
+    ErrorCode code() const { return code_; }
+
+  private:
+    ErrorCode code_;
 };
+
+// The failure that the exception being handled stands for, as a ConversionError: a
+// ConversionError as it is, a lack of memory as OutOfMemory, and any other exception as
+// Unexpected with its text. Call it in a catch block only.
+ConversionError CurrentFailure();
 
 }  // namespace hofblick

@@ -35,6 +35,7 @@
 #include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
 #include "adis/element_dictionary.h"
+#include "base/error.h"
 #include "bench/bench_random.h"
 
 namespace hofblick {
@@ -74,17 +75,15 @@ bool ParseSheet(const std::string& argument, Sheet& sheet) {
            sheet.kinds.size() <= 16384;
 }
 
-// The sheets of the workbook of an ADIS file (see the head of this file).
-bool SheetsLike(const std::string& adisFile, const std::string& folder,
-                std::vector<Sheet>& sheets) {
-    ElementDictionary dictionary;
-    AdedFacts aded;
-    std::optional<AdisFile> file = ReadAdisFile(adisFile);
-    if (!file || !ReadElementDictionary(folder, dictionary) || !ReadAdedFacts(folder, aded)) {
-        return false;
-    }
+// The sheets of the workbook of an ADIS file (see the head of this file); throws ConversionError
+// when the file or the data files of `folder` cannot be read.
+std::vector<Sheet> SheetsLike(const std::string& adisFile, const std::string& folder) {
+    const ElementDictionary dictionary = ReadElementDictionary(folder);
+    const AdedFacts aded = ReadAdedFacts(folder);
+    const AdisFile file = ReadAdisFile(adisFile);
+    std::vector<Sheet> sheets;
     constexpr long kRowsPerSheet = 1048574;
-    for (const Section& section : file->sections) {
+    for (const Section& section : file.sections) {
         Sheet sheet;
         sheet.kinds = {{'n', 0}, {'s', 6}};
         for (const FieldDefinition& field : section.fields) {
@@ -118,7 +117,7 @@ bool SheetsLike(const std::string& adisFile, const std::string& folder,
             rows -= sheet.rows;
         } while (rows > 0);
     }
-    return true;
+    return sheets;
 }
 
 bool Ok(lxw_error error) {
@@ -136,8 +135,11 @@ using namespace hofblick;
 int main(int argc, char** argv) {
     std::vector<Sheet> sheets;
     if (argc == 5 && std::string(argv[2]) == "--like") {
-        if (!SheetsLike(argv[3], argv[4], sheets)) {
-            std::fprintf(stderr, "cannot read %s with the files of %s\n", argv[3], argv[4]);
+        try {
+            sheets = SheetsLike(argv[3], argv[4]);
+        } catch (const ConversionError& e) {
+            std::fprintf(stderr, "cannot read %s with the files of %s: %s\n", argv[3], argv[4],
+                         e.what());
             return 2;
         }
         argc = 2;

@@ -24,13 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     for (std::size_t i = 0; i < dictionary.size(); ++i) {
-        const int first = dictionary.Find(dictionary[i].number);
-        if (first < 0 || static_cast<std::size_t>(first) > i) std::abort();
-        if (dictionary[static_cast<std::size_t>(first)].number != dictionary[i].number)
-            std::abort();
-        for (int j = 0; j < first; ++j) {
-            if (dictionary[static_cast<std::size_t>(j)].number == dictionary[i].number)
-                std::abort();
+        const std::optional<std::size_t> first = dictionary.Find(dictionary[i].number);
+        if (!first || *first > i) std::abort();
+        if (dictionary[*first].number != dictionary[i].number) std::abort();
+        for (std::size_t j = 0; j < *first; ++j) {
+            if (dictionary[j].number == dictionary[i].number) std::abort();
         }
     }
     return 0;

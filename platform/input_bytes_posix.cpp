@@ -91,7 +91,7 @@ void FreeGuardSlot(int slot) {
 }
 
 [[noreturn]] void ThrowReadError(const std::string& path, int err) {
-    throw ConversionError("Die Datei \"" + path + "\" kann nicht gelesen werden. " +
+    throw ConversionError(ErrorCode::FileNotReadable, "Die Datei \"" + path + "\" kann nicht gelesen werden. " +
                           GermanSystemReason(err));
 }
 

@@ -12,7 +12,7 @@ namespace hofblick {
 namespace {
 
 [[noreturn]] void ThrowReadError(const std::string& path, DWORD error) {
-    throw ConversionError("Die Datei \"" + path + "\" kann nicht gelesen werden. " +
+    throw ConversionError(ErrorCode::FileNotReadable, "Die Datei \"" + path + "\" kann nicht gelesen werden. " +
                           GermanSystemReason(static_cast<int>(error)));
 }
 

@@ -12,7 +12,8 @@ void* LibraryFunction(const std::string& path, const char* name) {
     void* function = handle == nullptr ? nullptr : ::dlsym(handle, name);
     if (function == nullptr) {
         const char* reason = ::dlerror();
-        throw ConversionError(reason != nullptr ? reason : "unbekannter Grund");
+        throw ConversionError(ErrorCode::LibraryNotLoaded,
+                              reason != nullptr ? reason : "unbekannter Grund");
     }
     return function;
 }

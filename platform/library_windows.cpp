@@ -12,7 +12,8 @@ void* LibraryFunction(const std::string& path, const char* name) {
     HMODULE module = ::LoadLibraryW(FileApiPath(path).c_str());
     FARPROC function = module == nullptr ? nullptr : ::GetProcAddress(module, name);
     if (function == nullptr)
-        throw ConversionError(GermanSystemReason(static_cast<int>(::GetLastError())));
+        throw ConversionError(ErrorCode::LibraryNotLoaded,
+                              GermanSystemReason(static_cast<int>(::GetLastError())));
     return reinterpret_cast<void*>(function);
 }
 

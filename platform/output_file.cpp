@@ -15,9 +15,10 @@ constexpr std::size_t kBlock = kOutputBlockBytes;
 
 }  // namespace
 
-void ThrowOutputError(const std::string& path, const char* what, int errorNumber) {
-    throw ConversionError("Datei \"" + path + "\" kann nicht " + what + " werden. " +
-                          GermanSystemReason(errorNumber));
+void ThrowOutputError(const std::string& path, ErrorCode code, int errorNumber) {
+    const char* what = code == ErrorCode::OutputNotCreated ? "erstellt" : "geschrieben";
+    throw ConversionError(code, "Datei \"" + path + "\" kann nicht " + what + " werden. " +
+                                    GermanSystemReason(errorNumber));
 }
 
 OutputFile::OutputFile(std::string path, Temporary temporary)

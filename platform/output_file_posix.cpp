@@ -196,7 +196,7 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ThrowOutputError(path, "geschrieben", errno);
+            ThrowOutputError(path, ErrorCode::OutputNotWritten, errno);
         }
         p += n;
         left -= static_cast<std::size_t>(n);
@@ -214,7 +214,7 @@ class StreamTarget final : public OutputTarget {
 
     void Commit() override {
         if (::close(fd_.Release()) != 0 && errno != EINTR) {
-            ThrowOutputError(path_, "geschrieben", errno);
+            ThrowOutputError(path_, ErrorCode::OutputNotWritten, errno);
         }
     }
 
@@ -292,7 +292,7 @@ void ReplacingTarget::CreateNamed(mode_t mode) {
             registration_.Add(folder_.get(), tempName_);
             return;
         }
-        if (errno != EEXIST || attempt == 100) ThrowOutputError(path_, "erstellt", errno);
+        if (errno != EEXIST || attempt == 100) ThrowOutputError(path_, ErrorCode::OutputNotCreated, errno);
     }
 }
 
@@ -316,7 +316,7 @@ void ReplacingTarget::Commit() {
         LinkUnnamedIntoPlace();
     } else {
         if (::close(fd_.Release()) != 0 && errno != EINTR) {
-            ThrowOutputError(path_, "geschrieben", errno);
+            ThrowOutputError(path_, ErrorCode::OutputNotWritten, errno);
         }
         RenameIntoPlace();
     }
@@ -333,7 +333,7 @@ void ReplacingTarget::LinkUnnamedIntoPlace() {
             fd_.Reset();
             return;
         }
-        if (errno != EEXIST) ThrowOutputError(path_, "erstellt", errno);
+        if (errno != EEXIST) ThrowOutputError(path_, ErrorCode::OutputNotCreated, errno);
     }
     const std::size_t nameMax = NameMax(folder_.get());
     for (int attempt = 0; tempName_.empty(); ++attempt) {
@@ -343,7 +343,7 @@ void ReplacingTarget::LinkUnnamedIntoPlace() {
             tempName_ = name;
             registration_.Add(folder_.get(), tempName_);
         } else if (errno != EEXIST || attempt == 100) {
-            ThrowOutputError(path_, "erstellt", errno);
+            ThrowOutputError(path_, ErrorCode::OutputNotCreated, errno);
         }
     }
     fd_.Reset();
@@ -352,7 +352,7 @@ void ReplacingTarget::LinkUnnamedIntoPlace() {
 
 void ReplacingTarget::RenameIntoPlace() {
     if (::renameat(folder_.get(), tempName_.c_str(), folder_.get(), name_.c_str()) != 0) {
-        ThrowOutputError(path_, "erstellt", errno);  // the destructor removes the file
+        ThrowOutputError(path_, ErrorCode::OutputNotCreated, errno);  // the destructor removes the file
     }
     tempName_.clear();
     registration_.Remove();
@@ -374,16 +374,16 @@ int StandardStreamOf(const struct stat& file) {
 
 std::unique_ptr<OutputTarget> OutputTarget::Open(const std::string& path,
                                                  OutputFile::Temporary temporary) {
-    if (path.empty() || path.back() == '/') ThrowOutputError(path, "erstellt", EISDIR);
+    if (path.empty() || path.back() == '/') ThrowOutputError(path, ErrorCode::OutputNotCreated, EISDIR);
     const std::size_t slash = path.rfind('/');
     const std::string folderPath = slash == std::string::npos ? "."
                                    : slash == 0               ? "/"
                                                               : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name == "." || name == "..") ThrowOutputError(path, "erstellt", EISDIR);
+    if (name == "." || name == "..") ThrowOutputError(path, ErrorCode::OutputNotCreated, EISDIR);
 
     UniqueFd folder(::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0) ThrowOutputError(path, "erstellt", errno);
+    if (folder.get() < 0) ThrowOutputError(path, ErrorCode::OutputNotCreated, errno);
 
     struct stat st {};
     // A name that leads to the program's own standard output (such as /dev/stdout): the report
@@ -392,16 +392,16 @@ std::unique_ptr<OutputTarget> OutputTarget::Open(const std::string& path,
         const int stream = StandardStreamOf(st);
         if (stream >= 0) {
             const int fd = ::fcntl(stream, F_DUPFD_CLOEXEC, 0);
-            if (fd < 0) ThrowOutputError(path, "erstellt", errno);
+            if (fd < 0) ThrowOutputError(path, ErrorCode::OutputNotCreated, errno);
             return std::make_unique<StreamTarget>(path, fd);
         }
     }
     if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT) ThrowOutputError(path, "erstellt", errno);
+        if (errno != ENOENT) ThrowOutputError(path, ErrorCode::OutputNotCreated, errno);
         return std::make_unique<ReplacingTarget>(path, folder.Release(), name, nullptr, false,
                                                  temporary);
     }
-    if (S_ISDIR(st.st_mode)) ThrowOutputError(path, "erstellt", EISDIR);
+    if (S_ISDIR(st.st_mode)) ThrowOutputError(path, ErrorCode::OutputNotCreated, EISDIR);
     if (S_ISREG(st.st_mode)) {
         return std::make_unique<ReplacingTarget>(path, folder.Release(), name, &st, true,
                                                  temporary);
@@ -414,8 +414,8 @@ std::unique_ptr<OutputTarget> OutputTarget::Open(const std::string& path,
     // might have taken its place meanwhile.
     UniqueFd fd(::openat(folder.get(), name.c_str(),
                          O_WRONLY | O_APPEND | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) ThrowOutputError(path, "erstellt", errno);
-    if (::fstat(fd.get(), &st) != 0) ThrowOutputError(path, "erstellt", errno);
+    if (fd.get() < 0) ThrowOutputError(path, ErrorCode::OutputNotCreated, errno);
+    if (::fstat(fd.get(), &st) != 0) ThrowOutputError(path, ErrorCode::OutputNotCreated, errno);
     if (S_ISREG(st.st_mode)) {
         // A regular file took the name meanwhile: it is replaced like any other.
         return std::make_unique<ReplacingTarget>(path, folder.Release(), name, &st, true,

@@ -49,8 +49,8 @@ class UniqueHandle {
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
-[[noreturn]] void ThrowLastError(const std::string& path, const char* what) {
-    ThrowOutputError(path, what, static_cast<int>(::GetLastError()));
+[[noreturn]] void ThrowLastError(const std::string& path, ErrorCode code) {
+    ThrowOutputError(path, code, static_cast<int>(::GetLastError()));
 }
 
 void WriteAll(HANDLE file, std::string_view bytes, const std::string& path) {
@@ -60,7 +60,7 @@ void WriteAll(HANDLE file, std::string_view bytes, const std::string& path) {
         constexpr std::size_t kMostAtOnce = 1u << 30;
         DWORD written = 0;
         const auto piece = static_cast<DWORD>(left < kMostAtOnce ? left : kMostAtOnce);
-        if (!::WriteFile(file, p, piece, &written, nullptr)) ThrowLastError(path, "geschrieben");
+        if (!::WriteFile(file, p, piece, &written, nullptr)) ThrowLastError(path, ErrorCode::OutputNotWritten);
         p += written;
         left -= written;
     }
@@ -114,7 +114,7 @@ class StreamTarget final : public OutputTarget {
     void Write(std::string_view bytes) override { WriteAll(file_.get(), bytes, path_); }
 
     void Commit() override {
-        if (!file_.Reset()) ThrowLastError(path_, "geschrieben");
+        if (!file_.Reset()) ThrowLastError(path_, ErrorCode::OutputNotWritten);
     }
 
   private:
@@ -170,7 +170,7 @@ ReplacingTarget::ReplacingTarget(const std::string& path, std::wstring folder,
         }
         const DWORD error = ::GetLastError();
         if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100) {
-            ThrowOutputError(path_, "erstellt", static_cast<int>(error));
+            ThrowOutputError(path_, ErrorCode::OutputNotCreated, static_cast<int>(error));
         }
     }
     // Where the file system cannot mark it, the destructor still removes the file on every
@@ -210,15 +210,15 @@ ReplacingTarget::~ReplacingTarget() {
 }
 
 void ReplacingTarget::Commit() {
-    if (!::FlushFileBuffers(file_.get())) ThrowLastError(path_, "geschrieben");
+    if (!::FlushFileBuffers(file_.get())) ThrowLastError(path_, ErrorCode::OutputNotWritten);
     if (markedForDeletion_) {
-        if (!MarkForDeletion(file_.get(), false)) ThrowLastError(path_, "erstellt");
+        if (!MarkForDeletion(file_.get(), false)) ThrowLastError(path_, ErrorCode::OutputNotCreated);
         markedForDeletion_ = false;
     }
-    if (!file_.Reset()) ThrowLastError(path_, "geschrieben");
+    if (!file_.Reset()) ThrowLastError(path_, ErrorCode::OutputNotWritten);
     if (!::MoveFileExW(temporary_.c_str(), target_.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ThrowLastError(path_, "erstellt");  // the destructor removes the file
+        ThrowLastError(path_, ErrorCode::OutputNotCreated);  // the destructor removes the file
     }
     temporary_.clear();
 }
@@ -228,10 +228,10 @@ void ReplacingTarget::Commit() {
 std::unique_ptr<OutputTarget> OutputTarget::Open(const std::string& path,
                                                  OutputFile::Temporary temporary) {
     constexpr int kFolder = static_cast<int>(kErrorDirectoryNotSupported);
-    if (path.empty() || IsPathDelimiter(path.back())) ThrowOutputError(path, "erstellt", kFolder);
+    if (path.empty() || IsPathDelimiter(path.back())) ThrowOutputError(path, ErrorCode::OutputNotCreated, kFolder);
     const std::size_t nameStart = FileNameStart(path);
     const std::string name = path.substr(nameStart);
-    if (name == "." || name == "..") ThrowOutputError(path, "erstellt", kFolder);
+    if (name == "." || name == "..") ThrowOutputError(path, ErrorCode::OutputNotCreated, kFolder);
     const std::wstring widePath = FileApiPath(path);
     const std::wstring wideName = WideOf(name);
     // The temporary file's folder: that of the path as the file calls take it.
@@ -250,23 +250,23 @@ std::unique_ptr<OutputTarget> OutputTarget::Open(const std::string& path,
     if (!existing.valid()) {
         const DWORD error = ::GetLastError();
         if (error != ERROR_FILE_NOT_FOUND)
-            ThrowOutputError(path, "erstellt", static_cast<int>(error));
+            ThrowOutputError(path, ErrorCode::OutputNotCreated, static_cast<int>(error));
     } else if (::GetFileType(existing.get()) != FILE_TYPE_DISK) {
         // A device or a pipe: written into as it is.
         UniqueHandle stream(::CreateFileW(widePath.c_str(), GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!stream.valid()) ThrowLastError(path, "erstellt");
+        if (!stream.valid()) ThrowLastError(path, ErrorCode::OutputNotCreated);
         return std::make_unique<StreamTarget>(path, stream.Release());
     } else {
         BY_HANDLE_FILE_INFORMATION info{};
-        if (!::GetFileInformationByHandle(existing.get(), &info)) ThrowLastError(path, "erstellt");
+        if (!::GetFileInformationByHandle(existing.get(), &info)) ThrowLastError(path, ErrorCode::OutputNotCreated);
         if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            ThrowOutputError(path, "erstellt", kFolder);
+            ThrowOutputError(path, ErrorCode::OutputNotCreated, kFolder);
         }
         // Windows does not replace a read-only file; saying so before anything is written.
         if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            ThrowOutputError(path, "erstellt", ERROR_ACCESS_DENIED);
+            ThrowOutputError(path, ErrorCode::OutputNotCreated, ERROR_ACCESS_DENIED);
         }
         attributes = info.dwFileAttributes;
     }

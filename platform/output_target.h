@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
 #include "platform/output_file.h"
 
 namespace hofblick {
@@ -32,8 +33,9 @@ class OutputTarget {
     virtual std::string TemporaryPath() const { return {}; }
 };
 
-// Throws the error of an output file: "Datei "<path>" kann nicht <what> werden. <reason>", with
-// `what` "erstellt" or "geschrieben" and the German reason of the error number.
-[[noreturn]] void ThrowOutputError(const std::string& path, const char* what, int errorNumber);
+// Throws the error of an output file: "Datei "<path>" kann nicht erstellt werden. <reason>"
+// (OutputNotCreated) or "… geschrieben werden. <reason>" (OutputNotWritten), with the German
+// reason of the error number.
+[[noreturn]] void ThrowOutputError(const std::string& path, ErrorCode code, int errorNumber);
 
 }  // namespace hofblick

@@ -144,20 +144,13 @@ std::string CheckReportPage(const FileCheck& check, const ElementDictionary& dic
     return std::move(page.Bytes());
 }
 
-void WriteCheckReportOfFile(const ReportInput& input, const std::string& outputFileName) {
-    if (input.aded == nullptr) {
-        throw ConversionError("Die Datei ADED.dat ist nicht vorhanden!");
-    }
+void WriteCheckReport(const ReportInput& input, const std::string& outputFileName) {
+    if (input.aded == nullptr) throw ConversionError(ErrorCode::AdedMissing);
     const std::shared_ptr<const InputBytes> bytes = input.file.SharedStorage();
-    if (!bytes) throw ConversionError(kAdisReadErrorMessage);
+    if (!bytes) throw ConversionError(ErrorCode::AdisNotReadable);
     const FileCheck check = CheckAdisBytes(bytes, input.dictionary, *input.aded, input.progress);
-    ThrowIfInputDamaged(input.file);
-    WriteCheckReport(check, input.dictionary, input.inputFileName, outputFileName);
-}
-
-void WriteCheckReport(const FileCheck& check, const ElementDictionary& dictionary,
-                      std::string_view inputFileName, const std::string& outputFileName) {
-    WriteFileAtomically(outputFileName, CheckReportPage(check, dictionary, inputFileName));
+    WriteReportFile(input, outputFileName,
+                    CheckReportPage(check, input.dictionary, input.inputFileName));
 }
 
 }  // namespace hofblick

@@ -15,13 +15,11 @@ namespace hofblick {
 std::string CheckReportPage(const FileCheck& check, const ElementDictionary& dictionary,
                             std::string_view inputFileName);
 
-// The check report of the file that a model was read from, by the writers' calling form: the
-// ADED facts must be given (ConversionError otherwise).
-void WriteCheckReportOfFile(const ReportInput& input, const std::string& outputFileName);
-
-// Writes the page whole or not at all; throws ConversionError when the file cannot be written.
-// Every text from the file, the dictionary or the file name is escaped.
-void WriteCheckReport(const FileCheck& check, const ElementDictionary& dictionary,
-                      std::string_view inputFileName, const std::string& outputFileName);
+// The check report (the writer of ReportKind::CheckReport): checks the bytes that the model holds
+// (the file is read here, not the model, so a file that the other kinds refuse is checked as
+// well) and writes the page whole or not at all. The ADED facts must be given. Throws
+// ConversionError (AdedMissing, AdisNotReadable when the file changed while it was read, or the
+// output's errors). Every text from the file, the dictionary or the file name is escaped.
+void WriteCheckReport(const ReportInput& input, const std::string& outputFileName);
 
 }  // namespace hofblick

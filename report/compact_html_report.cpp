@@ -78,8 +78,7 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
 }  // namespace
 
 void WriteCompactHtmlReport(const ReportInput& input, const std::string& outputFileName) {
-    OutputFile output(outputFileName);
-    output.SetCommitCheck([&input] { ThrowIfInputDamaged(input.file); });
+    ReportFile output(input, outputFileName);
     ReportLines lines(output);
     WriteHtmlTitleLine(lines, input.inputFileName);
     lines.Line("<a name=\"Inhalt\"></a><h1>Inhalt</h1><ul>");

@@ -46,17 +46,6 @@ bool NeedsQuotes(std::string_view text) {
     return false;
 }
 
-// NumberText, without building a text of its own.
-void AppendNumberText(std::string& out, std::uint32_t number) {
-    if (number >= 1000000) {
-        out.append(std::to_string(number));
-        return;
-    }
-    char digits[6];
-    for (int i = 5; i >= 0; --i, number /= 10) digits[i] = static_cast<char>('0' + number % 10);
-    out.append(digits, sizeof digits);
-}
-
 // Quotes the text that `out` holds from `start` on, when it needs quotes.
 void QuoteFrom(std::string& out, std::size_t start) {
     const std::string_view text(out.data() + start, out.size() - start);
@@ -217,8 +206,7 @@ void CsvTable::AppendRow(std::string& out, const CsvSection& section, std::size_
 }  // namespace
 
 void WriteCsvReport(const ReportInput& input, const std::string& outputFileName) {
-    OutputFile output(outputFileName);
-    output.SetCommitCheck([&input] { ThrowIfInputDamaged(input.file); });
+    ReportFile output(input, outputFileName);
     output.Write(kHeaderRow);
     CsvTable table(input);
     const std::vector<LineChunk> chunks = SplitFileIntoChunks(input.file, kFieldsPerChunk);

@@ -45,19 +45,21 @@ std::uint64_t RowsNeeded(const AdisFile& file) {
 void CheckWorksheetLimits(const AdisFile& file) {
     for (const Section& section : file.sections) {
         if (section.fields.size() > kMaxFields) {
-            throw ConversionError("Der Abschnitt " + NumberText(section.entity) + " hat " +
-                                  GroupedNumber(section.fields.size()) +
-                                  " Felder; ein Excel-Arbeitsblatt fasst höchstens " +
-                                  GroupedNumber(kMaxFields) + " Felder je Zeile. " +
-                                  std::string(kAdviceOtherReport));
+            throw ConversionError(ErrorCode::ReportTooLarge,
+                                  "Der Abschnitt " + NumberText(section.entity) + " hat " +
+                                      GroupedNumber(section.fields.size()) +
+                                      " Felder; ein Excel-Arbeitsblatt fasst höchstens " +
+                                      GroupedNumber(kMaxFields) + " Felder je Zeile. " +
+                                      std::string(kAdviceOtherReport));
         }
     }
     const std::uint64_t rows = RowsNeeded(file);
     if (rows > BiffWriter::kMaxRows) {
-        throw ConversionError("Der Bericht bräuchte " + GroupedNumber(rows) +
-                              " Zeilen; ein Excel-Arbeitsblatt fasst höchstens " +
-                              GroupedNumber(BiffWriter::kMaxRows) + ". " +
-                              std::string(kAdviceOtherReport));
+        throw ConversionError(ErrorCode::ReportTooLarge,
+                              "Der Bericht bräuchte " + GroupedNumber(rows) +
+                                  " Zeilen; ein Excel-Arbeitsblatt fasst höchstens " +
+                                  GroupedNumber(BiffWriter::kMaxRows) + ". " +
+                                  std::string(kAdviceOtherReport));
     }
 }
 

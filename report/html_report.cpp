@@ -127,8 +127,7 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
 }  // namespace
 
 void WriteHtmlReport(const ReportInput& input, const std::string& outputFileName) {
-    OutputFile output(outputFileName);
-    output.SetCommitCheck([&input] { ThrowIfInputDamaged(input.file); });
+    ReportFile output(input, outputFileName);
     ReportLines lines(output);
     WriteHtmlTitleLine(lines, input.inputFileName);
     lines.Line("<a name=\"Inhalt\"></a><pre>");

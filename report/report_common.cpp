@@ -9,8 +9,14 @@ namespace hofblick {
 
 void ThrowIfInputDamaged(const AdisFile& file) {
     if (file.Storage() != nullptr && file.Storage()->Damaged()) {
-        throw ConversionError(kAdisReadErrorMessage);
+        throw ConversionError(ErrorCode::AdisNotReadable);
     }
+}
+
+void WriteReportFile(const ReportInput& input, const std::string& path, std::string_view bytes) {
+    ReportFile file(input, path);
+    file.Write(bytes);
+    file.Commit();
 }
 
 std::string_view StatusName(Status status) {
@@ -40,7 +46,19 @@ std::string GroupedNumber(std::uint64_t value) {
 }
 
 std::string NumberText(std::uint32_t number) {
-    return PadLeft(6, "0", number);
+    std::string text;
+    AppendNumberText(text, number);
+    return text;
+}
+
+void AppendNumberText(std::string& out, std::uint32_t number) {
+    if (number >= 1000000) {
+        out.append(std::to_string(number));
+        return;
+    }
+    char digits[6];
+    for (int i = 5; i >= 0; --i, number /= 10) digits[i] = static_cast<char>('0' + number % 10);
+    out.append(digits, sizeof digits);
 }
 
 std::string_view ElementDescription(const ElementDictionary& dictionary, std::uint32_t number) {

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "adis/aded_facts.h"
 #include "adis/conversion_progress.h"
 #include "adis/element_dictionary.h"
 #include "adis/model.h"
 #include "adis/value_format.h"
+#include "platform/output_file.h"
 
 namespace hofblick {
 
@@ -31,6 +33,19 @@ struct ReportInput {
 // read; a report made from them must not replace anything.
 void ThrowIfInputDamaged(const AdisFile& file);
 
+// The output file of a report: written whole or not at all (OutputFile), and not put in place
+// when the ADIS file's bytes changed while the report was made from them.
+class ReportFile : public OutputFile {
+  public:
+    ReportFile(const ReportInput& input, std::string path, Temporary temporary = Temporary::Unnamed)
+        : OutputFile(std::move(path), temporary) {
+        SetCommitCheck([&input] { ThrowIfInputDamaged(input.file); });
+    }
+};
+
+// Writes a report's bytes through a ReportFile.
+void WriteReportFile(const ReportInput& input, const std::string& path, std::string_view bytes);
+
 // The display word of a status ("Header", "Normal", "Sync", "Faulty", "Deletion").
 std::string_view StatusName(Status status);
 
@@ -44,6 +59,9 @@ std::string GroupedNumber(std::uint64_t value);
 // The six-digit number text of an element or entity number, zero-filled on the left; a longer
 // number keeps all its digits.
 std::string NumberText(std::uint32_t number);
+
+// Appends NumberText(number) without building a text of its own.
+void AppendNumberText(std::string& out, std::uint32_t number);
 
 // The description of the first entry with that number, unchanged; "Unbekanntes Element" when
 // there is none (the wording for a section's entity).

@@ -27,6 +27,7 @@ struct ReportKindInfo {
     std::string_view nameSuffix;    // added to the base name of a derived output name
     std::string_view extension;     // extension of a derived output name
     bool needsAded = false;         // the writer explains codes from ADED.dat
+    bool readsModel = true;         // the writer is given the model; else it reads the file itself
 };
 
 inline constexpr std::array<ReportKindInfo, 7> kReportKinds = {{
@@ -34,8 +35,8 @@ inline constexpr std::array<ReportKindInfo, 7> kReportKinds = {{
     {ReportKind::CompactHtml, "/OUTPUT=HTML-KOMPAKT", "HTML kompakt", "", ".html"},
     {ReportKind::Excel, "/OUTPUT=EXCEL", "Microsoft Excel", "", ".xls"},
     {ReportKind::Text, "/OUTPUT=TEXT", "Text", "", ".txt"},
-    {ReportKind::CheckReport, "/OUTPUT=PRUEFBERICHT", "Prüfbericht", "_pruefbericht", ".html",
-     true},
+    {ReportKind::CheckReport, "/OUTPUT=PRUEFBERICHT", "Prüfbericht", "_pruefbericht", ".html", true,
+     false},
     {ReportKind::Xlsx, "/OUTPUT=XLSX", "Excel-Arbeitsmappe (.xlsx)", "", ".xlsx", true},
     {ReportKind::Csv, "/OUTPUT=CSV", "CSV-Tabelle", "", ".csv", true},
 }};

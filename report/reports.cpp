@@ -15,7 +15,7 @@ ReportWriter& InstalledXlsxWriter() {
 }
 
 void RefuseXlsx(const ReportInput&, const std::string&) {
-    throw ConversionError(kMsgXlsxUnavailable);
+    throw ConversionError(ErrorCode::KindUnavailable);
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ ReportWriter ReportWriterFor(ReportKind kind) {
         case ReportKind::Text:
             return &WriteTextReport;
         case ReportKind::CheckReport:
-            return &WriteCheckReportOfFile;
+            return &WriteCheckReport;
         case ReportKind::Xlsx:
             return InstalledXlsxWriter() != nullptr ? InstalledXlsxWriter() : &RefuseXlsx;
         case ReportKind::Csv:

@@ -21,13 +21,10 @@ void WriteExcelReport(const ReportInput& input, const std::string& outputFileNam
 void WriteTextReport(const ReportInput& input, const std::string& outputFileName);
 void WriteCsvReport(const ReportInput& input, const std::string& outputFileName);
 
-inline constexpr const char* kMsgXlsxUnavailable =
-    "Diese Ausgabe von Hofblick kann keine Excel-Arbeitsmappen (.xlsx) schreiben.";
-
 // The .xlsx writer lives apart from the core, because libxlsxwriter (and what it loads) should be
 // loaded only by a run that writes a workbook: whoever links the writer's objects gets it
 // installed at start; the program installs a writer that loads them as a module when it is first
-// used. Until one is installed, that kind is refused with kMsgXlsxUnavailable.
+// used. Until one is installed, that kind is refused (ErrorCode::KindUnavailable).
 void InstallXlsxWriter(ReportWriter writer);
 
 // The name of the file that the writer of `kind` creates for `outputFileName` (the Excel report

@@ -176,8 +176,7 @@ void SectionTable::Write(ReportLines& lines, ChunkPipeline& pipeline) {
 }  // namespace
 
 void WriteTextReport(const ReportInput& input, const std::string& outputFileName) {
-    OutputFile output(outputFileName);
-    output.SetCommitCheck([&input] { ThrowIfInputDamaged(input.file); });
+    ReportFile output(input, outputFileName);
     ReportLines lines(output);
     lines << "Daten der ADIS - Datei " << input.inputFileName;
     lines.EndLine();

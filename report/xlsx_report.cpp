@@ -101,7 +101,8 @@ std::size_t Width(std::string_view utf8) {
         error == LXW_ERROR_ZIP_CLOSE) {
         if (err != 0) reason = GermanCLibraryReason(err);
     }
-    throw ConversionError("Datei \"" + fileName + "\" kann nicht geschrieben werden. " + reason);
+    throw ConversionError(ErrorCode::OutputNotWritten,
+                          "Datei \"" + fileName + "\" kann nicht geschrieben werden. " + reason);
 }
 
 // The workbook and its formats. Until Close it lives in temporary files; destroyed before, it
@@ -115,7 +116,8 @@ void CopyFileInto(const std::string& path, OutputFile& output, const std::string
         output.Write(std::string_view(block.data(), static_cast<std::size_t>(in.gcount())));
     }
     if (in.bad()) {
-        throw ConversionError("Datei \"" + outputFileName + "\" kann nicht geschrieben werden.");
+        throw ConversionError(ErrorCode::OutputNotWritten,
+                              "Datei \"" + outputFileName + "\" kann nicht geschrieben werden.");
     }
 }
 
@@ -640,10 +642,11 @@ void AllowOpenFiles(std::size_t sheets) {
     const std::uint64_t needed = sheets + kSpareFiles;
     const std::uint64_t allowed = RaiseOpenFileLimit(needed);
     if (allowed < needed) {
-        throw ConversionError("Die Arbeitsmappe bräuchte " + GroupedNumber(sheets) +
-                              " Tabellenblätter, aber das System lässt Hofblick nur " +
-                              GroupedNumber(allowed) + " Dateien zugleich öffnen. " +
-                              std::string(kAdviceOtherReport));
+        throw ConversionError(ErrorCode::ReportTooLarge,
+                              "Die Arbeitsmappe bräuchte " + GroupedNumber(sheets) +
+                                  " Tabellenblätter, aber das System lässt Hofblick nur " +
+                                  GroupedNumber(allowed) + " Dateien zugleich öffnen. " +
+                                  std::string(kAdviceOtherReport));
     }
 }
 
@@ -667,10 +670,11 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
         plans.push_back(plan);
     }
     if (sheetCount > limits.sheets) {
-        throw ConversionError("Die Arbeitsmappe bräuchte " + GroupedNumber(sheetCount) +
-                              " Tabellenblätter; Hofblick schreibt höchstens " +
-                              GroupedNumber(limits.sheets) + ". " +
-                              std::string(kAdviceOtherReport));
+        throw ConversionError(ErrorCode::ReportTooLarge,
+                              "Die Arbeitsmappe bräuchte " + GroupedNumber(sheetCount) +
+                                  " Tabellenblätter; Hofblick schreibt höchstens " +
+                                  GroupedNumber(limits.sheets) + ". " +
+                                  std::string(kAdviceOtherReport));
     }
     std::vector<std::string> names;
     SheetNames taken;
@@ -687,7 +691,7 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
     // The library writes a file by its name: the named temporary file of the target, or for a
     // target that is written into as a stream (a pipe, /dev/stdout) a temporary file of the
     // system's temporary folder, never put in place, whose bytes then go to the stream.
-    OutputFile output(outputFileName, OutputFile::Temporary::Named);
+    ReportFile output(input, outputFileName, OutputFile::Temporary::Named);
     std::optional<OutputFile> spill;
     std::string bookPath = output.TemporaryPath();
     if (bookPath.empty()) {
@@ -711,7 +715,6 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
     }
     book.Close();
     if (spill) CopyFileInto(bookPath, output, outputFileName);
-    output.SetCommitCheck([&input] { ThrowIfInputDamaged(input.file); });
     output.Commit();
 }
 

@@ -25,16 +25,13 @@ TEST(AdisReader, ReadsWhatCannotBeMapped) {
     const std::string fifo = dir.File("rohr.ads");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::thread writer([&] { WriteBytes(fifo, kDef + "\nVN000100abcde\n"); });
-    const std::optional<AdisFile> piped = ReadAdisFile(fifo);
+    const AdisFile piped = ReadAdisFile(fifo);
     writer.join();
-    ASSERT_TRUE(piped.has_value());
-    EXPECT_EQ(reference::Describe(*piped),
+    EXPECT_EQ(reference::Describe(piped),
               "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de]");
 
     WriteBytes(dir.File("leer.ads"), "");
-    const std::optional<AdisFile> empty = ReadAdisFile(dir.File("leer.ads"));
-    ASSERT_TRUE(empty.has_value());
-    EXPECT_TRUE(empty->empty());
+    EXPECT_TRUE(ReadAdisFile(dir.File("leer.ads")).empty());
 }
 
 TEST(AdisReader, AFileThatShrinksWhileMappedReadsAsDamaged) {

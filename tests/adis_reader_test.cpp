@@ -239,15 +239,20 @@ TEST(AdisReader, TellsItsListenerWhatItSkips) {
 
 TEST(AdisReader, FileOpenAndReadErrors) {
     TempDir dir;
-    EXPECT_FALSE(ReadAdisFile(dir.File("fehlt.ads")).has_value());
+    try {
+        ReadAdisFile(dir.File("fehlt.ads"));
+        ADD_FAILURE() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::AdisNotReadable);
+        EXPECT_EQ(e.what(), kMsgAdisReadError);
+    }
 
     // A folder opens but cannot be read: an error that names it.
     EXPECT_THROW(ReadAdisFile(dir.Folder()), ConversionError);
 
     WriteBytes(dir.File("a.ads"), kDef + "\r\nVN000100abcde\r\n");
-    const std::optional<AdisFile> file = ReadAdisFile(dir.File("a.ads"));
-    ASSERT_TRUE(file.has_value());
-    EXPECT_EQ(reference::Describe(*file),
+    const AdisFile file = ReadAdisFile(dir.File("a.ads"));
+    EXPECT_EQ(reference::Describe(file),
               "100 N '0080000103100800002020' {800001/3/1,800002/2/0} N[abc|de]");
 }
 

@@ -122,9 +122,9 @@ TEST(ElementDictionary, AVeryLongBadLineIsQuotedByItsStart) {
 
 TEST(ElementDictionary, LookUpsTakeTheFirstEntryOfANumber) {
     const ElementDictionary d = Dictionary({"800001D  erst", "800002N  zwei", "800001N  zweit"});
-    EXPECT_EQ(d.Find(800001), 0);
-    EXPECT_EQ(d.Find(800002), 1);
-    EXPECT_EQ(d.Find(123), -1);
+    EXPECT_EQ(d.Find(800001), 0u);
+    EXPECT_EQ(d.Find(800002), 1u);
+    EXPECT_EQ(d.Find(123), std::nullopt);
     EXPECT_EQ(d.Lookup(800001)->description, "erst");
     EXPECT_EQ(d.Lookup(123), nullptr);
     EXPECT_EQ(d.TypeOf(800001), ElementType::Date);
@@ -135,12 +135,16 @@ TEST(ElementDictionary, LookUpsTakeTheFirstEntryOfANumber) {
 
 TEST(ElementDictionary, ReadsTheFileFromAFolderWhateverTheCaseOfItsName) {
     TempDir dir;
-    ElementDictionary d = Dictionary({"000001A  alt"});
-    EXPECT_FALSE(ReadElementDictionary(dir.Folder(), d));
-    EXPECT_EQ(d.size(), 1u) << "a failed open leaves the dictionary as it was";
+    try {
+        ReadElementDictionary(dir.Folder());
+        ADD_FAILURE() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::DictionaryNotReadable);
+        EXPECT_EQ(e.what(), kMsgDictionaryReadError);
+    }
 
     WriteBytes(dir.File("ELEMENTE.DAT"), "800001D  Geburtsdatum\r\n800002A  K\xFChe\r\n");
-    ASSERT_TRUE(ReadElementDictionary(dir.Folder(), d));
+    const ElementDictionary d = ReadElementDictionary(dir.Folder());
     ASSERT_EQ(d.size(), 2u);
     EXPECT_EQ(d[1].description, "Kühe");
 }
@@ -203,8 +207,7 @@ TEST(AdedFacts, ADamagedFileNamesItsLine) {
 }
 
 TEST(AdedFacts, TheShippedFileLoads) {
-    AdedFacts facts;
-    ASSERT_TRUE(ReadAdedFacts(std::string(HOFBLICK_PROGRAM_DIR) + "/", facts));
+    const AdedFacts facts = ReadAdedFacts(std::string(HOFBLICK_PROGRAM_DIR) + "/");
     EXPECT_GT(facts.ElementCount(), 2000u);
     EXPECT_EQ(facts.Meaning(2, "01"), "Schwarzbunt");
     EXPECT_TRUE(facts.KnowsEntity(990001));

@@ -104,9 +104,9 @@ class ShippedDictionary : public ::testing::TestWithParam<DictionaryFact> {};
 TEST_P(ShippedDictionary, FirstEntryOfTheNumber) {
     const DictionaryFact& fact = GetParam();
     const ElementDictionary dictionary = LoadShippedDictionary();
-    const int index = dictionary.Find(fact.number);
-    ASSERT_GE(index, 0);
-    const Element& entry = dictionary[static_cast<std::size_t>(index)];
+    const std::optional<std::size_t> index = dictionary.Find(fact.number);
+    ASSERT_TRUE(index);
+    const Element& entry = dictionary[*index];
     EXPECT_EQ(entry.type, fact.type);
     EXPECT_EQ(entry.codeSet, fact.codeset);
     EXPECT_EQ(entry.description, fact.description);
@@ -119,10 +119,10 @@ INSTANTIATE_TEST_SUITE_P(Facts, ShippedDictionary, ::testing::ValuesIn(kFacts),
 
 TEST(ElementeDat, ElementLineComesBeforeEntityLineOfTheSameNumber) {
     const ElementDictionary dictionary = LoadShippedDictionary();
-    const int index = dictionary.Find(610009);
-    ASSERT_GE(index, 0);
-    ASSERT_LT(static_cast<std::size_t>(index) + 1, dictionary.size());
-    const Element& entity = dictionary[static_cast<std::size_t>(index) + 1];
+    const std::optional<std::size_t> index = dictionary.Find(610009);
+    ASSERT_TRUE(index);
+    ASSERT_LT(*index + 1, dictionary.size());
+    const Element& entity = dictionary[*index + 1];
     EXPECT_EQ(entity.number, 610009u);
     EXPECT_EQ(entity.type, ElementType::Text);
     EXPECT_EQ(entity.description, "AUSSTALLEN");
@@ -278,14 +278,14 @@ TEST_P(Examples, ValueLinesMatchTheirDefinitions) {
         const std::string data = line.substr(8);
         if (line[0] == 'D') {
             ++definitions;
-            EXPECT_GE(dictionary.Find(static_cast<std::uint32_t>(DigitsValue(entity))), 0) << line;
+            EXPECT_TRUE(dictionary.Find(static_cast<std::uint32_t>(DigitsValue(entity)))) << line;
             ASSERT_EQ(data.size() % 11, 0u) << line;
             std::size_t width = 0;
             for (std::size_t i = 0; i < data.size(); i += 11) {
                 const std::string_view item = std::string_view(data).substr(i, 11);
                 EXPECT_EQ(item.substr(0, 2), "00") << line;
                 const std::size_t element = DigitsValue(item.substr(2, 6));
-                EXPECT_GE(dictionary.Find(static_cast<std::uint32_t>(element)), 0)
+                EXPECT_TRUE(dictionary.Find(static_cast<std::uint32_t>(element)))
                     << "element " << item.substr(2, 6) << " of " << entity;
                 const std::size_t length = DigitsValue(item.substr(8, 2));
                 ASSERT_NE(length, static_cast<std::size_t>(-1)) << line;

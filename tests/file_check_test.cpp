@@ -68,6 +68,14 @@ FileCheck Check(const std::string& text) {
     return CheckBytes(EncodeWindows1252(text));
 }
 
+// The check report of UTF-8 text written as a Windows-1252 file, through the report's writer.
+void WriteCheck(const std::string& text, const std::string& inputFileName,
+                const std::string& outputFileName) {
+    const AdisFile file(InputBytes::FromString(EncodeWindows1252(text)));
+    WriteCheckReport(ReportInput{file, kDictionary, inputFileName, {}, nullptr, &kFacts},
+                     outputFileName);
+}
+
 // A finding as one line: "line:column entity element «found» explanation".
 std::string Row(const Finding& f) {
     std::string row = std::to_string(f.line) + ":" + std::to_string(f.column);
@@ -274,10 +282,9 @@ TEST(FileCheck, VisibleTextShowsControlsAndCuts) {
 }
 
 TEST(FileCheck, TheExampleFilesAreClean) {
-    ElementDictionary dictionary;
-    AdedFacts aded;
-    ASSERT_TRUE(ReadElementDictionary(std::string(HOFBLICK_PROGRAM_DIR) + "/", dictionary));
-    ASSERT_TRUE(ReadAdedFacts(std::string(HOFBLICK_PROGRAM_DIR) + "/", aded));
+    const ElementDictionary dictionary =
+        ReadElementDictionary(std::string(HOFBLICK_PROGRAM_DIR) + "/");
+    const AdedFacts aded = ReadAdedFacts(std::string(HOFBLICK_PROGRAM_DIR) + "/");
     for (const char* example : {"milchleistung.ads", "bestand.ads", "besamung.vit"}) {
         SCOPED_TRACE(example);
         const FileCheck check =
@@ -293,17 +300,16 @@ TEST(CheckReport, MatchesTheGoldenPage) {
     const std::string bytes = kHeader + kDefinition + "VN880005" + kValues + "XY\r\n" +
                               "VN880005DE 01 234 5678920240231<b>&amp;</b>\r\n" +
                               "Vx880005\x1B[31m rot\r\n" + "VD880006nicht definiert\r\n";
-    const FileCheck check = Check(bytes);
     TempDir dir;
-    WriteCheckReport(check, kDictionary, "C:\\Daten\\Kühe & <Kälber>.ads", dir.File("p.html"));
+    WriteCheck(bytes, "C:\\Daten\\Kühe & <Kälber>.ads", dir.File("p.html"));
     EXPECT_TRUE(
         MatchesGolden(ReadBytes(dir.File("p.html")), "tests/golden/check_report_small.html"));
 }
 
 TEST(CheckReport, SaysPlainlyThatAFileIsClean) {
-    const FileCheck check = Check(kHeader + kDefinition + "VN880005" + kValues + "\r\nZN\r\n");
     TempDir dir;
-    WriteCheckReport(check, kDictionary, "sauber.ads", dir.File("p.html"));
+    WriteCheck(kHeader + kDefinition + "VN880005" + kValues + "\r\nZN\r\n", "sauber.ads",
+               dir.File("p.html"));
     const std::string page = ReadBytes(dir.File("p.html"));
     EXPECT_NE(page.find("Die Datei ist in Ordnung: Hofblick hat nichts zu beanstanden."),
               std::string::npos);

@@ -30,7 +30,7 @@ TEST(OutputFile, AFailureOrAnAbandonedFileLeavesTheTargetAsItWas) {
         EXPECT_EQ(ErrorOf([&] {
                       OutputFile file(path, temporary);
                       file.Write("neu");
-                      file.SetCommitCheck([] { throw ConversionError("geprüft"); });
+                      file.SetCommitCheck([] { throw ConversionError(ErrorCode::Unexpected, "geprüft"); });
                       file.Commit();
                   }),
                   "geprüft");

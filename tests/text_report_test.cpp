@@ -89,24 +89,24 @@ TEST(TextReport, AFileThatShrinksWhileItIsReportedGivesTheReadError) {
     std::string adis = "DN0001000080000103100800002020\r\n";
     for (int i = 0; i < 50000; ++i) adis += "VN000100abcde\r\n";
     WriteBytes(dir.File("a.ads"), adis);
-    const std::optional<AdisFile> file = ReadAdisFile(dir.File("a.ads"));
-    ASSERT_TRUE(file.has_value());
+    const AdisFile file = ReadAdisFile(dir.File("a.ads"));
     std::error_code shortened;
     std::filesystem::resize_file(PathOf(dir.File("a.ads")), 4096, shortened);
     WriteBytes(dir.File("bericht.txt"), "alt");
 #ifdef _WIN32
     ASSERT_TRUE(shortened) << "a mapped file cannot be shortened";
-    WriteText(*file, "a.ads", dir.File("bericht.txt"));
+    WriteText(file, "a.ads", dir.File("bericht.txt"));
     const std::string report = ReadBytes(dir.File("bericht.txt"));
     EXPECT_GT(std::count(report.begin(), report.end(), '\n'), 50000) << "a line per value line";
     return;
 #endif
     ASSERT_FALSE(shortened) << shortened.message();
     try {
-        WriteText(*file, "a.ads", dir.File("bericht.txt"));
+        WriteText(file, "a.ads", dir.File("bericht.txt"));
         ADD_FAILURE() << "no error";
     } catch (const ConversionError& e) {
-        EXPECT_STREQ(e.what(), kAdisReadErrorMessage);
+        EXPECT_EQ(e.code(), ErrorCode::AdisNotReadable);
+        EXPECT_EQ(e.what(), kMsgAdisReadError);
     }
     EXPECT_EQ(ReadBytes(dir.File("bericht.txt")), "alt");
 }

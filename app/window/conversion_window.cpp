@@ -420,13 +420,15 @@ void ConversionWindow::onOutputClicked() {
     const std::string adisFile = fileNameOf(*adisFileEdit_);
     const std::string outputFile = fileNameOf(*outputFileEdit_);
 
-    const ConversionCheck check = CheckConversion(programFolder_, adisFile, kind, outputFile);
-    if (check == ConversionCheck::OutputFileMissing) {
-        showInformation(std::string(MessageOf(check)));
-        return;
-    }
-    if (check != ConversionCheck::Passed) {
-        dialogs_.ShowError(std::string(MessageOf(check)));
+    try {
+        CheckConversion(programFolder_, adisFile, kind, outputFile);
+    } catch (const ConversionError& e) {
+        // A missing name is a hint, not an error.
+        if (e.code() == ErrorCode::OutputNameMissing) {
+            showInformation(e.what());
+        } else {
+            dialogs_.ShowError(e.what());
+        }
         return;
     }
     if (FileExists(outputFile) &&
@@ -458,10 +460,11 @@ void ConversionWindow::startConversion(const std::string& adisFile, ReportKind k
                 outputFile] {
         RunOutcome outcome;
         try {
-            outcome.message = MessageOfConversion(
-                [&] { return conversion(folder, adisFile, kind, outputFile, &progress_); });
+            conversion(folder, adisFile, kind, outputFile, &progress_);
         } catch (const ConversionCancelled&) {
             outcome.cancelled = true;
+        } catch (...) {
+            outcome.failure = CurrentFailure();
         }
         QMetaObject::invokeMethod(
             this,
@@ -472,7 +475,10 @@ void ConversionWindow::startConversion(const std::string& adisFile, ReportKind k
         worker_ = std::thread(std::move(run));
     } catch (const std::system_error& e) {
         // No thread to be had: the run ends before it began.
-        finishConversion({std::string(kMsgUnexpectedError) + e.what(), false}, kind, outputFile);
+        finishConversion({ConversionError(ErrorCode::Unexpected,
+                                          std::string(kMsgUnexpectedError) + e.what()),
+                          false},
+                         kind, outputFile);
     }
 }
 
@@ -497,8 +503,8 @@ void ConversionWindow::finishConversion(const RunOutcome& outcome, ReportKind ki
         close();
     } else if (outcome.cancelled) {
         showStatus(QString::fromUtf8(kCancelled), {}, {});
-    } else if (!outcome.message.empty()) {
-        dialogs_.ShowError(outcome.message);
+    } else if (outcome.failure) {
+        dialogs_.ShowError(outcome.failure->what());
     } else {
         const bool opened = openReportCheck_->isChecked() && openReport(outputFile, kind);
         if (closeWindowCheck_->isChecked()) {

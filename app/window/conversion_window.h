@@ -18,12 +18,14 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "adis/conversion_progress.h"
+#include "base/error.h"
 #include "report/report_kinds.h"
 
 class QCheckBox;
@@ -39,8 +41,8 @@ class MessageDialogs;
 class DocumentOpener;
 
 // A conversion as the window runs it (ConvertAdisFile): program folder, ADIS file, kind, output
-// file and an observer; returns the empty text or the message of a failing step.
-using ConversionFunction = std::function<std::string(
+// file and an observer; throws ConversionError when a step fails.
+using ConversionFunction = std::function<void(
     const std::string& programFolder, const std::string& adisFileName, ReportKind kind,
     const std::string& outputFileName, ConversionProgress* progress)>;
 
@@ -118,7 +120,7 @@ class ConversionWindow : public QDialog {
 
     // The outcome of a run, handed from the worker to the window.
     struct RunOutcome {
-        std::string message;  // empty: done
+        std::optional<ConversionError> failure;  // nothing: done
         bool cancelled = false;
     };
 

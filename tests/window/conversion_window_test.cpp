@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "app/conversion.h"
+#include "base/error.h"
 #include "app/window/conversion_window.h"
 #include "app/window/document_opener.h"
 #include "app/window/file_name_edit.h"
@@ -214,7 +215,7 @@ class SteppedConversion {
     ConversionFunction Function() const {
         return [state = state_](const std::string&, const std::string&, ReportKind,
                                 const std::string& outputFile,
-                                ConversionProgress* progress) -> std::string {
+                                ConversionProgress* progress) {
             std::unique_lock lock(state->mutex);
             ++state->runs;
             for (int step = 1; step <= kSteps; ++step) {
@@ -233,9 +234,9 @@ class SteppedConversion {
             }
             QFile report(QFile::decodeName(QByteArray::fromStdString(outputFile)));
             if (!report.open(QIODevice::WriteOnly) || !report.resize(state->reportBytes)) {
-                return "the test report cannot be written";
+                throw ConversionError(ErrorCode::OutputNotWritten,
+                                      "the test report cannot be written");
             }
-            return {};
         };
     }
 

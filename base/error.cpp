@@ -1,0 +1,67 @@
+// The messages of the error codes, and any exception turned into the one failure type.
+#include "base/error.h"
+
+#include <exception>
+#include <new>
+
+namespace hofblick {
+
+std::string_view FixedMessage(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::AdisFileMissing:
+            return kMsgAdisFileMissing;
+        case ErrorCode::DictionaryMissing:
+            return kMsgDictionaryMissing;
+        case ErrorCode::OutputNameMissing:
+            return kMsgOutputFileMissing;
+        case ErrorCode::OutputIsFolder:
+            return kMsgOutputIsFolder;
+        case ErrorCode::OutputIsAdisFile:
+            return kMsgOutputIsInput;
+        case ErrorCode::OutputIsDictionary:
+            return kMsgOutputIsDictionary;
+        case ErrorCode::DictionaryNotReadable:
+            return kMsgDictionaryReadError;
+        case ErrorCode::AdedMissing:
+            return kMsgAdedMissing;
+        case ErrorCode::AdisNotReadable:
+            return kMsgAdisReadError;
+        case ErrorCode::NothingReadable:
+            return kMsgAdisUnreadable;
+        case ErrorCode::KindUnavailable:
+            return kMsgXlsxUnavailable;
+        case ErrorCode::OutOfMemory:
+            return kMsgOutOfMemory;
+        case ErrorCode::FileNotReadable:
+        case ErrorCode::FileDamaged:
+        case ErrorCode::ReportTooLarge:
+        case ErrorCode::OutputNotCreated:
+        case ErrorCode::OutputNotWritten:
+        case ErrorCode::LibraryNotLoaded:
+        case ErrorCode::Unexpected:
+            break;
+    }
+    return {};
+}
+
+ConversionError::ConversionError(ErrorCode code)
+    : std::runtime_error(std::string(FixedMessage(code))), code_(code) {}
+
+ConversionError::ConversionError(ErrorCode code, const std::string& message)
+    : std::runtime_error(message), code_(code) {}
+
+ConversionError CurrentFailure() {
+    try {
+        throw;
+    } catch (const ConversionError& e) {
+        return e;
+    } catch (const std::bad_alloc&) {
+        return ConversionError(ErrorCode::OutOfMemory);
+    } catch (const std::exception& e) {
+        return ConversionError(ErrorCode::Unexpected, std::string(kMsgUnexpectedError) + e.what());
+    } catch (...) {
+        return ConversionError(ErrorCode::Unexpected, "Unerwarteter Fehler.");
+    }
+}
+
+}  // namespace hofblick
