@@ -42,29 +42,6 @@ std::optional<std::size_t> ElementDictionary::Find(std::uint32_t number) const {
     return std::nullopt;
 }
 
-ElementType ElementTypeOfLetter(char letter) {
-    switch (letter) {
-        case 'D':
-            return ElementType::Date;
-        case 'N':
-            return ElementType::Number;
-        case 'Z':
-            return ElementType::Time;
-        case 'C':
-            return ElementType::Code;
-        case 'H':
-            return ElementType::Header;
-        case 'S':
-            return ElementType::Bull;
-        case 'B':
-            return ElementType::Farm;
-        case 'M':
-            return ElementType::EarTag;
-        default:
-            return ElementType::Text;
-    }
-}
-
 namespace {
 
 // Bad lines are quoted with at most this many characters.

@@ -17,20 +17,9 @@
 #include <string_view>
 #include <vector>
 
-namespace hofblick {
+#include "adis/element_types.h"
 
-// How the values of an element are shown.
-enum class ElementType : std::uint8_t {
-    Text,    // A  text
-    Date,    // D  date, stored as yyyymmdd
-    Number,  // N  number with decimal places
-    Time,    // Z  time of day, stored as hhmmss
-    Code,    // C  value of a code set
-    Header,  // H  header element
-    Bull,    // S  bull number
-    Farm,    // B  farm number
-    EarTag,  // M  ear-tag number
-};
+namespace hofblick {
 
 struct Element {
     std::uint32_t number = 0;
@@ -88,8 +77,5 @@ ElementDictionary ReadElementDictionary(const std::string& folder);
 // characters with control characters shown as \xNN; the lines before it stay loaded.
 void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
                             ElementDictionary& into);
-
-// The type that a type letter selects (upper case only); any other character gives text.
-ElementType ElementTypeOfLetter(char letter);
 
 }  // namespace hofblick

@@ -20,14 +20,6 @@ namespace hofblick {
 
 namespace {
 
-constexpr bool RowsInEnumerationOrder() {
-    for (std::size_t i = 0; i < kFindingKindInfo.size(); ++i) {
-        if (static_cast<std::size_t>(kFindingKindInfo[i].kind) != i) return false;
-    }
-    return true;
-}
-static_assert(RowsInEnumerationOrder(), "one row per kind, in the order of FindingKind");
-
 constexpr std::uint32_t kHeaderEntity = 990001;
 
 std::string Quoted(std::string_view text) {
@@ -42,32 +34,6 @@ Finding OfEntity(std::uint32_t line, std::uint32_t column, std::uint32_t entity)
     finding.hasEntity = true;
     finding.entity = entity;
     return finding;
-}
-
-// Why a stored date is not one (empty when it is): yyyymmdd of a real calendar day.
-std::string DateProblem(std::string_view v) {
-    if (v.size() != 8 || !IsDigits(v)) {
-        return Quoted(v) + " ist kein Datum der Form JJJJMMTT (acht Ziffern).";
-    }
-    const int year = DigitsValue(v.substr(0, 4));
-    const int month = DigitsValue(v.substr(4, 2));
-    const int day = DigitsValue(v.substr(6, 2));
-    if (month < 1 || month > 12) return Quoted(v) + " hat keinen gültigen Monat.";
-    if (day < 1 || day > DaysInMonth(year, month))
-        return Quoted(v) + " ist kein Tag des Kalenders.";
-    return {};
-}
-
-// Why a stored time is not one (empty when it is): hhmmss within a day.
-std::string TimeProblem(std::string_view v) {
-    if (v.size() != 6 || !IsDigits(v)) {
-        return Quoted(v) + " ist keine Uhrzeit der Form hhmmss (sechs Ziffern).";
-    }
-    if (DigitsValue(v.substr(0, 2)) > 23 || DigitsValue(v.substr(2, 2)) > 59 ||
-        DigitsValue(v.substr(4, 2)) > 59) {
-        return Quoted(v) + " liegt außerhalb von 000000 bis 235959.";
-    }
-    return {};
 }
 
 // What one section's value lines need for their checks, built at their first value line.
@@ -381,38 +347,10 @@ void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,
     const std::string_view v = TrimBlanksAndControls(raw);
     if (HoldsNoValue(v)) return;
     const ElementType type = checks.types[j];
+    const StoredValue value{v, encoding_};
     // First whether the value is at fault, cheaply; the texts of a finding are made only when it
     // is listed.
-    std::optional<FindingKind> kind;
-    LomResult lomResult = LomResult::Ok;
-    switch (type) {
-        case ElementType::Date:
-            if (!DateProblem(v).empty()) kind = FindingKind::InvalidDate;
-            break;
-        case ElementType::Time:
-            if (!TimeProblem(v).empty()) kind = FindingKind::InvalidTime;
-            break;
-        case ElementType::Number:
-            if (!IsDigits(v)) kind = FindingKind::InvalidNumber;
-            break;
-        case ElementType::Bull:
-            // Herdbook and Interbull numbers are text; only a numeric element must be a number.
-            if (checks.numeric[j] && !IsBullNumber(v)) kind = FindingKind::InvalidBullNumber;
-            break;
-        case ElementType::EarTag: {
-            // The stored form is accepted as it stands; only other texts need the whole codec (and
-            // a rejected one its message).
-            if (StoredLomNumber(v)) break;
-            lomResult = EncodeLom(Utf8(v)).result;
-            if (lomResult != LomResult::Ok) kind = FindingKind::InvalidEarTag;
-            break;
-        }
-        case ElementType::Text:
-        case ElementType::Code:
-        case ElementType::Header:
-        case ElementType::Farm:
-            break;
-    }
+    std::optional<FindingKind> kind = RulesOf(type).fault(value, checks.numeric[j]);
     if (!kind && checks.codeLists[j] != 0 &&
         !aded_.Meaning(checks.codeLists[j], IsAscii(v) ? std::string(v) : Utf8(v))) {
         kind = FindingKind::UnknownCode;
@@ -422,28 +360,11 @@ void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,
         Count(*kind);
         return;
     }
-    std::string problem;
-    switch (*kind) {
-        case FindingKind::InvalidDate:
-            problem = DateProblem(v);
-            break;
-        case FindingKind::InvalidTime:
-            problem = TimeProblem(v);
-            break;
-        case FindingKind::InvalidNumber:
-            problem = "Das Feld enthält andere Zeichen als Ziffern.";
-            break;
-        case FindingKind::InvalidBullNumber:
-            problem = "Die Stiernummer ist keine Zahl.";
-            break;
-        case FindingKind::InvalidEarTag:
-            problem = std::string(LomMessage(lomResult));
-            break;
-        default:
-            problem = "Der Code " + Quoted(Utf8(v)) + " steht nicht in der Codeliste " +
-                      std::to_string(checks.codeLists[j]) + " des ADED.";
-            break;
-    }
+    const std::string problem = *kind == FindingKind::UnknownCode
+                                    ? "Der Code " + Quoted(Utf8(v)) +
+                                          " steht nicht in der Codeliste " +
+                                          std::to_string(checks.codeLists[j]) + " des ADED."
+                                    : RulesOf(type).problem(value);
     Finding finding = OfEntity(lineNumber, checks.columns[j], section.entity);
     finding.hasElement = true;
     finding.element = section.fields[j].element;
@@ -537,22 +458,6 @@ void Checker::OnEnd(std::uint32_t lines) {
 }
 
 }  // namespace
-
-const FindingKindInfo& InfoOf(FindingKind kind) {
-    return kFindingKindInfo[static_cast<std::size_t>(kind)];
-}
-
-std::string_view SeverityName(Severity severity) {
-    switch (severity) {
-        case Severity::Error:
-            return "Fehler";
-        case Severity::Warning:
-            return "Warnung";
-        case Severity::Note:
-            return "Hinweis";
-    }
-    return {};
-}
 
 std::uint64_t FileCheck::FindingCount() const {
     std::uint64_t count = 0;

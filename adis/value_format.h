@@ -10,14 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "adis/element_dictionary.h"
+#include "adis/element_types.h"
 #include "adis/model.h"
 
 namespace hofblick {
-
-struct FormatOptions {
-    bool decodeEarTags = true;  // show ear-tag numbers in their printed national form
-};
 
 // Appends the display text of `raw` (a field as cut from a value line, in `input` encoding) to
 // `out` in `output` encoding; a character that Windows-1252 lacks becomes "?". Never throws for
@@ -31,10 +27,6 @@ void AppendDisplayValue(std::string& out, TextEncoding output, ElementType type,
 std::size_t DisplayWidth(ElementType type, const FieldDefinition& field, std::string_view raw,
                          TextEncoding input, FormatOptions options = {});
 
-// True when a trimmed text is a bull number: an optional sign and digits within the signed 64-bit
-// range (shown without leading zeros).
-bool IsBullNumber(std::string_view text);
-
 // True when the display text of `raw` is empty: a field of blanks of any type but date and time.
 bool DisplaysNothing(ElementType type, std::string_view raw);
 
@@ -46,12 +38,5 @@ std::size_t MaxDisplayWidth(ElementType type, const FieldDefinition& field,
 // The display text of a UTF-8 value, in UTF-8.
 std::string FormatElementValue(ElementType type, const FieldDefinition& field,
                                std::string_view value, FormatOptions options = {});
-
-// The number of characters of a text in an encoding.
-std::size_t CharacterCount(std::string_view text, TextEncoding encoding);
-
-// Appends text of one encoding in another ("?" for what Windows-1252 lacks).
-void AppendConverted(std::string& out, TextEncoding output, std::string_view text,
-                     TextEncoding input);
 
 }  // namespace hofblick
