@@ -232,7 +232,7 @@ std::optional<FindingKind> DateFault(StoredValue value, bool) {
 }
 
 std::string DateProblemOf(StoredValue value) {
-    return DateProblem(value.trimmed);
+    return DateProblem(Utf8Of(value));
 }
 
 std::optional<FindingKind> TimeFault(StoredValue value, bool) {
@@ -241,7 +241,7 @@ std::optional<FindingKind> TimeFault(StoredValue value, bool) {
 }
 
 std::string TimeProblemOf(StoredValue value) {
-    return TimeProblem(value.trimmed);
+    return TimeProblem(Utf8Of(value));
 }
 
 // ---- Numbers: digits scaled by the decimal places, right-aligned to the field length. A field

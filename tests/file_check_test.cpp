@@ -114,9 +114,13 @@ TEST(FileCheck, EachKindOfFindingGivesItsRow) {
         std::vector<std::string> rows;
     };
     const std::string value = "VN880005" + kValues;
-    const auto valueWith = [&](std::size_t column, std::string_view text) {
+    // The value line with `characters` characters from `column` on replaced by `text` (as many
+    // as the UTF-8 text has bytes, unless given).
+    const auto valueWith = [&](std::size_t column, std::string_view text,
+                               std::size_t characters = std::string_view::npos) {
         std::string line = value;
-        line.replace(column - 1, text.size(), text);
+        line.replace(column - 1, characters == std::string_view::npos ? text.size() : characters,
+                     text);
         return line + "\r\n";
     };
     const Case cases[] = {
@@ -168,6 +172,13 @@ TEST(FileCheck, EachKindOfFindingGivesItsRow) {
          kDefinition + valueWith(24, "2024 131"),
          {"Ungültiges Datum: 4:24 880005 12 «2024 131» »2024 131« ist kein Datum der Form "
           "JJJJMMTT (acht Ziffern). Die Berichte zeigen »31. 1.2024«."}},
+        // A letter of the file's code page is quoted in the page's UTF-8.
+        {"date and time with a letter",
+         kDefinition + valueWith(24, "202ä1231", 8) + valueWith(37, "12ü000", 6),
+         {"Ungültiges Datum: 4:24 880005 12 «202ä1231» »202ä1231« ist kein Datum der Form "
+          "JJJJMMTT (acht Ziffern). Die Berichte zeigen »31.12.202ä«.",
+          "Ungültige Uhrzeit: 5:37 880005 14 «12ü000» »12ü000« ist keine Uhrzeit der Form hhmmss "
+          "(sechs Ziffern). Die Berichte zeigen »12:ü0:00«."}},
         {"invalid time",
          kDefinition + valueWith(37, "246000"),
          {"Ungültige Uhrzeit: 4:37 880005 14 «246000» »246000« liegt außerhalb von 000000 bis "
