@@ -3,10 +3,9 @@
 
 #include <vector>
 
+#include "adis/program_data.h"
 #include "base/error.h"
 #include "base/text.h"
-#include "platform/file_names.h"
-#include "platform/input_bytes.h"
 
 namespace hofblick {
 
@@ -125,11 +124,9 @@ void ParseAdedFacts(std::string_view bytes, const std::string& fileName, AdedFac
 }
 
 AdedFacts ReadAdedFacts(const std::string& folder) {
-    const std::string path = FindFileIgnoringCase(folder, std::string(kAdedFileName));
-    const std::shared_ptr<const InputBytes> bytes = InputBytes::Open(path);
-    if (!bytes) throw ConversionError(ErrorCode::AdedMissing);
+    const ProgramDataFile file = OpenProgramDataFile(folder, kAdedFileName, ErrorCode::AdedMissing);
     AdedFacts facts;
-    ParseAdedFacts(bytes->View(), path, facts);
+    ParseAdedFacts(file.bytes->View(), file.path, facts);
     return facts;
 }
 

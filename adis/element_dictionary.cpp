@@ -1,11 +1,10 @@
 // Loading and look-up of the element dictionary.
 #include "adis/element_dictionary.h"
 
+#include "adis/program_data.h"
 #include "base/error.h"
 #include "base/text.h"
 #include "base/text_encoding.h"
-#include "platform/file_names.h"
-#include "platform/input_bytes.h"
 
 namespace hofblick {
 
@@ -102,11 +101,10 @@ void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
 }
 
 ElementDictionary ReadElementDictionary(const std::string& folder) {
-    const std::string path = FindFileIgnoringCase(folder, "Elemente.dat");
-    const std::shared_ptr<const InputBytes> bytes = InputBytes::Open(path);
-    if (!bytes) throw ConversionError(ErrorCode::DictionaryNotReadable);
+    const ProgramDataFile file =
+        OpenProgramDataFile(folder, "Elemente.dat", ErrorCode::DictionaryNotReadable);
     ElementDictionary dictionary;
-    ParseElementDictionary(bytes->View(), path, dictionary);
+    ParseElementDictionary(file.bytes->View(), file.path, dictionary);
     return dictionary;
 }
 

@@ -78,20 +78,9 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
 }  // namespace
 
 void WriteCompactHtmlReport(const ReportInput& input, const std::string& outputFileName) {
-    ReportFile output(input, outputFileName);
-    ReportLines lines(output);
-    WriteHtmlTitleLine(lines, input.inputFileName);
-    lines.Line("<a name=\"Inhalt\"></a><h1>Inhalt</h1><ul>");
-    for (std::size_t i = 0; i < input.file.size(); ++i) {
-        lines << "<li>";
-        AppendContentsLink(lines, i, input.file.sections[i], input.dictionary);
-        lines.Line("</li>");
-    }
-    lines.Line("</ul>");
-    ChunkPipeline pipeline(input.progress, input.file.ValueLineCount());
-    for (std::size_t i = 0; i < input.file.size(); ++i) WriteSection(lines, input, i, pipeline);
-    lines.Line("</BODY></HTML>");
-    lines.Finish();
+    WriteHtmlReportFile(input, outputFileName,
+                        {"<a name=\"Inhalt\"></a><h1>Inhalt</h1><ul>", "<li>", "</li>", "</ul>",
+                         &WriteSection, "</BODY></HTML>"});
 }
 
 }  // namespace hofblick

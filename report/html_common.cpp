@@ -90,6 +90,26 @@ void WriteHtmlTitleLine(ReportLines& lines, std::string_view inputFileName) {
     lines.Line("</TITLE></HEAD><BODY>");
 }
 
+void WriteHtmlReportFile(const ReportInput& input, const std::string& outputFileName,
+                         const HtmlReportParts& parts) {
+    ReportFile output(input, outputFileName);
+    ReportLines lines(output);
+    WriteHtmlTitleLine(lines, input.inputFileName);
+    lines.Line(parts.contentsHead);
+    for (std::size_t i = 0; i < input.file.size(); ++i) {
+        lines << parts.contentsItemPrefix;
+        AppendContentsLink(lines, i, input.file.sections[i], input.dictionary);
+        lines.Line(parts.contentsItemSuffix);
+    }
+    if (!parts.contentsEnd.empty()) lines.Line(parts.contentsEnd);
+    ChunkPipeline pipeline(input.progress, input.file.ValueLineCount());
+    for (std::size_t i = 0; i < input.file.size(); ++i) {
+        parts.writeSection(lines, input, i, pipeline);
+    }
+    lines.Line(parts.end);
+    lines.Finish();
+}
+
 void AppendContentsLink(ReportLines& lines, std::size_t i, const Section& section,
                         const ElementDictionary& dictionary) {
     lines << "<a href=\"#a" << i << "\">" << NumberText(section.entity) << " <B>";

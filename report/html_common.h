@@ -8,6 +8,8 @@
 
 #include "adis/element_dictionary.h"
 #include "adis/model.h"
+#include "report/chunk_pipeline.h"
+#include "report/report_common.h"
 #include "report/report_lines.h"
 
 namespace hofblick {
@@ -22,6 +24,25 @@ void AppendHtmlEscaped(std::string& out, std::string_view text);
 
 // Writes the first line of the page, whose title names the input file.
 void WriteHtmlTitleLine(ReportLines& lines, std::string_view inputFileName);
+
+// The pieces of an HTML report that its writer gives.
+struct HtmlReportParts {
+    // The lines between the title line and the first section: a list of the sections with
+    // `prefix` before and `suffix` after each link.
+    std::string_view contentsHead;
+    std::string_view contentsItemPrefix;
+    std::string_view contentsItemSuffix;
+    std::string_view contentsEnd;  // empty: no line
+    // Writes section i; every section goes through one pipeline, in order.
+    void (*writeSection)(ReportLines& lines, const ReportInput& input, std::size_t i,
+                         ChunkPipeline& pipeline);
+    std::string_view end;  // the last line
+};
+
+// Writes an HTML report whole or not at all: the title line that names the ADIS file, the list of
+// sections, each section, and the last line.
+void WriteHtmlReportFile(const ReportInput& input, const std::string& outputFileName,
+                         const HtmlReportParts& parts);
 
 // Appends the contents link of section i: its anchor "a" + i, its six-digit entity number and
 // its description in bold.

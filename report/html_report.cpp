@@ -127,22 +127,10 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
 }  // namespace
 
 void WriteHtmlReport(const ReportInput& input, const std::string& outputFileName) {
-    ReportFile output(input, outputFileName);
-    ReportLines lines(output);
-    WriteHtmlTitleLine(lines, input.inputFileName);
-    lines.Line("<a name=\"Inhalt\"></a><pre>");
-    lines.Line("<font size=\"+2\">");
-    lines.Line("     <B><U>Inhalt:</U></B>");
-    lines.Line("</font>");
-    for (std::size_t i = 0; i < input.file.size(); ++i) {
-        lines << " · ";
-        AppendContentsLink(lines, i, input.file.sections[i], input.dictionary);
-        lines.EndLine();
-    }
-    ChunkPipeline pipeline(input.progress, input.file.ValueLineCount());
-    for (std::size_t i = 0; i < input.file.size(); ++i) WriteSection(lines, input, i, pipeline);
-    lines.Line("</PRE></BODY></HTML>");
-    lines.Finish();
+    WriteHtmlReportFile(input, outputFileName,
+                        {"<a name=\"Inhalt\"></a><pre>\r\n<font size=\"+2\">\r\n     "
+                         "<B><U>Inhalt:</U></B>\r\n</font>",
+                         " · ", "", "", &WriteSection, "</PRE></BODY></HTML>"});
 }
 
 }  // namespace hofblick

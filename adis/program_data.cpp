@@ -1,0 +1,17 @@
+// Opening a data file of the program folder.
+#include "adis/program_data.h"
+
+#include "platform/file_names.h"
+
+namespace hofblick {
+
+ProgramDataFile OpenProgramDataFile(const std::string& folder, std::string_view name,
+                                    ErrorCode missing) {
+    ProgramDataFile file;
+    file.path = FindFileIgnoringCase(folder, std::string(name));
+    file.bytes = InputBytes::Open(file.path);
+    if (!file.bytes) throw ConversionError(missing);
+    return file;
+}
+
+}  // namespace hofblick
