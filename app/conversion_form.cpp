@@ -259,7 +259,7 @@ void ConversionForm::Output() {
 
 void ConversionForm::StartRun(const std::string& adisFile, ReportKind kind,
                               const std::string& outputFile) {
-    phase_ = Phase::Converting;
+    stage_ = Stage::Converting;
     closeAfterRun_ = false;
     stopRequested_ = false;
     observer_.Reset();
@@ -302,16 +302,16 @@ void ConversionForm::FinishRun(const RunOutcome& outcome, const std::string& adi
     showsProgress_ = false;
 
     if (closeAfterRun_) {
-        phase_ = Phase::Idle;
+        stage_ = Stage::Idle;
         Changed();
         view_.CloseWindow();
     } else if (outcome.cancelled) {
-        phase_ = Phase::Idle;
+        stage_ = Stage::Idle;
         status_ = StatusLine{kCancelled, {}, {}};
         Changed();
     } else if (outcome.failure) {
         // Errors that no step foresees end the run with their text; nothing is opened or closed.
-        phase_ = Phase::Idle;
+        stage_ = Stage::Idle;
         Changed();
         dialogs_.ShowError(outcome.failure->what());
     } else {
@@ -328,7 +328,7 @@ void ConversionForm::FinishRun(const RunOutcome& outcome, const std::string& adi
 }
 
 void ConversionForm::OpenReport(const std::string& report) {
-    phase_ = Phase::Opening;
+    stage_ = Stage::Opening;
     Changed();
     const std::uint64_t size = FileSize(report).value_or(0);
     if (size > kAskBeforeOpeningBytes) {
@@ -345,7 +345,7 @@ void ConversionForm::OpenReport(const std::string& report) {
 }
 
 void ConversionForm::AfterReport(const std::string& report, bool opened, bool openerFailed) {
-    phase_ = Phase::Idle;
+    stage_ = Stage::Idle;
     if (closeWindow_ && (opened || !openReport_)) {
         Changed();
         view_.CloseWindow();
@@ -379,7 +379,7 @@ void ConversionForm::ShowWhereReportIs(const std::string& report) {
 }
 
 void ConversionForm::Cancel() {
-    if (phase_ != Phase::Converting || stopRequested_) return;
+    if (stage_ != Stage::Converting || stopRequested_) return;
     observer_.RequestStop();
     stopRequested_ = true;
     Changed();
@@ -390,11 +390,11 @@ void ConversionForm::CloseButtonClicked() {
 }
 
 bool ConversionForm::MayClose() {
-    if (phase_ != Phase::Converting) return true;
+    if (stage_ != Stage::Converting) return true;
     // The window closes once the conversion has stopped.
     if (closeAfterRun_) return false;
     if (dialogs_.AskYesNo(kCancelQuestion, {}, 0) != DialogAnswer::Yes) return false;
-    if (phase_ != Phase::Converting) return true;  // the run ended while the question was open
+    if (stage_ != Stage::Converting) return true;  // the run ended while the question was open
     closeAfterRun_ = true;
     Cancel();
     return false;

@@ -115,8 +115,8 @@ class ConversionForm {
     bool OpenReportEnabled() const { return !onlyPath_; }
     bool CloseButtonEnabled() const { return !onlyPath_; }
     // False during a run: no input changes it (the view disables its inputs as a whole).
-    bool InputsEnabled() const { return phase_ == Phase::Idle; }
-    bool Busy() const { return phase_ != Phase::Idle; }
+    bool InputsEnabled() const { return stage_ == Stage::Idle; }
+    bool Busy() const { return stage_ != Stage::Idle; }
     // Start folders of the two file dialogs (used while the field holds no file).
     const std::string& AdisDialogFolder() const { return adisDialogFolder_; }
     const std::string& OutputDialogFolder() const { return outputDialogFolder_; }
@@ -166,7 +166,7 @@ class ConversionForm {
     void OpenReportFolder();
 
   private:
-    enum class Phase { Idle, Converting, Opening };
+    enum class Stage { Idle, Converting, Opening };
 
     // The outcome of a run, handed from the worker to the UI thread.
     struct RunOutcome {
@@ -231,7 +231,7 @@ class ConversionForm {
     std::string outputDialogFolder_;
     std::optional<StatusLine> status_;
 
-    Phase phase_ = Phase::Idle;
+    Stage stage_ = Stage::Idle;
     bool showsProgress_ = false;
     bool stopRequested_ = false;
     bool closeAfterRun_ = false;  // the user closed the window during the run
