@@ -723,17 +723,31 @@ TEST_F(ConversionFormTest, FailingStepShowsOneDialogAndWritesNothing) {
 
 TEST_F(ConversionFormTest, OutputOverTheDictionaryByAnotherNameIsRefused) {
     // The form gives the name its kind's extension first: the dictionary is reached through a
-    // link of that extension.
-    std::error_code ec;
-    fs::create_hard_link(PathOf(ProgramFile("Elemente.dat")), PathOf(Path("zweitname.html")), ec);
-    if (ec) GTEST_SKIP() << "no hard links here: " << ec.message();
-    ConversionForm& form = Ready();
-    form.SetKind(ReportKind::DetailedHtml);
-    form.SetOutputFile(Path("zweitname.html"));
-    dialogs_.answers = {DialogAnswer::Yes};
-    ASSERT_TRUE(Output(form));
-    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kMsgOutputIsDictionary)});
-    EXPECT_EQ(ReadBytes(ProgramFile("Elemente.dat")), kDictionary);
+    // name of that extension, a symbolic link or a second name of the file.
+    const struct {
+        const char* name;
+        bool symbolic;
+        ReportKind kind;
+    } cases[] = {{"verweis.txt", true, ReportKind::Text},
+                 {"zweitname.html", false, ReportKind::DetailedHtml}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        std::error_code ec;
+        if (c.symbolic) {
+            fs::create_symlink(PathOf(ProgramFile("Elemente.dat")), PathOf(Path(c.name)), ec);
+        } else {
+            fs::create_hard_link(PathOf(ProgramFile("Elemente.dat")), PathOf(Path(c.name)), ec);
+        }
+        if (ec) continue;  // this file system has no such links
+        ConversionForm& form = Ready();
+        form.SetKind(c.kind);
+        form.SetOutputFile(Path(c.name));
+        dialogs_.answers = {DialogAnswer::Yes};
+        ASSERT_TRUE(Output(form));
+        EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kMsgOutputIsDictionary)});
+        EXPECT_EQ(ReadBytes(ProgramFile("Elemente.dat")), kDictionary);
+    }
 }
 
 TEST_F(ConversionFormTest, UnforeseenErrorShowsOneErrorBox) {
