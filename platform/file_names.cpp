@@ -32,4 +32,20 @@ std::string FindFileIgnoringCase(const std::string& folder, const std::string& n
     return exact;
 }
 
+std::optional<std::uint64_t> FileSize(const std::string& path) {
+    if (!FileExists(path)) return std::nullopt;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(PathOf(path), ec);
+    if (ec) return std::nullopt;
+    return static_cast<std::uint64_t>(size);
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(PathOf(path), ec);
+    if (ec) return path;
+    return Utf8Of(absolute.lexically_normal());
+}
+
 }  // namespace hofblick

@@ -3,7 +3,9 @@
 // its calls take.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,13 @@ bool IsPathDelimiter(char c);
 // The position where the last part of a path (the file's own name) begins: after the last path
 // delimiter (or, on Windows, after a drive's colon), else 0.
 std::size_t FileNameStart(std::string_view path);
+
+// The size in bytes of the file a name leads to; nothing when there is no such file.
+std::optional<std::uint64_t> FileSize(const std::string& path);
+
+// The full path of `path`: a relative name is taken from the current folder, and "." and ".."
+// parts are resolved as written (links are not followed). An empty name stays empty.
+std::string AbsolutePath(const std::string& path);
 
 // The path for the system's file calls, and back: UTF-8 bytes on either side (std::filesystem
 // must never see a narrow UTF-8 string on Windows, where it would take it as the ANSI code page).

@@ -1,5 +1,5 @@
-// The conversion window: its controls, the command-line presets, the derived output name, and the
-// conversion behind "Ausgeben" on a worker thread with its progress, cancelling and aftermath.
+// The conversion window on Qt: its controls and their arrangement, the form's state drawn on
+// them, and the user's actions handed to the form.
 #include "app/window/conversion_window.h"
 
 #include <QCheckBox>
@@ -8,7 +8,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -17,46 +16,26 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <system_error>
 #include <utility>
 
-#include "app/command_line.h"
-#include "app/conversion.h"
 #include "app/help_page.h"
-#include "app/window/document_opener.h"
 #include "app/window/file_name_edit.h"
-#include "app/window/message_dialogs.h"
-#include "app/window/output_name.h"
+#include "app/window/focus_frame_style.h"
+#include "app/window/link_label.h"
 #include "app/window/radio_group.h"
-#include "platform/file_names.h"
-#include "report/reports.h"
+#include "app/window_texts.h"
 
 namespace hofblick {
 
 namespace {
-
-constexpr char kOverwriteQuestion[] =
-    "Die Datei %s ist bereits vorhanden.\r\rSoll diese Datei überschrieben werden?";
-constexpr char kLargeReportQuestion[] = "Der Bericht ist %s MB groß. Trotzdem öffnen?";
-constexpr char kCancelQuestion[] =
-    "Die Umwandlung läuft noch.\rSoll sie abgebrochen und Hofblick geschlossen werden?";
-constexpr char kReportWritten[] = "Bericht gespeichert in:";
-constexpr char kCancelled[] = "Die Umwandlung wurde abgebrochen.";
-constexpr char kFolderNotOpened[] = "Der Ordner %s konnte nicht geöffnet werden.";
-
-constexpr char kLinkText[] = "Hofblick – Hilfe und Hinweise";
-constexpr char kLinkHint[] = "Öffnet die Hilfe zu Hofblick im Browser";
-constexpr char kHelpPageMissing[] = "Die Hilfeseite %s ist nicht vorhanden.";
-constexpr char kHelpPageNotOpened[] =
-    "Die Hilfeseite konnte nicht geöffnet werden.\rSie liegt hier:\r%s";
 
 // Distances in pixels at 96 dpi: 7 between a label and its field and between the check boxes,
 // 11 between groups of controls, an inner border of 8. The content is at least 257 wide, room for
@@ -72,18 +51,12 @@ constexpr int kRadioGroupHeight = 117;
 // How often the progress bar follows the conversion.
 constexpr int kProgressTickMs = 50;
 
-QString FromFileSystem(const std::string& name) {
-    return QFile::decodeName(QByteArray::fromStdString(name));
-}
-
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString LinkHtml(const QString& target, const QString& text) {
-    return QStringLiteral(
-               "<a href=\"%1\" style=\"color:#0000ff; text-decoration:underline\">%2</a>")
-        .arg(target.toHtmlEscaped(), text.toHtmlEscaped());
+QString FromFileSystem(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
 // The first local file among dropped URLs, or empty.
@@ -95,21 +68,22 @@ QString FirstLocalFile(const QMimeData* mime) {
     return {};
 }
 
-// The report kinds' labels, in the order of the table.
-QStringList ReportKindLabels() {
-    QStringList labels;
-    for (const ReportKindInfo& row : kReportKinds) labels << FromUtf8(row.windowLabel);
-    return labels;
+// The report kinds' choices with their access keys, in the order of the table.
+QStringList ReportKindTexts() {
+    QStringList texts;
+    for (const ReportKindInfo& row : kReportKinds) texts << FromUtf8(ReportKindText(row.kind));
+    return texts;
 }
 
-// The file dialog filter of the output name: the extensions of all report kinds.
-QString OutputFilter() {
-    QStringList patterns;
-    for (const ReportKindInfo& row : kReportKinds) {
-        const QString pattern = QLatin1Char('*') + FromUtf8(row.extension);
-        if (!patterns.contains(pattern)) patterns << pattern;
+// A file dialog's filter in Qt's form: "ADIS Dateien (*.ads *.vit);;Alle Dateien (*)".
+QString QtFilter(const std::vector<FileFilter>& filters) {
+    QStringList parts;
+    for (const FileFilter& filter : filters) {
+        QStringList patterns;
+        for (const std::string& p : filter.patterns) patterns << FromUtf8(p);
+        parts << QStringLiteral("%1 (%2)").arg(FromUtf8(filter.description), patterns.join(' '));
     }
-    return QStringLiteral("Ausgabe-Dateien (%1);;Alle Dateien (*)").arg(patterns.join(' '));
+    return parts.join(QStringLiteral(";;"));
 }
 
 // A widget whose height is that of its contents, whatever the window's height.
@@ -121,74 +95,50 @@ Widget* FixedHeight(Widget* widget) {
 
 }  // namespace
 
-void ConversionWindow::RunProgress::Reset() {
-    stop_ = false;
-    phaseAndPerMille_ = 0;
-}
-
-void ConversionWindow::RunProgress::Advance(Phase phase, std::uint64_t done, std::uint64_t total) {
-    const auto perMille =
-        total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total);
-    phaseAndPerMille_ = (phase == Phase::Reading ? 1 : 2) * 10000 + perMille;
-}
-
-std::pair<int, int> ConversionWindow::RunProgress::PhaseAndPerMille() const {
-    const int value = phaseAndPerMille_;
-    return {value / 10000, value % 10000};
-}
-
 ConversionWindow::ConversionWindow(std::string programFolder,
                                    const std::vector<std::string>& arguments,
                                    MessageDialogs& dialogs, DocumentOpener& opener,
-                                   ConversionFunction conversion, QWidget* parent)
+                                   ConversionFunction conversion, SettingsStore* settings,
+                                   QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
-      programFolder_(std::move(programFolder)),
-      dialogs_(dialogs),
-      opener_(opener),
-      conversion_(conversion ? std::move(conversion) : ConversionFunction(&ConvertAdisFile)) {
+                          Qt::WindowCloseButtonHint) {
     createControls();
-    applyCommandLine(arguments);
+    form_ =
+        std::make_unique<ConversionForm>(std::move(programFolder), static_cast<FormView&>(*this),
+                                         dialogs, opener, std::move(conversion), settings);
+    connectControls();
+    form_->Start(arguments);
 }
 
 ConversionWindow::~ConversionWindow() {
-    if (worker_.joinable()) {
-        progress_.RequestStop();
-        worker_.join();
-    }
+    // The form ends its worker before the window stops taking its tasks.
+    form_.reset();
 }
 
 void ConversionWindow::createControls() {
-    setWindowTitle(QStringLiteral("Hofblick"));
     setAcceptDrops(true);
 
     inputs_ = new QWidget(this);
-    adisFileLabel_ = new QLabel(QStringLiteral("ADIS Datei"), inputs_);
-    adisFileEdit_ =
-        new FileNameEdit(FileNameEdit::DialogKind::Open, QStringLiteral("ADIS Datei auswählen"),
-                         QStringLiteral("ADIS Dateien (*.ads *.vit);;Alle Dateien (*)"), inputs_);
-    reportKindChoice_ = new RadioGroup(QStringLiteral("Ausgabe"), ReportKindLabels(), inputs_);
-    setReportKind(kWindowDefaultKind);
-    outputFileLabel_ = new QLabel(QStringLiteral("Ausgabe-Datei"), inputs_);
-    outputFileEdit_ =
-        new FileNameEdit(FileNameEdit::DialogKind::Save, QStringLiteral("Ausgabe Datei auswählen"),
-                         OutputFilter(), inputs_);
-    openReportCheck_ =
-        new QCheckBox(QStringLiteral("Anzeigeprogramm anschließend starten"), inputs_);
-    openReportCheck_->setChecked(true);
-    closeWindowCheck_ = new QCheckBox(QStringLiteral("Hofblick anschließend schließen"), inputs_);
-    closeWindowCheck_->setChecked(true);
-    outputButton_ = new QPushButton(QStringLiteral("Ausgeben"), inputs_);
+    adisFileLabel_ = new QLabel(FromUtf8(kAdisFileLabel), inputs_);
+    adisFileEdit_ = new FileNameEdit(FileNameEdit::DialogKind::Open, FromUtf8(kAdisDialogTitle),
+                                     QtFilter(AdisFileFilters()), inputs_);
+    reportKindChoice_ = new RadioGroup(FromUtf8(kReportKindCaption), ReportKindTexts(), inputs_);
+    outputFileLabel_ = new QLabel(FromUtf8(kOutputFileLabel), inputs_);
+    outputFileEdit_ = new FileNameEdit(FileNameEdit::DialogKind::Save, FromUtf8(kOutputDialogTitle),
+                                       QtFilter(OutputFileFilters()), inputs_);
+    openReportCheck_ = new QCheckBox(FromUtf8(kOpenReportText), inputs_);
+    closeWindowCheck_ = new QCheckBox(FromUtf8(kCloseWindowText), inputs_);
+    outputButton_ = new QPushButton(FromUtf8(kOutputButtonText), inputs_);
     outputButton_->setDefault(true);
-    closeButton_ = new QPushButton(QStringLiteral("Schließen"), inputs_);
+    closeButton_ = new QPushButton(FromUtf8(kCloseButtonText), inputs_);
     closeButton_->setAutoDefault(false);
 
     progressRow_ = new QWidget(this);
     progressBar_ = new QProgressBar(progressRow_);
     progressBar_->setRange(0, 1000);
     progressBar_->setTextVisible(true);
-    cancelButton_ = new QPushButton(QStringLiteral("Abbrechen"), progressRow_);
+    cancelButton_ = new QPushButton(FromUtf8(kCancelButtonText), progressRow_);
     cancelButton_->setAutoDefault(false);
     cancelButton_->setMinimumHeight(kButtonHeight);
 
@@ -199,20 +149,18 @@ void ConversionWindow::createControls() {
     statusPath_->setTextFormat(Qt::PlainText);
     // The path is shortened to the room there is; the window does not grow for it.
     statusPath_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    statusLink_ = new QLabel(statusRow_);
-    statusLink_->setTextFormat(Qt::RichText);
-    statusLink_->setText(LinkHtml(QStringLiteral("folder"), QStringLiteral("Ordner öffnen")));
-    statusLink_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    statusLink_->setToolTip(QStringLiteral("Öffnet den Ordner des Berichts"));
-    statusLink_->setCursor(Qt::PointingHandCursor);
+    statusLink_ = new LinkLabel(FromUtf8(kFolderLinkText), QStringLiteral("folder"), statusRow_);
+    statusLink_->setToolTip(FromUtf8(kFolderLinkHint));
 
-    helpLink_ = new QLabel(this);
-    helpLink_->setText(LinkHtml(QString::fromLatin1(kHelpPageFile), QString::fromUtf8(kLinkText)));
-    helpLink_->setTextFormat(Qt::RichText);
-    helpLink_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    helpLink_->setOpenExternalLinks(false);
-    helpLink_->setToolTip(QString::fromUtf8(kLinkHint));
-    helpLink_->setCursor(Qt::PointingHandCursor);
+    helpLink_ = new LinkLabel(FromUtf8(kHelpLinkText), QString::fromLatin1(kHelpPageFile), this);
+    helpLink_->setToolTip(FromUtf8(kHelpLinkHint));
+
+    // The buttons show their focus, the default button too.
+    buttonStyle_ = new FocusFrameStyle;
+    buttonStyle_->setParent(this);
+    for (QPushButton* button : {outputButton_, closeButton_, cancelButton_}) {
+        button->setStyle(buttonStyle_);
+    }
 
     const std::pair<QWidget*, const char*> names[] = {
         {inputs_, "inputs"},
@@ -301,11 +249,13 @@ void ConversionWindow::createControls() {
     // take the room; a row that appears or goes changes its height.
     layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
-    adisFileLabel_->setBuddy(adisFileEdit_);
-    outputFileLabel_->setBuddy(outputFileEdit_);
+    // The labels' access keys lead to their fields.
+    adisFileLabel_->setBuddy(adisFileEdit_->edit());
+    outputFileLabel_->setBuddy(outputFileEdit_->edit());
 
     // Tab order: ADIS file, report kind (one stop at its selected item), output file, the check
-    // boxes, the two buttons, and "Abbrechen" while it shows.
+    // boxes, the two buttons, "Abbrechen" and the status line's link while they show, and the
+    // help link.
     QWidget* previous = adisFileEdit_->edit();
     auto chain = [&](QWidget* next) {
         setTabOrder(previous, next);
@@ -315,253 +265,118 @@ void ConversionWindow::createControls() {
     for (QWidget* next :
          {static_cast<QWidget*>(outputFileEdit_->edit()), static_cast<QWidget*>(openReportCheck_),
           static_cast<QWidget*>(closeWindowCheck_), static_cast<QWidget*>(outputButton_),
-          static_cast<QWidget*>(closeButton_), static_cast<QWidget*>(cancelButton_)}) {
+          static_cast<QWidget*>(closeButton_), static_cast<QWidget*>(cancelButton_),
+          static_cast<QWidget*>(statusLink_), static_cast<QWidget*>(helpLink_)}) {
         chain(next);
     }
+}
 
+void ConversionWindow::connectControls() {
     progressTimer_.setInterval(kProgressTickMs);
     connect(&progressTimer_, &QTimer::timeout, this, &ConversionWindow::onProgressTick);
-    connect(adisFileEdit_, &FileNameEdit::changed, this, &ConversionWindow::onAdisFileChanged);
-    connect(reportKindChoice_, &RadioGroup::checkedIndexChanged, this,
-            &ConversionWindow::onReportKindChanged);
-    connect(outputButton_, &QPushButton::clicked, this, &ConversionWindow::onOutputClicked);
-    connect(closeButton_, &QPushButton::clicked, this, &ConversionWindow::onCloseClicked);
-    connect(cancelButton_, &QPushButton::clicked, this, &ConversionWindow::onCancelClicked);
-    connect(helpLink_, &QLabel::linkActivated, this, &ConversionWindow::onHelpLinkActivated);
-    connect(statusLink_, &QLabel::linkActivated, this, &ConversionWindow::onStatusLinkActivated);
+    // What the user does goes to the form; what the window itself shows does not come back.
+    auto fromUser = [this](auto action) {
+        return [this, action](auto&&...) {
+            if (!showingState_) action();
+        };
+    };
+    connect(adisFileEdit_, &FileNameEdit::changed, this,
+            fromUser([this] { form_->SetAdisFile(fileNameOf(*adisFileEdit_)); }));
+    connect(outputFileEdit_, &FileNameEdit::changed, this,
+            fromUser([this] { form_->SetOutputFile(fileNameOf(*outputFileEdit_)); }));
+    connect(adisFileEdit_, &FileNameEdit::recentFileChosen, this,
+            [this](int index) { form_->ChooseRecentFile(static_cast<std::size_t>(index)); });
+    connect(reportKindChoice_, &RadioGroup::checkedIndexChanged, this, fromUser([this] {
+                const auto kind =
+                    ReportKindAt(static_cast<std::size_t>(reportKindChoice_->checkedIndex()));
+                if (kind) form_->SetKind(*kind);
+            }));
+    connect(openReportCheck_, &QCheckBox::toggled, this,
+            fromUser([this] { form_->SetOpenReportAfterwards(openReportCheck_->isChecked()); }));
+    connect(closeWindowCheck_, &QCheckBox::toggled, this,
+            fromUser([this] { form_->SetCloseWindowAfterwards(closeWindowCheck_->isChecked()); }));
+    connect(outputButton_, &QPushButton::clicked, this, [this] { form_->Output(); });
+    connect(closeButton_, &QPushButton::clicked, this, [this] { form_->CloseButtonClicked(); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { form_->Cancel(); });
+    connect(helpLink_, &QLabel::linkActivated, this, [this] { form_->OpenHelp(); });
+    connect(statusLink_, &QLabel::linkActivated, this, [this] { form_->OpenReportFolder(); });
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [this] { form_->OpenHelp(); });
 }
 
 std::string ConversionWindow::fileNameOf(const FileNameEdit& field) {
     return QFile::encodeName(field.fileName()).toStdString();
 }
 
-ReportKind ConversionWindow::reportKind() const {
-    return ReportKindAt(static_cast<std::size_t>(reportKindChoice_->checkedIndex()))
-        .value_or(kWindowDefaultKind);
-}
-
-void ConversionWindow::setReportKind(ReportKind kind) {
-    reportKindChoice_->setCheckedIndex(static_cast<int>(ReportKindIndex(kind)));
-}
-
-void ConversionWindow::applyCommandLine(const std::vector<std::string>& arguments) {
-    // A single argument is a file to open, whatever it looks like.
-    if (arguments.size() == 1) {
-        adisFileEdit_->setFileName(FromFileSystem(arguments[0]));
-        return;
+void ConversionWindow::StateChanged() {
+    const ConversionForm& form = *form_;
+    showingState_ = true;
+    setWindowTitle(FromUtf8(form.Title()));
+    adisFileEdit_->showFileName(FromFileSystem(form.AdisFile()));
+    adisFileEdit_->setInitialDir(FromFileSystem(form.AdisDialogFolder()));
+    outputFileEdit_->showFileName(FromFileSystem(form.OutputFile()));
+    outputFileEdit_->setInitialDir(FromFileSystem(form.OutputDialogFolder()));
+    QStringList recent;
+    for (std::size_t i = 0; i < form.RecentFiles().size(); ++i) {
+        recent << FromUtf8(RecentFileText(i, form.RecentFiles()[i]));
     }
-    if (arguments.size() < 2) return;
-    for (const CommandLineSwitch& s : ScanSwitches(arguments)) {
-        switch (s.kind) {
-            case SwitchKind::OnlyPath:
-                // The caller fixes the report kind, opens nothing and closes the window itself.
-                reportKindChoice_->setEnabled(false);
-                openReportCheck_->setEnabled(false);
-                openReportCheck_->setChecked(false);
-                closeButton_->setEnabled(false);
-                break;
-            case SwitchKind::Output:
-                setReportKind(s.reportKind);
-                break;
-            case SwitchKind::InitPath:
-                adisFileEdit_->setInitialDir(FromFileSystem(s.value));
-                break;
-            case SwitchKind::OutPath:
-                outputFileEdit_->setInitialDir(FromFileSystem(s.value));
-                break;
-            case SwitchKind::InFile:
-                adisFileEdit_->setFileName(FromFileSystem(s.value));
-                break;
-            case SwitchKind::OutFile:
-                outputFileEdit_->setFileName(FromFileSystem(s.value));
-                break;
-            case SwitchKind::UnknownOutput:  // ignored: the kind stays as it is
-            case SwitchKind::Batch:
-                break;
-        }
-    }
-}
+    adisFileEdit_->setRecentFiles(recent);
+    reportKindChoice_->setCheckedIndex(static_cast<int>(ReportKindIndex(form.Kind())));
+    reportKindChoice_->setEnabled(form.KindEnabled());
+    openReportCheck_->setChecked(form.OpenReportAfterwards());
+    openReportCheck_->setEnabled(form.OpenReportEnabled());
+    closeWindowCheck_->setChecked(form.CloseWindowAfterwards());
+    closeButton_->setEnabled(form.CloseButtonEnabled());
+    inputs_->setEnabled(form.InputsEnabled());
+    showingState_ = false;
 
-void ConversionWindow::onAdisFileChanged() {
-    // Once the user has entered an output name of their own, it stays.
-    const QString output = outputFileEdit_->fileName();
-    if (!output.isEmpty() && output != derivedOutputName_) return;
-    deriveOutputName();
-}
-
-void ConversionWindow::deriveOutputName() {
-    outputFileEdit_->setFileName(
-        FromFileSystem(DerivedOutputName(fileNameOf(*adisFileEdit_), reportKind())));
-    derivedOutputName_ = outputFileEdit_->fileName();
-}
-
-void ConversionWindow::onReportKindChanged() {
-    const QString output = outputFileEdit_->fileName();
-    if (output.isEmpty()) return;
-    if (output == derivedOutputName_) {
-        // The window's own name is derived anew, with the new kind's suffix and extension.
-        deriveOutputName();
-        return;
-    }
-    // A name the user gave keeps its base name.
-    outputFileEdit_->setFileName(
-        FromFileSystem(WithReportExtension(fileNameOf(*outputFileEdit_), reportKind())));
-}
-
-void ConversionWindow::onOutputClicked() {
-    if (converting_) return;
-    const ReportKind kind = reportKind();
-    // A folder keeps its name, so that the checks refuse it rather than a hidden file in it.
-    if (!outputFileEdit_->fileName().isEmpty() &&
-        !OutputIsFolder(kind, fileNameOf(*outputFileEdit_))) {
-        outputFileEdit_->setFileName(
-            FromFileSystem(WithReportExtension(fileNameOf(*outputFileEdit_), kind)));
-    }
-    const std::string adisFile = fileNameOf(*adisFileEdit_);
-    const std::string outputFile = fileNameOf(*outputFileEdit_);
-
-    try {
-        CheckConversion(programFolder_, adisFile, kind, outputFile);
-    } catch (const ConversionError& e) {
-        // A missing name is a hint, not an error.
-        if (e.code() == ErrorCode::OutputNameMissing) {
-            showInformation(e.what());
-        } else {
-            dialogs_.ShowError(e.what());
-        }
-        return;
-    }
-    if (FileExists(outputFile) &&
-        dialogs_.AskYesNo(kOverwriteQuestion, {outputFileEdit_->fileName().toStdString()}, 0) !=
-            DialogAnswer::Yes) {
-        return;
-    }
-    startConversion(adisFile, kind, outputFile);
-}
-
-void ConversionWindow::startConversion(const std::string& adisFile, ReportKind kind,
-                                       const std::string& outputFile) {
-    converting_ = true;
-    closeAfterRun_ = false;
-    progress_.Reset();
-    statusRow_->hide();
-    inputs_->setEnabled(false);
-    if (QFileInfo(FromFileSystem(adisFile)).size() >= kProgressFromBytes) {
-        // Busy until the conversion says how far it has come.
+    // During a run of a large file: the progress bar, busy until the conversion says how far it
+    // has come.
+    if (form.ShowsProgress() && progressRow_->isHidden()) {
         progressBar_->setRange(0, 0);
         progressBar_->setFormat(QString());
-        cancelButton_->setEnabled(true);
         progressRow_->show();
         progressTimer_.start();
+    } else if (!form.ShowsProgress() && !progressRow_->isHidden()) {
+        progressTimer_.stop();
+        progressRow_->hide();
     }
+    cancelButton_->setEnabled(form.CancelEnabled());
 
-    // Errors that no step foresees end the run with their text; nothing is opened or closed.
-    auto run = [this, conversion = conversion_, folder = programFolder_, adisFile, kind,
-                outputFile] {
-        RunOutcome outcome;
-        try {
-            conversion(folder, adisFile, kind, outputFile, &progress_);
-        } catch (const ConversionCancelled&) {
-            outcome.cancelled = true;
-        } catch (...) {
-            outcome.failure = CurrentFailure();
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, outcome, kind, outputFile] { finishConversion(outcome, kind, outputFile); },
-            Qt::QueuedConnection);
-    };
-    try {
-        worker_ = std::thread(std::move(run));
-    } catch (const std::system_error& e) {
-        // No thread to be had: the run ends before it began.
-        finishConversion({ConversionError(ErrorCode::Unexpected,
-                                          std::string(kMsgUnexpectedError) + e.what()),
-                          false},
-                         kind, outputFile);
-    }
-}
-
-void ConversionWindow::onProgressTick() {
-    const auto [phase, perMille] = progress_.PhaseAndPerMille();
-    if (phase == 0) return;
-    progressBar_->setRange(0, 1000);
-    progressBar_->setFormat(phase == 1 ? QStringLiteral("ADIS-Datei lesen … %p %")
-                                       : QStringLiteral("Bericht schreiben … %p %"));
-    progressBar_->setValue(perMille);
-}
-
-void ConversionWindow::finishConversion(const RunOutcome& outcome, ReportKind kind,
-                                        const std::string& outputFile) {
-    if (worker_.joinable()) worker_.join();
-    progressTimer_.stop();
-    progressRow_->hide();
-    inputs_->setEnabled(true);
-    converting_ = false;
-
-    if (closeAfterRun_) {
-        close();
-    } else if (outcome.cancelled) {
-        showStatus(QString::fromUtf8(kCancelled), {}, {});
-    } else if (outcome.failure) {
-        dialogs_.ShowError(outcome.failure->what());
-    } else {
-        const bool opened = openReportCheck_->isChecked() && openReport(outputFile, kind);
-        if (closeWindowCheck_->isChecked()) {
-            close();
-        } else if (!opened) {
-            const QFileInfo report(FromFileSystem(ReportFileName(kind, outputFile)));
-            showStatus(QString::fromUtf8(kReportWritten), report.absoluteFilePath(),
-                       report.absolutePath());
-        }
-    }
-    emit conversionFinished();
-}
-
-bool ConversionWindow::openReport(const std::string& outputFile, ReportKind kind) {
-    const std::int64_t size = QFileInfo(FromFileSystem(ReportFileName(kind, outputFile))).size();
-    if (size > kAskBeforeOpeningBytes) {
-        const std::string megabytes = std::to_string((size + 500'000) / 1'000'000);
-        if (dialogs_.AskYesNo(kLargeReportQuestion, {megabytes}, 0) != DialogAnswer::Yes) {
-            return false;
-        }
-    }
-    opener_.OpenDocument(outputFile);
-    return true;
-}
-
-void ConversionWindow::onCancelClicked() {
-    progress_.RequestStop();
-    cancelButton_->setEnabled(false);
-}
-
-void ConversionWindow::closeEvent(QCloseEvent* event) {
-    if (!converting_) {
-        QDialog::closeEvent(event);
+    const std::optional<StatusLine>& status = form.Status();
+    if (!status) {
+        statusRow_->hide();
         return;
     }
-    // The window closes once the conversion has stopped.
-    event->ignore();
-    if (closeAfterRun_) return;
-    if (dialogs_.AskYesNo(kCancelQuestion, {}, 0) != DialogAnswer::Yes) return;
-    if (converting_) {
-        closeAfterRun_ = true;
-        onCancelClicked();
-    } else {
-        close();  // the run ended while the question was open
-    }
-}
-
-void ConversionWindow::showStatus(const QString& text, const QString& path, const QString& folder) {
-    statusText_->setText(text);
-    statusPathText_ = path;
-    statusPath_->setToolTip(path);
-    statusPath_->setVisible(!path.isEmpty());
-    statusFolder_ = folder;
-    statusLink_->setVisible(!folder.isEmpty());
+    statusText_->setText(FromUtf8(status->text));
+    statusPathText_ = FromFileSystem(status->path);
+    statusPath_->setToolTip(statusPathText_);
+    statusPath_->setVisible(!status->path.empty());
+    statusLink_->setVisible(!status->folder.empty());
     statusRow_->show();
     layout()->activate();
     updateStatusPath();
+}
+
+void ConversionWindow::PostToUiThread(std::function<void()> task) {
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
+void ConversionWindow::CloseWindow() {
+    close();
+}
+
+void ConversionWindow::RunFinished() {
+    emit conversionFinished();
+}
+
+void ConversionWindow::onProgressTick() {
+    const RunProgress progress = form_->Progress();
+    if (progress.phase == RunProgress::Phase::Starting) return;
+    progressBar_->setRange(0, 1000);
+    progressBar_->setFormat(FromUtf8(ProgressText(progress)));
+    progressBar_->setValue(progress.perMille);
 }
 
 void ConversionWindow::updateStatusPath() {
@@ -572,33 +387,12 @@ void ConversionWindow::updateStatusPath() {
                  : statusPathText_);
 }
 
-void ConversionWindow::onStatusLinkActivated() {
-    const std::string folder = QFile::encodeName(statusFolder_).toStdString();
-    QPointer<ConversionWindow> window(this);
-    opener_.OpenDocumentChecked(folder, [window, folder] {
-        if (window) window->showInformation(FormatText(kFolderNotOpened, {folder}));
-    });
-}
-
-void ConversionWindow::onCloseClicked() {
-    close();
-}
-
-void ConversionWindow::onHelpLinkActivated() {
-    // The user always sees something: the page, or where it lies.
-    const std::string page = programFolder_ + kHelpPageFile;
-    if (!FileExists(page)) {
-        showInformation(FormatText(kHelpPageMissing, {page}));
-        return;
+void ConversionWindow::closeEvent(QCloseEvent* event) {
+    if (form_->MayClose()) {
+        QDialog::closeEvent(event);
+    } else {
+        event->ignore();
     }
-    QPointer<ConversionWindow> window(this);
-    opener_.OpenDocumentChecked(page, [window, page] {
-        if (window) window->showInformation(FormatText(kHelpPageNotOpened, {page}));
-    });
-}
-
-void ConversionWindow::showInformation(const std::string& message) {
-    dialogs_.ShowMessageDialog(message, MessageKind::Information, {DialogButton::OK}, 0);
 }
 
 void ConversionWindow::keyPressEvent(QKeyEvent* event) {
@@ -616,6 +410,13 @@ void ConversionWindow::showEvent(QShowEvent* event) {
     centred_ = true;
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr) move(screen->availableGeometry().center() - rect().center());
+    // The focus shows from the start, as after a key: on "Ausgeben" when a file is given.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (form_->InitialFocus() == FirstFocus::OutputButton) {
+        outputButton_->setFocus(Qt::ActiveWindowFocusReason);
+    } else {
+        adisFileEdit_->edit()->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 void ConversionWindow::resizeEvent(QResizeEvent* event) {
@@ -624,18 +425,22 @@ void ConversionWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void ConversionWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!converting_ && !FirstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (form_->AcceptsDrop() && !FirstLocalFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
 }
 
 void ConversionWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (!converting_ && !FirstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (form_->AcceptsDrop() && !FirstLocalFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
 }
 
 void ConversionWindow::dropEvent(QDropEvent* event) {
     const QString file = FirstLocalFile(event->mimeData());
-    if (converting_ || file.isEmpty()) return;
+    if (!form_->AcceptsDrop() || file.isEmpty()) return;
     event->acceptProposedAction();
-    adisFileEdit_->setFileName(QDir::toNativeSeparators(file));
+    form_->DropFile(QFile::encodeName(QDir::toNativeSeparators(file)).toStdString());
 }
 
 }  // namespace hofblick

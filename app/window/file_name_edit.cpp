@@ -6,8 +6,12 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QToolButton>
+
+#include "app/window_texts.h"
 
 namespace hofblick {
 
@@ -26,15 +30,15 @@ FileNameEdit::FileNameEdit(DialogKind kind, const QString& dialogTitle, const QS
     layout->addWidget(button_);
 
     button_->setText(QStringLiteral("…"));
-    button_->setToolTip(QStringLiteral("Wählen Sie die Datei aus"));
+    button_->setToolTip(QString::fromUtf8(kBrowseHint.data(), kBrowseHint.size()));
     // The button belongs to the field: it is no tab stop of its own; Alt+Down opens the dialog
-    // from the keyboard.
+    // (or the menu of recent files) from the keyboard.
     button_->setFocusPolicy(Qt::NoFocus);
     setFocusProxy(edit_);
 
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Down), edit_);
     shortcut->setContext(Qt::WidgetShortcut);
-    connect(shortcut, &QShortcut::activated, this, &FileNameEdit::browse);
+    connect(shortcut, &QShortcut::activated, this, &FileNameEdit::openChooser);
     connect(button_, &QToolButton::clicked, this, &FileNameEdit::browse);
     connect(edit_, &QLineEdit::textChanged, this, &FileNameEdit::changed);
 }
@@ -48,6 +52,42 @@ void FileNameEdit::setFileName(const QString& fileName) {
         emit changed();
     } else {
         edit_->setText(fileName);  // raises changed() through textChanged
+    }
+}
+
+void FileNameEdit::showFileName(const QString& fileName) {
+    if (edit_->text() == fileName) return;
+    const QSignalBlocker quiet(edit_);
+    edit_->setText(fileName);
+}
+
+void FileNameEdit::setRecentFiles(const QStringList& entries) {
+    if (entries == recentEntries_) return;
+    recentEntries_ = entries;
+    button_->setMenu(nullptr);
+    delete menu_;
+    menu_ = nullptr;
+    button_->setPopupMode(QToolButton::DelayedPopup);
+    if (entries.isEmpty()) return;
+
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("recentFilesMenu"));
+    connect(menu_->addAction(QString::fromUtf8(kBrowseMenuText.data(), kBrowseMenuText.size())),
+            &QAction::triggered, this, &FileNameEdit::browse);
+    menu_->addSeparator();
+    for (int i = 0; i < entries.size(); ++i) {
+        connect(menu_->addAction(entries[i]), &QAction::triggered, this,
+                [this, i] { emit recentFileChosen(i); });
+    }
+    button_->setMenu(menu_);
+    button_->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void FileNameEdit::openChooser() {
+    if (menu_ != nullptr) {
+        button_->showMenu();
+    } else {
+        browse();
     }
 }
 

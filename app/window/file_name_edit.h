@@ -1,11 +1,15 @@
 // A file-name field: a line edit with a browse button that opens a file-open or file-save dialog.
-// Writing the file name changes the visible text and raises changed(), as typing and browsing do.
+// Typing, browsing and setFileName raise changed(); showFileName shows a name without it. The
+// field may offer a list of recent files: the browse button then opens a menu of them (below
+// "Datei auswählen …"), from the mouse or with Alt+Down in the field.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QLineEdit;
+class QMenu;
 class QToolButton;
 
 namespace hofblick {
@@ -22,10 +26,17 @@ class FileNameEdit : public QWidget {
     QString fileName() const;
     // Sets the text and raises changed(), also when the text stays the same.
     void setFileName(const QString& fileName);
+    // Shows the name without raising changed(); the text stays when it is the same.
+    void showFileName(const QString& fileName);
 
     // The folder the dialog starts in while the field is empty.
     QString initialDir() const { return initialDir_; }
     void setInitialDir(const QString& folder) { initialDir_ = folder; }
+
+    // The menu entries of the recent files (with their access keys); none: the button browses.
+    void setRecentFiles(const QStringList& entries);
+    // The menu of the browse button, or null while there are no recent files.
+    QMenu* recentMenu() const { return menu_; }
 
     QLineEdit* edit() const { return edit_; }
     QToolButton* browseButton() const { return button_; }
@@ -35,14 +46,21 @@ class FileNameEdit : public QWidget {
 
   signals:
     void changed();
+    // The recent file at `index` was chosen from the menu.
+    void recentFileChosen(int index);
 
   private:
+    // The browse button, or the menu of recent files when there are any.
+    void openChooser();
+
     DialogKind kind_;
     QString dialogTitle_;
     QString filter_;
     QString initialDir_;
+    QStringList recentEntries_;
     QLineEdit* edit_;
     QToolButton* button_;
+    QMenu* menu_ = nullptr;
 };
 
 }  // namespace hofblick

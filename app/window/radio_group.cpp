@@ -35,6 +35,16 @@ bool RadioGroup::eventFilter(QObject* watched, QEvent* event) {
     return QGroupBox::eventFilter(watched, event);
 }
 
+bool RadioGroup::event(QEvent* event) {
+    if (event->type() == QEvent::Shortcut) {
+        if (QAbstractButton* checked = group_->checkedButton()) {
+            checked->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+    }
+    return QGroupBox::event(event);
+}
+
 int RadioGroup::count() const {
     return static_cast<int>(group_->buttons().size());
 }

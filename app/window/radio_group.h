@@ -1,5 +1,5 @@
 // A captioned group of radio buttons in one column, chosen by index. The group is one tab stop:
-// the keyboard enters it at the selected item.
+// the keyboard enters it at the selected item, by Tab and by the caption's access key.
 #pragma once
 
 #include <QGroupBox>
@@ -29,6 +29,8 @@ class RadioGroup : public QGroupBox {
   protected:
     // Tabbing into the group lands on its selected item.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The access key of the caption lands there too.
+    bool event(QEvent* event) override;
 
   private:
     QButtonGroup* group_;

@@ -15,14 +15,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/help_page.h"
 #include "app/window/conversion_window.h"
-#include "app/window/document_opener.h"
-#include "app/window/message_dialogs.h"
+#include "app/window/desktop_document_opener.h"
+#include "app/window/qt_message_dialogs.h"
 #include "platform/program_folder.h"
+#include "platform/settings_store.h"
 
 namespace hofblick {
 
@@ -107,7 +109,8 @@ int RunConversionWindow(int argc, char** argv) {
 
     QtMessageDialogs dialogs;
     DesktopDocumentOpener opener;
-    ConversionWindow window(ProgramFolder(), arguments, dialogs, opener);
+    const std::unique_ptr<SettingsStore> settings = UserSettingsStore();
+    ConversionWindow window(ProgramFolder(), arguments, dialogs, opener, nullptr, settings.get());
     dialogs.SetOwner(&window);
     QObject::connect(&window, &QDialog::finished, &app, &QApplication::quit);
     window.show();

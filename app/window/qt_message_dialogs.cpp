@@ -1,5 +1,5 @@
 // Message dialogs over QMessageBox.
-#include "app/window/message_dialogs.h"
+#include "app/window/qt_message_dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -67,69 +67,6 @@ void PlaySystemSound(MessageKind /*kind*/) {
 
 }  // namespace
 
-bool DefaultButtonAt(DialogButtons buttons, std::int32_t defaultIndex, DialogButton& button) {
-    if (defaultIndex <= 0) return false;
-    std::int32_t count = 0;
-    for (int b = 0; b < kDialogButtonCount; ++b) {
-        if (!buttons.Contains(static_cast<DialogButton>(b))) continue;
-        if (count == defaultIndex) {
-            button = static_cast<DialogButton>(b);
-            return true;
-        }
-        ++count;
-    }
-    return false;
-}
-
-DialogButton OwnDefaultButton(DialogButtons buttons) {
-    if (buttons.Contains(DialogButton::OK)) return DialogButton::OK;
-    if (buttons.Contains(DialogButton::Yes)) return DialogButton::Yes;
-    for (int b = 0; b < kDialogButtonCount; ++b) {
-        if (buttons.Contains(static_cast<DialogButton>(b))) return static_cast<DialogButton>(b);
-    }
-    return DialogButton::OK;
-}
-
-DialogAnswer AnswerOf(DialogButton button) {
-    static constexpr std::array<DialogAnswer, kDialogButtonCount> kResults = {
-        DialogAnswer::Yes,     DialogAnswer::No,       DialogAnswer::Ok,     DialogAnswer::Cancel,
-        DialogAnswer::Abort,   DialogAnswer::Retry,    DialogAnswer::Ignore, DialogAnswer::All,
-        DialogAnswer::NoToAll, DialogAnswer::YesToAll, DialogAnswer::Help,   DialogAnswer::Close};
-    return kResults[static_cast<std::size_t>(button)];
-}
-
-std::string FormatText(const std::string& format, const std::vector<std::string>& arguments) {
-    std::string text;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == '%') {
-                text += '%';
-                ++i;
-                continue;
-            }
-            if ((format[i + 1] == 's' || format[i + 1] == 'S') && next < arguments.size()) {
-                text += arguments[next++];
-                ++i;
-                continue;
-            }
-        }
-        text += format[i];
-    }
-    return text;
-}
-
-DialogAnswer MessageDialogs::ShowError(const std::string& message) {
-    return ShowMessageDialog(message, MessageKind::Error, {DialogButton::OK}, 0);
-}
-
-DialogAnswer MessageDialogs::AskYesNo(const std::string& format,
-                                      const std::vector<std::string>& arguments,
-                                      std::int32_t defaultIndex) {
-    return ShowMessageDialog(FormatText(format, arguments), MessageKind::Confirmation,
-                             {DialogButton::Yes, DialogButton::No}, defaultIndex);
-}
-
 DialogAnswer QtMessageDialogs::ShowMessageDialog(const std::string& message, MessageKind kind,
                                                  DialogButtons buttons, std::int32_t defaultIndex) {
     PlaySystemSound(kind);
@@ -156,8 +93,7 @@ DialogAnswer QtMessageDialogs::ShowMessageDialog(const std::string& message, Mes
         created[static_cast<std::size_t>(b)] = widget;
     }
 
-    DialogButton focused;
-    if (!DefaultButtonAt(buttons, defaultIndex, focused)) focused = OwnDefaultButton(buttons);
+    const DialogButton focused = EnterButton(buttons, defaultIndex);
     if (auto* push = qobject_cast<QPushButton*>(created[static_cast<std::size_t>(focused)]))
         box.setDefaultButton(push);
 

@@ -1,12 +1,14 @@
 // Opening files and folders with the desktop's associated program.
-#include "app/window/document_opener.h"
+#include "app/window/desktop_document_opener.h"
 
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
+#include <memory>
 
 namespace hofblick {
 
@@ -26,35 +28,35 @@ DesktopDocumentOpener::~DesktopDocumentOpener() {
     }
 }
 
-void DesktopDocumentOpener::OpenDocument(const std::string& fileName) {
-    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(AbsolutePath(fileName)));
-}
-
-void DesktopDocumentOpener::OpenDocumentChecked(const std::string& path,
-                                                std::function<void()> nothingOpened) {
+void DesktopDocumentOpener::Open(const std::string& path, std::function<void(bool opened)> done) {
     const QString absolute = AbsolutePath(path);
     const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (xdgOpen.isEmpty()) {
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(absolute)) && nothingOpened) {
-            nothingOpened();
-        }
+        const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(absolute));
+        if (done) done(opened);
         return;
     }
-    // xdg-open ends with 0 once a program has the file; with another code when none could take it.
+    // xdg-open ends with 0 once a program has the file; with another code when none could take
+    // it. The answer is given once: by its end, or when it is still running after the patience.
     auto* process = new QProcess(this);
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    auto report = [process, nothingOpened](bool opened) {
-        if (!opened && nothingOpened) nothingOpened();
-        process->deleteLater();
+    auto answered = std::make_shared<bool>(false);
+    auto report = [process, done, answered](bool opened, bool ended) {
+        if (!*answered) {
+            *answered = true;
+            if (done) done(opened);
+        }
+        if (ended) process->deleteLater();
     };
     connect(process, &QProcess::finished, this,
             [report](int exitCode, QProcess::ExitStatus status) {
-                report(status == QProcess::NormalExit && exitCode == 0);
+                report(status == QProcess::NormalExit && exitCode == 0, true);
             });
     connect(process, &QProcess::errorOccurred, this, [report](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) report(false);
+        if (error == QProcess::FailedToStart) report(false, true);
     });
+    QTimer::singleShot(kOpenerPatienceMs, process, [report] { report(true, false); });
     process->start(xdgOpen, {absolute});
 }
 

@@ -1,14 +1,13 @@
 // The modal message dialogs of the window: a dialog kind with its system sound, a set of buttons,
-// and a default button chosen by its index. The window reaches them through
-// MessageDialogs, so that tests can answer them without a modal loop.
+// and a default button chosen by its index. The window's logic asks through MessageDialogs,
+// which each window's toolkit implements (and tests answer without a modal loop).
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
-
-class QWidget;
 
 namespace hofblick {
 
@@ -69,12 +68,15 @@ enum class DialogAnswer {
 };
 
 // The button that gets the input focus for `defaultIndex`: counting the buttons of the set from 0
-// in their layout order. False when the index is 0 or less (the dialog keeps its own default: OK
-// when present, else Yes) or beyond the last button.
-bool DefaultButtonAt(DialogButtons buttons, std::int32_t defaultIndex, DialogButton& button);
+// in their layout order. Nothing when the index is 0 or less (the dialog keeps its own default:
+// OK when present, else Yes) or beyond the last button.
+std::optional<DialogButton> DefaultButtonAt(DialogButtons buttons, std::int32_t defaultIndex);
 
 // The button that a dialog of these buttons presses on Enter without a default index.
 DialogButton OwnDefaultButton(DialogButtons buttons);
+
+// The button that a dialog presses on Enter: the one at `defaultIndex`, else its own default.
+DialogButton EnterButton(DialogButtons buttons, std::int32_t defaultIndex);
 
 // The modal result of a button.
 DialogAnswer AnswerOf(DialogButton button);
@@ -98,20 +100,6 @@ class MessageDialogs {
     // A confirmation dialog with Yes and No showing the formatted text.
     DialogAnswer AskYesNo(const std::string& format, const std::vector<std::string>& arguments,
                           std::int32_t defaultIndex);
-};
-
-// The dialogs on QMessageBox, centred on the screen.
-class QtMessageDialogs : public MessageDialogs {
-  public:
-    // `owner` (may be null) owns the dialogs for the window manager.
-    explicit QtMessageDialogs(QWidget* owner = nullptr) : owner_(owner) {}
-    void SetOwner(QWidget* owner) { owner_ = owner; }
-
-    DialogAnswer ShowMessageDialog(const std::string& message, MessageKind kind,
-                                   DialogButtons buttons, std::int32_t defaultIndex) override;
-
-  private:
-    QWidget* owner_;
 };
 
 }  // namespace hofblick

@@ -1,0 +1,244 @@
+// What the conversion window does, without a toolkit: the state of its fields, the presets from
+// the command line and from the remembered settings, the derived output name, the checks before
+// a conversion with their German messages, the questions, the conversion on a worker thread with
+// its progress and cancelling, and what follows it (opening the report, closing the window, the
+// status line). A window of any toolkit is a view of a ConversionForm: it draws the form's state,
+// hands the user's actions to it and implements FormView for it.
+//
+// Threads: every member is called on the view's thread (the UI thread). The conversion runs on a
+// worker thread of the form; it reports its end through FormView::PostToUiThread, and the view
+// reads its progress with Progress() (for example on a timer while ShowsProgress()).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "adis/conversion_progress.h"
+#include "app/document_opener.h"
+#include "app/message_dialogs.h"
+#include "app/remembered_settings.h"
+#include "base/error.h"
+#include "platform/settings_store.h"
+#include "report/report_kinds.h"
+
+namespace hofblick {
+
+// A conversion as the window runs it (ConvertAdisFile): program folder, ADIS file, kind, output
+// file and an observer; throws ConversionError when a step fails.
+using ConversionFunction = std::function<void(
+    const std::string& programFolder, const std::string& adisFileName, ReportKind kind,
+    const std::string& outputFileName, ConversionProgress* progress)>;
+
+// From this size of the ADIS file on, a run shows its progress and can be cancelled; a smaller
+// file is done before a progress bar would mean anything.
+inline constexpr std::uint64_t kProgressFromBytes = 4 * 1024 * 1024;
+
+// A report larger than this is opened only after a question, whose default answer is "Nein".
+inline constexpr std::uint64_t kAskBeforeOpeningBytes = 200'000'000;
+
+// What the form needs of the window that shows it.
+class FormView {
+  public:
+    virtual ~FormView() = default;
+
+    // The form's state has changed: the view shows it anew (fields, what is enabled, title,
+    // status line, progress row, recent files). Called on the UI thread after every change, also
+    // one that the view's own call caused; the view must not hand the values it sets back to the
+    // form as the user's input.
+    virtual void StateChanged() = 0;
+
+    // Runs `task` on the UI thread later, after the current event (never inside this call).
+    // Called from the worker thread, until the form's destructor has returned; a view destroys
+    // its form before it stops taking tasks. (Qt: a queued call on the window; Win32: a message
+    // posted to the window that carries the task.)
+    virtual void PostToUiThread(std::function<void()> task) = 0;
+
+    // Closes the window as its title bar's close button does: the view first asks MayClose().
+    virtual void CloseWindow() = 0;
+
+    // A run has ended (written, failed or cancelled) and its dialogs have been answered.
+    virtual void RunFinished() {}
+};
+
+// The status line below the buttons, after a run.
+struct StatusLine {
+    std::string text;    // "Bericht gespeichert in:" or "Die Umwandlung wurde abgebrochen."
+    std::string path;    // the report's full path; empty when there is none
+    std::string folder;  // the report's folder, which the line's link opens; empty: no link
+};
+
+// How far a run has come, for the progress bar.
+struct RunProgress {
+    enum class Phase { Starting, Reading, Writing };
+    Phase phase = Phase::Starting;  // Starting: nothing known yet (a busy bar)
+    int perMille = 0;               // of the phase
+};
+
+// The text of the progress bar: "ADIS-Datei lesen … 42 %", "Bericht schreiben … 7 %"; empty
+// while starting.
+std::string ProgressText(const RunProgress& progress);
+
+// Where the keyboard's focus goes when the window opens.
+enum class FirstFocus { AdisFile, OutputButton };
+
+class ConversionForm {
+  public:
+    // `programFolder` holds Elemente.dat and the help page and ends in a path delimiter. `view`,
+    // `dialogs`, `opener` and `settings` (may be null: nothing is remembered) must outlive the
+    // form; `conversion` (ConvertAdisFile when empty) is called on the worker thread.
+    ConversionForm(std::string programFolder, FormView& view, MessageDialogs& dialogs,
+                   DocumentOpener& opener, ConversionFunction conversion = nullptr,
+                   SettingsStore* settings = nullptr);
+    // Asks a running conversion to stop and waits for it.
+    ~ConversionForm();
+    ConversionForm(const ConversionForm&) = delete;
+    ConversionForm& operator=(const ConversionForm&) = delete;
+
+    // Presets the fields from the remembered settings, then from the command line (`arguments`
+    // without the program name), which wins. Called once, when the view can show the state.
+    void Start(const std::vector<std::string>& arguments);
+
+    // ---- The state, as the view shows it.
+    const std::string& AdisFile() const { return adisFile_; }
+    const std::string& OutputFile() const { return outputFile_; }
+    ReportKind Kind() const { return kind_; }
+    bool OpenReportAfterwards() const { return openReport_; }
+    bool CloseWindowAfterwards() const { return closeWindow_; }
+    // "/ONLYPATH" fixes the kind and the viewer box and disables "Schließen".
+    bool KindEnabled() const { return !onlyPath_; }
+    bool OpenReportEnabled() const { return !onlyPath_; }
+    bool CloseButtonEnabled() const { return !onlyPath_; }
+    // False during a run: no input changes it (the view disables its inputs as a whole).
+    bool InputsEnabled() const { return stage_ == Stage::Idle; }
+    bool Busy() const { return stage_ != Stage::Idle; }
+    // Start folders of the two file dialogs (used while the field holds no file).
+    const std::string& AdisDialogFolder() const { return adisDialogFolder_; }
+    const std::string& OutputDialogFolder() const { return outputDialogFolder_; }
+    // "Hofblick", or "kuehe.ads – Hofblick" once an ADIS file is named.
+    std::string Title() const;
+    // Nothing while the window shows no status line.
+    const std::optional<StatusLine>& Status() const { return status_; }
+    // The progress row (bar and "Abbrechen") shows during a run of a large ADIS file.
+    bool ShowsProgress() const { return showsProgress_; }
+    bool CancelEnabled() const { return showsProgress_ && !stopRequested_; }
+    RunProgress Progress() const;
+    // The ADIS files converted last, the latest first, that still exist.
+    const std::vector<std::string>& RecentFiles() const { return remembered_.recentFiles; }
+    FirstFocus InitialFocus() const;
+
+    // ---- What the user does.
+    // The ADIS file was typed, chosen, dropped or preset; while the output field holds the name
+    // derived last time (or nothing), a new output name is derived from it.
+    void SetAdisFile(const std::string& fileName);
+    // The output file was typed or chosen; once it differs from the derived name it stays.
+    void SetOutputFile(const std::string& fileName);
+    // Another report kind: a derived output name is derived anew, a name of the user's gets the
+    // kind's extension.
+    void SetKind(ReportKind kind);
+    void SetOpenReportAfterwards(bool open);
+    void SetCloseWindowAfterwards(bool close);
+    // The recent file at `index` becomes the ADIS file.
+    void ChooseRecentFile(std::size_t index);
+    // True when a file dropped on the window now would be taken (not during a run).
+    bool AcceptsDrop() const { return InputsEnabled(); }
+    // A file dropped on the window becomes the ADIS file (not during a run).
+    void DropFile(const std::string& fileName);
+    // "Ausgeben": checks the settings and starts one conversion; every failed check ends in one
+    // message dialog and leaves the window open.
+    void Output();
+    // "Abbrechen": asks the running conversion to stop.
+    void Cancel();
+    // "Schließen".
+    void CloseButtonClicked();
+    // The view is about to close (its close button, Alt+F4, CloseWindow): true when it may.
+    // During a conversion it asks whether to cancel it; the window then closes once it has
+    // stopped.
+    bool MayClose();
+    // The help link, or F1: opens the help page, or says where it lies.
+    void OpenHelp();
+    // The status line's link: opens the report's folder.
+    void OpenReportFolder();
+
+  private:
+    enum class Stage { Idle, Converting, Opening };
+
+    // The outcome of a run, handed from the worker to the UI thread.
+    struct RunOutcome {
+        std::optional<ConversionError> failure;  // nothing: written
+        bool cancelled = false;
+    };
+
+    // The observer that the worker reports to and asks.
+    class Observer : public ConversionProgress {
+      public:
+        void Reset();
+        void RequestStop() { stop_ = true; }
+        void Advance(Phase phase, std::uint64_t done, std::uint64_t total) override;
+        bool StopRequested() override { return stop_; }
+        RunProgress Progress() const;
+
+      private:
+        std::atomic<bool> stop_ = false;
+        std::atomic<int> phaseAndPerMille_ = 0;  // phase * 10000 + per mille; phase 0 Starting
+    };
+
+    void ApplyRememberedSettings();
+    void ApplyCommandLine(const std::vector<std::string>& arguments);
+    // The rules of the derived output name after a change of the ADIS file or of the kind.
+    void AdisFileChanged();
+    void KindChanged();
+    void DeriveOutputName();
+    void StartRun(const std::string& adisFile, ReportKind kind, const std::string& outputFile);
+    void FinishRun(const RunOutcome& outcome, const std::string& adisFile, ReportKind kind,
+                   const std::string& outputFile);
+    // After a written report: opens it as the check box says, asking first when it is large.
+    void OpenReport(const std::string& report);
+    // What follows the report, opened or not: the window closes as the check box says, but
+    // stays, with the status line, whenever the report was to be opened and was not. After a
+    // failed opener a message says where the report lies.
+    void AfterReport(const std::string& report, bool opened, bool openerFailed);
+    // Notes the converted ADIS file (recent files, last folder) and the settings of the run.
+    void Remember(const std::string& adisFile, ReportKind kind);
+    void ShowWhereReportIs(const std::string& report);
+    void ShowInformation(const std::string& message);
+    void Changed() { view_.StateChanged(); }
+
+    std::string programFolder_;
+    FormView& view_;
+    MessageDialogs& dialogs_;
+    DocumentOpener& opener_;
+    ConversionFunction conversion_;
+    SettingsStore* settings_;
+    // What was remembered at the start, updated after every written report.
+    RememberedSettings remembered_;
+
+    std::string adisFile_;
+    std::string outputFile_;
+    // The output name that the form derived from the ADIS file name the last time; while the
+    // output field holds it (or nothing), a new ADIS file name derives a new output name.
+    std::string derivedOutputName_;
+    ReportKind kind_ = kWindowDefaultKind;
+    bool openReport_ = true;
+    bool closeWindow_ = true;
+    bool onlyPath_ = false;
+    std::string adisDialogFolder_;
+    std::string outputDialogFolder_;
+    std::optional<StatusLine> status_;
+
+    Stage stage_ = Stage::Idle;
+    bool showsProgress_ = false;
+    bool stopRequested_ = false;
+    bool closeAfterRun_ = false;  // the user closed the window during the run
+    std::thread worker_;
+    Observer observer_;
+    // Tasks for later hold a weak reference to it: once the form is gone they do nothing.
+    std::shared_ptr<ConversionForm*> alive_;
+};
+
+}  // namespace hofblick

@@ -1,0 +1,24 @@
+// The message dialogs of the Qt window, on QMessageBox, centred on the screen, with German
+// button texts and the system sound of their kind.
+#pragma once
+
+#include "app/message_dialogs.h"
+
+class QWidget;
+
+namespace hofblick {
+
+class QtMessageDialogs : public MessageDialogs {
+  public:
+    // `owner` (may be null) owns the dialogs for the window manager.
+    explicit QtMessageDialogs(QWidget* owner = nullptr) : owner_(owner) {}
+    void SetOwner(QWidget* owner) { owner_ = owner; }
+
+    DialogAnswer ShowMessageDialog(const std::string& message, MessageKind kind,
+                                   DialogButtons buttons, std::int32_t defaultIndex) override;
+
+  private:
+    QWidget* owner_;
+};
+
+}  // namespace hofblick

@@ -1,0 +1,124 @@
+// The texts of the conversion window that its views share: the labels and buttons with their
+// access keys (an "&" before the letter that Alt+letter reaches, as Qt and Windows both mark it),
+// the file dialogs' titles and filters, the hints, the links, and the texts of the status line,
+// the progress bar and the list of recent files.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/report_kinds.h"
+
+namespace hofblick {
+
+inline constexpr std::string_view kWindowTitle = "Hofblick";
+inline constexpr std::string_view kAdisFileLabel = "AD&IS Datei";
+inline constexpr std::string_view kReportKindCaption = "Aus&gabe";
+inline constexpr std::string_view kOutputFileLabel = "Ausgabe-&Datei";
+inline constexpr std::string_view kOpenReportText = "An&zeigeprogramm anschließend starten";
+inline constexpr std::string_view kCloseWindowText = "Hof&blick anschließend schließen";
+inline constexpr std::string_view kOutputButtonText = "&Ausgeben";
+inline constexpr std::string_view kCloseButtonText = "&Schließen";
+inline constexpr std::string_view kCancelButtonText = "Abb&rechen";
+
+// The access key of each report kind's choice: a letter of its label.
+struct ReportKindAccessKey {
+    ReportKind kind;
+    char letter;
+};
+inline constexpr std::array<ReportKindAccessKey, kReportKinds.size()> kReportKindAccessKeys = {{
+    {ReportKind::DetailedHtml, 'H'},
+    {ReportKind::CompactHtml, 'K'},
+    {ReportKind::Excel, 'M'},
+    {ReportKind::Text, 'T'},
+    {ReportKind::CheckReport, 'P'},
+    {ReportKind::Xlsx, 'X'},
+    {ReportKind::Csv, 'C'},
+}};
+
+// The file-name fields: the browse button's hint, the dialogs' titles and their filters.
+inline constexpr std::string_view kBrowseHint = "Wählen Sie die Datei aus";
+inline constexpr std::string_view kAdisDialogTitle = "ADIS Datei auswählen";
+inline constexpr std::string_view kOutputDialogTitle = "Ausgabe Datei auswählen";
+
+// One choice of a file dialog's filter: what it shows and its patterns ("*.ads").
+struct FileFilter {
+    std::string description;
+    std::vector<std::string> patterns;
+};
+// "ADIS Dateien" (*.ads, *.vit), then "Alle Dateien" (*).
+std::vector<FileFilter> AdisFileFilters();
+// "Ausgabe-Dateien" (the extensions of every report kind, each once), then "Alle Dateien" (*).
+std::vector<FileFilter> OutputFileFilters();
+
+// The link to the help page (F1 opens it too) and the status line's link to the report's folder.
+inline constexpr std::string_view kHelpLinkText = "Hofblick – Hilfe und Hinweise";
+inline constexpr std::string_view kHelpLinkHint = "Öffnet die Hilfe zu Hofblick im Browser (F1)";
+inline constexpr std::string_view kFolderLinkText = "Ordner öffnen";
+inline constexpr std::string_view kFolderLinkHint = "Öffnet den Ordner des Berichts";
+
+// The list of recent ADIS files on the ADIS field's browse button.
+inline constexpr std::string_view kBrowseMenuText = "Datei &auswählen …";
+// The menu entry of the recent file at `index` (from 0): "&1 /pfad/kuehe.ads", with an "&" of
+// the path doubled so that it shows as itself.
+std::string RecentFileText(std::size_t index, std::string_view path);
+
+// `label` with an "&" before the first occurrence of `letter` (in either case), and every "&" of
+// the label itself doubled; without that letter, the label with its "&" doubled.
+std::string WithAccessKey(std::string_view label, char letter);
+
+// The choice of a report kind in the window, with its access key ("&HTML (ausführlich)").
+std::string ReportKindText(ReportKind kind);
+
+// A text as it shows: the "&" that marks an access key taken out, "&&" as one "&".
+std::string ShownText(std::string_view text);
+
+// The letter that Alt reaches in a text with an access key, upper case; 0 when it has none.
+constexpr char AccessKeyOf(std::string_view text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        const char c = text[i + 1];
+        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    }
+    return 0;
+}
+
+// Every label, check box and button of the window has an access key, and each report kind a
+// letter of its label, in the order of the kinds: no two share a letter.
+constexpr bool WindowAccessKeysAreUnique() {
+    std::array<char, 8 + kReportKindAccessKeys.size()> letters{};
+    std::size_t count = 0;
+    for (std::string_view text :
+         {kAdisFileLabel, kReportKindCaption, kOutputFileLabel, kOpenReportText, kCloseWindowText,
+          kOutputButtonText, kCloseButtonText, kCancelButtonText}) {
+        letters[count++] = AccessKeyOf(text);
+    }
+    for (std::size_t i = 0; i < kReportKindAccessKeys.size(); ++i) {
+        const char letter = kReportKindAccessKeys[i].letter;
+        if (kReportKindAccessKeys[i].kind != kReportKinds[i].kind) return false;
+        bool inLabel = false;
+        for (char c : kReportKinds[i].windowLabel) {
+            inLabel = inLabel || c == letter || c == letter + 32;
+        }
+        if (!inLabel) return false;
+        letters[count++] = letter;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (letters[i] < 'A' || letters[i] > 'Z') return false;
+        for (std::size_t j = i + 1; j < count; ++j) {
+            if (letters[i] == letters[j]) return false;
+        }
+    }
+    return true;
+}
+static_assert(WindowAccessKeysAreUnique(),
+              "every label and button has an access key of its own, in the order of the kinds");
+
+}  // namespace hofblick

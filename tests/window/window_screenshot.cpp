@@ -1,0 +1,104 @@
+// Renders the conversion window into PNG files for the README, without a display: as it opens
+// with an ADIS file given (the focus on "Ausgeben"), on the toolkit's light palette and on a dark
+// one that keeps the default blue of links.
+//
+//   QT_QPA_PLATFORM=offscreen build-test/tests/window/window_screenshot docs/
+//
+// writes docs/fenster.png and docs/fenster-dunkel.png.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPalette>
+#include <QPixmap>
+#include <QStyleFactory>
+#include <QTest>
+#include <iostream>
+#include <string>
+
+#include "app/document_opener.h"
+#include "app/window/conversion_window.h"
+#include "app/window/qt_message_dialogs.h"
+#include "platform/settings_store.h"
+
+namespace {
+
+using namespace hofblick;
+
+class NoOpener : public DocumentOpener {
+  public:
+    void Open(const std::string&, std::function<void(bool)> done) override { done(false); }
+};
+
+// Remembers one file converted before, so that the ADIS field offers its list.
+class OneRecentFile : public SettingsStore {
+  public:
+    explicit OneRecentFile(std::string file) : file_(std::move(file)) {}
+    SettingValues Load() const override { return {{"RecentFile1", file_}}; }
+    bool Save(const SettingValues&) override { return false; }
+
+  private:
+    std::string file_;
+};
+
+QPalette DarkPalette() {
+    QPalette palette;  // the link colour stays the default blue
+    const QColor window(0x2b, 0x2e, 0x33);
+    const QColor base(0x1e, 0x20, 0x23);
+    const QColor text(0xe8, 0xe8, 0xe8);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, QColor(0x3a, 0x3e, 0x44));
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    palette.setColor(QPalette::ToolTipBase, base);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    return palette;
+}
+
+bool Render(const QString& file, const std::string& adisFile, const std::string& programFolder) {
+    QtMessageDialogs dialogs;
+    NoOpener opener;
+    OneRecentFile settings(adisFile);
+    ConversionWindow window(programFolder, {adisFile}, dialogs, opener, nullptr, &settings);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    (void)QTest::qWaitForWindowActive(&window);
+    QTest::qWait(50);
+    return window.grab().save(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (argc != 2) {
+        std::cerr << "usage: window_screenshot FOLDER\n";
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    // An example file in a folder of the kind a user has (it exists, so that the list of recent
+    // files offers it; made for the picture and removed again), and a program folder without
+    // files: the window is not run.
+    const QString data = QDir::temp().filePath(QStringLiteral("Daten"));
+    const QString example = data + QStringLiteral("/milchleistung.ads");
+    const bool madeFolder = !QDir(data).exists() && QDir().mkpath(data);
+    const bool madeFile = !QFile::exists(example) && QFile(example).open(QIODevice::WriteOnly);
+    const std::string adisFile = QFile::encodeName(example).toStdString();
+    const std::string programFolder = "/opt/hofblick/";
+    bool written = Render(folder.filePath(QStringLiteral("fenster.png")), adisFile, programFolder);
+    QApplication::setPalette(DarkPalette());
+    written =
+        Render(folder.filePath(QStringLiteral("fenster-dunkel.png")), adisFile, programFolder) &&
+        written;
+    if (madeFile) QFile::remove(example);
+    if (madeFolder) QDir().rmdir(data);
+    return written ? 0 : 1;
+}

@@ -1,0 +1,81 @@
+// Tests of the window's shared texts: the texts that the window must show word for word, the
+// access keys, the file dialogs' filters and the entries of recent files.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "app/window_texts.h"
+
+namespace hofblick {
+namespace {
+
+TEST(WindowTexts, ShownWordForWord) {
+    EXPECT_EQ(ShownText(kAdisFileLabel), "ADIS Datei");
+    EXPECT_EQ(ShownText(kReportKindCaption), "Ausgabe");
+    EXPECT_EQ(ShownText(kOutputFileLabel), "Ausgabe-Datei");
+    EXPECT_EQ(ShownText(kOpenReportText), "Anzeigeprogramm anschließend starten");
+    EXPECT_EQ(ShownText(kCloseWindowText), "Hofblick anschließend schließen");
+    EXPECT_EQ(ShownText(kOutputButtonText), "Ausgeben");
+    EXPECT_EQ(ShownText(kCloseButtonText), "Schließen");
+    EXPECT_EQ(ShownText(kCancelButtonText), "Abbrechen");
+    EXPECT_EQ(AccessKeyOf(kOutputButtonText), 'A') << "Alt+A presses Ausgeben";
+    for (const ReportKindInfo& row : kReportKinds) {
+        EXPECT_EQ(ShownText(ReportKindText(row.kind)), row.windowLabel);
+    }
+}
+
+TEST(WindowTexts, EveryAccessKeyOnce) {
+    std::set<char> letters;
+    for (std::string_view text :
+         {kAdisFileLabel, kReportKindCaption, kOutputFileLabel, kOpenReportText, kCloseWindowText,
+          kOutputButtonText, kCloseButtonText, kCancelButtonText}) {
+        EXPECT_TRUE(letters.insert(AccessKeyOf(text)).second) << text;
+    }
+    for (const ReportKindInfo& row : kReportKinds) {
+        const std::string text = ReportKindText(row.kind);
+        EXPECT_NE(AccessKeyOf(text), 0) << text;
+        EXPECT_TRUE(letters.insert(AccessKeyOf(text)).second) << text;
+    }
+}
+
+TEST(WindowTexts, WithAccessKey) {
+    const struct {
+        const char* label;
+        char letter;
+        const char* expected;
+    } cases[] = {
+        {"HTML (ausführlich)", 'H', "&HTML (ausführlich)"},
+        {"HTML kompakt", 'K', "HTML &kompakt"},
+        {"Excel-Arbeitsmappe (.xlsx)", 'X', "E&xcel-Arbeitsmappe (.xlsx)"},
+        {"Milch & Kühe", 'K', "Milch && &Kühe"},
+        {"ohne", 'Z', "ohne"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WithAccessKey(c.label, c.letter), c.expected);
+        EXPECT_EQ(ShownText(WithAccessKey(c.label, c.letter)), c.label);
+    }
+}
+
+TEST(WindowTexts, RecentFileEntries) {
+    EXPECT_EQ(RecentFileText(0, "/daten/kuehe.ads"), "&1 /daten/kuehe.ads");
+    EXPECT_EQ(RecentFileText(7, "/daten/Milch & Mast.ads"), "&8 /daten/Milch && Mast.ads");
+    EXPECT_EQ(ShownText(RecentFileText(7, "/a & b.ads")), "8 /a & b.ads");
+    EXPECT_EQ(AccessKeyOf(RecentFileText(2, "/x")), '3');
+}
+
+TEST(WindowTexts, Filters) {
+    const std::vector<FileFilter> adis = AdisFileFilters();
+    ASSERT_EQ(adis.size(), 2u);
+    EXPECT_EQ(adis[0].description, "ADIS Dateien");
+    EXPECT_EQ(adis[0].patterns, (std::vector<std::string>{"*.ads", "*.vit"}));
+    EXPECT_EQ(adis[1].description, "Alle Dateien");
+    const std::vector<FileFilter> output = OutputFileFilters();
+    ASSERT_EQ(output.size(), 2u);
+    EXPECT_EQ(output[0].description, "Ausgabe-Dateien");
+    EXPECT_EQ(output[0].patterns,
+              (std::vector<std::string>{"*.html", "*.xls", "*.txt", "*.xlsx", "*.csv"}));
+}
+
+}  // namespace
+}  // namespace hofblick
