@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/enum_set.h"
+
 namespace hofblick {
 
 // The kind of a message dialog: its icon, title and sound.
@@ -31,24 +33,8 @@ enum class DialogButton : std::uint32_t {
 };
 inline constexpr int kDialogButtonCount = static_cast<int>(DialogButton::Close) + 1;
 
-// A set of DialogButton: bit n stands for the button with value n.
-class DialogButtons {
-  public:
-    constexpr DialogButtons() = default;
-    constexpr DialogButtons(std::initializer_list<DialogButton> buttons) {
-        for (DialogButton b : buttons) Include(b);
-    }
-    constexpr void Include(DialogButton b) { bits_ |= Bit(b); }
-    constexpr bool Contains(DialogButton b) const { return (bits_ & Bit(b)) != 0; }
-    constexpr std::uint32_t Bits() const { return bits_; }
-    friend constexpr bool operator==(DialogButtons, DialogButtons) = default;
-
-  private:
-    static constexpr std::uint32_t Bit(DialogButton b) {
-        return std::uint32_t{1} << static_cast<std::uint32_t>(b);
-    }
-    std::uint32_t bits_ = 0;
-};
+// A set of buttons.
+using DialogButtons = EnumSet<DialogButton>;
 
 // Which button closed a dialog; DialogAnswer::None when it was closed without one.
 enum class DialogAnswer {

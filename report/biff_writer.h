@@ -19,6 +19,8 @@
 #include <string_view>
 #include <variant>
 
+#include "base/enum_set.h"
+
 namespace hofblick {
 
 enum class BiffVersion : std::uint8_t { Biff2, Biff3, Biff4, Biff5 };
@@ -30,24 +32,7 @@ enum class BoolErr : std::uint8_t { True, False, Null, Div0, Value, Ref, Name, N
 enum class PageMargin : std::uint8_t { Left, Right, Top, Bottom };
 
 // A set of border sides.
-class CellBorderSet {
-  public:
-    constexpr CellBorderSet() = default;
-    constexpr CellBorderSet(std::initializer_list<CellBorder> borders) {
-        for (CellBorder b : borders) Include(b);
-    }
-    constexpr void Include(CellBorder b) { bits_ |= Bit(b); }
-    constexpr void Exclude(CellBorder b) { bits_ &= static_cast<std::uint8_t>(~Bit(b)); }
-    constexpr bool Contains(CellBorder b) const { return (bits_ & Bit(b)) != 0; }
-    constexpr bool Empty() const { return bits_ == 0; }
-    friend constexpr bool operator==(CellBorderSet, CellBorderSet) = default;
-
-  private:
-    static constexpr std::uint8_t Bit(CellBorder b) {
-        return static_cast<std::uint8_t>(1u << static_cast<unsigned>(b));
-    }
-    std::uint8_t bits_ = 0;
-};
+using CellBorderSet = EnumSet<CellBorder>;
 
 // A font for AddFont: name, size in points and style.
 struct BiffFont {
