@@ -387,6 +387,20 @@ TEST_F(Batch, ReplacesAnExistingOutputWithoutAsking) {
     EXPECT_EQ(ReadBytes(dir.File("bericht.txt")).substr(0, 23), "Daten der ADIS - Datei ");
 }
 
+// The refusal of an .xls report too long for its worksheet names the workbook, which holds it.
+TEST_F(Batch, ATooLongExcelReportIsRefusedNamingTheWorkbook) {
+    std::string lines = "DN00010000800001080\r\n";
+    for (int i = 0; i < 65530; ++i) lines += "VN00010020240131\r\n";
+    WriteBytes(adis, lines);
+    const Outcome o = Convert({"/BATCH", "/OUTPUT=EXCEL", In(), Out("gross.xls")});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.output,
+              Line("Der Bericht bräuchte 65.539 Zeilen; ein Excel-Arbeitsblatt fasst höchstens "
+                   "65.535. Die Excel-Arbeitsmappe (.xlsx) fasst die ganze Datei: Bitte wählen "
+                   "Sie diese oder den Text- oder HTML-Bericht."));
+    EXPECT_FALSE(fs::exists(dir.File("gross.xls")));
+}
+
 #if !HOFBLICK_XLSX
 TEST_F(Batch, AProgramWithoutTheWorkbookLibrarySaysSo) {
     const Outcome o = Convert({"/BATCH", "/OUTPUT=XLSX", In(), Out("mappe.xlsx")});

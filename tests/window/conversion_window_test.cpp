@@ -1294,7 +1294,8 @@ void ConversionWindowTest::controlsTextsAndOrder() {
     QCOMPARE(form.adisFileLabel->text(), QStringLiteral("ADIS Datei"));
     QCOMPARE(form.outputFileLabel->text(), QStringLiteral("Ausgabe-Datei"));
     QCOMPARE(form.reportKindChoice->title(), QStringLiteral("Ausgabe"));
-    const QStringList items = {"HTML (ausführlich)", "HTML kompakt", "Microsoft Excel", "Text"};
+    const QStringList items = {"HTML (ausführlich)", "HTML kompakt", "Microsoft Excel 97 (.xls)",
+                               "Text"};
     // One choice per report kind, in the order of the table; the first four are these.
     QCOMPARE(form.reportKindChoice->count(), static_cast<int>(kReportKinds.size()));
     for (int i = 0; i < form.reportKindChoice->count(); ++i) {
