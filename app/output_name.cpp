@@ -1,5 +1,5 @@
 // Output file names derived from the ADIS file name.
-#include "app/window/output_name.h"
+#include "app/output_name.h"
 
 namespace hofblick {
 
