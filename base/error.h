@@ -58,7 +58,7 @@ inline constexpr std::string_view kMsgOutputIsFolder =
     "Die Ausgabe-Datei ist ein Ordner.\rBitte geben Sie den Namen einer Datei an.";
 // Writing a report over the element dictionary would make every later conversion fail.
 inline constexpr std::string_view kMsgOutputIsDictionary =
-    "Die Ausgabe-Datei ist das Element-Verzeichnis Elemente.dat.\rBitte geben Sie eine andere "
+    "Die Ausgabe-Datei ist das Elementverzeichnis Elemente.dat.\rBitte geben Sie eine andere "
     "Ausgabe-Datei an.";
 // Many ADIS files (a folder or a pattern after "/INFILE=") get one report each, in a folder.
 inline constexpr std::string_view kMsgOutputFolderMissing =
