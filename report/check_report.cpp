@@ -76,7 +76,7 @@ void FindingRow(Page& page, const Finding& f, const ElementDictionary& dictionar
 }
 
 // The findings summed up by element, the most frequent first: a fault that runs through one
-// element is one line ("Element 900040 …: 1.612.330 × Ungültige Uhrzeit"). At most
+// element is one line ("Element 900078 …: 1.612.330 × Ungültige Uhrzeit"). At most
 // kMaxListedFindings lines, and a line with the count of the rest.
 void ByElement(Page& page, const FileCheck& check, const ElementDictionary& dictionary) {
     if (check.elementCounts.empty()) return;
