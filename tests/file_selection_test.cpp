@@ -60,12 +60,18 @@ TEST(FileSelection, PatternsMatchAsTheShellDoesButInAnyLetterCase) {
 }
 
 TEST(FileSelection, AFolderAsTypedIsJoinedWithAName) {
+    // A folder without a delimiter of its own gets the system's: "/", or "\" on Windows.
+    const std::string own = IsPathDelimiter('\\') ? "\\" : "/";
     const struct {
-        std::string_view folder;
-        std::string_view joined;
+        std::string folder;
+        std::string joined;
     } kCases[] = {
-        {"", "a.ads"},   {"daten", "daten/a.ads"}, {"daten/", "daten/a.ads"},
-        {"/", "/a.ads"}, {".", "./a.ads"},         {"../daten/2024", "../daten/2024/a.ads"},
+        {"", "a.ads"},
+        {"daten/", "daten/a.ads"},
+        {"/", "/a.ads"},
+        {"../daten/2024", "../daten/2024/a.ads"},
+        {"daten", "daten" + own + "a.ads"},
+        {".", "." + own + "a.ads"},
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(JoinedPath(c.folder, "a.ads"), c.joined) << c.folder;
@@ -76,7 +82,6 @@ TEST(FileSelection, AFolderAsTypedIsJoinedWithAName) {
         EXPECT_EQ(JoinedPath("C:\\Daten\\", "a.ads"), "C:\\Daten\\a.ads");
         EXPECT_EQ(JoinedPath("C:/Daten", "a.ads"), "C:/Daten/a.ads");
         EXPECT_EQ(JoinedPath("C:", "a.ads"), "C:a.ads");
-        EXPECT_EQ(JoinedPath("Daten", "a.ads"), "Daten\\a.ads");
     }
 }
 
