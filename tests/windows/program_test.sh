@@ -107,12 +107,12 @@ for adis in examples/*; do
     base=$(basename "$adis")
     check "a folder: $base as in a single run" cmp "linux/$base.TEXT" "many/${base%.*}.txt"
 done
-windows /BATCH '/INFILE=examples\*.ads' '/OUTFILE=many-pattern\' /OUTPUT=CSV
+windows /BATCH '/INFILE=examples\*.ads' '/OUTFILE=many-pattern\' /OUTPUT=TEXT
 check "a pattern with backslashes: exit code $rc" test "$rc" -eq 0
 check "a pattern with backslashes: the reports" \
-    test "$(ls many-pattern | tr '\n' ' ')" = "Kühe und Kälber.csv bestand.csv milchleistung.csv "
+    test "$(ls many-pattern | tr '\n' ' ')" = "Kühe und Kälber.txt bestand.txt milchleistung.txt "
 check "a pattern with backslashes: the file named as typed" \
-    grep -qF 'examples\bestand.ads' many-pattern/bestand.csv
+    grep -qF 'Daten der ADIS - Datei examples\bestand.ads' many-pattern/bestand.txt
 
 # Failing runs: exit code 1 and one line on standard output, in Windows-1252 with CR LF (the CR
 # inside a message stays as it is).
