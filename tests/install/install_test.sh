@@ -115,6 +115,21 @@ check "control: hofblick-gui depends on hofblick of its version" \
 check "control: hofblick-gui depends on Qt Widgets" \
     sh -c "dpkg-deb -f '$gui' Depends | grep -q 'libqt6widgets6'"
 
+# Each package's copyright file and changelog, the changelog of this version.
+for package in hofblick hofblick-gui; do
+    list=$work/deb.list
+    [ "$package" = hofblick-gui ] && list=$work/gui.list
+    for file in copyright changelog.gz; do
+        check "$package holds /usr/share/doc/$package/$file" \
+            grep -qxF "./usr/share/doc/$package/$file" "$list"
+    done
+done
+check "the changelog begins with this version" \
+    sh -c "gzip -dc '$prefix/share/doc/hofblick/changelog.gz' | head -n 1 | grep -qF 'hofblick ($version)'"
+check "the copyright file is machine-readable" \
+    grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$prefix/share/doc/hofblick/copyright"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures install checks failed" >&2
     exit 1
