@@ -130,6 +130,30 @@ check "the copyright file is machine-readable" \
     grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
     "$prefix/share/doc/hofblick/copyright"
 
+# No maintainer scripts: nothing for ldconfig to do (the modules are loaded by their path), and a
+# package without a postrm leaves nothing behind when it is removed (no "rc" state).
+for package in "$deb" "$gui"; do
+    check "$(basename "$package") has no maintainer scripts" \
+        sh -c "! dpkg-deb -I '$package' | grep -qE '^ +[0-9]+ bytes, +[0-9]+ lines +[*]? *(preinst|postinst|prerm|postrm|triggers)'"
+done
+# Installed into a database of its own and removed again, a package is gone, not "rc".
+dpkg_root=$work/dpkg
+mkdir -p "$dpkg_root/admin/updates" "$dpkg_root/admin/info" "$dpkg_root/root"
+touch "$dpkg_root/admin/status" "$dpkg_root/admin/available"
+scratch_dpkg() {
+    dpkg --admindir="$dpkg_root/admin" --instdir="$dpkg_root/root" --force-depends \
+        --force-not-root --force-bad-path --log=/dev/null "$@" >>"$work/dpkg.log" 2>&1
+}
+status_of() {
+    dpkg-query --admindir="$dpkg_root/admin" -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null || true
+}
+check "both packages install into a fresh database" scratch_dpkg -i "$deb" "$gui"
+check "installed: hofblick is ii" test "$(status_of hofblick)" = "ii "
+check "both packages are removed" scratch_dpkg -r hofblick-gui hofblick
+check "removed: hofblick leaves no rc state" test -z "$(status_of hofblick)"
+check "removed: hofblick-gui leaves no rc state" test -z "$(status_of hofblick-gui)"
+check "removed: no file is left" test -z "$(find "$dpkg_root/root" -type f)"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures install checks failed" >&2
     exit 1
