@@ -347,6 +347,22 @@ TEST(HelpPage, PlaceholdersAreFilledFromTheTableOfReportKinds) {
         << "the batch default's label; unknown placeholders and the template's text stay";
 }
 
+// The menu entry and the packages' descriptions name every kind of the table, in its order.
+TEST(HelpPage, PlainTextTemplatesNameEveryKind) {
+    const std::string text =
+        FillTextTemplate("Art: @REPORT_KIND_LABELS@.\n@REPORT_KIND_LINES@\nEnde");
+    std::string labels;
+    std::string lines;
+    for (std::size_t i = 0; i < kReportKinds.size(); ++i) {
+        const std::string label(kReportKinds[i].windowLabel);
+        labels += (i == 0 ? "" : i + 1 == kReportKinds.size() ? " oder " : ", ") + label;
+        lines += " - " + label + "\n";
+    }
+    EXPECT_EQ(text, "Art: " + labels + ".\n" + lines + "Ende");
+    EXPECT_EQ(ReportKindList().rfind("HTML (ausführlich), HTML kompakt, ", 0), 0u);
+    EXPECT_EQ(FillTextTemplate("a < b & @OTHER@"), "a < b & @OTHER@") << "nothing is escaped";
+}
+
 TEST(HelpPage, SwitchValuesOfTheSynopsisSelectEveryKindInOrder) {
     const std::string synopsis = BatchSynopsis();
     const std::string prefix = "hofblick /BATCH /INFILE=<ADIS-Datei> /OUTFILE=<Ausgabe-Datei> [";

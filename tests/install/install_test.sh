@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs a built tree into a temporary prefix and builds its Debian packages, and checks what a
 # user gets: a batch conversion through P/bin/hofblick, a valid desktop entry, the MIME type of
-# ADIS files, the icons, and the packages' contents and control fields. Needs no root.
+# ADIS files, the icons, the packages' contents, control fields, copyright files and changelogs,
+# descriptions that name every report kind, and packages without maintainer scripts that leave
+# nothing behind when removed (installed into a dpkg database of their own). Needs no root.
 # Usage: tests/install/install_test.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -129,6 +131,20 @@ check "the changelog begins with this version" \
 check "the copyright file is machine-readable" \
     grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
     "$prefix/share/doc/hofblick/copyright"
+
+# The packages' descriptions and the menu entry name every report kind of the table of kinds.
+mapfile -t kinds < <(sed -n 's/.*{ReportKind::[A-Za-z]*, "[^"]*", "\([^"]*\)".*/\1/p' \
+    "$root/report/report_kinds.h")
+check "the table of report kinds has its kinds" test "${#kinds[@]}" -ge 7
+comment=$(sed -n 's/^Comment=//p' "$desktop")
+for kind in "${kinds[@]}"; do
+    check "hofblick's description names \"$kind\"" \
+        sh -c 'dpkg-deb -f "$1" Description | grep -qF -- "$2"' - "$deb" "$kind"
+    check "hofblick-gui's description names \"$kind\"" \
+        sh -c 'dpkg-deb -f "$1" Description | grep -qF -- "$2"' - "$gui" "$kind"
+    check "the menu entry's comment names \"$kind\"" \
+        sh -c 'printf "%s" "$1" | grep -qF -- "$2"' - "$comment" "$kind"
+done
 
 # No maintainer scripts: nothing for ldconfig to do (the modules are loaded by their path), and a
 # package without a postrm leaves nothing behind when it is removed (no "rc" state).
