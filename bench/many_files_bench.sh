@@ -3,7 +3,8 @@
 # folder of about 100 MB in all, each into the report kinds given, through the real batch command.
 #
 # Each round times, for every set and kind:
-#   one by one    a program run per file, one after the other (what a calling script did so far)
+#   one by one    a program run per file, one after the other (what a calling script did so far),
+#                 started by xargs so that no shell runs between them
 #   N at once     a program run per file, as many at a time as the machine has cores (xargs -P)
 #   one run       one program run over the folder (/INFILE=<folder>), which converts on all cores
 # and checks that the one run's reports equal those of the single runs byte for byte (a workbook
@@ -73,7 +74,16 @@ report_of() { # file kind
         CSV) echo "$base.csv" ;;
     esac
 }
-export -f report_of
+
+# single_runs FOLDER KIND TARGET: the arguments of one program run per file, four per file,
+# NUL-separated, for xargs (written before the clock starts, so that no shell runs per file).
+single_runs() {
+    local f
+    for f in "$1"/*.ads; do
+        printf '%s\0' /BATCH "/INFILE=$f" "/OUTFILE=$3/$(report_of "$(basename "$f")" "$2")" \
+            "/OUTPUT=$2"
+    done
+}
 
 make_set small "$SMALL" "$SMALL_MB"
 make_set large "$((TOTAL / FILE_MB))" "$FILE_MB"
@@ -92,18 +102,15 @@ for set in small large; do
             for target in serial parallel together; do
                 rm -rf "$DIR/out-$target" && mkdir -p "$DIR/out-$target"
             done
-            # One by one. The reports name their files "<folder>/<name>", as the one run does.
+            # One by one, and as many at a time as there are cores: a program run per file,
+            # started by xargs. The reports name their files "<folder>/<name>", as the one run does.
+            single_runs "$folder" "$kind" "$DIR/out-serial" >"$DIR/serial.args"
+            single_runs "$folder" "$kind" "$DIR/out-parallel" >"$DIR/parallel.args"
             start=$(now)
-            (cd "$folder" && for f in *.ads; do
-                "$HOFBLICK" /BATCH "/INFILE=$folder/$f" "/OUTFILE=$DIR/out-serial/$(report_of "$f" "$kind")" \
-                    "/OUTPUT=$kind" >/dev/null
-            done)
+            xargs -0 -n 4 -P 1 "$HOFBLICK" <"$DIR/serial.args" >/dev/null
             serial+=("$(seconds $(($(now) - start)))")
-            # As many programs at a time as there are cores.
             start=$(now)
-            (cd "$folder" && printf '%s\0' *.ads | xargs -0 -P "$CORES" -I{} bash -c \
-                '"$0" /BATCH "/INFILE=$1/$2" "/OUTFILE=$3/$(report_of "$2" "$4")" "/OUTPUT=$4" >/dev/null' \
-                "$HOFBLICK" "$folder" {} "$DIR/out-parallel" "$kind")
+            xargs -0 -n 4 -P "$CORES" "$HOFBLICK" <"$DIR/parallel.args" >/dev/null
             parallel+=("$(seconds $(($(now) - start)))")
             # One run over the folder.
             start=$(now)
@@ -124,4 +131,4 @@ for set in small large; do
         unset serial parallel together
     done
 done
-rm -rf "$DIR"/out-*
+rm -rf "$DIR"/out-* "$DIR"/*.args
