@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Hofblick (installing missing Debian packages first) and runs every test: the unit tests,
-# the Windows build under Wine (tools/build-windows.sh --test), an install into a temporary prefix
+# the Windows build under Wine (tools/build-windows.sh --test, run alone in a fresh clone of the
+# committed sources, as a user runs it), an install into a temporary prefix
 # with the Debian packages built from it, the unit tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a short fixed time.
 set -euo pipefail
@@ -16,8 +17,8 @@ echo "== Unit tests"
 hofblick_build "$HOFBLICK_ROOT/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir "$HOFBLICK_ROOT/build-test" --output-on-failure -j2
 
-echo "== Windows: hofblick.exe and the unit tests of the core under Wine"
-HOFBLICK_LINUX_BUILD="$HOFBLICK_ROOT/build-test" "$HOFBLICK_ROOT/tools/build-windows.sh" --test
+echo "== Windows: tools/build-windows.sh --test alone in a fresh clone (hofblick.exe, the unit tests of the core under Wine)"
+"$HOFBLICK_ROOT/tests/windows/fresh_clone_test.sh" --test
 
 echo "== Install and Debian packages"
 "$HOFBLICK_ROOT/tests/install/install_test.sh" "$HOFBLICK_ROOT/build-test"

@@ -81,6 +81,10 @@ class Checker : public ReaderListener {
         return result_.findings[static_cast<std::size_t>(kind)].size() < kMaxListedFindings;
     }
     void Count(FindingKind kind) { ++result_.counts[static_cast<std::size_t>(kind)]; }
+    // Counts a finding of an element for the summary by element, listed or not.
+    void CountForElement(FindingKind kind, std::uint32_t element) {
+        ++result_.elementCounts[ElementFinding{element, kind}];
+    }
     // The column at which a line's text that begins at `begin` stands in its physical line.
     std::uint32_t ColumnOf(std::uint64_t begin) const;
     std::string Utf8(std::string_view text) const {
@@ -125,6 +129,7 @@ std::uint32_t Checker::ColumnOf(std::uint64_t begin) const {
 void Checker::Add(FindingKind kind, Finding finding) {
     if (finding.column > 0) finding.column += lineColumn_ - 1;
     const auto k = static_cast<std::size_t>(kind);
+    if (finding.hasElement) CountForElement(kind, finding.element);
     if (Listing(kind)) result_.findings[k].push_back(std::move(finding));
     Count(kind);
 }
@@ -357,6 +362,7 @@ void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,
     }
     if (!kind) return;
     if (!Listing(*kind)) {
+        CountForElement(*kind, section.fields[j].element);
         Count(*kind);
         return;
     }
@@ -422,9 +428,12 @@ void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std:
             OfEntity(lineNumber, static_cast<std::uint32_t>(kDataColumn + checks.characters),
                      section.entity);
         finding.found = VisibleText(Utf8(values.substr(skip)));
-        finding.explanation = std::to_string(characters - checks.characters) +
-                              " Zeichen stehen nach dem letzten Feld der Definition. Sie "
-                              "erscheinen in keinem Bericht.";
+        const std::uint64_t after = characters - checks.characters;
+        finding.explanation = std::to_string(after) +
+                              (after == 1 ? " Zeichen steht nach dem letzten Feld der Definition. "
+                                            "Es erscheint in keinem Bericht."
+                                          : " Zeichen stehen nach dem letzten Feld der Definition. "
+                                            "Sie erscheinen in keinem Bericht.");
         Add(FindingKind::CharactersAfterFields, std::move(finding));
     }
     cutter_->Start(values);

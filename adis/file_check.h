@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "adis/aded_facts.h"
@@ -33,6 +34,20 @@ struct Finding {
     std::string explanation;  // what is wrong and what the reports show instead (German)
 };
 
+// A kind of finding in the values or definition items of one element.
+struct ElementFinding {
+    std::uint32_t element = 0;
+    FindingKind kind = FindingKind::UnknownElement;
+    friend bool operator==(const ElementFinding&, const ElementFinding&) = default;
+};
+
+struct ElementFindingHash {
+    std::size_t operator()(const ElementFinding& f) const {
+        return std::hash<std::uint64_t>()(std::uint64_t{f.element} << 8 |
+                                          static_cast<std::uint64_t>(f.kind));
+    }
+};
+
 // The lines of a run of bad lines that made the reader give up on the file.
 struct Rejection {
     std::uint32_t firstLine = 0;
@@ -52,6 +67,9 @@ struct FileCheck {
     std::array<std::vector<Finding>, kFindingKinds> findings;  // in file order, at most
                                                                // kMaxListedFindings each
     std::array<std::uint64_t, kFindingKinds> counts{};         // all findings of each kind
+    // All findings of each kind in each element, so that a fault that runs through one element
+    // shows as one line however often it occurs (at most one entry per element and kind).
+    std::unordered_map<ElementFinding, std::uint64_t, ElementFindingHash> elementCounts;
 
     std::uint64_t FindingCount() const;
 };

@@ -1,8 +1,15 @@
-// Command-line settings and the run of the batch conversion.
+// Command-line settings and the run of the batch conversion, of one file or of many.
 #include "app/batch_conversion.h"
+
+#include <unordered_map>
 
 #include "app/command_line.h"
 #include "app/conversion.h"
+#include "app/file_selection.h"
+#include "app/many_conversions.h"
+#include "app/output_name.h"
+#include "platform/file_names.h"
+#include "report/report_common.h"
 
 namespace hofblick {
 
@@ -45,6 +52,161 @@ BatchSettings SettingsOf(const std::vector<std::string>& arguments) {
     return settings;
 }
 
+// ---- Many files: a folder or a pattern after "/INFILE=", a folder after "/OUTFILE=".
+
+// The folder for the reports of many files must exist.
+void CheckOutputFolder(const std::string& folder) {
+    if (folder.empty()) throw ConversionError(ErrorCode::OutputFolderMissing);
+    if (IsFolder(folder)) return;
+    throw ConversionError(ErrorCode::OutputNotAFolder,
+                          "Der Ausgabe-Ordner \"" + folder + "\" ist " +
+                              (FileExists(folder) ? "eine Datei" : "nicht vorhanden") +
+                              ".\rBei mehreren ADIS-Dateien nennt /OUTFILE= den Ordner für die "
+                              "Berichte.");
+}
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return text;
+}
+
+// One file of the selection: its report, and why it is not converted when its report's name
+// clashes with another file of the run.
+struct PlannedReport {
+    std::string output;
+    std::optional<std::string> clash;
+};
+
+// The reports of the selected files, named as the window derives names, in the output folder.
+// Names are compared without regard to letter case, so that the run does the same on every file
+// system: a report that another file's report already takes, or that would replace another ADIS
+// file of the run (when the reports go to the files' own folder), is not written.
+std::vector<PlannedReport> PlanReports(const FileSelection& selection, ReportKind kind,
+                                       const std::string& outputFolder) {
+    const auto folderOrCurrent = [](const std::string& folder) {
+        return folder.empty() ? std::string(".") : folder;
+    };
+    const bool besideInputs =
+        SameFile(folderOrCurrent(selection.folder), folderOrCurrent(outputFolder));
+    std::unordered_map<std::string, std::size_t> inputs;
+    if (besideInputs) {
+        for (std::size_t i = 0; i < selection.files.size(); ++i) {
+            inputs.emplace(LowerAscii(selection.files[i].name), i);
+        }
+    }
+    std::unordered_map<std::string, std::size_t> reports;
+    std::vector<PlannedReport> planned;
+    for (std::size_t i = 0; i < selection.files.size(); ++i) {
+        const std::string name = DerivedOutputName(selection.files[i].name, kind);
+        PlannedReport report{JoinedPath(outputFolder, name), std::nullopt};
+        const std::string key = LowerAscii(name);
+        if (const auto input = inputs.find(key); input != inputs.end() && input->second != i) {
+            // (A report that would replace its own ADIS file is refused by the usual check.)
+            report.clash = "Der Bericht \"" + report.output + "\" würde die ADIS-Datei \"" +
+                           selection.files[input->second].path +
+                           "\" ersetzen, die hier auch umgewandelt wird.";
+        } else if (const auto [owner, fresh] = reports.emplace(key, i); !fresh) {
+            report.clash = "Der Bericht \"" + report.output + "\" wird schon aus \"" +
+                           selection.files[owner->second].path + "\" geschrieben.";
+        }
+        planned.push_back(std::move(report));
+    }
+    return planned;
+}
+
+// Prints one line per failed file, in the order of the files: a file's line as soon as every
+// file before it has ended, so that a long run shows its failures as it goes.
+class FailureLines final : public ManyConversionsObserver {
+  public:
+    FailureLines(std::ostream& out, const FileSelection& selection)
+        : out_(out),
+          selection_(selection),
+          ended_(selection.files.size(), false),
+          failures_(selection.files.size()) {}
+
+    // Engine file `file` is selected file `selected`.
+    void Map(std::size_t selected) { selectedOf_.push_back(selected); }
+
+    void Ended(std::size_t selected, std::optional<std::string> failure) {
+        ended_[selected] = true;
+        if (failure) {
+            failures_[selected] = std::move(failure);
+            ++failed_;
+        }
+        while (printed_ < ended_.size() && ended_[printed_]) {
+            if (failures_[printed_]) {
+                out_ << selection_.files[printed_].path << ": " << *failures_[printed_] << '\n';
+            }
+            ++printed_;
+        }
+        out_.flush();
+    }
+
+    std::size_t Failed() const { return failed_; }
+
+    void Advance(std::uint64_t, std::uint64_t) override {}
+    void FileEnded(std::size_t file, const ConversionError* failure) override {
+        Ended(selectedOf_[file],
+              failure ? std::optional<std::string>(failure->what()) : std::nullopt);
+    }
+    bool StopRequested() override { return false; }
+
+  private:
+    std::ostream& out_;
+    const FileSelection& selection_;
+    std::vector<std::size_t> selectedOf_;
+    std::vector<bool> ended_;
+    std::vector<std::optional<std::string>> failures_;
+    std::size_t printed_ = 0;
+    std::size_t failed_ = 0;
+};
+
+// The closing line of a run over many files.
+std::string CountsLine(std::size_t files, std::size_t failed) {
+    return GroupedNumber(files - failed) + " von " + GroupedNumber(files) +
+           (files == 1 ? " ADIS-Datei" : " ADIS-Dateien") + " umgewandelt, " +
+           GroupedNumber(failed) + " fehlgeschlagen.";
+}
+
+// The checks of the run come first, in the order of a single file's, each ending the run with its
+// one line: files selected, the dictionary, the output folder, and reading the dictionary (and
+// ADED.dat). Then every file is converted; each failure is one line naming the file, and a last
+// line gives the counts.
+int ConvertSelection(const std::string& programFolder, const BatchSettings& settings,
+                     const FileSelection& selection, std::ostream& out) {
+    std::vector<FileConversion> files;
+    FailureLines lines(out, selection);
+    try {
+        if (selection.files.empty()) throw ConversionError(ErrorCode::AdisFileMissing);
+        if (!FileExists(FindFileIgnoringCase(programFolder, "elemente.dat"))) {
+            throw ConversionError(ErrorCode::DictionaryMissing);
+        }
+        CheckOutputFolder(settings.outputFileName);
+        std::vector<PlannedReport> planned =
+            PlanReports(selection, settings.outputKind, settings.outputFileName);
+        for (std::size_t i = 0; i < planned.size(); ++i) {
+            if (planned[i].clash) continue;
+            files.push_back(
+                {selection.files[i].path, std::move(planned[i].output), selection.files[i].bytes});
+            lines.Map(i);
+        }
+        const ConversionData data = ReadConversionData(programFolder, settings.outputKind);
+        for (std::size_t i = 0; i < planned.size(); ++i) {
+            if (planned[i].clash) lines.Ended(i, std::move(planned[i].clash));
+        }
+        ConvertManyFiles(programFolder, data, files, lines);
+    } catch (...) {
+        out << CurrentFailure().what() << '\n';
+        out.flush();
+        return 1;
+    }
+    out << CountsLine(selection.files.size(), lines.Failed()) << '\n';
+    out.flush();
+    return lines.Failed() == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 std::string UnknownOutputWarning(const std::string& value, ReportKind kept) {
@@ -64,6 +226,9 @@ std::optional<int> RunBatchConversion(const std::vector<std::string>& arguments,
         warnings << UnknownOutputWarning(value, settings.outputKind) << '\n';
     }
     warnings.flush();
+    if (const std::optional<FileSelection> selection = SelectFiles(settings.inputFileName)) {
+        return ConvertSelection(programFolder, settings, *selection, out);
+    }
     try {
         CheckConversion(programFolder, settings.inputFileName, settings.outputKind,
                         settings.outputFileName);

@@ -36,13 +36,15 @@ void CheckConversion(const std::string& programFolder, const std::string& adisFi
     }
 }
 
-void ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
-                     ReportKind kind, const std::string& outputFileName,
-                     ConversionProgress* progress) {
-    const ElementDictionary dictionary = ReadElementDictionary(programFolder);
-    const ReportKindInfo& row = ReportKindRow(kind);
-    const std::optional<AdedFacts> aded =
-        row.needsAded ? std::optional<AdedFacts>(ReadAdedFacts(programFolder)) : std::nullopt;
+ConversionData ReadConversionData(const std::string& programFolder, ReportKind kind) {
+    ConversionData data{kind, ReadElementDictionary(programFolder), std::nullopt};
+    if (ReportKindRow(kind).needsAded) data.aded = ReadAdedFacts(programFolder);
+    return data;
+}
+
+void ConvertAdisFileWith(const ConversionData& data, const std::string& adisFileName,
+                         const std::string& outputFileName, ConversionProgress* progress) {
+    const ReportKindInfo& row = ReportKindRow(data.kind);
     // The check report reads the file itself, so that it is written also for a file whose model
     // stays empty (rejected, or without a definition).
     const AdisFile file = row.readsModel ? ReadAdisFile(adisFileName, nullptr, progress)
@@ -51,9 +53,16 @@ void ConvertAdisFile(const std::string& programFolder, const std::string& adisFi
         ThrowIfInputDamaged(file);
         if (file.empty()) throw ConversionError(ErrorCode::NothingReadable);
     }
-    ReportWriterFor(kind)(ReportInput{file, dictionary, adisFileName, FormatOptions{}, progress,
-                                      aded ? &*aded : nullptr},
-                          outputFileName);
+    ReportWriterFor(data.kind)(ReportInput{file, data.dictionary, adisFileName, FormatOptions{},
+                                           progress, data.aded ? &*data.aded : nullptr},
+                               outputFileName);
+}
+
+void ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
+                     ReportKind kind, const std::string& outputFileName,
+                     ConversionProgress* progress) {
+    ConvertAdisFileWith(ReadConversionData(programFolder, kind), adisFileName, outputFileName,
+                        progress);
 }
 
 }  // namespace hofblick

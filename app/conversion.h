@@ -2,10 +2,13 @@
 // reader and the report writer of the chosen kind. Every failure is a ConversionError.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "adis/aded_facts.h"
 #include "adis/conversion_progress.h"
+#include "adis/element_dictionary.h"
 #include "base/error.h"
 #include "report/report_kinds.h"
 
@@ -33,5 +36,22 @@ bool OutputIsFile(const std::string& fileName, ReportKind kind, const std::strin
 void ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
                      ReportKind kind, const std::string& outputFileName,
                      ConversionProgress* progress = nullptr);
+
+// What a conversion reads from the program folder: the dictionary and, for the kinds that need
+// them, the ADED facts. Read once, it serves any number of conversions into the kind it was read
+// for, also on several threads at once (they only read it).
+struct ConversionData {
+    ReportKind kind;
+    ElementDictionary dictionary;
+    std::optional<AdedFacts> aded;
+};
+
+// Reads the data that conversions into `kind` need; throws ConversionError as ConvertAdisFile
+// does for the dictionary and ADED.dat.
+ConversionData ReadConversionData(const std::string& programFolder, ReportKind kind);
+
+// ConvertAdisFile with the data read before, into the kind it was read for.
+void ConvertAdisFileWith(const ConversionData& data, const std::string& adisFileName,
+                         const std::string& outputFileName, ConversionProgress* progress = nullptr);
 
 }  // namespace hofblick

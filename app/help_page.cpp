@@ -1,4 +1,5 @@
-// Filling in the help page's lists from the table of report kinds.
+// Filling in the lists of report kinds of the help page, the menu entry and the packages'
+// descriptions from the table of report kinds.
 #include "app/help_page.h"
 
 #include "app/command_line.h"
@@ -56,6 +57,28 @@ std::string FillHelpPage(std::string_view page) {
                EscapedHtml(ReportKindRow(kBatchDefaultKind).windowLabel));
     ReplaceAll(filled, "@DEFAULT_WINDOW_KIND@",
                EscapedHtml(ReportKindRow(kWindowDefaultKind).windowLabel));
+    return filled;
+}
+
+std::string ReportKindList() {
+    std::string labels;
+    for (std::size_t i = 0; i < kReportKinds.size(); ++i) {
+        if (i > 0) labels += i + 1 == kReportKinds.size() ? " oder " : ", ";
+        labels += kReportKinds[i].windowLabel;
+    }
+    return labels;
+}
+
+std::string FillTextTemplate(std::string_view text) {
+    std::string lines;
+    for (const ReportKindInfo& row : kReportKinds) {
+        if (!lines.empty()) lines += '\n';
+        lines += " - ";
+        lines += row.windowLabel;
+    }
+    std::string filled(text);
+    ReplaceAll(filled, "@REPORT_KIND_LABELS@", ReportKindList());
+    ReplaceAll(filled, "@REPORT_KIND_LINES@", lines);
     return filled;
 }
 

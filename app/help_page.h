@@ -1,5 +1,6 @@
 // The help page shipped in the program folder: its lists of report kinds and switches come from
-// the table of report kinds when the program is built, so that a new kind cannot be left out.
+// the table of report kinds when the program is built, so that a new kind cannot be left out. The
+// menu entry and the packages' descriptions name the kinds the same way.
 #pragma once
 
 #include <string>
@@ -22,5 +23,14 @@ std::string BatchSynopsis();
 // OutputSwitchValues(), @DEFAULT_BATCH_KIND@ and @DEFAULT_WINDOW_KIND@ by the labels of the
 // default kinds.
 std::string FillHelpPage(std::string_view page);
+
+// The report kinds' choices in the window in table order, joined for a sentence: "HTML
+// (ausführlich), HTML kompakt, …, Excel-Arbeitsmappe (.xlsx) oder CSV-Tabelle".
+std::string ReportKindList();
+
+// `text` (plain text, such as the menu entry or the packages' descriptions) with its placeholders
+// replaced: @REPORT_KIND_LABELS@ by ReportKindList(), @REPORT_KIND_LINES@ by one line
+// " - <choice in the window>" per report kind (without a line end after the last).
+std::string FillTextTemplate(std::string_view text);
 
 }  // namespace hofblick

@@ -1,4 +1,6 @@
-// Build step: writes the help page from its template, with the lists of report kinds filled in.
+// Build step: writes the help page from its template, with the lists of report kinds filled in;
+// the same for the plain-text templates that name the kinds (the menu entry, the packages'
+// descriptions). A template whose name ends in ".html.in" is the help page.
 // Usage: make_help_page TEMPLATE OUTPUT
 #include <fstream>
 #include <iostream>
@@ -21,7 +23,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out << FillHelpPage(page);
+    const std::string name = argv[1];
+    const bool html = name.size() >= 8 && name.compare(name.size() - 8, 8, ".html.in") == 0;
+    out << (html ? FillHelpPage(page) : FillTextTemplate(page));
     out.close();
     if (!out) {
         std::cerr << "cannot write " << argv[2] << '\n';

@@ -20,6 +20,8 @@ std::string_view FixedMessage(ErrorCode code) {
             return kMsgOutputIsInput;
         case ErrorCode::OutputIsDictionary:
             return kMsgOutputIsDictionary;
+        case ErrorCode::OutputFolderMissing:
+            return kMsgOutputFolderMissing;
         case ErrorCode::DictionaryNotReadable:
             return kMsgDictionaryReadError;
         case ErrorCode::AdedMissing:
@@ -32,6 +34,8 @@ std::string_view FixedMessage(ErrorCode code) {
             return kMsgXlsxUnavailable;
         case ErrorCode::OutOfMemory:
             return kMsgOutOfMemory;
+        case ErrorCode::OutputNotAFolder:
+        case ErrorCode::ReportNameTaken:
         case ErrorCode::FileNotReadable:
         case ErrorCode::FileDamaged:
         case ErrorCode::ReportTooLarge:

@@ -21,6 +21,11 @@ enum class ErrorCode : std::uint8_t {
     OutputIsFolder,      // the output name ends in "/" or names a folder
     OutputIsAdisFile,    // the report would be written over the ADIS file itself
     OutputIsDictionary,  // the report would be written over the Elemente.dat in use
+    // The checks of a batch run over many files (a folder or a pattern), after those above.
+    OutputFolderMissing,  // no folder named for the reports
+    OutputNotAFolder,     // the name given for the reports is no folder (the message names it)
+    ReportNameTaken,      // a file's report would take the name of another's, or replace an
+                          // ADIS file of the same run (the message names both)
     // Reading.
     DictionaryNotReadable,  // Elemente.dat cannot be opened
     AdedMissing,            // ADED.dat, which some kinds need, cannot be opened
@@ -29,10 +34,10 @@ enum class ErrorCode : std::uint8_t {
     FileNotReadable,        // a file opens but cannot be read (the message names it and why)
     FileDamaged,            // a line of Elemente.dat or ADED.dat is not what it must be
     // Writing.
-    KindUnavailable,    // this build of the program cannot write the kind
-    ReportTooLarge,     // the kind cannot hold the file; another kind can
-    OutputNotCreated,   // the output file cannot be created
-    OutputNotWritten,   // the output file cannot be written
+    KindUnavailable,   // this build of the program cannot write the kind
+    ReportTooLarge,    // the kind cannot hold the file; another kind can
+    OutputNotCreated,  // the output file cannot be created
+    OutputNotWritten,  // the output file cannot be written
     // Anything else.
     LibraryNotLoaded,  // a library beside the program cannot be loaded
     OutOfMemory,
@@ -53,8 +58,12 @@ inline constexpr std::string_view kMsgOutputIsFolder =
     "Die Ausgabe-Datei ist ein Ordner.\rBitte geben Sie den Namen einer Datei an.";
 // Writing a report over the element dictionary would make every later conversion fail.
 inline constexpr std::string_view kMsgOutputIsDictionary =
-    "Die Ausgabe-Datei ist das Element-Verzeichnis Elemente.dat.\rBitte geben Sie eine andere "
+    "Die Ausgabe-Datei ist das Elementverzeichnis Elemente.dat.\rBitte geben Sie eine andere "
     "Ausgabe-Datei an.";
+// Many ADIS files (a folder or a pattern after "/INFILE=") get one report each, in a folder.
+inline constexpr std::string_view kMsgOutputFolderMissing =
+    "Sie müssen einen Ausgabe-Ordner angeben.\rBei mehreren ADIS-Dateien nennt /OUTFILE= den "
+    "Ordner für die Berichte.";
 inline constexpr std::string_view kMsgDictionaryReadError =
     "Beim Lesen der Datei Elemente.dat trat ein Fehler auf.";
 // The report kinds that check values or explain codes need the ADED facts beside the program.

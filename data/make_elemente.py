@@ -29,8 +29,9 @@ with an error (exit code 1), and nothing is written.
 """
 
 import argparse
-import csv
+import collections
 import os
+import re
 import sys
 import unicodedata
 
@@ -131,7 +132,61 @@ def first_nonblank(*texts):
     return ""
 
 
-def element_lines(path):
+# A word: letters only, not part of a token with digits ("PH1" is no word, "PH" is).
+WORD = re.compile(r"(?<![0-9A-Za-z\u00c0-\u024f])[A-Za-z\u00c0-\u024f]+(?![0-9A-Za-z\u00c0-\u024f])")
+
+
+def in_capitals(text):
+    """True for a text without a lower-case letter that has a word of two capitals or more."""
+    return not any(c.islower() for c in text) and any(len(w) >= 2 for w in WORD.findall(text))
+
+
+def word_spellings(texts):
+    """The spelling that the ADED's own texts give each word, keyed by the word in capitals: the
+    most frequent spelling as an ordinary word, all in lower case or with a capital first letter
+    only ("DATUM" -> "Datum", "DER" -> "der"). A word written only in capitals or with capitals
+    inside ("BestellNr") has none."""
+    counts = collections.defaultdict(collections.Counter)
+    for text in texts:
+        for word in WORD.findall(text):
+            if word[1:].islower():
+                counts[word.upper()][word] += 1
+    return {key: max(spellings.items(), key=lambda item: (item[1], item[0]))[0]
+            for key, spellings in counts.items()}
+
+
+# Words that only a German phrase has: a phrase in capitals is re-cased only with one of them, so
+# that an English one ("GENERAL HEADER DATA") is not made half German.
+GERMAN_PHRASE_WORDS = {"DER", "DIE", "DAS", "DES", "DEM", "DEN", "UND", "FÜR", "IM", "AM", "VOM",
+                       "ZUM", "ZUR", "BEI", "MIT", "NACH", "VON", "AUF", "AUS", "EIN", "EINE",
+                       "EINER", "EINES", "JE", "OHNE", "ODER", "WURDE", "IST"}
+
+
+def recased(text, spellings):
+    """A description in capitals, made of words that the ADED's German texts write as ordinary
+    words, spelt so ("GEBURTSDATUM" -> "Geburtsdatum", "DATUM DER ANLIEFERUNG" -> "Datum der
+    Anlieferung"), beginning with a capital. Anything else stays as it is: a mnemonic with "_" or
+    digits (an identifier, not a name), a single word of two letters (PH), a phrase without a
+    German word such as "der" (English), and a text with a word that the ADED writes only in
+    capitals (an abbreviation such as PLZ) or not at all."""
+    if not in_capitals(text) or "_" in text or any(c.isdigit() for c in text):
+        return text
+    words = [w for w in WORD.findall(text) if len(w) >= 2]
+    if not words or any(w not in spellings for w in words):
+        return text
+    if len(words) == 1 and len(words[0]) < 3:
+        return text
+    if " " in text.strip() and not GERMAN_PHRASE_WORDS.intersection(words):
+        return text
+    result = WORD.sub(lambda m: spellings[m.group(0)] if len(m.group(0)) >= 2 else m.group(0),
+                      text)
+    for i, c in enumerate(result):
+        if c.isalpha():
+            return result[:i] + c.upper() + result[i + 1:]
+    return result
+
+
+def element_lines(path, spellings):
     rows = read_tsv(path)
     require_columns(path, rows, ["number", "kind", "codelist", "display_de", "name_de",
                                  "identifier"])
@@ -150,11 +205,12 @@ def element_lines(path):
         description = first_nonblank(row["display_de"], row["name_de"], row["identifier"])
         if not description.strip():
             description = f"Element {number:06d}"
+        description = recased(description, spellings)
         result[number] = (kind, codelist, description, f"{path}, line {line}")
     return result
 
 
-def entity_lines(path):
+def entity_lines(path, spellings):
     rows = read_tsv(path)
     require_columns(path, rows, ["number", "description_de", "name_de", "identifier"])
     result = {}
@@ -163,15 +219,38 @@ def entity_lines(path):
         if number in result:
             raise DataError(f"{path}, line {line}: entity {number:06d} listed twice")
         description = first_nonblank(row["description_de"], row["name_de"], row["identifier"])
+        # A description in capitals gives way to the entity's German name where that is written
+        # in upper and lower case ("STAMMDATEN BULLEN" -> "Stammdaten Bullen").
+        if in_capitals(description) and row["name_de"].strip() and not in_capitals(row["name_de"]):
+            description = row["name_de"]
         if not description.strip():
             description = f"Entität {number:06d}"
+        description = recased(description, spellings)
         result[number] = ("A", "  ", description, f"{path}, line {line}")
     return result
 
 
-def build(elements_path, entities_path):
-    elements = element_lines(elements_path)
-    entities = entity_lines(entities_path)
+def source_texts(elements_path, entities_path, codelists_path):
+    """The German texts of the ADED extract, for the spelling of their words; rows whose German
+    text is English or an identifier are left out."""
+    not_german = ("English", "identifier")
+    for _, row in read_tsv(elements_path):
+        if row.get("name_de_source", "").startswith(not_german) or \
+                "English" in row.get("notes", ""):
+            continue
+        yield from (row.get(name, "")
+                    for name in ("name_de", "short_de", "display_de", "identifier"))
+    for _, row in read_tsv(entities_path):
+        if not row.get("name_de_source", "").startswith(not_german):
+            yield from (row.get(name, "") for name in ("name_de", "description_de", "identifier"))
+    for _, row in read_tsv(codelists_path):
+        yield from (row.get(name, "") for name in ("text_de", "note_de"))
+
+
+def build(elements_path, entities_path, codelists_path):
+    spellings = word_spellings(source_texts(elements_path, entities_path, codelists_path))
+    elements = element_lines(elements_path, spellings)
+    entities = entity_lines(entities_path, spellings)
     out = bytearray()
     for number in sorted(set(elements) | set(entities)):
         for table in (elements, entities):
@@ -247,7 +326,8 @@ def main(argv):
     args = parser.parse_args(argv)
     try:
         data = build(os.path.join(args.source, "elements.tsv"),
-                     os.path.join(args.source, "entities.tsv"))
+                     os.path.join(args.source, "entities.tsv"),
+                     os.path.join(args.source, "codelists.tsv"))
         aded = build_aded(os.path.join(args.source, "elements.tsv"),
                           os.path.join(args.source, "entities.tsv"),
                           os.path.join(args.source, "codelists.tsv"))

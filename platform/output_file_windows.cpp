@@ -90,8 +90,8 @@ std::wstring TemporaryName(const std::wstring& name) {
         // Not half of a character: a cut after a leading surrogate drops it.
         if (result.back() >= 0xD800 && result.back() <= 0xDBFF) result.pop_back();
     }
-    static std::random_device device;
-    static std::mt19937 random(device());
+    // One generator per thread: reports may be written on several threads at once.
+    thread_local std::mt19937 random(std::random_device{}());
     result.push_back(L'.');
     for (int i = 0; i < 6; ++i) result.push_back(kLetters[random() % (sizeof kLetters / 2 - 1)]);
     return result;

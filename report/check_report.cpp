@@ -2,7 +2,10 @@
 // a table per kind of finding.
 #include "report/check_report.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "platform/output_file.h"
@@ -72,6 +75,38 @@ void FindingRow(Page& page, const Finding& f, const ElementDictionary& dictionar
     page << "</td></tr>\n";
 }
 
+// The findings summed up by element, the most frequent first: a fault that runs through one
+// element is one line ("Element 900078 …: 1.612.330 × Ungültige Uhrzeit"). At most
+// kMaxListedFindings lines, and a line with the count of the rest.
+void ByElement(Page& page, const FileCheck& check, const ElementDictionary& dictionary) {
+    if (check.elementCounts.empty()) return;
+    std::vector<std::pair<ElementFinding, std::uint64_t>> rows(check.elementCounts.begin(),
+                                                               check.elementCounts.end());
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        if (a.second != b.second) return a.second > b.second;
+        if (a.first.element != b.first.element) return a.first.element < b.first.element;
+        return a.first.kind < b.first.kind;
+    });
+    page << "<h2>Befunde nach Element</h2>\n<table><tr><th>Element</th><th>Anzahl</th>"
+            "<th>Art</th><th>Schwere</th></tr>\n";
+    const std::size_t listed = std::min(rows.size(), kMaxListedFindings);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const auto& [finding, count] = rows[i];
+        const auto k = static_cast<std::size_t>(finding.kind);
+        const std::string_view severity = SeverityName(kFindingKindInfo[k].severity);
+        page << "<tr><td>Element " << NumberText(finding.element) << " ";
+        page.Text(FieldDescription(dictionary, finding.element));
+        page << "</td><td class=\"n\">" << GroupedNumber(count) << " ×</td><td><a href=\"#b"
+             << std::to_string(k) << "\">" << kFindingKindInfo[k].title << "</a></td><td class=\""
+             << severity << "\">" << severity << "</td></tr>\n";
+    }
+    if (rows.size() > listed) {
+        page << "<tr><td colspan=\"4\">… und " << GroupedNumber(rows.size() - listed)
+             << " weitere Elemente und Arten.</td></tr>\n";
+    }
+    page << "</table>\n";
+}
+
 }  // namespace
 
 std::string CheckReportPage(const FileCheck& check, const ElementDictionary& dictionary,
@@ -123,6 +158,8 @@ std::string CheckReportPage(const FileCheck& check, const ElementDictionary& dic
         }
         page << "</table>\n";
     }
+
+    ByElement(page, check, dictionary);
 
     for (std::size_t k = 0; k < kFindingKinds; ++k) {
         if (check.counts[k] == 0) continue;

@@ -28,7 +28,11 @@ namespace {
 // Fields per section: field j stands in column j + 2.
 constexpr std::uint64_t kMaxFields = BiffWriter::kMaxColumns - 1;
 
-constexpr std::string_view kAdviceOtherReport = "Bitte wählen Sie den Text- oder HTML-Bericht.";
+// The kinds that hold what a worksheet cannot: the workbook first, whose sheets hold a million
+// rows each and continue on further sheets.
+constexpr std::string_view kAdviceOtherReport =
+    "Die Excel-Arbeitsmappe (.xlsx) fasst die ganze Datei: Bitte wählen Sie diese oder den Text- "
+    "oder HTML-Bericht.";
 
 // The last row that holds a cell: "Inhalt", one contents row per section and an empty row, then
 // per section 6 rows plus one per value line, with two empty rows between blocks. That is the row

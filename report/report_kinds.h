@@ -33,7 +33,7 @@ struct ReportKindInfo {
 inline constexpr std::array<ReportKindInfo, 7> kReportKinds = {{
     {ReportKind::DetailedHtml, "/OUTPUT=HTML", "HTML (ausführlich)", "", ".html"},
     {ReportKind::CompactHtml, "/OUTPUT=HTML-KOMPAKT", "HTML kompakt", "", ".html"},
-    {ReportKind::Excel, "/OUTPUT=EXCEL", "Microsoft Excel", "", ".xls"},
+    {ReportKind::Excel, "/OUTPUT=EXCEL", "Microsoft Excel 97 (.xls)", "", ".xls"},
     {ReportKind::Text, "/OUTPUT=TEXT", "Text", "", ".txt"},
     {ReportKind::CheckReport, "/OUTPUT=PRUEFBERICHT", "Prüfbericht", "_pruefbericht", ".html", true,
      false},

@@ -23,6 +23,7 @@
 #include "app/command_line.h"
 #include "app/conversion.h"
 #include "app/help_page.h"
+#include "app/output_name.h"
 #include "report/reports.h"
 #include "tests/test_support.h"
 
@@ -119,7 +120,14 @@ TEST_F(Batch, ChecksRunInOrderAndTheFirstFailureIsReported) {
          {"/BATCH", "/INFILE=%DIR%fehlt.ads", out},
          nullptr,
          kMsgAdisFileMissing},
-        {"input name is a folder", {"/BATCH", "/INFILE=%DIR%", out}, nullptr, kMsgAdisFileMissing},
+        {"input name is a folder without ADIS files",
+         {"/BATCH", "/INFILE=%DIR%prog", out},
+         nullptr,
+         kMsgAdisFileMissing},
+        {"input pattern matching nothing",
+         {"/BATCH", "/INFILE=%DIR%*.vit", out},
+         nullptr,
+         kMsgAdisFileMissing},
         {"input name letter case kept",
          {"/BATCH", "/INFILE=%DIR%TIERE.ADS", out},
          nullptr,
@@ -339,6 +347,22 @@ TEST(HelpPage, PlaceholdersAreFilledFromTheTableOfReportKinds) {
         << "the batch default's label; unknown placeholders and the template's text stay";
 }
 
+// The menu entry and the packages' descriptions name every kind of the table, in its order.
+TEST(HelpPage, PlainTextTemplatesNameEveryKind) {
+    const std::string text =
+        FillTextTemplate("Art: @REPORT_KIND_LABELS@.\n@REPORT_KIND_LINES@\nEnde");
+    std::string labels;
+    std::string lines;
+    for (std::size_t i = 0; i < kReportKinds.size(); ++i) {
+        const std::string label(kReportKinds[i].windowLabel);
+        labels += (i == 0 ? "" : i + 1 == kReportKinds.size() ? " oder " : ", ") + label;
+        lines += " - " + label + "\n";
+    }
+    EXPECT_EQ(text, "Art: " + labels + ".\n" + lines + "Ende");
+    EXPECT_EQ(ReportKindList().rfind("HTML (ausführlich), HTML kompakt, ", 0), 0u);
+    EXPECT_EQ(FillTextTemplate("a < b & @OTHER@"), "a < b & @OTHER@") << "nothing is escaped";
+}
+
 TEST(HelpPage, SwitchValuesOfTheSynopsisSelectEveryKindInOrder) {
     const std::string synopsis = BatchSynopsis();
     const std::string prefix = "hofblick /BATCH /INFILE=<ADIS-Datei> /OUTFILE=<Ausgabe-Datei> [";
@@ -385,6 +409,20 @@ TEST_F(Batch, ReplacesAnExistingOutputWithoutAsking) {
     const Outcome o = Convert({"/BATCH", "/OUTPUT=TEXT", In(), Out()});
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(ReadBytes(dir.File("bericht.txt")).substr(0, 23), "Daten der ADIS - Datei ");
+}
+
+// The refusal of an .xls report too long for its worksheet names the workbook, which holds it.
+TEST_F(Batch, ATooLongExcelReportIsRefusedNamingTheWorkbook) {
+    std::string lines = "DN00010000800001080\r\n";
+    for (int i = 0; i < 65530; ++i) lines += "VN00010020240131\r\n";
+    WriteBytes(adis, lines);
+    const Outcome o = Convert({"/BATCH", "/OUTPUT=EXCEL", In(), Out("gross.xls")});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.output,
+              Line("Der Bericht bräuchte 65.539 Zeilen; ein Excel-Arbeitsblatt fasst höchstens "
+                   "65.535. Die Excel-Arbeitsmappe (.xlsx) fasst die ganze Datei: Bitte wählen "
+                   "Sie diese oder den Text- oder HTML-Bericht."));
+    EXPECT_FALSE(fs::exists(dir.File("gross.xls")));
 }
 
 #if !HOFBLICK_XLSX
@@ -517,6 +555,244 @@ TEST_F(Batch, TheCheckReportIsWrittenForAFileTheOtherReportsRefuse) {
     const Outcome check = Convert({"/BATCH", In(), Out("p.html"), "/OUTPUT=PRUEFBERICHT"});
     EXPECT_EQ(check.exitCode, 0) << check.output;
     EXPECT_NE(ReadBytes(dir.File("p.html")).find("Datei abgewiesen"), std::string::npos);
+}
+
+// ---- Many files: a folder or a pattern after /INFILE=, a folder after /OUTFILE=.
+
+namespace {
+
+// ADIS lines of a file that the reader keeps nothing of.
+const std::string kUnreadable = std::string(200, '\x8B') + "\r\n" + std::string(20, '\x01');
+
+// A folder "ein/" of ADIS files (and a few files that a folder does not select) and an empty
+// folder "aus/" for the reports.
+struct ManyFilesEnv : BatchEnv {
+    std::string in = dir.File("ein") + "/";
+    std::string out = dir.File("aus") + "/";
+
+    ManyFilesEnv() {
+        fs::create_directory(in);
+        fs::create_directory(out);
+        WriteBytes(in + "a.ads", kAdis);
+        WriteBytes(in + "b.vit", "DN00010000800001080\r\nVN00010019991231\r\n");
+        WriteBytes(in + "c.ADS", "DN00010000800001080\r\nVN00010020000229\r\n");
+        WriteBytes(in + "kaputt.ads", kUnreadable);
+        WriteBytes(in + "notiz.txt", kAdis);
+        WriteBytes(in + ".versteckt.ads", kAdis);
+        fs::create_directory(in + "unter.ads");
+        WriteBytes(in + "unter.ads/d.ads", kAdis);
+    }
+
+    // "%DIR%" stands for this folder.
+    std::string Expand(std::string text) const {
+        for (std::size_t at = text.find("%DIR%"); at != std::string::npos;
+             at = text.find("%DIR%", at)) {
+            text.replace(at, 5, dir.Folder());
+        }
+        return text;
+    }
+};
+
+}  // namespace
+
+TEST(BatchManyFiles, AFolderOrAPatternGivesOneReportPerFile) {
+    const std::string unreadable = std::string(kMsgAdisUnreadable);
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;  // after /BATCH; "%DIR%" for the test's folder
+        std::function<void(ManyFilesEnv&)> prepare;
+        std::vector<std::string> lines;  // standard output, line by line
+        int exitCode;
+        std::vector<std::string> reports;  // the names in aus/ afterwards
+    };
+    const Case cases[] = {
+        {"a folder: its .ads and .vit files, a failing one among them",
+         {"/INFILE=%DIR%ein", "/OUTFILE=%DIR%aus", "/OUTPUT=TEXT"},
+         nullptr,
+         {"%DIR%ein/kaputt.ads: " + unreadable,
+          "3 von 4 ADIS-Dateien umgewandelt, 1 fehlgeschlagen."},
+         1,
+         {"a.txt", "b.txt", "c.txt"}},
+        {"a folder written with its slash",
+         {"/INFILE=%DIR%ein/", "/OUTFILE=%DIR%aus/", "/OUTPUT=HTML"},
+         [](ManyFilesEnv& e) { fs::remove(e.in + "kaputt.ads"); },
+         {"3 von 3 ADIS-Dateien umgewandelt, 0 fehlgeschlagen."},
+         0,
+         {"a.html", "b.html", "c.html"}},
+        {"a pattern, letters in any case",
+         {"/INFILE=%DIR%ein/*.ads", "/OUTFILE=%DIR%aus", "/OUTPUT=CSV"},
+         nullptr,
+         {"%DIR%ein/kaputt.ads: " + unreadable,
+          "2 von 3 ADIS-Dateien umgewandelt, 1 fehlgeschlagen."},
+         1,
+         {"a.csv", "c.csv"}},
+        {"a pattern with ?, no hidden file",
+         {"/INFILE=%DIR%ein/?.*", "/OUTFILE=%DIR%aus", "/OUTPUT=EXCEL"},
+         nullptr,
+         {"3 von 3 ADIS-Dateien umgewandelt, 0 fehlgeschlagen."},
+         0,
+         {"a.xls", "b.xls", "c.xls"}},
+        {"a pattern that asks for hidden files",
+         {"/INFILE=%DIR%ein/.*", "/OUTFILE=%DIR%aus", "/OUTPUT=PRUEFBERICHT"},
+         nullptr,
+         {"1 von 1 ADIS-Datei umgewandelt, 0 fehlgeschlagen."},
+         0,
+         {".versteckt_pruefbericht.html"}},
+        {"the check report is written for a file the other kinds refuse",
+         {"/INFILE=%DIR%ein/k*", "/OUTFILE=%DIR%aus", "/OUTPUT=PRUEFBERICHT"},
+         nullptr,
+         {"1 von 1 ADIS-Datei umgewandelt, 0 fehlgeschlagen."},
+         0,
+         {"kaputt_pruefbericht.html"}},
+        {"two files that would give one report",
+         {"/INFILE=%DIR%ein/*", "/OUTFILE=%DIR%aus", "/OUTPUT=TEXT"},
+         [](ManyFilesEnv& e) {
+             fs::remove(e.in + "kaputt.ads");
+             WriteBytes(e.in + "A.vit", kAdis);
+         },
+         {"%DIR%ein/a.ads: Der Bericht \"%DIR%aus/a.txt\" wird schon aus \"%DIR%ein/A.vit\" "
+          "geschrieben.",
+          "4 von 5 ADIS-Dateien umgewandelt, 1 fehlgeschlagen."},
+         1,
+         {"A.txt", "b.txt", "c.txt", "notiz.txt"}},
+        {"reports beside their files, one of which would replace another's file",
+         {"/INFILE=%DIR%ein/*", "/OUTFILE=%DIR%ein", "/OUTPUT=TEXT"},
+         [](ManyFilesEnv& e) {
+             fs::remove(e.in + "kaputt.ads");
+             fs::remove(e.in + "b.vit");
+             fs::remove(e.in + "c.ADS");
+             WriteBytes(e.in + "notiz.ads", kAdis);
+         },
+         {"%DIR%ein/notiz.ads: Der Bericht \"%DIR%ein/notiz.txt\" würde die ADIS-Datei "
+          "\"%DIR%ein/notiz.txt\" ersetzen, die hier auch umgewandelt wird.",
+          "%DIR%ein/notiz.txt: " + std::string(kMsgOutputIsInput),
+          "1 von 3 ADIS-Dateien umgewandelt, 2 fehlgeschlagen."},
+         1,
+         {}},
+        {"no file in the folder",
+         {"/INFILE=%DIR%aus", "/OUTFILE=%DIR%aus"},
+         nullptr,
+         {std::string(kMsgAdisFileMissing)},
+         1,
+         {}},
+        {"a pattern in a missing folder",
+         {"/INFILE=%DIR%fehlt/*.ads", "/OUTFILE=%DIR%aus"},
+         nullptr,
+         {std::string(kMsgAdisFileMissing)},
+         1,
+         {}},
+        {"the dictionary missing, before the output folder",
+         {"/INFILE=%DIR%ein"},
+         [](ManyFilesEnv& e) { fs::remove(e.program + "Elemente.dat"); },
+         {std::string(kMsgDictionaryMissing)},
+         1,
+         {}},
+        {"no output folder",
+         {"/INFILE=%DIR%ein"},
+         nullptr,
+         {std::string(kMsgOutputFolderMissing)},
+         1,
+         {}},
+        {"an output folder that is not there",
+         {"/INFILE=%DIR%ein/*.ads", "/OUTFILE=%DIR%fehlt"},
+         nullptr,
+         {"Der Ausgabe-Ordner \"%DIR%fehlt\" ist nicht vorhanden.\rBei mehreren ADIS-Dateien "
+          "nennt /OUTFILE= den Ordner für die Berichte."},
+         1,
+         {}},
+        {"an output folder that is a file",
+         {"/INFILE=%DIR%ein", "/OUTFILE=%DIR%tiere.ads"},
+         nullptr,
+         {"Der Ausgabe-Ordner \"%DIR%tiere.ads\" ist eine Datei.\rBei mehreren ADIS-Dateien "
+          "nennt /OUTFILE= den Ordner für die Berichte."},
+         1,
+         {}},
+        {"a damaged dictionary ends the run before any file",
+         {"/INFILE=%DIR%ein", "/OUTFILE=%DIR%aus"},
+         [](ManyFilesEnv& e) {
+             WriteBytes(e.program + "Elemente.dat", "000100A  Tier\r\nKAPUTT\r\n");
+         },
+         {"Fehler in der Datei \"%DIR%prog/Elemente.dat\", Zeile 2: \"KAPUTT\" beginnt nicht mit "
+          "einer Elementnummer."},
+         1,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManyFilesEnv env;
+        if (c.prepare) c.prepare(env);
+        std::vector<std::string> args = {"/BATCH"};
+        for (const std::string& a : c.args) args.push_back(env.Expand(a));
+        const Outcome o = env.Convert(args);
+        EXPECT_TRUE(o.batch);
+        std::string expected;
+        for (const std::string& line : c.lines) expected += env.Expand(line) + "\n";
+        EXPECT_EQ(o.output, expected);
+        EXPECT_EQ(o.exitCode, c.exitCode);
+        std::vector<std::string> reports;
+        for (const auto& entry : fs::directory_iterator(env.out)) {
+            reports.push_back(entry.path().filename().string());
+        }
+        std::sort(reports.begin(), reports.end());
+        EXPECT_EQ(reports, c.reports);
+    }
+}
+
+// Each report of a run over many files is the report that a single run makes when given the
+// folder as typed joined with the file's name, for every kind.
+TEST(BatchManyFiles, ReportsEqualThoseOfSingleRuns) {
+    for (const ReportKindInfo& row : kReportKinds) {
+        if (row.kind == ReportKind::Xlsx && !HOFBLICK_XLSX) continue;
+        SCOPED_TRACE(row.outputSwitch);
+        ManyFilesEnv env;
+        fs::remove(env.in + "kaputt.ads");
+        const Outcome many = env.Convert({"/BATCH", "/INFILE=" + env.dir.File("ein"),
+                                          "/OUTFILE=" + env.out, std::string(row.outputSwitch)});
+        EXPECT_EQ(many.output, "3 von 3 ADIS-Dateien umgewandelt, 0 fehlgeschlagen.\n");
+        const std::string single = env.dir.File("einzeln") + "/";
+        fs::create_directory(single);
+        for (const char* name : {"a.ads", "b.vit", "c.ADS"}) {
+            SCOPED_TRACE(name);
+            const std::string report = DerivedOutputName(name, row.kind);
+            const Outcome one =
+                env.Convert({"/BATCH", "/INFILE=" + env.in + name, "/OUTFILE=" + single + report,
+                             std::string(row.outputSwitch)});
+            ASSERT_EQ(one.exitCode, 0) << one.output;
+            if (row.kind == ReportKind::Xlsx) {
+                // A workbook records when it was written: the cells must be equal.
+                std::string fromMany;
+                std::string fromOne;
+                ASSERT_TRUE(RunPythonReader("xlsx_dump.py", env.out + report, "python3-openpyxl",
+                                            fromMany));
+                ASSERT_TRUE(
+                    RunPythonReader("xlsx_dump.py", single + report, "python3-openpyxl", fromOne));
+                EXPECT_EQ(fromMany, fromOne);
+                EXPECT_NE(fromMany.find(env.in + name), std::string::npos);
+            } else {
+                EXPECT_EQ(ReadBytes(env.out + report), ReadBytes(single + report));
+            }
+        }
+    }
+}
+
+// The program itself, over a folder and over a pattern in the folder it runs in (the reports
+// then name their files without a folder).
+TEST(BatchManyFiles, TheProgramConvertsAFolderAndAPatternInItsFolder) {
+    ManyFilesEnv env;
+    std::string output;
+    EXPECT_EQ(
+        RunHofblick({"/BATCH", "/INFILE=" + env.in, "/OUTFILE=" + env.out, "/OUTPUT=TEXT"}, output),
+        1);
+    EXPECT_EQ(output, env.in + "kaputt.ads: " + std::string(kMsgAdisUnreadable) +
+                          "\n3 von 4 ADIS-Dateien umgewandelt, 1 fehlgeschlagen.\n");
+    EXPECT_EQ(ReadBytes(env.out + "b.txt").find("Daten der ADIS - Datei " + env.in + "b.vit"), 0u);
+
+    fs::remove(env.in + "kaputt.ads");
+    EXPECT_EQ(RunHofblickIn(env.in, {"/BATCH", "/INFILE=*.vit", "/OUTFILE=../aus", "/OUTPUT=TEXT"},
+                            output),
+              0);
+    EXPECT_EQ(output, "1 von 1 ADIS-Datei umgewandelt, 0 fehlgeschlagen.\n");
+    EXPECT_EQ(ReadBytes(env.out + "b.txt").find("Daten der ADIS - Datei b.vit\r\n"), 0u);
 }
 
 namespace {

@@ -95,7 +95,15 @@ const DictionaryFact kFacts[] = {
     {900077, ElementType::Number, 0, "Fett-%"},
     {800003, ElementType::Number, 0, "Element 800003"},  // no name in the facts
     {880006, ElementType::Text, 0, "Einzeltierergebnis am Prüfungstag"},
-    {990001, ElementType::Text, 0, "GENERAL HEADER DATA"},
+    {990001, ElementType::Text, 0, "GENERAL HEADER DATA"},  // English: no German text to take
+    // German words in capitals, spelt as the ADED's German texts write them; an entity's German
+    // name instead of a description in capitals.
+    {610007, ElementType::Date, 0, "Geburtsdatum"},
+    {800478, ElementType::Number, 0,
+     "Anzahl der Tiere, für die eine Altersberechnung erstellt wurde"},
+    {880014, ElementType::Text, 0, "Stammdaten Bullen"},
+    {880003, ElementType::Text, 0, "Tierbewegungen im Betrieb"},
+    {800450, ElementType::Number, 0, "ZKZ0_25"},       // a mnemonic stays as it is
     {883006, ElementType::Text, 0, "Entität 883006"},  // no name in the facts
 };
 
@@ -125,7 +133,7 @@ TEST(ElementeDat, ElementLineComesBeforeEntityLineOfTheSameNumber) {
     const Element& entity = dictionary[*index + 1];
     EXPECT_EQ(entity.number, 610009u);
     EXPECT_EQ(entity.type, ElementType::Text);
-    EXPECT_EQ(entity.description, "AUSSTALLEN");
+    EXPECT_EQ(entity.description, "Ausstallen");
     // Numbers rise through the file.
     for (std::size_t i = 1; i < dictionary.size(); ++i) {
         ASSERT_LE(dictionary[i - 1].number, dictionary[i].number) << "entry " << i;
@@ -136,7 +144,7 @@ TEST(ElementeDat, ElementLineComesBeforeEntityLineOfTheSameNumber) {
 // instead of a "?" for a character that Windows-1252 lacks.
 struct GeneratorCase {
     const char* name;
-    const char* elementRow;  // UTF-8, tab-separated, without line end
+    const char* elementRow;  // UTF-8, tab-separated, without line end; may be empty
     const char* entityRow;   // may be empty
     int exitCode;
     const char* expected;  // Windows-1252 bytes of Elemente.dat (when the exit code is 0)
@@ -171,6 +179,25 @@ const GeneratorCase kGeneratorCases[] = {
     {"UnencodableFails", "800047\tN\t3\t2\t\t\t\t\tN\t\t\t\tLactose \xE6\xBC\xA2\t\t\t\t", "", 1,
      ""},
     {"ControlCharacterFails", "800048\tN\t3\t2\t\t\t\t\tN\t\t\t\tFett\x07%\t\t\t\t", "", 1, ""},
+    // A description in capitals takes the spelling that the German texts give its words.
+    {"CapitalsRespelt",
+     "610007\tN\t8\t0\t\t\tGeburtsdatum des Tieres\t\tD\t\t\t\tGEBURTSDATUM\t\t\t\t", "", 0,
+     "610007D  Geburtsdatum\r\n"},
+    {"GermanPhraseRespelt",
+     "822030\tN\t8\t0\t\t\tDatum der Geburt\t\tD\t\t\t\tDATUM DER GEBURT\t\t\t\t", "", 0,
+     "822030D  Datum der Geburt\r\n"},
+    {"EnglishPhraseStays", "900003\tN\t8\t0\t\t\tData Date\t\tD\t\t\t\tDATE DATA\t\t\t\t", "", 0,
+     "900003D  DATE DATA\r\n"},
+    {"MnemonicStays", "610201\tN\t8\t0\t\t\tVet Bestand\t\tN\t\t\t\tVET_BESTAND\t\t\t\t", "", 0,
+     "610201N  VET_BESTAND\r\n"},
+    {"AbbreviationStays", "820004\tAN\t5\t0\t\t\tPLZ Ort\t\tA\t\t\t\tPLZ ORT\t\t\t\t", "", 0,
+     "820004A  PLZ ORT\r\n"},
+    {"EnglishRowsGiveNoSpelling",
+     "900040\tN\t8\t0\t\t\tGeburtsdatum\t\tN\t\t\t\tGEBURTSDATUM\t\tEnglish (no German row)\t\t",
+     "", 0, "900040N  GEBURTSDATUM\r\n"},
+    {"EntityTakesItsGermanName", "",
+     "880014\tStammdaten der Bullen\t\tSTAMMDATEN BULLEN\t\t\tdeu name\t0\t\t\t", 0,
+     "880014A  Stammdaten der Bullen\r\n"},
 };
 
 class Generator : public ::testing::TestWithParam<GeneratorCase> {};
@@ -178,8 +205,9 @@ class Generator : public ::testing::TestWithParam<GeneratorCase> {};
 TEST_P(Generator, WritesOrRefuses) {
     const GeneratorCase& c = GetParam();
     TempDir dir;
-    WriteBytes(dir.path() / "elements.tsv",
-               std::string(kElementHeader) + "\n" + c.elementRow + "\n");
+    std::string elements = std::string(kElementHeader) + "\n";
+    if (*c.elementRow != '\0') elements += std::string(c.elementRow) + "\n";
+    WriteBytes(dir.path() / "elements.tsv", elements);
     std::string entities = std::string(kEntityHeader) + "\n";
     if (*c.entityRow != '\0') entities += std::string(c.entityRow) + "\n";
     WriteBytes(dir.path() / "entities.tsv", entities);

@@ -33,9 +33,14 @@ TEST(ConversionError, CodesWithAFixedTextCarryIt) {
          "Die Ausgabe-Datei ist ein Ordner.\rBitte geben Sie den Namen einer Datei an."},
         {ErrorCode::OutputIsAdisFile, kMsgOutputIsInput},
         {ErrorCode::OutputIsDictionary, kMsgOutputIsDictionary},
+        {ErrorCode::OutputFolderMissing,
+         "Sie müssen einen Ausgabe-Ordner angeben.\rBei mehreren ADIS-Dateien nennt /OUTFILE= "
+         "den Ordner für die Berichte."},
         {ErrorCode::KindUnavailable, kMsgXlsxUnavailable},
         {ErrorCode::OutOfMemory, kMsgOutOfMemory},
         // These name a file, a line or a reason of their own.
+        {ErrorCode::OutputNotAFolder, ""},
+        {ErrorCode::ReportNameTaken, ""},
         {ErrorCode::FileNotReadable, ""},
         {ErrorCode::FileDamaged, ""},
         {ErrorCode::ReportTooLarge, ""},

@@ -247,7 +247,9 @@ AdisFile GeneratedThenHeads(std::size_t lines) {
                          "DN999999000000110400000001204000000013040\r\n");
 }
 
-const std::string kAdvice = " Bitte wählen Sie den Text- oder HTML-Bericht.";
+const std::string kAdvice =
+    " Die Excel-Arbeitsmappe (.xlsx) fasst die ganze Datei: Bitte wählen Sie diese oder den Text- "
+    "oder HTML-Bericht.";
 
 TEST(ExcelReport, TooLargeReportIsRefusedBeforeWriting) {
     struct Case {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,10 @@ TEST(FileCheck, EachKindOfFindingGivesItsRow) {
          kDefinition + value + "XY\r\n",
          {"Zeichen nach dem letzten Feld: 4:80 880005 - «XY» 2 Zeichen stehen nach dem letzten "
           "Feld der Definition. Sie erscheinen in keinem Bericht."}},
+        {"one character after the fields",
+         kDefinition + value + "X\r\n",
+         {"Zeichen nach dem letzten Feld: 4:80 880005 - «X» 1 Zeichen steht nach dem letzten "
+          "Feld der Definition. Es erscheint in keinem Bericht."}},
         {"line shorter than its definition",
          kDefinition + value.substr(0, 30) + "\r\n",
          {"Zeile kürzer als ihre Definition: 4:31 880005 12 «» Die Werte sind 22 Zeichen lang, "
@@ -272,6 +277,29 @@ TEST(FileCheck, ListsAThousandOfAKindAndCountsTheRest) {
     EXPECT_EQ(check.skippedLines, 1500u);
 }
 
+// Every finding of an element counts in the summary by element, also those beyond the listed
+// thousand; a finding without an element does not.
+TEST(FileCheck, CountsTheFindingsOfEachElementAndKind) {
+    std::string lines = kDefinition;
+    const std::string badTime =
+        "DE 01 234 5678920240131012349960020000123456781Ö12345                  ";
+    for (int i = 0; i < 1500; ++i) lines += "VN880005" + badTime + "\r\n";
+    lines += "VN880005DE 01 234 5678920240231012341345020000123456787Ö12345                  \r\n";
+    lines += "XN\r\n";
+    const FileCheck check = Check(kHeader + lines + "ZN\r\n");
+    const auto time = static_cast<std::size_t>(FindingKind::InvalidTime);
+    EXPECT_EQ(check.counts[time], 1500u);
+    EXPECT_EQ(check.findings[time].size(), kMaxListedFindings);
+    using Counts = std::map<std::pair<std::uint32_t, FindingKind>, std::uint64_t>;
+    Counts counts;
+    for (const auto& [finding, count] : check.elementCounts) {
+        counts[{finding.element, finding.kind}] = count;
+    }
+    EXPECT_EQ(counts, (Counts{{{12, FindingKind::InvalidDate}, 1},
+                              {{14, FindingKind::InvalidTime}, 1500},
+                              {{16, FindingKind::UnknownCode}, 1}}));
+}
+
 TEST(FileCheck, ARejectedFileNamesWhereTheTenBadLinesBegan) {
     std::string bytes = kHeader + "CN Kommentar\r\n";
     for (int i = 0; i < 12; ++i) bytes += "\x1F\x8B\x08 gepackt " + std::to_string(i) + "\r\n";
@@ -315,6 +343,34 @@ TEST(CheckReport, MatchesTheGoldenPage) {
     WriteCheck(bytes, "C:\\Daten\\Kühe & <Kälber>.ads", dir.File("p.html"));
     EXPECT_TRUE(
         MatchesGolden(ReadBytes(dir.File("p.html")), "tests/golden/check_report_small.html"));
+}
+
+// A fault that runs through one element is one line of the summary by element, the most
+// frequent first.
+TEST(CheckReport, SumsUpTheFindingsByElement) {
+    std::string lines = kDefinition;
+    for (int i = 0; i < 1234; ++i) {
+        lines +=
+            "VN880005DE 01 234 5678920240131012349960020000123456781Ö12345                  \r\n";
+    }
+    for (int i = 0; i < 3; ++i) {
+        lines +=
+            "VN880005DE 01 234 5678920240231012341345020000123456781Ö12345                  \r\n";
+    }
+    TempDir dir;
+    WriteCheck(kHeader + lines + "ZN\r\n", "herde.ads", dir.File("p.html"));
+    const std::string page = ReadBytes(dir.File("p.html"));
+    const std::string time =
+        "<tr><td>Element 000014 Uhrzeit</td><td class=\"n\">1.234 ×</td><td><a href=\"#b10\">"
+        "Ungültige Uhrzeit</a></td><td class=\"Warnung\">Warnung</td></tr>\n";
+    const std::string date =
+        "<tr><td>Element 000012 Geburtsdatum</td><td class=\"n\">3 ×</td><td><a href=\"#b9\">"
+        "Ungültiges Datum</a></td><td class=\"Warnung\">Warnung</td></tr>\n";
+    const std::size_t head = page.find("<h2>Befunde nach Element</h2>");
+    ASSERT_NE(head, std::string::npos);
+    EXPECT_EQ(page.find(time), page.find("<tr><td>", head)) << "the most frequent first";
+    EXPECT_EQ(page.find(date), page.find(time) + time.size());
+    EXPECT_LT(head, page.find("<h2 id=")) << "before the tables of each kind";
 }
 
 TEST(CheckReport, SaysPlainlyThatAFileIsClean) {

@@ -7,9 +7,10 @@
 #   tools/build-windows.sh --test   build it, then run the Windows unit tests and the program under
 #                                   Wine, comparing every report with the Linux program's
 #
-# The Linux program to compare with is taken from HOFBLICK_LINUX_BUILD (default build-test, which
-# ./test.sh builds first); its make_help_page also writes the help page of the Windows build.
-# Missing Debian packages are installed first.
+# The Linux program to compare with is taken from HOFBLICK_LINUX_BUILD, else from build-test where
+# one was built there; its make_help_page also writes the help page of the Windows build. Without
+# either, the script builds what it needs of the Linux side itself (build-windows/host), so that it
+# works alone on a fresh clone. Missing Debian packages are installed first.
 set -euo pipefail
 HOFBLICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=tools/setup.sh
@@ -23,7 +24,11 @@ case "${1:-}" in
 esac
 
 BUILD=$HOFBLICK_ROOT/build-windows
-LINUX_BUILD=${HOFBLICK_LINUX_BUILD:-$HOFBLICK_ROOT/build-test}
+LINUX_BUILD=${HOFBLICK_LINUX_BUILD:-}
+if [ -z "$LINUX_BUILD" ] && [ -x "$HOFBLICK_ROOT/build-test/app/hofblick" ] &&
+    [ -x "$HOFBLICK_ROOT/build-test/app/make_help_page" ]; then
+    LINUX_BUILD=$HOFBLICK_ROOT/build-test
+fi
 TOOLCHAIN=$HOFBLICK_ROOT/tools/mingw-w64-x86_64.cmake
 MINGW=x86_64-w64-mingw32
 WINE=/usr/lib/wine/wine64
@@ -33,25 +38,33 @@ ZIP=$BUILD/hofblick-$VERSION-windows-x64.zip
 
 # ---- Packages.
 # shellcheck disable=SC2034  # read by hofblick_install_packages
-HOFBLICK_PACKAGES=(cmake ninja-build python3 pkg-config dpkg-dev g++-mingw-w64-x86-64-posix
+HOFBLICK_PACKAGES=(cmake ninja-build g++ python3 pkg-config dpkg-dev g++-mingw-w64-x86-64-posix
                    libz-mingw-w64-dev binutils-mingw-w64-x86-64 googletest wine64)
+# The Linux program that the tests compare with writes workbooks as well.
+$TEST && HOFBLICK_PACKAGES+=(libxlsxwriter-dev)
 hofblick_install_packages
 
 mkdir -p "$BUILD"
 # What is built for Windows besides the program is installed here, below the toolchain's roots.
 WINDOWS_LIBRARIES=$BUILD/windows-libraries
-export PKG_CONFIG_LIBDIR=$WINDOWS_LIBRARIES/lib/pkgconfig:/usr/$MINGW/lib/pkgconfig
-unset PKG_CONFIG_PATH
+
+# for_windows COMMAND...: runs a command of a cross build, whose pkg-config sees the Windows
+# libraries alone. Only these commands get that environment: the host build below keeps this
+# machine's, or it would link the Windows libxlsxwriter into a Linux program.
+for_windows() {
+    env -u PKG_CONFIG_PATH -u PKG_CONFIG_SYSROOT_DIR \
+        PKG_CONFIG_LIBDIR="$WINDOWS_LIBRARIES/lib/pkgconfig:/usr/$MINGW/lib/pkgconfig" "$@"
+}
 
 # build_for_windows NAME SOURCE [cmake options...]: builds and installs a CMake project.
 build_for_windows() {
     local name=$1 source=$2
     shift 2
-    cmake -S "$source" -B "$BUILD/$name-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-        -DHOFBLICK_WINDOWS_LIBRARIES="$WINDOWS_LIBRARIES" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$WINDOWS_LIBRARIES" "$@" >&2 &&
-        cmake --build "$BUILD/$name-build" >&2 &&
-        cmake --install "$BUILD/$name-build" >&2
+    for_windows cmake -S "$source" -B "$BUILD/$name-build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DHOFBLICK_WINDOWS_LIBRARIES="$WINDOWS_LIBRARIES" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$WINDOWS_LIBRARIES" "$@" >&2 &&
+        for_windows cmake --build "$BUILD/$name-build" >&2 &&
+        for_windows cmake --install "$BUILD/$name-build" >&2
 }
 
 # ---- GoogleTest for Windows, from Debian's sources.
@@ -90,23 +103,39 @@ if [ ! -f "$WINDOWS_LIBRARIES/lib/pkgconfig/xlsxwriter.pc" ]; then
     fi
 fi
 
-# ---- make_help_page for this machine: the Linux build's, or one built for the purpose.
-HOST_HELP=$LINUX_BUILD/app/make_help_page
-if [ ! -x "$HOST_HELP" ]; then
-    echo "-- make_help_page for this machine" >&2
-    hofblick_build "$BUILD/host" -DCMAKE_BUILD_TYPE=Release -DHOFBLICK_GUI=OFF \
-        -DHOFBLICK_TESTS=OFF -DHOFBLICK_BENCH=OFF >/dev/null
-    HOST_HELP=$BUILD/host/app/make_help_page
+# ---- The Linux side: make_help_page for this machine (and, with --test, the Linux program to
+# compare with), from the Linux build given, or built here for the purpose.
+HOST=$BUILD/host
+# host_build: configures and builds the host part in this machine's own environment.
+host_build() {
+    local targets=(make_help_page)
+    $TEST && targets+=(hofblick_program_folder)
+    cmake -S "$HOFBLICK_ROOT" -B "$HOST" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOFBLICK_GUI=OFF \
+        -DHOFBLICK_TESTS=OFF -DHOFBLICK_BENCH=OFF >&2 &&
+        cmake --build "$HOST" --target "${targets[@]}" >&2
+}
+if [ -z "$LINUX_BUILD" ]; then
+    echo "-- The Linux side for this machine (make_help_page$($TEST && echo ", hofblick"))" >&2
+    # A build folder that a failed or older run left in a state that cannot build (such as a
+    # cache that found the Windows libraries) is built again from nothing, once.
+    if ! host_build; then
+        echo "-- Building the Linux side again from an empty folder" >&2
+        rm -rf "$HOST"
+        host_build
+    fi
+    LINUX_BUILD=$HOST
 fi
+HOST_HELP=$LINUX_BUILD/app/make_help_page
 
 # ---- The Windows program (and with --test its unit tests).
 echo "-- Hofblick for Windows" >&2
-cmake -S "$HOFBLICK_ROOT" -B "$BUILD/program" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+for_windows cmake -S "$HOFBLICK_ROOT" -B "$BUILD/program" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
     -DHOFBLICK_WINDOWS_LIBRARIES="$WINDOWS_LIBRARIES" -DCMAKE_BUILD_TYPE=Release \
     -DHOFBLICK_GUI=OFF -DHOFBLICK_BENCH=OFF -DHOFBLICK_XLSX=$XLSX \
     -DHOFBLICK_TESTS="$($TEST && echo ON || echo OFF)" \
     -DHOFBLICK_HOST_MAKE_HELP_PAGE="$HOST_HELP" -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" >&2
-cmake --build "$BUILD/program" >&2
+for_windows cmake --build "$BUILD/program" >&2
 EXE=$BUILD/program/app/hofblick.exe
 
 # hofblick.exe may import only DLLs that every Windows 10 and 11 has.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs a built tree into a temporary prefix and builds its Debian packages, and checks what a
 # user gets: a batch conversion through P/bin/hofblick, a valid desktop entry, the MIME type of
-# ADIS files, the icons, and the packages' contents and control fields. Needs no root.
+# ADIS files, the icons, the packages' contents, control fields, copyright files and changelogs,
+# descriptions that name every report kind, and packages without maintainer scripts that leave
+# nothing behind when removed (installed into a dpkg database of their own). Needs no root.
 # Usage: tests/install/install_test.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -114,6 +116,59 @@ check "control: hofblick-gui depends on hofblick of its version" \
     sh -c "dpkg-deb -f '$gui' Depends | grep -qF 'hofblick (= $version)'"
 check "control: hofblick-gui depends on Qt Widgets" \
     sh -c "dpkg-deb -f '$gui' Depends | grep -q 'libqt6widgets6'"
+
+# Each package's copyright file and changelog, the changelog of this version.
+for package in hofblick hofblick-gui; do
+    list=$work/deb.list
+    [ "$package" = hofblick-gui ] && list=$work/gui.list
+    for file in copyright changelog.gz; do
+        check "$package holds /usr/share/doc/$package/$file" \
+            grep -qxF "./usr/share/doc/$package/$file" "$list"
+    done
+done
+check "the changelog begins with this version" \
+    sh -c "gzip -dc '$prefix/share/doc/hofblick/changelog.gz' | head -n 1 | grep -qF 'hofblick ($version)'"
+check "the copyright file is machine-readable" \
+    grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$prefix/share/doc/hofblick/copyright"
+
+# The packages' descriptions and the menu entry name every report kind of the table of kinds.
+mapfile -t kinds < <(sed -n 's/.*{ReportKind::[A-Za-z]*, "[^"]*", "\([^"]*\)".*/\1/p' \
+    "$root/report/report_kinds.h")
+check "the table of report kinds has its kinds" test "${#kinds[@]}" -ge 7
+comment=$(sed -n 's/^Comment=//p' "$desktop")
+for kind in "${kinds[@]}"; do
+    check "hofblick's description names \"$kind\"" \
+        sh -c 'dpkg-deb -f "$1" Description | grep -qF -- "$2"' - "$deb" "$kind"
+    check "hofblick-gui's description names \"$kind\"" \
+        sh -c 'dpkg-deb -f "$1" Description | grep -qF -- "$2"' - "$gui" "$kind"
+    check "the menu entry's comment names \"$kind\"" \
+        sh -c 'printf "%s" "$1" | grep -qF -- "$2"' - "$comment" "$kind"
+done
+
+# No maintainer scripts: nothing for ldconfig to do (the modules are loaded by their path), and a
+# package without a postrm leaves nothing behind when it is removed (no "rc" state).
+for package in "$deb" "$gui"; do
+    check "$(basename "$package") has no maintainer scripts" \
+        sh -c "! dpkg-deb -I '$package' | grep -qE '^ +[0-9]+ bytes, +[0-9]+ lines +[*]? *(preinst|postinst|prerm|postrm|triggers)'"
+done
+# Installed into a database of its own and removed again, a package is gone, not "rc".
+dpkg_root=$work/dpkg
+mkdir -p "$dpkg_root/admin/updates" "$dpkg_root/admin/info" "$dpkg_root/root"
+touch "$dpkg_root/admin/status" "$dpkg_root/admin/available"
+scratch_dpkg() {
+    dpkg --admindir="$dpkg_root/admin" --instdir="$dpkg_root/root" --force-depends \
+        --force-not-root --force-bad-path --log=/dev/null "$@" >>"$work/dpkg.log" 2>&1
+}
+status_of() {
+    dpkg-query --admindir="$dpkg_root/admin" -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null || true
+}
+check "both packages install into a fresh database" scratch_dpkg -i "$deb" "$gui"
+check "installed: hofblick is ii" test "$(status_of hofblick)" = "ii "
+check "both packages are removed" scratch_dpkg -r hofblick-gui hofblick
+check "removed: hofblick leaves no rc state" test -z "$(status_of hofblick)"
+check "removed: hofblick-gui leaves no rc state" test -z "$(status_of hofblick-gui)"
+check "removed: no file is left" test -z "$(find "$dpkg_root/root" -type f)"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures install checks failed" >&2

@@ -349,7 +349,8 @@ void ConversionWindowTest::controlsTextsAndOrder() {
              QStringLiteral("Ausgabe-Datei"));
     QCOMPARE(FromUtf8(ShownText(form.reportKindChoice->title().toStdString())),
              QStringLiteral("Ausgabe"));
-    const QStringList items = {"HTML (ausführlich)", "HTML kompakt", "Microsoft Excel", "Text"};
+    const QStringList items = {"HTML (ausführlich)", "HTML kompakt", "Microsoft Excel 97 (.xls)",
+                               "Text"};
     // One choice per report kind, in the order of the table; the first four are these.
     QCOMPARE(form.reportKindChoice->count(), static_cast<int>(kReportKinds.size()));
     for (int i = 0; i < form.reportKindChoice->count(); ++i) {

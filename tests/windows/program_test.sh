@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program under Wine, against the Linux program built from the same sources: every
 # report kind of the shipped examples byte for byte, a file name with umlauts and spaces, the exit
-# codes and message bytes of failing runs, and an existing target that is replaced.
+# codes and message bytes of failing runs, an existing target that is replaced, and a folder and a
+# pattern of files converted at once.
 #
 #   tests/windows/program_test.sh HOFBLICK_EXE LINUX_HOFBLICK WINE XLSX
 #
@@ -91,6 +92,27 @@ windows /BATCH /INFILE=examples/bestand.ads /OUTFILE=replaced/bericht.txt /OUTPU
 check "replacing a report: exit code $rc" test "$rc" -eq 0
 check "replacing a report: the new report" cmp linux/bestand.ads.TEXT replaced/bericht.txt
 check "replacing a report: no other file" test "$(ls -A replaced)" = bericht.txt
+
+# Many files: a folder, and a pattern written with "\", each into a folder of reports. A report
+# names its file as the folder was typed joined with the file's name, so "examples/" gives the
+# names of the single runs above.
+mkdir many many-pattern
+"$LINUX" /BATCH "/INFILE=examples/Kühe und Kälber.ads" "/OUTFILE=linux/Kühe und Kälber.ads.TEXT" \
+    /OUTPUT=TEXT >/dev/null
+windows /BATCH /INFILE=examples/ /OUTFILE=many /OUTPUT=TEXT
+check "a folder: exit code $rc" test "$rc" -eq 0
+printf '4 von 4 ADIS-Dateien umgewandelt, 0 fehlgeschlagen.\r\n' >expected.out
+check "a folder: the closing line" cmp expected.out windows.out
+for adis in examples/*; do
+    base=$(basename "$adis")
+    check "a folder: $base as in a single run" cmp "linux/$base.TEXT" "many/${base%.*}.txt"
+done
+windows /BATCH '/INFILE=examples\*.ads' '/OUTFILE=many-pattern\' /OUTPUT=TEXT
+check "a pattern with backslashes: exit code $rc" test "$rc" -eq 0
+check "a pattern with backslashes: the reports" \
+    test "$(ls many-pattern | tr '\n' ' ')" = "Kühe und Kälber.txt bestand.txt milchleistung.txt "
+check "a pattern with backslashes: the file named as typed" \
+    grep -qF 'Daten der ADIS - Datei examples\bestand.ads' many-pattern/bestand.txt
 
 # Failing runs: exit code 1 and one line on standard output, in Windows-1252 with CR LF (the CR
 # inside a message stays as it is).

@@ -1,0 +1,115 @@
+// Selecting the files of a folder or a pattern.
+#include "app/file_selection.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/file_names.h"
+#include "platform/folder_files.h"
+
+namespace hofblick {
+
+namespace {
+
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+bool HasWildcard(std::string_view text) {
+    return text.find_first_of("*?") != std::string_view::npos;
+}
+
+// The extensions of the files a folder selects.
+constexpr std::string_view kAdisExtensions[] = {".ads", ".vit"};
+
+bool HasAdisExtension(std::string_view name) {
+    return std::any_of(
+        std::begin(kAdisExtensions), std::end(kAdisExtensions), [name](std::string_view extension) {
+            return name.size() > extension.size() &&
+                   EqualIgnoringAsciiCase(name.substr(name.size() - extension.size()), extension);
+        });
+}
+
+// The files of `folder` (as typed) that `selects` keeps, joined with the folder, sorted.
+template <typename Selects>
+std::vector<SelectedFile> FilesOf(const std::string& folder, Selects selects) {
+    std::vector<SelectedFile> selected;
+    for (FolderFile& file : FilesInFolder(folder)) {
+        if (selects(file.name)) {
+            selected.push_back({JoinedPath(folder, file.name), file.name, file.bytes});
+        }
+    }
+    std::sort(selected.begin(), selected.end(),
+              [](const SelectedFile& a, const SelectedFile& b) { return a.name < b.name; });
+    return selected;
+}
+
+}  // namespace
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+    if (!name.empty() && name.front() == '.' && (pattern.empty() || pattern.front() != '.')) {
+        return false;
+    }
+    // Greedy matching with one step back to the last "*": linear in practice, never exponential.
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t starAt = std::string_view::npos;  // the pattern position after the last "*"
+    std::size_t starName = 0;                     // where the name stood when it was met
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starAt = ++p;
+            starName = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starAt != std::string_view::npos) {
+            p = starAt;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+std::string JoinedPath(std::string_view folder, std::string_view name) {
+    std::string joined(folder);
+    if (FileNameStart(folder) != folder.size()) {
+        // Another delimiter only where the folder does not end in one (or, on Windows, in a
+        // drive's colon); the one the folder is written with, else the system's own.
+        const auto written = std::find_if(folder.rbegin(), folder.rend(), IsPathDelimiter);
+        joined += written != folder.rend()
+                      ? *written
+                      : static_cast<char>(std::filesystem::path::preferred_separator);
+    }
+    joined += name;
+    return joined;
+}
+
+std::optional<FileSelection> SelectFiles(const std::string& typed) {
+    if (FileExists(typed)) return std::nullopt;
+    if (IsFolder(typed)) {
+        return FileSelection{typed, FilesOf(typed, [](const std::string& name) {
+                                 return name.front() != '.' && HasAdisExtension(name);
+                             })};
+    }
+    const std::size_t nameStart = FileNameStart(typed);
+    const std::string_view pattern = std::string_view(typed).substr(nameStart);
+    if (!HasWildcard(pattern)) return std::nullopt;
+    FileSelection selection{typed.substr(0, nameStart), {}};
+    if (selection.folder.empty() || IsFolder(selection.folder)) {
+        selection.files = FilesOf(selection.folder, [pattern](const std::string& name) {
+            return MatchesPattern(pattern, name);
+        });
+    }
+    return selection;
+}
+
+}  // namespace hofblick

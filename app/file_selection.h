@@ -1,0 +1,49 @@
+// The ADIS files that one name selects when it is a folder or a pattern, for a run that converts
+// many files at once.
+//
+// A folder selects its files ending in ".ads" or ".vit". A pattern selects the files of its
+// folder whose names match its last part, where "*" stands for any characters and "?" for one;
+// the folder part is taken literally. Both compare letters without regard to ASCII case, take
+// files only (not subfolders, not recursively) and leave out hidden files (a name beginning with
+// "."), unless a pattern's own "." asks for them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hofblick {
+
+// One selected file.
+struct SelectedFile {
+    std::string path;  // the folder as typed joined with the file's name: how a report names it
+    std::string name;  // the file's own name
+    std::uint64_t bytes = 0;
+};
+
+// The files that a folder or a pattern selects.
+struct FileSelection {
+    std::string folder;  // as typed: the folder, or a pattern's part before its last part
+    std::vector<SelectedFile> files;  // sorted by name
+};
+
+// The files that `typed` selects; none when a folder holds no ADIS file or a pattern matches
+// nothing. Nothing when `typed` is a single file's name: an existing file (whatever characters
+// it holds), or a name that is neither a folder nor has "*" or "?" in its last part.
+std::optional<FileSelection> SelectFiles(const std::string& typed);
+
+// `name` in the folder `folder` as typed: "daten" and "a.ads" give "daten/a.ads" ("daten\a.ads"
+// when the folder is written with "\" on Windows), "daten/" gives "daten/a.ads", and an empty
+// folder gives the name alone.
+std::string JoinedPath(std::string_view folder, std::string_view name);
+
+// True when `name` matches `pattern` ("*" any characters, "?" one, ASCII letters in any case). A
+// "." at the start of a name is matched only by a "." in the pattern.
+bool MatchesPattern(std::string_view pattern, std::string_view name);
+
+// True when `a` and `b` are equal without regard to ASCII case.
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+}  // namespace hofblick

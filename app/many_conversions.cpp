@@ -1,0 +1,217 @@
+// A pool of worker threads converting many ADIS files, with one progress over all of them.
+#include "app/many_conversions.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "adis/conversion_progress.h"
+#include "platform/file_names.h"
+
+namespace hofblick {
+
+namespace {
+
+// From about this size on, a report is formatted on two threads (report/chunk_pipeline.h starts
+// its helper from a few thousand value lines), so the file takes two cores' share.
+constexpr std::uint64_t kTwoCoresFromBytes = std::uint64_t{1} << 20;
+
+unsigned CoresOfThisMachine() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+class Run {
+  public:
+    Run(const std::string& programFolder, const ConversionData& data,
+        const std::vector<FileConversion>& files, ManyConversionsObserver& observer,
+        unsigned workers)
+        : programFolder_(programFolder),
+          data_(data),
+          files_(files),
+          observer_(observer),
+          freeCores_(workers),
+          cores_(workers),
+          reported_(files.size(), 0) {
+        for (const FileConversion& file : files) total_ += Weight(file);
+    }
+
+    // A worker: converts the next file until none is left or the run stops.
+    void Work() {
+        unsigned cores = 0;
+        while (const std::optional<std::size_t> file = Next(cores)) {
+            Convert(*file);
+            Release(cores);
+        }
+    }
+
+    ManyConversionsResult Result() const {
+        ManyConversionsResult result;
+        result.converted = converted_;
+        result.failed = failed_;
+        result.stopped = files_.size() - converted_ - failed_;
+        return result;
+    }
+
+    // The progress of file `file`: `units` of its weight so far.
+    void Progress(std::size_t file, std::uint64_t units) {
+        const std::lock_guard<std::mutex> lock(observerMutex_);
+        units = std::min(units, Weight(files_[file]));
+        if (units <= reported_[file]) return;
+        done_ += units - reported_[file];
+        reported_[file] = units;
+        observer_.Advance(done_, total_);
+    }
+
+    bool Stopping() {
+        if (stop_.load(std::memory_order_acquire)) return true;
+        const std::lock_guard<std::mutex> lock(observerMutex_);
+        if (observer_.StopRequested()) stop_.store(true, std::memory_order_release);
+        return stop_.load(std::memory_order_relaxed);
+    }
+
+    static std::uint64_t Weight(const FileConversion& file) { return file.bytes + 1; }
+
+  private:
+    // The next file in order, once the cores it needs are free; its cores in `cores`. Nothing
+    // when every file has been handed out or the run stops.
+    std::optional<std::size_t> Next(unsigned& cores) {
+        if (Stopping()) return std::nullopt;
+        std::unique_lock<std::mutex> lock(scheduleMutex_);
+        for (;;) {
+            if (stop_.load(std::memory_order_acquire) || next_ >= files_.size()) {
+                return std::nullopt;
+            }
+            const unsigned need = files_[next_].bytes >= kTwoCoresFromBytes ? 2u : 1u;
+            cores = std::min(need, cores_);
+            if (freeCores_ >= cores) {
+                freeCores_ -= cores;
+                return next_++;
+            }
+            coresFreed_.wait(lock);
+        }
+    }
+
+    void Release(unsigned cores) {
+        {
+            const std::lock_guard<std::mutex> lock(scheduleMutex_);
+            freeCores_ += cores;
+        }
+        coresFreed_.notify_all();
+    }
+
+    void Convert(std::size_t file);
+
+    void Ended(std::size_t file, const ConversionError* failure) {
+        const std::lock_guard<std::mutex> lock(observerMutex_);
+        (failure == nullptr ? converted_ : failed_) += 1;
+        done_ += Weight(files_[file]) - reported_[file];
+        reported_[file] = Weight(files_[file]);
+        observer_.FileEnded(file, failure);
+        observer_.Advance(done_, total_);
+    }
+
+    const std::string& programFolder_;
+    const ConversionData& data_;
+    const std::vector<FileConversion>& files_;
+    ManyConversionsObserver& observer_;
+
+    std::mutex scheduleMutex_;  // guards next_ and freeCores_
+    std::condition_variable coresFreed_;
+    std::size_t next_ = 0;
+    unsigned freeCores_;
+    const unsigned cores_;
+    std::atomic<bool> stop_{false};
+
+    std::mutex observerMutex_;             // guards the observer and what is counted below
+    std::vector<std::uint64_t> reported_;  // per file, the units counted so far
+    std::uint64_t done_ = 0;
+    std::uint64_t total_ = 0;
+    std::size_t converted_ = 0;
+    std::size_t failed_ = 0;
+};
+
+// The progress of one file's conversion, handed on as its share of the run.
+class FileProgress final : public ConversionProgress {
+  public:
+    FileProgress(Run& run, std::size_t file, std::uint64_t weight)
+        : run_(run), file_(file), weight_(weight) {}
+
+    void Advance(Phase phase, std::uint64_t done, std::uint64_t total) override {
+        const double fraction =
+            total == 0 ? 1.0
+                       : std::min(1.0, static_cast<double>(done) / static_cast<double>(total));
+        const std::uint64_t half = weight_ / 2;
+        const std::uint64_t units =
+            phase == Phase::Reading
+                ? static_cast<std::uint64_t>(static_cast<double>(half) * fraction)
+                : half + static_cast<std::uint64_t>(static_cast<double>(weight_ - half) * fraction);
+        run_.Progress(file_, units);
+    }
+
+    bool StopRequested() override { return run_.Stopping(); }
+
+  private:
+    Run& run_;
+    std::size_t file_;
+    std::uint64_t weight_;
+};
+
+void Run::Convert(std::size_t file) {
+    const FileConversion& conversion = files_[file];
+    FileProgress progress(*this, file, Weight(conversion));
+    try {
+        CheckConversion(programFolder_, conversion.adisFileName, data_.kind,
+                        conversion.outputFileName);
+        ConvertAdisFileWith(data_, conversion.adisFileName, conversion.outputFileName, &progress);
+    } catch (const ConversionCancelled&) {
+        return;  // the run stops; the file counts as stopped
+    } catch (...) {
+        const ConversionError failure = CurrentFailure();
+        Ended(file, &failure);
+        return;
+    }
+    Ended(file, nullptr);
+}
+
+}  // namespace
+
+unsigned ConversionWorkers(std::size_t files) {
+    return static_cast<unsigned>(
+        std::max<std::size_t>(1, std::min<std::size_t>(CoresOfThisMachine(), files)));
+}
+
+ManyConversionsResult ConvertManyFiles(const std::string& programFolder, ReportKind kind,
+                                       const std::vector<FileConversion>& files,
+                                       ManyConversionsObserver& observer, unsigned workers) {
+    if (!FileExists(FindFileIgnoringCase(programFolder, "elemente.dat"))) {
+        throw ConversionError(ErrorCode::DictionaryMissing);
+    }
+    return ConvertManyFiles(programFolder, ReadConversionData(programFolder, kind), files, observer,
+                            workers);
+}
+
+ManyConversionsResult ConvertManyFiles(const std::string& programFolder, const ConversionData& data,
+                                       const std::vector<FileConversion>& files,
+                                       ManyConversionsObserver& observer, unsigned workers) {
+    if (workers == 0) workers = ConversionWorkers(files.size());
+    Run run(programFolder, data, files, observer, workers);
+    // The calling thread is one of the workers. Where the system grants fewer threads, the run
+    // goes on with those it has.
+    std::vector<std::thread> helpers;
+    for (unsigned i = 1; i < workers; ++i) {
+        try {
+            helpers.emplace_back([&run] { run.Work(); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    run.Work();
+    for (std::thread& helper : helpers) helper.join();
+    return run.Result();
+}
+
+}  // namespace hofblick

@@ -1,0 +1,80 @@
+// Many ADIS files converted at once, each into its own report, on all cores.
+//
+// Each file is one conversion as a single run makes it: the checks of CheckConversion, then
+// reading and writing. The conversions are independent of each other: one that fails leaves no
+// report and does not touch the others. They run on a pool of worker threads, one per core. A
+// file large enough that its report is formatted on two threads (see report/chunk_pipeline.h)
+// takes two cores' share, so that the pool does not start more threads than there are cores.
+// Files start in their order; they may end in any order.
+//
+// The dictionary and the ADED facts are read once for the whole run, before the first file.
+// Conversions that end because the observer asked to stop are not failures.
+//
+// Nothing here knows a window or a command line: the batch run prints a line per failed file, a
+// window could move one progress bar over all files and offer to cancel.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/conversion.h"
+#include "base/error.h"
+#include "report/report_kinds.h"
+
+namespace hofblick {
+
+// One file of the run.
+struct FileConversion {
+    std::string adisFileName;    // opened as it is, and named so in the report
+    std::string outputFileName;  // the report
+    std::uint64_t bytes = 0;     // the size of the ADIS file: its weight in the progress
+};
+
+// Told how a run goes. The calls come from the worker threads, but never two at once: the run
+// holds a lock around each, so an observer needs none of its own. They must not throw, and
+// should return quickly, since the workers wait for them.
+class ManyConversionsObserver {
+  public:
+    virtual ~ManyConversionsObserver() = default;
+
+    // `done` of `total` units over all files: each file weighs its size in bytes plus one, the
+    // first half of it counted while the file is read and the second while its report is written.
+    // `done` never decreases and reaches `total` when every file has ended.
+    virtual void Advance(std::uint64_t done, std::uint64_t total) = 0;
+
+    // File `file` (its index in the run) has ended: converted when `failure` is null, else failed
+    // with that error and without a report. Not called for a file that a stop left undone.
+    virtual void FileEnded(std::size_t file, const ConversionError* failure) = 0;
+
+    // True once the run should stop: the conversions under way end as if cancelled (leaving no
+    // report, an existing one as it was), and no further file starts.
+    virtual bool StopRequested() = 0;
+};
+
+// How a run ended.
+struct ManyConversionsResult {
+    std::size_t converted = 0;
+    std::size_t failed = 0;
+    std::size_t stopped = 0;  // not converted because the observer asked to stop
+};
+
+// The number of worker threads of a run with `files` files on this machine: one per core, at
+// most one per file, at least one.
+unsigned ConversionWorkers(std::size_t files);
+
+// Converts every file into a report of `kind`. Throws ConversionError, before any file is read,
+// when the dictionary is missing or it, or the ADED facts that the kind needs, cannot be read;
+// every other failure belongs to its file. `workers` 0 means ConversionWorkers(files.size()).
+ManyConversionsResult ConvertManyFiles(const std::string& programFolder, ReportKind kind,
+                                       const std::vector<FileConversion>& files,
+                                       ManyConversionsObserver& observer, unsigned workers = 0);
+
+// The same with the dictionary and ADED facts read before (ReadConversionData), into the kind
+// they were read for; throws nothing of its own.
+ManyConversionsResult ConvertManyFiles(const std::string& programFolder, const ConversionData& data,
+                                       const std::vector<FileConversion>& files,
+                                       ManyConversionsObserver& observer, unsigned workers = 0);
+
+}  // namespace hofblick

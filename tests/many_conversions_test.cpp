@@ -1,0 +1,199 @@
+// Many files converted at once: every file once, failures kept to their file, one progress over
+// all files, and a stop that leaves no report behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/conversion.h"
+#include "app/many_conversions.h"
+#include "tests/test_support.h"
+
+namespace hofblick {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDictionary = "000100A  Tier\r\n800001D  Geburtsdatum\r\n";
+
+std::string AdisWith(int values) {
+    std::string text = "DN00010000800001080\r\n";
+    for (int i = 0; i < values; ++i) text += "VN00010020240131\r\n";
+    return text;
+}
+
+// Records what a run tells its observer; asks to stop after `stopAfter` ended files, or with
+// `stopOnProgress` as soon as any progress has been reported.
+class Recorder : public ManyConversionsObserver {
+  public:
+    explicit Recorder(std::optional<std::size_t> stopAfter = std::nullopt,
+                      bool stopOnProgress = false)
+        : stopAfter_(stopAfter), stopOnProgress_(stopOnProgress) {}
+
+    void Advance(std::uint64_t done, std::uint64_t total) override {
+        EXPECT_GE(done, lastDone) << "progress never goes back";
+        EXPECT_LE(done, total);
+        EXPECT_TRUE(this->total == 0 || this->total == total) << "one total for the whole run";
+        lastDone = done;
+        this->total = total;
+        ++advances;
+    }
+    void FileEnded(std::size_t file, const ConversionError* failure) override {
+        EXPECT_EQ(ended.count(file), 0u) << "file " << file << " ended twice";
+        ended[file] = failure == nullptr ? "" : failure->what();
+    }
+    bool StopRequested() override {
+        return (stopAfter_ && ended.size() >= *stopAfter_) || (stopOnProgress_ && advances > 0);
+    }
+
+    std::map<std::size_t, std::string> ended;  // file -> failure message, "" when converted
+    std::uint64_t lastDone = 0;
+    std::uint64_t total = 0;
+    int advances = 0;
+
+  private:
+    std::optional<std::size_t> stopAfter_;
+    bool stopOnProgress_;
+};
+
+// A program folder with a dictionary, and ADIS files with a report name each.
+struct ManyEnv {
+    TempDir dir;
+    std::string program = dir.Folder() + "prog/";
+    std::vector<FileConversion> files;
+
+    ManyEnv() {
+        fs::create_directory(program);
+        WriteBytes(program + "Elemente.dat", kDictionary);
+    }
+
+    void Add(const std::string& name, const std::string& bytes) {
+        WriteBytes(dir.File(name), bytes);
+        files.push_back({dir.File(name), dir.File(name + ".txt"), bytes.size()});
+    }
+};
+
+TEST(ManyConversions, EveryFileOnceAndAFailureOnlyForItsFile) {
+    for (const unsigned workers : {1u, 2u, 5u, 0u}) {
+        SCOPED_TRACE(workers);
+        ManyEnv env;
+        for (int i = 0; i < 12; ++i) {
+            env.Add("f" + std::to_string(i) + ".ads",
+                    i == 4 ? std::string("kaputt\x01\r\n", 9) : AdisWith(i + 1));
+        }
+        env.files[7].adisFileName = env.dir.File("fehlt.ads");
+        WriteBytes(env.files[9].outputFileName, "alter Bericht");
+        Recorder recorder;
+        const ManyConversionsResult result =
+            ConvertManyFiles(env.program, ReportKind::Text, env.files, recorder, workers);
+        EXPECT_EQ(result.converted, 10u);
+        EXPECT_EQ(result.failed, 2u);
+        EXPECT_EQ(result.stopped, 0u);
+        ASSERT_EQ(recorder.ended.size(), env.files.size());
+        for (std::size_t i = 0; i < env.files.size(); ++i) {
+            SCOPED_TRACE(i);
+            const std::string report = ReadBytes(env.files[i].outputFileName);
+            if (i == 4) {
+                EXPECT_EQ(recorder.ended[i], kMsgAdisUnreadable);
+                EXPECT_FALSE(fs::exists(env.files[i].outputFileName));
+            } else if (i == 7) {
+                EXPECT_EQ(recorder.ended[i], kMsgAdisFileMissing);
+                EXPECT_FALSE(fs::exists(env.files[i].outputFileName));
+            } else {
+                EXPECT_EQ(recorder.ended[i], "");
+                // The report names its file as given, and holds its value lines.
+                EXPECT_EQ(report.rfind("Daten der ADIS - Datei " + env.files[i].adisFileName, 0),
+                          0u);
+                std::size_t dates = 0;
+                for (std::size_t at = report.find("31.01.2024"); at != std::string::npos;
+                     at = report.find("31.01.2024", at + 1)) {
+                    ++dates;
+                }
+                EXPECT_EQ(dates, i + 1);
+            }
+        }
+        std::uint64_t total = 0;
+        for (const FileConversion& file : env.files) total += file.bytes + 1;
+        EXPECT_EQ(recorder.total, total);
+        EXPECT_EQ(recorder.lastDone, total) << "the progress ends at its total";
+    }
+}
+
+TEST(ManyConversions, LargeFilesThatTakeTwoCoresConvertBesideSmallOnes) {
+    ManyEnv env;
+    for (int i = 0; i < 6; ++i) {
+        // Files 1 and 3 are over a mebibyte: their reports are written on two threads.
+        env.Add("f" + std::to_string(i) + ".ads", AdisWith(i % 2 == 1 && i < 4 ? 70000 : 3));
+    }
+    Recorder recorder;
+    const ManyConversionsResult result =
+        ConvertManyFiles(env.program, ReportKind::CompactHtml, env.files, recorder, 2);
+    EXPECT_EQ(result.converted, env.files.size());
+    for (const FileConversion& file : env.files) {
+        ConvertAdisFile(env.program, file.adisFileName, ReportKind::CompactHtml,
+                        file.outputFileName + ".einzeln");
+        EXPECT_EQ(ReadBytes(file.outputFileName), ReadBytes(file.outputFileName + ".einzeln"));
+    }
+}
+
+TEST(ManyConversions, AStopEndsTheRunAndLeavesNoReportOfTheFilesNotDone) {
+    {
+        SCOPED_TRACE("a stop after the first file: no further file starts");
+        ManyEnv env;
+        for (int i = 0; i < 5; ++i) env.Add("f" + std::to_string(i) + ".ads", AdisWith(2));
+        Recorder recorder(1);
+        const ManyConversionsResult result =
+            ConvertManyFiles(env.program, ReportKind::Text, env.files, recorder, 1);
+        EXPECT_EQ(result.converted, 1u);
+        EXPECT_EQ(result.failed, 0u);
+        EXPECT_EQ(result.stopped, 4u);
+        EXPECT_EQ(recorder.ended.size(), 1u);
+        EXPECT_TRUE(fs::exists(env.files[0].outputFileName));
+        for (std::size_t i = 1; i < env.files.size(); ++i) {
+            EXPECT_FALSE(fs::exists(env.files[i].outputFileName)) << i;
+        }
+    }
+    {
+        SCOPED_TRACE("a stop while files are read: they end without a report");
+        ManyEnv env;
+        for (int i = 0; i < 4; ++i) env.Add("f" + std::to_string(i) + ".ads", AdisWith(20000));
+        WriteBytes(env.files[0].outputFileName, "alter Bericht");
+        Recorder recorder(std::nullopt, true);
+        const ManyConversionsResult result =
+            ConvertManyFiles(env.program, ReportKind::Text, env.files, recorder, 2);
+        EXPECT_EQ(result.converted + result.failed, 0u);
+        EXPECT_EQ(result.stopped, 4u);
+        EXPECT_TRUE(recorder.ended.empty());
+        EXPECT_EQ(ReadBytes(env.files[0].outputFileName), "alter Bericht");
+        for (std::size_t i = 1; i < env.files.size(); ++i) {
+            EXPECT_FALSE(fs::exists(env.files[i].outputFileName)) << i;
+        }
+        EXPECT_EQ(env.dir.Names().size(), 1u + 4u + 1u) << "program folder, inputs, old report";
+    }
+}
+
+TEST(ManyConversions, WhatAllFilesNeedFailsTheRunBeforeAnyFile) {
+    ManyEnv env;
+    env.Add("a.ads", AdisWith(1));
+    Recorder recorder;
+    fs::remove(env.program + "Elemente.dat");
+    EXPECT_EQ(
+        ErrorOf([&] { ConvertManyFiles(env.program, ReportKind::Text, env.files, recorder); }),
+        kMsgDictionaryMissing);
+    WriteBytes(env.program + "Elemente.dat", kDictionary);
+    EXPECT_EQ(ErrorOf([&] { ConvertManyFiles(env.program, ReportKind::Csv, env.files, recorder); }),
+              kMsgAdedMissing);
+    EXPECT_TRUE(recorder.ended.empty());
+    EXPECT_FALSE(fs::exists(env.files[0].outputFileName));
+    EXPECT_GE(ConversionWorkers(1000), 1u);
+    EXPECT_EQ(ConversionWorkers(1), 1u);
+    EXPECT_EQ(ConversionWorkers(0), 1u);
+}
+
+}  // namespace
+
+}  // namespace hofblick
