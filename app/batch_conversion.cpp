@@ -1,8 +1,6 @@
 // Command-line settings and the run of the batch conversion, of one file or of many.
 #include "app/batch_conversion.h"
 
-#include <unordered_map>
-
 #include "app/command_line.h"
 #include "app/conversion.h"
 #include "app/file_selection.h"
@@ -53,68 +51,6 @@ BatchSettings SettingsOf(const std::vector<std::string>& arguments) {
 }
 
 // ---- Many files: a folder or a pattern after "/INFILE=", a folder after "/OUTFILE=".
-
-// The folder for the reports of many files must exist.
-void CheckOutputFolder(const std::string& folder) {
-    if (folder.empty()) throw ConversionError(ErrorCode::OutputFolderMissing);
-    if (IsFolder(folder)) return;
-    throw ConversionError(ErrorCode::OutputNotAFolder,
-                          "Der Ausgabe-Ordner \"" + folder + "\" ist " +
-                              (FileExists(folder) ? "eine Datei" : "nicht vorhanden") +
-                              ".\rBei mehreren ADIS-Dateien nennt /OUTFILE= den Ordner für die "
-                              "Berichte.");
-}
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return text;
-}
-
-// One file of the selection: its report, and why it is not converted when its report's name
-// clashes with another file of the run.
-struct PlannedReport {
-    std::string output;
-    std::optional<std::string> clash;
-};
-
-// The reports of the selected files, named as the window derives names, in the output folder.
-// Names are compared without regard to letter case, so that the run does the same on every file
-// system: a report that another file's report already takes, or that would replace another ADIS
-// file of the run (when the reports go to the files' own folder), is not written.
-std::vector<PlannedReport> PlanReports(const FileSelection& selection, ReportKind kind,
-                                       const std::string& outputFolder) {
-    const auto folderOrCurrent = [](const std::string& folder) {
-        return folder.empty() ? std::string(".") : folder;
-    };
-    const bool besideInputs =
-        SameFile(folderOrCurrent(selection.folder), folderOrCurrent(outputFolder));
-    std::unordered_map<std::string, std::size_t> inputs;
-    if (besideInputs) {
-        for (std::size_t i = 0; i < selection.files.size(); ++i) {
-            inputs.emplace(LowerAscii(selection.files[i].name), i);
-        }
-    }
-    std::unordered_map<std::string, std::size_t> reports;
-    std::vector<PlannedReport> planned;
-    for (std::size_t i = 0; i < selection.files.size(); ++i) {
-        const std::string name = DerivedOutputName(selection.files[i].name, kind);
-        PlannedReport report{JoinedPath(outputFolder, name), std::nullopt};
-        const std::string key = LowerAscii(name);
-        if (const auto input = inputs.find(key); input != inputs.end() && input->second != i) {
-            // (A report that would replace its own ADIS file is refused by the usual check.)
-            report.clash = "Der Bericht \"" + report.output + "\" würde die ADIS-Datei \"" +
-                           selection.files[input->second].path +
-                           "\" ersetzen, die hier auch umgewandelt wird.";
-        } else if (const auto [owner, fresh] = reports.emplace(key, i); !fresh) {
-            report.clash = "Der Bericht \"" + report.output + "\" wird schon aus \"" +
-                           selection.files[owner->second].path + "\" geschrieben.";
-        }
-        planned.push_back(std::move(report));
-    }
-    return planned;
-}
 
 // Prints one line per failed file, in the order of the files: a file's line as soon as every
 // file before it has ended, so that a long run shows its failures as it goes.
@@ -183,9 +119,9 @@ int ConvertSelection(const std::string& programFolder, const BatchSettings& sett
         if (!FileExists(FindFileIgnoringCase(programFolder, "elemente.dat"))) {
             throw ConversionError(ErrorCode::DictionaryMissing);
         }
-        CheckOutputFolder(settings.outputFileName);
+        CheckOutputFolder(settings.outputFileName, "/OUTFILE=");
         std::vector<PlannedReport> planned =
-            PlanReports(selection, settings.outputKind, settings.outputFileName);
+            PlanReports(selection.files, settings.outputKind, settings.outputFileName);
         for (std::size_t i = 0; i < planned.size(); ++i) {
             if (planned[i].clash) continue;
             files.push_back(

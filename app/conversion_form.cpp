@@ -11,6 +11,7 @@
 #include "app/help_page.h"
 #include "app/output_name.h"
 #include "platform/file_names.h"
+#include "report/report_common.h"
 #include "report/reports.h"
 
 namespace hofblick {
@@ -19,11 +20,20 @@ namespace {
 
 constexpr char kOverwriteQuestion[] =
     "Die Datei %s ist bereits vorhanden.\r\rSoll diese Datei überschrieben werden?";
+constexpr char kOverwriteManyQuestion[] =
+    "Im Ordner %s sind %s der Berichte bereits vorhanden.\r\rSollen diese Dateien überschrieben "
+    "werden?";
 constexpr char kLargeReportQuestion[] = "Der Bericht ist %s MB groß. Trotzdem öffnen?";
 constexpr char kCancelQuestion[] =
     "Die Umwandlung läuft noch.\rSoll sie abgebrochen und Hofblick geschlossen werden?";
 constexpr char kReportWritten[] = "Bericht gespeichert in:";
 constexpr char kCancelled[] = "Die Umwandlung wurde abgebrochen.";
+constexpr char kCancelledSomeWritten[] =
+    "Die Umwandlung wurde abgebrochen; %s von %s Berichten sind gespeichert in:";
+// Where the window names the folder for the reports of many files.
+constexpr char kOutputFolderNamedBy[] = "das Feld „Ausgabe-Datei“";
+// A message of failed files lists this many, then says how many more there are.
+constexpr std::size_t kFailuresListed = 10;
 constexpr char kReportNotOpened[] =
     "Der Bericht wurde gespeichert, konnte aber nicht geöffnet werden.\rEr liegt hier:\r%s";
 constexpr char kFolderNotOpened[] = "Der Ordner %s konnte nicht geöffnet werden.";
@@ -42,6 +52,44 @@ std::string FolderOf(const std::string& path) {
     return folder;
 }
 
+// "\"a.ads\" \"b.ads\"": the names of files chosen together, each in quotes, with its folder.
+std::string ChosenFilesText(const std::vector<std::string>& fileNames) {
+    std::string text;
+    for (const std::string& name : fileNames) {
+        if (!text.empty()) text += ' ';
+        text += '"' + name + '"';
+    }
+    return text;
+}
+
+// True when the last part of `path` holds "*" or "?".
+bool IsPattern(const std::string& path) {
+    return path.find_first_of("*?", FileNameStart(path)) != std::string::npos;
+}
+
+// "2 Berichte gespeichert in:", "1 Bericht gespeichert in:".
+std::string ReportsWritten(std::size_t count) {
+    return GroupedNumber(count) + (count == 1 ? " Bericht" : " Berichte") + " gespeichert in:";
+}
+
+// The message after a run over many files in which some failed: the counts, then a line per
+// failed file (the first few) with its message on that line.
+std::string FailedFilesMessage(std::size_t files,
+                               const std::vector<std::pair<std::string, std::string>>& failed) {
+    std::string text = GroupedNumber(files - failed.size()) + " von " + GroupedNumber(files) +
+                       (files == 1 ? " ADIS-Datei" : " ADIS-Dateien") + " umgewandelt, " +
+                       GroupedNumber(failed.size()) + " fehlgeschlagen:\r";
+    for (std::size_t i = 0; i < failed.size() && i < kFailuresListed; ++i) {
+        std::string message = failed[i].second;
+        std::replace(message.begin(), message.end(), '\r', ' ');
+        text += "\r" + failed[i].first + ": " + message;
+    }
+    if (failed.size() > kFailuresListed) {
+        text += "\r… und " + GroupedNumber(failed.size() - kFailuresListed) + " weitere.";
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string ProgressText(const RunProgress& progress) {
@@ -51,6 +99,8 @@ std::string ProgressText(const RunProgress& progress) {
             return "ADIS-Datei lesen … " + percent;
         case RunProgress::Phase::Writing:
             return "Bericht schreiben … " + percent;
+        case RunProgress::Phase::Files:
+            return "ADIS-Dateien umwandeln … " + percent;
         case RunProgress::Phase::Starting:
             break;
     }
@@ -60,6 +110,7 @@ std::string ProgressText(const RunProgress& progress) {
 void ConversionForm::Observer::Reset() {
     stop_ = false;
     phaseAndPerMille_ = 0;
+    failures_.clear();
 }
 
 void ConversionForm::Observer::Advance(Phase phase, std::uint64_t done, std::uint64_t total) {
@@ -68,10 +119,22 @@ void ConversionForm::Observer::Advance(Phase phase, std::uint64_t done, std::uin
     phaseAndPerMille_ = (phase == Phase::Reading ? 1 : 2) * 10000 + perMille;
 }
 
+void ConversionForm::Observer::Advance(std::uint64_t done, std::uint64_t total) {
+    const auto perMille =
+        total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total);
+    phaseAndPerMille_ = 3 * 10000 + perMille;
+}
+
+void ConversionForm::Observer::FileEnded(std::size_t file, const ConversionError* failure) {
+    // The run calls this on one thread at a time; the form reads it after the run.
+    if (failure != nullptr) failures_.emplace_back(file, failure->what());
+}
+
 RunProgress ConversionForm::Observer::Progress() const {
     const int value = phaseAndPerMille_;
     constexpr RunProgress::Phase kPhases[] = {
-        RunProgress::Phase::Starting, RunProgress::Phase::Reading, RunProgress::Phase::Writing};
+        RunProgress::Phase::Starting, RunProgress::Phase::Reading, RunProgress::Phase::Writing,
+        RunProgress::Phase::Files};
     return {kPhases[value / 10000], value % 10000};
 }
 
@@ -152,6 +215,9 @@ void ConversionForm::ApplyCommandLine(const std::vector<std::string>& arguments)
 }
 
 std::string ConversionForm::Title() const {
+    if (chosenFiles_.size() > 1) {
+        return GroupedNumber(chosenFiles_.size()) + " ADIS-Dateien" + kTitleSeparator + kTitle;
+    }
     const std::string name = adisFile_.substr(FileNameStart(adisFile_));
     return name.empty() ? kTitle : name + kTitleSeparator + kTitle;
 }
@@ -166,10 +232,45 @@ FirstFocus ConversionForm::InitialFocus() const {
 
 void ConversionForm::SetAdisFile(const std::string& fileName) {
     if (InputsEnabled()) {
+        // The files chosen together stay while the field shows them unchanged.
+        if (fileName != adisFile_) chosenFiles_.clear();
         adisFile_ = fileName;
         AdisFileChanged();
     }
     Changed();
+}
+
+void ConversionForm::SetAdisFiles(const std::vector<std::string>& fileNames) {
+    if (fileNames.size() < 2) {
+        if (!fileNames.empty()) SetAdisFile(fileNames[0]);
+        return;
+    }
+    if (InputsEnabled()) {
+        chosenFiles_ = fileNames;
+        adisFile_ = ChosenFilesText(fileNames);
+        AdisFileChanged();
+    }
+    Changed();
+}
+
+bool ConversionForm::NamesManyFiles() const {
+    return chosenFiles_.size() > 1 || IsPattern(adisFile_) ||
+           (!adisFile_.empty() && IsFolder(adisFile_));
+}
+
+std::optional<std::vector<SelectedFile>> ConversionForm::ManyFiles() const {
+    if (chosenFiles_.size() > 1) {
+        std::vector<SelectedFile> files;
+        for (const std::string& path : chosenFiles_) {
+            files.push_back({path, path.substr(FileNameStart(path)), FileSize(path).value_or(0)});
+        }
+        return files;
+    }
+    if (!NamesManyFiles()) return std::nullopt;
+    if (std::optional<FileSelection> selection = SelectFiles(adisFile_)) {
+        return std::move(selection->files);
+    }
+    return std::nullopt;
 }
 
 void ConversionForm::AdisFileChanged() {
@@ -179,7 +280,17 @@ void ConversionForm::AdisFileChanged() {
 }
 
 void ConversionForm::DeriveOutputName() {
-    outputFile_ = DerivedOutputName(adisFile_, kind_);
+    if (chosenFiles_.size() > 1) {
+        // The reports of files chosen together go beside the first of them.
+        outputFile_ = FolderOf(chosenFiles_[0]);
+    } else if (IsPattern(adisFile_)) {
+        outputFile_ = FolderOf(adisFile_);
+        if (outputFile_.empty()) outputFile_ = ".";
+    } else if (NamesManyFiles()) {
+        outputFile_ = adisFile_;  // a folder: the reports go into it
+    } else {
+        outputFile_ = DerivedOutputName(adisFile_, kind_);
+    }
     derivedOutputName_ = outputFile_;
 }
 
@@ -197,7 +308,8 @@ void ConversionForm::SetKind(ReportKind kind) {
 }
 
 void ConversionForm::KindChanged() {
-    if (outputFile_.empty()) return;
+    // The output field names a folder while the ADIS field names many files.
+    if (outputFile_.empty() || NamesManyFiles()) return;
     if (outputFile_ == derivedOutputName_) {
         // The form's own name is derived anew, with the new kind's suffix and extension.
         DeriveOutputName();
@@ -226,8 +338,16 @@ void ConversionForm::DropFile(const std::string& fileName) {
     if (AcceptsDrop()) SetAdisFile(fileName);
 }
 
+void ConversionForm::DropFiles(const std::vector<std::string>& fileNames) {
+    if (AcceptsDrop()) SetAdisFiles(fileNames);
+}
+
 void ConversionForm::Output() {
     if (Busy()) return;
+    if (std::optional<std::vector<SelectedFile>> files = ManyFiles()) {
+        OutputMany(std::move(*files));
+        return;
+    }
     const ReportKind kind = kind_;
     // A folder keeps its name, so that the checks refuse it rather than a hidden file in it.
     if (!outputFile_.empty() && !OutputIsFolder(kind, outputFile_)) {
@@ -255,6 +375,170 @@ void ConversionForm::Output() {
         return;
     }
     StartRun(adisFile, kind, outputFile);
+}
+
+void ConversionForm::OutputMany(std::vector<SelectedFile> files) {
+    const ReportKind kind = kind_;
+    const std::string folder = outputFile_;
+    std::vector<PlannedReport> planned;
+    // The checks of the batch run over many files, in its order.
+    try {
+        if (files.empty()) throw ConversionError(ErrorCode::AdisFileMissing);
+        if (!FileExists(FindFileIgnoringCase(programFolder_, "elemente.dat"))) {
+            throw ConversionError(ErrorCode::DictionaryMissing);
+        }
+        CheckOutputFolder(folder, kOutputFolderNamedBy);
+        planned = PlanReports(files, kind, folder);
+    } catch (const ConversionError& e) {
+        if (e.code() == ErrorCode::AdisFileMissing) {
+            dialogs_.ShowError(std::string(e.what()) + "\r" + adisFile_);
+        } else {
+            dialogs_.ShowError(e.what());
+        }
+        return;
+    }
+    std::vector<std::string> existing;
+    for (const PlannedReport& report : planned) {
+        if (!report.clash && FileExists(report.output)) existing.push_back(report.output);
+    }
+    if (existing.size() == 1 &&
+        dialogs_.AskYesNo(kOverwriteQuestion, {existing[0]}, 0) != DialogAnswer::Yes) {
+        return;
+    }
+    if (existing.size() > 1 &&
+        dialogs_.AskYesNo(kOverwriteManyQuestion, {folder, GroupedNumber(existing.size())}, 0) !=
+            DialogAnswer::Yes) {
+        return;
+    }
+    StartManyRun(std::move(files), kind, folder, std::move(planned));
+}
+
+void ConversionForm::StartManyRun(std::vector<SelectedFile> files, ReportKind kind,
+                                  const std::string& outputFolder,
+                                  std::vector<PlannedReport> planned) {
+    stage_ = Stage::Converting;
+    closeAfterRun_ = false;
+    stopRequested_ = false;
+    observer_.Reset();
+    status_.reset();
+    showsProgress_ = true;  // one bar over all files, and "Abbrechen"
+    Changed();
+
+    std::vector<std::string> adisFiles;
+    for (const SelectedFile& file : files) adisFiles.push_back(file.path);
+    auto run = [&view = view_, &observer = observer_, folder = programFolder_, kind, outputFolder,
+                files = std::move(files), planned = std::move(planned), adisFiles,
+                alive = std::weak_ptr<ConversionForm*>(alive_)] {
+        RunOutcome outcome;
+        // The files whose report name clashes are failures of their own; the others convert.
+        std::vector<FileConversion> conversions;
+        std::vector<std::size_t> selectedOf;
+        std::vector<std::pair<std::size_t, std::string>> failed;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (planned[i].clash) {
+                failed.emplace_back(i, *planned[i].clash);
+                continue;
+            }
+            conversions.push_back({files[i].path, planned[i].output, files[i].bytes});
+            selectedOf.push_back(i);
+        }
+        try {
+            outcome.counts = ConvertManyFiles(folder, kind, conversions, observer);
+            for (const auto& [file, message] : observer.Failures()) {
+                failed.emplace_back(selectedOf[file], message);
+            }
+            std::sort(failed.begin(), failed.end());
+            for (auto& [file, message] : failed) {
+                outcome.failedFiles.emplace_back(files[file].path, std::move(message));
+            }
+            outcome.counts.failed = failed.size();
+            outcome.cancelled = outcome.counts.stopped > 0;
+        } catch (...) {
+            outcome.failure = CurrentFailure();
+        }
+        view.PostToUiThread([alive, outcome, adisFiles, kind, outputFolder] {
+            if (const auto form = alive.lock())
+                (*form)->FinishManyRun(outcome, adisFiles, kind, outputFolder);
+        });
+    };
+    try {
+        worker_ = std::thread(std::move(run));
+    } catch (const std::system_error& e) {
+        RunOutcome outcome;
+        outcome.failure =
+            ConversionError(ErrorCode::Unexpected, std::string(kMsgUnexpectedError) + e.what());
+        FinishManyRun(outcome, adisFiles, kind, outputFolder);
+    }
+}
+
+void ConversionForm::FinishManyRun(const RunOutcome& outcome,
+                                   const std::vector<std::string>& adisFiles, ReportKind kind,
+                                   const std::string& outputFolder) {
+    if (worker_.joinable()) worker_.join();
+    showsProgress_ = false;
+    stage_ = Stage::Idle;
+    if (closeAfterRun_) {
+        Changed();
+        view_.CloseWindow();
+        view_.RunFinished();
+        return;
+    }
+    if (outcome.failure) {
+        Changed();
+        dialogs_.ShowError(outcome.failure->what());
+        view_.RunFinished();
+        return;
+    }
+    const std::string folder = AbsolutePath(outputFolder);
+    const std::size_t converted = outcome.counts.converted;
+    if (converted > 0) {
+        // The files chosen by name join the recent files; a folder or a pattern is not a file.
+        Remember(chosenFiles_.size() > 1 ? chosenFiles_ : std::vector<std::string>{},
+                 adisFiles.front(), kind);
+    }
+    if (outcome.cancelled) {
+        status_ = converted == 0
+                      ? StatusLine{kCancelled, {}, {}}
+                      : StatusLine{
+                            FormatText(kCancelledSomeWritten,
+                                       {GroupedNumber(converted), GroupedNumber(adisFiles.size())}),
+                            folder, folder};
+        Changed();
+        view_.RunFinished();
+        return;
+    }
+    status_ = StatusLine{ReportsWritten(converted), folder, folder};
+    Changed();
+    if (!outcome.failedFiles.empty()) {
+        // The window stays open with the status line.
+        dialogs_.ShowError(FailedFilesMessage(adisFiles.size(), outcome.failedFiles));
+        view_.RunFinished();
+        return;
+    }
+    if (!openReport_) {
+        if (closeWindow_) view_.CloseWindow();
+        view_.RunFinished();
+        return;
+    }
+    // "Bericht anzeigen" shows the folder that holds the reports.
+    stage_ = Stage::Opening;
+    Changed();
+    opener_.Open(folder, [alive = std::weak_ptr<ConversionForm*>(alive_), folder](bool opened) {
+        const auto form = alive.lock();
+        if (!form) return;
+        ConversionForm& self = **form;
+        self.stage_ = Stage::Idle;
+        if (opened && self.closeWindow_) {
+            self.Changed();
+            self.view_.CloseWindow();
+        } else if (!opened) {
+            self.Changed();
+            self.ShowInformation(FormatText(kFolderNotOpened, {folder}));
+        } else {
+            self.Changed();
+        }
+        self.view_.RunFinished();
+    });
 }
 
 void ConversionForm::StartRun(const std::string& adisFile, ReportKind kind,
@@ -289,10 +573,10 @@ void ConversionForm::StartRun(const std::string& adisFile, ReportKind kind,
         worker_ = std::thread(std::move(run));
     } catch (const std::system_error& e) {
         // No thread to be had: the run ends before it began.
-        FinishRun(
-            {ConversionError(ErrorCode::Unexpected, std::string(kMsgUnexpectedError) + e.what()),
-             false},
-            adisFile, kind, outputFile);
+        RunOutcome outcome;
+        outcome.failure =
+            ConversionError(ErrorCode::Unexpected, std::string(kMsgUnexpectedError) + e.what());
+        FinishRun(outcome, adisFile, kind, outputFile);
     }
 }
 
@@ -315,7 +599,7 @@ void ConversionForm::FinishRun(const RunOutcome& outcome, const std::string& adi
         Changed();
         dialogs_.ShowError(outcome.failure->what());
     } else {
-        Remember(adisFile, kind);
+        Remember({adisFile}, adisFile, kind);
         const std::string report = ReportFileName(kind, outputFile);
         if (openReport_) {
             OpenReport(report);
@@ -358,10 +642,14 @@ void ConversionForm::AfterReport(const std::string& report, bool opened, bool op
     view_.RunFinished();
 }
 
-void ConversionForm::Remember(const std::string& adisFile, ReportKind kind) {
-    const std::string absolute = AbsolutePath(adisFile);
-    remembered_.recentFiles = WithRecentFile(std::move(remembered_.recentFiles), absolute);
-    remembered_.lastFolder = FolderOf(absolute);
+void ConversionForm::Remember(const std::vector<std::string>& recentFiles,
+                              const std::string& adisFile, ReportKind kind) {
+    // The first file ends at the front.
+    for (auto file = recentFiles.rbegin(); file != recentFiles.rend(); ++file) {
+        remembered_.recentFiles =
+            WithRecentFile(std::move(remembered_.recentFiles), AbsolutePath(*file));
+    }
+    remembered_.lastFolder = FolderOf(AbsolutePath(adisFile));
     // Under "/ONLYPATH" the kind and the boxes are the caller's, not the user's choice.
     if (!onlyPath_) {
         remembered_.reportKind = kind;

@@ -2,8 +2,13 @@
 // the command line and from the remembered settings, the derived output name, the checks before
 // a conversion with their German messages, the questions, the conversion on a worker thread with
 // its progress and cancelling, and what follows it (opening the report, closing the window, the
-// status line). A window of any toolkit is a view of a ConversionForm: it draws the form's state,
-// hands the user's actions to it and implements FormView for it.
+// status line).
+//
+// Many files at once: several files chosen or dropped together, or a folder or a pattern with "*"
+// and "?" typed into the ADIS field, are converted as the batch run converts them (ConvertManyFiles
+// on all cores), one report each in the folder that the output field then names, with one
+// progress bar over all of them. A window of any toolkit is a view of a ConversionForm: it draws
+// the form's state, hands the user's actions to it and implements FormView for it.
 //
 // Threads: every member is called on the view's thread (the UI thread). The conversion runs on a
 // worker thread of the form; it reports its end through FormView::PostToUiThread, and the view
@@ -21,6 +26,8 @@
 
 #include "adis/conversion_progress.h"
 #include "app/document_opener.h"
+#include "app/file_selection.h"
+#include "app/many_conversions.h"
 #include "app/message_dialogs.h"
 #include "app/remembered_settings.h"
 #include "base/error.h"
@@ -75,13 +82,14 @@ struct StatusLine {
 
 // How far a run has come, for the progress bar.
 struct RunProgress {
-    enum class Phase { Starting, Reading, Writing };
-    Phase phase = Phase::Starting;  // Starting: nothing known yet (a busy bar)
-    int perMille = 0;               // of the phase
+    // Starting: nothing known yet (a busy bar); Files: a run over many files, as one bar.
+    enum class Phase { Starting, Reading, Writing, Files };
+    Phase phase = Phase::Starting;
+    int perMille = 0;  // of the phase
 };
 
-// The text of the progress bar: "ADIS-Datei lesen … 42 %", "Bericht schreiben … 7 %"; empty
-// while starting.
+// The text of the progress bar: "ADIS-Datei lesen … 42 %", "Bericht schreiben … 7 %",
+// "ADIS-Dateien umwandeln … 3 %"; empty while starting.
 std::string ProgressText(const RunProgress& progress);
 
 // Where the keyboard's focus goes when the window opens.
@@ -120,7 +128,8 @@ class ConversionForm {
     // Start folders of the two file dialogs (used while the field holds no file).
     const std::string& AdisDialogFolder() const { return adisDialogFolder_; }
     const std::string& OutputDialogFolder() const { return outputDialogFolder_; }
-    // "Hofblick", or "kuehe.ads – Hofblick" once an ADIS file is named.
+    // "Hofblick", or "kuehe.ads – Hofblick" once an ADIS file is named ("3 ADIS-Dateien –
+    // Hofblick" for several).
     std::string Title() const;
     // Nothing while the window shows no status line.
     const std::optional<StatusLine>& Status() const { return status_; }
@@ -134,8 +143,16 @@ class ConversionForm {
 
     // ---- What the user does.
     // The ADIS file was typed, chosen, dropped or preset; while the output field holds the name
-    // derived last time (or nothing), a new output name is derived from it.
+    // derived last time (or nothing), a new output name is derived from it. A folder or a pattern
+    // selects many files; its output name is the folder itself.
     void SetAdisFile(const std::string& fileName);
+    // Several files were chosen together: the ADIS field shows them as "\"a.ads\" \"b.ads\"" (with
+    // their folders when these differ), and the output field names the folder of the reports,
+    // derived as the first file's folder. One file is SetAdisFile.
+    void SetAdisFiles(const std::vector<std::string>& fileNames);
+    // The files of a run over many, when the ADIS field names several (chosen together, or a
+    // folder or a pattern, listed now); nothing when it names one file.
+    std::optional<std::vector<SelectedFile>> ManyFiles() const;
     // The output file was typed or chosen; once it differs from the derived name it stays.
     void SetOutputFile(const std::string& fileName);
     // Another report kind: a derived output name is derived anew, a name of the user's gets the
@@ -149,6 +166,8 @@ class ConversionForm {
     bool AcceptsDrop() const { return InputsEnabled(); }
     // A file dropped on the window becomes the ADIS file (not during a run).
     void DropFile(const std::string& fileName);
+    // Files dropped together: SetAdisFiles (not during a run).
+    void DropFiles(const std::vector<std::string>& fileNames);
     // "Ausgeben": checks the settings and starts one conversion; every failed check ends in one
     // message dialog and leaves the window open.
     void Output();
@@ -172,18 +191,29 @@ class ConversionForm {
     struct RunOutcome {
         std::optional<ConversionError> failure;  // nothing: written
         bool cancelled = false;
+        // A run over many files: how it went, and each failed file with its message.
+        ManyConversionsResult counts;
+        std::vector<std::pair<std::string, std::string>> failedFiles;
     };
 
-    // The observer that the worker reports to and asks.
-    class Observer : public ConversionProgress {
+    // The observer that the worker reports to and asks, of one file or of many.
+    class Observer : public ConversionProgress, public ManyConversionsObserver {
       public:
         void Reset();
         void RequestStop() { stop_ = true; }
         void Advance(Phase phase, std::uint64_t done, std::uint64_t total) override;
+        void Advance(std::uint64_t done, std::uint64_t total) override;
+        void FileEnded(std::size_t file, const ConversionError* failure) override;
         bool StopRequested() override { return stop_; }
         RunProgress Progress() const;
+        // The files of a run over many that failed, by their index in the run, with the message;
+        // read once the worker has ended.
+        const std::vector<std::pair<std::size_t, std::string>>& Failures() const {
+            return failures_;
+        }
 
       private:
+        std::vector<std::pair<std::size_t, std::string>> failures_;
         std::atomic<bool> stop_ = false;
         std::atomic<int> phaseAndPerMille_ = 0;  // phase * 10000 + per mille; phase 0 Starting
     };
@@ -194,6 +224,13 @@ class ConversionForm {
     void AdisFileChanged();
     void KindChanged();
     void DeriveOutputName();
+    // True when the ADIS field names many files (chosen together, a folder, or a pattern).
+    bool NamesManyFiles() const;
+    void OutputMany(std::vector<SelectedFile> files);
+    void StartManyRun(std::vector<SelectedFile> files, ReportKind kind,
+                      const std::string& outputFolder, std::vector<PlannedReport> planned);
+    void FinishManyRun(const RunOutcome& outcome, const std::vector<std::string>& adisFiles,
+                       ReportKind kind, const std::string& outputFolder);
     void StartRun(const std::string& adisFile, ReportKind kind, const std::string& outputFile);
     void FinishRun(const RunOutcome& outcome, const std::string& adisFile, ReportKind kind,
                    const std::string& outputFile);
@@ -203,8 +240,10 @@ class ConversionForm {
     // stays, with the status line, whenever the report was to be opened and was not. After a
     // failed opener a message says where the report lies.
     void AfterReport(const std::string& report, bool opened, bool openerFailed);
-    // Notes the converted ADIS file (recent files, last folder) and the settings of the run.
-    void Remember(const std::string& adisFile, ReportKind kind);
+    // Notes the converted ADIS files among the recent files, the folder of `adisFile` as the
+    // last folder, and the settings of the run.
+    void Remember(const std::vector<std::string>& recentFiles, const std::string& adisFile,
+                  ReportKind kind);
     void ShowWhereReportIs(const std::string& report);
     void ShowInformation(const std::string& message);
     void Changed() { view_.StateChanged(); }
@@ -219,6 +258,8 @@ class ConversionForm {
     RememberedSettings remembered_;
 
     std::string adisFile_;
+    // The files chosen together, while the ADIS field shows them (adisFile_ is their text).
+    std::vector<std::string> chosenFiles_;
     std::string outputFile_;
     // The output name that the form derived from the ADIS file name the last time; while the
     // output field holds it (or nothing), a new ADIS file name derives a new output name.

@@ -8,8 +8,10 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "adis/conversion_progress.h"
+#include "app/output_name.h"
 #include "platform/file_names.h"
 
 namespace hofblick {
@@ -212,6 +214,69 @@ ManyConversionsResult ConvertManyFiles(const std::string& programFolder, const C
     run.Work();
     for (std::thread& helper : helpers) helper.join();
     return run.Result();
+}
+
+void CheckOutputFolder(const std::string& folder, std::string_view namedBy) {
+    const std::string hint =
+        "Bei mehreren ADIS-Dateien nennt " + std::string(namedBy) + " den Ordner für die Berichte.";
+    if (folder.empty()) {
+        throw ConversionError(ErrorCode::OutputFolderMissing,
+                              "Sie müssen einen Ausgabe-Ordner angeben.\r" + hint);
+    }
+    if (IsFolder(folder)) return;
+    throw ConversionError(ErrorCode::OutputNotAFolder,
+                          "Der Ausgabe-Ordner \"" + folder + "\" ist " +
+                              (FileExists(folder) ? "eine Datei" : "nicht vorhanden") + ".\r" +
+                              hint);
+}
+
+namespace {
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return text;
+}
+
+// The folder part of a path as written, "." for a bare name.
+std::string FolderOrCurrent(const std::string& path) {
+    const std::string folder = path.substr(0, FileNameStart(path));
+    return folder.empty() ? std::string(".") : folder;
+}
+
+}  // namespace
+
+std::vector<PlannedReport> PlanReports(const std::vector<SelectedFile>& files, ReportKind kind,
+                                       const std::string& outputFolder) {
+    const std::string output = outputFolder.empty() ? std::string(".") : outputFolder;
+    // The files that lie in the output folder, by their names.
+    std::unordered_map<std::string, bool> folderIsOutput;
+    std::unordered_map<std::string, std::size_t> inputs;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string folder = FolderOrCurrent(files[i].path);
+        auto [known, fresh] = folderIsOutput.emplace(folder, false);
+        if (fresh) known->second = SameFile(folder, output);
+        if (known->second) inputs.emplace(LowerAscii(files[i].name), i);
+    }
+    std::unordered_map<std::string, std::size_t> reports;
+    std::vector<PlannedReport> planned;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string name = DerivedOutputName(files[i].name, kind);
+        PlannedReport report{JoinedPath(outputFolder, name), std::nullopt};
+        const std::string key = LowerAscii(name);
+        if (const auto input = inputs.find(key); input != inputs.end() && input->second != i) {
+            // (A report that would replace its own ADIS file is refused by the usual check.)
+            report.clash = "Der Bericht \"" + report.output + "\" würde die ADIS-Datei \"" +
+                           files[input->second].path +
+                           "\" ersetzen, die hier auch umgewandelt wird.";
+        } else if (const auto [owner, fresh] = reports.emplace(key, i); !fresh) {
+            report.clash = "Der Bericht \"" + report.output + "\" wird schon aus \"" +
+                           files[owner->second].path + "\" geschrieben.";
+        }
+        planned.push_back(std::move(report));
+    }
+    return planned;
 }
 
 }  // namespace hofblick

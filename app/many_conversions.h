@@ -16,10 +16,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/conversion.h"
+#include "app/file_selection.h"
 #include "base/error.h"
 #include "report/report_kinds.h"
 
@@ -76,5 +79,23 @@ ManyConversionsResult ConvertManyFiles(const std::string& programFolder, ReportK
 ManyConversionsResult ConvertManyFiles(const std::string& programFolder, const ConversionData& data,
                                        const std::vector<FileConversion>& files,
                                        ManyConversionsObserver& observer, unsigned workers = 0);
+
+// Checks that `folder`, the folder for the reports of many files, exists; throws ConversionError
+// (OutputFolderMissing, OutputNotAFolder) otherwise. `namedBy` says in the message where the
+// folder is named ("/OUTFILE=", or the window's field).
+void CheckOutputFolder(const std::string& folder, std::string_view namedBy);
+
+// The report of one file of a run, and why it is not converted when its name clashes.
+struct PlannedReport {
+    std::string output;
+    std::optional<std::string> clash;  // the message for this file, which is not converted
+};
+
+// The reports of `files`, named as the window derives names, in `outputFolder`, one per file in
+// their order. Names are compared without regard to letter case, so that a run does the same on
+// every file system: a report that another file's report already takes, or that would replace
+// another ADIS file of the run (when reports go to that file's folder), is not written.
+std::vector<PlannedReport> PlanReports(const std::vector<SelectedFile>& files, ReportKind kind,
+                                       const std::string& outputFolder);
 
 }  // namespace hofblick

@@ -6,6 +6,7 @@
 // a case needs to hold it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -13,9 +14,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/conversion.h"
 #include "app/conversion_form.h"
 #include "app/output_name.h"
 #include "app/remembered_settings.h"
@@ -1117,6 +1120,192 @@ TEST_F(ConversionFormTest, CloseButtonAndDrop) {
     EXPECT_TRUE(form.MayClose());
     form.CloseButtonClicked();
     EXPECT_TRUE(view_.closed);
+}
+
+// ---- Many files at once.
+
+// Fresh() plus kuehe.ads beside herde.ads, a text file that no folder run takes, and a form whose
+// boxes are cleared.
+class ManyFilesTest : public ConversionFormTest {
+  protected:
+    void SetUp() override {
+        ConversionFormTest::SetUp();
+        std::string kuehe = kAdisFile;
+        kuehe.replace(kuehe.find("12345678"), 8, "11112222");
+        WriteBytes(Path("kuehe.ads"), kuehe);
+        WriteBytes(Path("notiz.txt"), "keine ADIS-Datei");
+    }
+
+    ConversionForm& Cleared() {
+        ConversionForm& form = Make();
+        form.SetOpenReportAfterwards(false);
+        form.SetCloseWindowAfterwards(false);
+        return form;
+    }
+
+    // The report that a single run of `adisFile` writes.
+    std::string SingleRunReport(const std::string& adisFile, ReportKind kind) {
+        const std::string report = Path("einzeln");
+        ConvertAdisFile(ProgramFolder(), adisFile, kind, report);
+        std::string bytes = ReadBytes(report);
+        fs::remove(PathOf(report));
+        return bytes;
+    }
+};
+
+TEST_F(ManyFilesTest, FilesChosenTogetherAreConvertedAsSingleRunsConvertThem) {
+    ConversionForm& form = Cleared();
+    form.SetAdisFiles({Path("herde.ads"), Path("kuehe.ads")});
+    EXPECT_EQ(form.AdisFile(), "\"" + Path("herde.ads") + "\" \"" + Path("kuehe.ads") + "\"");
+    EXPECT_EQ(form.Title(), "2 ADIS-Dateien – Hofblick");
+    EXPECT_EQ(form.OutputFile(), Folder()) << "the reports go beside the first file";
+    form.SetKind(ReportKind::Text);
+    EXPECT_EQ(form.OutputFile(), Folder()) << "a folder gets no extension";
+
+    ASSERT_TRUE(Output(form));
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    for (const char* name : {"herde", "kuehe"}) {
+        const std::string adis = Path(std::string(name) + ".ads");
+        EXPECT_EQ(ReadBytes(Path(std::string(name) + ".txt")),
+                  SingleRunReport(adis, ReportKind::Text))
+            << name;
+    }
+    ASSERT_TRUE(form.Status());
+    EXPECT_EQ(form.Status()->text, "2 Berichte gespeichert in:");
+    EXPECT_EQ(form.Status()->path, Folder());
+    EXPECT_EQ(form.Status()->folder, Folder());
+    EXPECT_EQ(form.RecentFiles(), (std::vector<std::string>{AbsolutePath(Path("herde.ads")),
+                                                            AbsolutePath(Path("kuehe.ads"))}));
+    EXPECT_EQ(view_.closeRequests, 0);
+    EXPECT_EQ(view_.runsFinished, 1);
+
+    // Again: one question for both reports, "Nein" leaves them as they are.
+    WriteBytes(Path("kuehe.txt"), "alt");
+    dialogs_.answers = {DialogAnswer::No};
+    ASSERT_TRUE(Output(form));
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].message, "Im Ordner " + Folder() +
+                                             " sind 2 der Berichte bereits vorhanden.\r\rSollen "
+                                             "diese Dateien überschrieben werden?");
+    EXPECT_EQ(dialogs_.shown[0].defaultIndex, 0);
+    EXPECT_EQ(ReadBytes(Path("kuehe.txt")), "alt");
+
+    // Typing into the field makes it one file again.
+    form.SetAdisFile(Path("herde.ads"));
+    EXPECT_EQ(form.OutputFile(), Path("herde.txt"));
+    EXPECT_EQ(form.Title(), "herde.ads – Hofblick");
+    EXPECT_EQ(ProgressText({RunProgress::Phase::Files, 420}), "ADIS-Dateien umwandeln … 42 %");
+}
+
+TEST_F(ManyFilesTest, FolderOrPatternTypedOrFilesDropped) {
+    const struct {
+        const char* name;
+        std::function<void(ConversionForm&)> choose;
+        std::vector<const char*> reports;  // written; the other of the two is not
+    } cases[] = {
+        {"folder", [&](ConversionForm& f) { f.SetAdisFile(Folder()); }, {"herde", "kuehe"}},
+        {"pattern", [&](ConversionForm& f) { f.SetAdisFile(Folder() + "/K*.ADS"); }, {"kuehe"}},
+        {"two files dropped",
+         [&](ConversionForm& f) {
+             f.DropFiles({Path("kuehe.ads"), Path("herde.ads")});
+         },
+         {"herde", "kuehe"}},
+        {"one file dropped",
+         [&](ConversionForm& f) { f.DropFiles({Path("herde.ads")}); },
+         {"herde"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(PathOf(Path("herde.html")));
+        fs::remove(PathOf(Path("kuehe.html")));
+        dialogs_ = {};
+        ConversionForm& form = Cleared();
+        c.choose(form);
+        ASSERT_TRUE(Output(form));
+        EXPECT_EQ(Messages(), std::vector<std::string>{});
+        for (const char* name : {"herde", "kuehe"}) {
+            const bool expected = std::find_if(c.reports.begin(), c.reports.end(), [&](auto r) {
+                                      return std::string(r) == name;
+                                  }) != c.reports.end();
+            EXPECT_EQ(FileExists(Path(std::string(name) + ".html")), expected) << name;
+        }
+        EXPECT_FALSE(FileExists(Path("notiz.html")));
+    }
+}
+
+TEST_F(ManyFilesTest, AFailedFileIsNamedAndTheOthersAreWritten) {
+    WriteBytes(Path("kaputt.ads"), "\x1f\x8b\x08\x00 gepackt\r\nkeine Zeile\r\n");
+    ConversionForm& form = Make();
+    form.SetOpenReportAfterwards(true);
+    form.SetCloseWindowAfterwards(true);
+    form.SetAdisFile(Folder());
+    ASSERT_TRUE(Output(form));
+    // The file's message stays on its line.
+    std::string message(kMsgAdisUnreadable);
+    std::replace(message.begin(), message.end(), '\r', ' ');
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"2 von 3 ADIS-Dateien umgewandelt, 1 fehlgeschlagen:\r\r" +
+                                       Folder() + "/kaputt.ads: " + message});
+    EXPECT_EQ(dialogs_.shown[0].kind, MessageKind::Error);
+    EXPECT_TRUE(FileExists(Path("herde.html")));
+    EXPECT_TRUE(FileExists(Path("kuehe.html")));
+    EXPECT_FALSE(FileExists(Path("kaputt.html")));
+    EXPECT_TRUE(opener_.opened.empty());
+    EXPECT_EQ(view_.closeRequests, 0) << "the window stays open with the status line";
+    ASSERT_TRUE(form.Status());
+    EXPECT_EQ(form.Status()->text, "2 Berichte gespeichert in:");
+}
+
+TEST_F(ManyFilesTest, AfterwardsTheFolderOpens) {
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens);
+        Fresh();
+        SetUp();
+        opener_.nothingOpens = !opens;
+        ConversionForm& form = Make();
+        form.SetOpenReportAfterwards(true);
+        form.SetCloseWindowAfterwards(true);
+        form.SetAdisFiles({Path("herde.ads"), Path("kuehe.ads")});
+        ASSERT_TRUE(Output(form));
+        EXPECT_EQ(opener_.opened, std::vector<std::string>{Folder()});
+        EXPECT_EQ(view_.closeRequests, opens ? 1 : 0);
+        EXPECT_EQ(Messages(), opens ? std::vector<std::string>{}
+                                    : std::vector<std::string>{"Der Ordner " + Folder() +
+                                                               " konnte nicht geöffnet werden."});
+    }
+}
+
+TEST_F(ManyFilesTest, ChecksBeforeTheRun) {
+    const std::string hint =
+        "\rBei mehreren ADIS-Dateien nennt das Feld „Ausgabe-Datei“ den Ordner für die Berichte.";
+    fs::create_directory(PathOf(Path("leer")));
+    const struct {
+        const char* name;
+        std::string adis;
+        std::optional<std::string> output;  // nothing: as derived
+        std::string message;
+    } cases[] = {
+        {"no output folder", Folder(), "", "Sie müssen einen Ausgabe-Ordner angeben." + hint},
+        {"output folder missing", Folder(), Path("fehlt"),
+         "Der Ausgabe-Ordner \"" + Path("fehlt") + "\" ist nicht vorhanden." + hint},
+        {"output is a file", Folder(), Path("notiz.txt"),
+         "Der Ausgabe-Ordner \"" + Path("notiz.txt") + "\" ist eine Datei." + hint},
+        {"folder without ADIS files", Path("leer"), std::nullopt,
+         std::string(kMsgAdisFileMissing) + "\r" + Path("leer")},
+        {"pattern matching nothing", Folder() + "/*.vit", std::nullopt,
+         std::string(kMsgAdisFileMissing) + "\r" + Folder() + "/*.vit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs_ = {};
+        ConversionForm& form = Cleared();
+        form.SetAdisFile(c.adis);
+        if (c.output) form.SetOutputFile(*c.output);
+        ASSERT_TRUE(Output(form));
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+        EXPECT_FALSE(FileExists(Path("herde.html")));
+        EXPECT_EQ(view_.runsFinished, 0) << "no run started";
+    }
 }
 
 TEST_F(ConversionFormTest, TitleNamesTheAdisFile) {

@@ -59,13 +59,17 @@ QString FromFileSystem(const std::string& name) {
     return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
-// The first local file among dropped URLs, or empty.
-QString FirstLocalFile(const QMimeData* mime) {
-    if (mime == nullptr || !mime->hasUrls()) return {};
+// The local files among dropped URLs, in the file system's encoding with native delimiters.
+std::vector<std::string> LocalFiles(const QMimeData* mime) {
+    std::vector<std::string> files;
+    if (mime == nullptr || !mime->hasUrls()) return files;
     for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) return url.toLocalFile();
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) {
+            files.push_back(
+                QFile::encodeName(QDir::toNativeSeparators(url.toLocalFile())).toStdString());
+        }
     }
-    return {};
+    return files;
 }
 
 // The report kinds' choices with their access keys, in the order of the table.
@@ -121,7 +125,7 @@ void ConversionWindow::createControls() {
 
     inputs_ = new QWidget(this);
     adisFileLabel_ = new QLabel(FromUtf8(kAdisFileLabel), inputs_);
-    adisFileEdit_ = new FileNameEdit(FileNameEdit::DialogKind::Open, FromUtf8(kAdisDialogTitle),
+    adisFileEdit_ = new FileNameEdit(FileNameEdit::DialogKind::OpenMany, FromUtf8(kAdisDialogTitle),
                                      QtFilter(AdisFileFilters()), inputs_);
     reportKindChoice_ = new RadioGroup(FromUtf8(kReportKindCaption), ReportKindTexts(), inputs_);
     outputFileLabel_ = new QLabel(FromUtf8(kOutputFileLabel), inputs_);
@@ -284,6 +288,11 @@ void ConversionWindow::connectControls() {
             fromUser([this] { form_->SetAdisFile(fileNameOf(*adisFileEdit_)); }));
     connect(outputFileEdit_, &FileNameEdit::changed, this,
             fromUser([this] { form_->SetOutputFile(fileNameOf(*outputFileEdit_)); }));
+    connect(adisFileEdit_, &FileNameEdit::filesChosen, this, [this](const QStringList& files) {
+        std::vector<std::string> names;
+        for (const QString& file : files) names.push_back(QFile::encodeName(file).toStdString());
+        form_->SetAdisFiles(names);
+    });
     connect(adisFileEdit_, &FileNameEdit::recentFileChosen, this,
             [this](int index) { form_->ChooseRecentFile(static_cast<std::size_t>(index)); });
     connect(reportKindChoice_, &RadioGroup::checkedIndexChanged, this, fromUser([this] {
@@ -425,22 +434,22 @@ void ConversionWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void ConversionWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (form_->AcceptsDrop() && !FirstLocalFile(event->mimeData()).isEmpty()) {
+    if (form_->AcceptsDrop() && !LocalFiles(event->mimeData()).empty()) {
         event->acceptProposedAction();
     }
 }
 
 void ConversionWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (form_->AcceptsDrop() && !FirstLocalFile(event->mimeData()).isEmpty()) {
+    if (form_->AcceptsDrop() && !LocalFiles(event->mimeData()).empty()) {
         event->acceptProposedAction();
     }
 }
 
 void ConversionWindow::dropEvent(QDropEvent* event) {
-    const QString file = FirstLocalFile(event->mimeData());
-    if (!form_->AcceptsDrop() || file.isEmpty()) return;
+    const std::vector<std::string> files = LocalFiles(event->mimeData());
+    if (!form_->AcceptsDrop() || files.empty()) return;
     event->acceptProposedAction();
-    form_->DropFile(QFile::encodeName(QDir::toNativeSeparators(file)).toStdString());
+    form_->DropFiles(files);
 }
 
 }  // namespace hofblick

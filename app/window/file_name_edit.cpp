@@ -98,7 +98,16 @@ void FileNameEdit::browse() {
     if (!current.isEmpty() && QFileInfo(current).absoluteDir().exists()) start = current;
 
     QString chosen;
-    if (kind_ == DialogKind::Open) {
+    if (kind_ == DialogKind::OpenMany) {
+        const QStringList files = QFileDialog::getOpenFileNames(this, dialogTitle_, start, filter_);
+        if (files.size() > 1) {
+            QStringList native;
+            for (const QString& file : files) native << QDir::toNativeSeparators(file);
+            emit filesChosen(native);
+            return;
+        }
+        if (!files.isEmpty()) chosen = files.front();
+    } else if (kind_ == DialogKind::Open) {
         chosen = QFileDialog::getOpenFileName(this, dialogTitle_, start, filter_);
     } else {
         // "Ausgeben" asks before it replaces a file; the dialog does not ask as well.

@@ -18,7 +18,8 @@ class FileNameEdit : public QWidget {
     Q_OBJECT
 
   public:
-    enum class DialogKind { Open, Save };
+    // OpenMany: the open dialog takes several files at once (filesChosen()).
+    enum class DialogKind { Open, OpenMany, Save };
 
     FileNameEdit(DialogKind kind, const QString& dialogTitle, const QString& filter,
                  QWidget* parent = nullptr);
@@ -41,13 +42,15 @@ class FileNameEdit : public QWidget {
     QLineEdit* edit() const { return edit_; }
     QToolButton* browseButton() const { return button_; }
 
-    // Opens the dialog; a chosen file becomes the file name.
+    // Opens the dialog; a chosen file becomes the file name, several raise filesChosen().
     void browse();
 
   signals:
     void changed();
     // The recent file at `index` was chosen from the menu.
     void recentFileChosen(int index);
+    // Several files were chosen at once in the open dialog (DialogKind::OpenMany).
+    void filesChosen(const QStringList& fileNames);
 
   private:
     // The browse button, or the menu of recent files when there are any.

@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -630,16 +631,26 @@ void ConversionWindowTest::droppedFileBecomesAdisFile() {
     QApplication::sendEvent(form.get(), &rejected);
     QVERIFY2(!rejected.isAccepted(), "only local files are taken");
 
-    QMimeData files;
-    files.setUrls({QUrl("https://example.org/x.ads"), QUrl::fromLocalFile(Path("herde.ads")),
-                   QUrl::fromLocalFile(Path("zweite.ads"))});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QMimeData file;
+    file.setUrls({QUrl("https://example.org/x.ads"), QUrl::fromLocalFile(Path("herde.ads"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form.get(), &enter);
     QVERIFY2(enter.isAccepted(), "a local file is accepted");
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form.get(), &drop);
     QCOMPARE(form.adisFileEdit->fileName(), Path("herde.ads"));
     QCOMPARE(form.outputFileEdit->fileName(), Path("herde.html"));
+
+    // Several files dropped together are converted together, into their folder.
+    QMimeData files;
+    files.setUrls(
+        {QUrl::fromLocalFile(Path("herde.ads")), QUrl::fromLocalFile(Path("zweite.ads"))});
+    QDropEvent dropMany(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &dropMany);
+    QCOMPARE(form.adisFileEdit->fileName(),
+             "\"" + Path("herde.ads") + "\" \"" + Path("zweite.ads") + "\"");
+    QCOMPARE(form.outputFileEdit->fileName(), QFileInfo(Path("herde.ads")).absolutePath());
+    QCOMPARE(form->windowTitle(), QStringLiteral("2 ADIS-Dateien – Hofblick"));
 }
 
 void ConversionWindowTest::accessKeys_data() {

@@ -1,10 +1,10 @@
 // Renders the conversion window into PNG files for the README, without a display: as it opens
 // with an ADIS file given (the focus on "Ausgeben"), on the toolkit's light palette and on a dark
-// one that keeps the default blue of links.
+// one that keeps the default blue of links, and with three files chosen together.
 //
 //   QT_QPA_PLATFORM=offscreen build-test/tests/window/window_screenshot docs/
 //
-// writes docs/fenster.png and docs/fenster-dunkel.png.
+// writes docs/fenster.png, docs/fenster-dunkel.png and docs/fenster-mehrere.png.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +14,7 @@
 #include <QTest>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/document_opener.h"
 #include "app/window/conversion_window.h"
@@ -62,11 +63,14 @@ QPalette DarkPalette() {
     return palette;
 }
 
-bool Render(const QString& file, const std::string& adisFile, const std::string& programFolder) {
+// `chosenTogether`: files chosen at once after the window opened.
+bool Render(const QString& file, const std::string& adisFile, const std::string& programFolder,
+            const std::vector<std::string>& chosenTogether = {}) {
     QtMessageDialogs dialogs;
     NoOpener opener;
     OneRecentFile settings(adisFile);
     ConversionWindow window(programFolder, {adisFile}, dialogs, opener, nullptr, &settings);
+    if (!chosenTogether.empty()) window.form().SetAdisFiles(chosenTogether);
     window.show();
     QApplication::setActiveWindow(&window);
     (void)QTest::qWaitForWindowActive(&window);
@@ -94,6 +98,11 @@ int main(int argc, char** argv) {
     const std::string adisFile = QFile::encodeName(example).toStdString();
     const std::string programFolder = "/opt/hofblick/";
     bool written = Render(folder.filePath(QStringLiteral("fenster.png")), adisFile, programFolder);
+    const std::string dataFolder = QFile::encodeName(data).toStdString();
+    written =
+        Render(folder.filePath(QStringLiteral("fenster-mehrere.png")), adisFile, programFolder,
+               {adisFile, dataFolder + "/besamung.vit", dataFolder + "/bestand.ads"}) &&
+        written;
     QApplication::setPalette(DarkPalette());
     written =
         Render(folder.filePath(QStringLiteral("fenster-dunkel.png")), adisFile, programFolder) &&
