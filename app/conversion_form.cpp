@@ -146,6 +146,7 @@ void ConversionForm::ApplyCommandLine(const std::vector<std::string>& arguments)
                 break;
             case SwitchKind::UnknownOutput:  // ignored: the kind stays as it is
             case SwitchKind::Batch:
+            case SwitchKind::View:
                 break;
         }
     }
@@ -255,6 +256,15 @@ void ConversionForm::Output() {
         return;
     }
     StartRun(adisFile, kind, outputFile);
+}
+
+void ConversionForm::View() {
+    if (!FileExists(adisFile_)) {
+        dialogs_.ShowError(std::string(kMsgAdisFileMissing) +
+                           (adisFile_.empty() ? "" : "\r" + adisFile_));
+        return;
+    }
+    view_.OpenViewer(adisFile_);
 }
 
 void ConversionForm::StartRun(const std::string& adisFile, ReportKind kind,

@@ -116,6 +116,7 @@ struct OpenWindow {
     QCheckBox* closeWindowCheck = nullptr;
     QPushButton* outputButton = nullptr;
     QPushButton* closeButton = nullptr;
+    QPushButton* viewButton = nullptr;
     QLabel* helpLink = nullptr;
     QWidget* progressRow = nullptr;
     QProgressBar* progressBar = nullptr;
@@ -135,6 +136,7 @@ struct OpenWindow {
         Find(closeWindowCheck, "closeWindowCheck");
         Find(outputButton, "outputButton");
         Find(closeButton, "closeButton");
+        Find(viewButton, "viewButton");
         Find(helpLink, "helpLink");
         Find(progressRow, "progressRow");
         Find(progressBar, "progressBar");
@@ -383,8 +385,11 @@ void ConversionWindowTest::controlsTextsAndOrder() {
                  qPrintable(QStringLiteral("row %1 above row %2").arg(i).arg(i + 1)));
     }
     QCOMPARE(form.closeButton->geometry().top(), form.outputButton->geometry().top());
-    QVERIFY2(form.closeButton->geometry().left() > form.outputButton->geometry().right(),
-             "Schließen right of Ausgeben");
+    QCOMPARE(form.viewButton->geometry().top(), form.outputButton->geometry().top());
+    QVERIFY2(form.viewButton->geometry().left() > form.outputButton->geometry().right(),
+             "Ansehen right of Ausgeben");
+    QVERIFY2(form.closeButton->geometry().left() > form.viewButton->geometry().right(),
+             "Schließen right of Ansehen");
     QVERIFY2(form.outputButton->width() >= 101 && form.adisFileEdit->width() >= 257,
              "room for the texts");
 
@@ -396,6 +401,7 @@ void ConversionWindowTest::controlsTextsAndOrder() {
                                  form.openReportCheck,
                                  form.closeWindowCheck,
                                  form.outputButton,
+                                 form.viewButton,
                                  form.closeButton,
                                  form.helpLink};
     QApplication::setActiveWindow(form.get());
@@ -423,7 +429,7 @@ void ConversionWindowTest::noTextIsClipped() {
     const QRect client = form->rect();
     std::vector<const QWidget*> texts = {
         form.adisFileLabel, form.outputFileLabel, form.openReportCheck, form.closeWindowCheck,
-        form.outputButton,  form.closeButton,     form.helpLink};
+        form.outputButton,  form.viewButton,      form.closeButton,     form.helpLink};
     for (int i = 0; i < form.reportKindChoice->count(); ++i) {
         texts.push_back(form.reportKindChoice->item(i));
     }
@@ -555,6 +561,7 @@ void ConversionWindowTest::progressRowAndDisabledInputsDuringARun() {
                          form.openReportCheck,
                          form.closeWindowCheck,
                          form.outputButton,
+                         form.viewButton,
                          form.closeButton};
     for (QWidget* input : inputs) {
         QVERIFY2(!input->isEnabled(), qPrintable(input->objectName() + " is disabled"));
