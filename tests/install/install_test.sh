@@ -56,6 +56,17 @@ desktop="$prefix/share/applications/hofblick.desktop"
 check "desktop-file-validate accepts the desktop entry" desktop-file-validate "$desktop"
 check "the desktop entry starts hofblick with the file" grep -qx 'Exec=hofblick %f' "$desktop"
 check "the desktop entry names the ADIS type" grep -qx 'MimeType=application/x-adis;' "$desktop"
+check "the desktop entry has the action Ansehen" grep -qx 'Actions=ansehen;' "$desktop"
+check "the action opens the viewer" \
+    sh -c "sed -n '/^\[Desktop Action ansehen\]/,\$p' '$desktop' | grep -qx 'Exec=hofblick /ANSICHT %f'"
+check "the action is named Ansehen mit Hofblick" \
+    sh -c "sed -n '/^\[Desktop Action ansehen\]/,\$p' '$desktop' | grep -qx 'Name=Ansehen mit Hofblick'"
+viewer="$prefix/share/applications/hofblick_ansicht.desktop"
+check "desktop-file-validate accepts the viewer's entry" desktop-file-validate "$viewer"
+check "the viewer's entry opens ADIS files" grep -qx 'MimeType=application/x-adis;' "$viewer"
+check "the viewer's entry is named Ansehen mit Hofblick" grep -qx 'Name=Ansehen mit Hofblick' "$viewer"
+check "the viewer's entry starts the viewer" grep -qx 'Exec=hofblick /ANSICHT %f' "$viewer"
+check "the viewer's entry stays out of the menu" grep -qx 'NoDisplay=true' "$viewer"
 
 # The MIME type, seen by xdg-mime with the prefix as the user's data folder.
 export XDG_DATA_HOME="$prefix/share"
@@ -71,6 +82,12 @@ done
 printf 'DN880001Kein Kopf\r\n' >"$work/andere.txt"
 check "xdg-mime: a text without the header line is no ADIS file" \
     test "$(xdg-mime query filetype "$work/andere.txt")" != application/x-adis
+# Double-click still opens the conversion window; the viewer is the second program of the type.
+update-desktop-database "$prefix/share/applications"
+check "xdg-mime: the conversion window stays the default of ADIS files" \
+    test "$(xdg-mime query default application/x-adis)" = hofblick.desktop
+check "the type's programs list the viewer" \
+    grep -q 'application/x-adis=.*hofblick_ansicht.desktop' "$prefix/share/applications/mimeinfo.cache"
 unset XDG_DATA_HOME
 
 # The icon: scalable and two sizes.
@@ -97,6 +114,7 @@ for entry in "./usr/bin/hofblick -> ../lib/hofblick/hofblick" ./usr/lib/hofblick
     check "hofblick holds $entry" grep -qxF "$entry" "$work/deb.list"
 done
 for entry in ./usr/lib/hofblick/libhofblick_window.so ./usr/share/applications/hofblick.desktop \
+    ./usr/share/applications/hofblick_ansicht.desktop \
     ./usr/share/mime/packages/hofblick.xml ./usr/share/icons/hicolor/scalable/apps/hofblick.svg \
     ./usr/share/icons/hicolor/48x48/apps/hofblick.png \
     ./usr/share/icons/hicolor/256x256/apps/hofblick.png; do
