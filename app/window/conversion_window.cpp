@@ -221,6 +221,7 @@ void ConversionWindow::createControls() {
     buttons->addWidget(outputButton_);
     buttons->addSpacing(kNear);
     buttons->addWidget(viewButton_);
+    buttons->addSpacing(kNear);
     buttons->addStretch(1);
     buttons->addWidget(closeButton_);
     column->addLayout(buttons);

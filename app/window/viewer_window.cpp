@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColor>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,9 +19,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -39,6 +42,11 @@ constexpr int kProgressTickMs = 100;
 // The window's size when it opens, as far as the screen allows.
 constexpr int kStartWidth = 1100;
 constexpr int kStartHeight = 700;
+// The table's columns are sized to the cells of so many first rows and columns.
+constexpr int kMeasuredRows = 100;
+constexpr int kMeasuredColumns = 200;
+// The list of sections takes at most this share of the window's width.
+constexpr double kMostSectionsShare = 0.4;
 
 // Row colours: light, with dark text on them whatever the palette.
 const QColor kFaultyRow(0xfd, 0xe2, 0xe1);
@@ -235,15 +243,15 @@ void ViewerWindow::createControls() {
     right->addWidget(findingsPane);
     right->setStretchFactor(0, 3);
     right->setStretchFactor(1, 1);
-    auto* panes = new QSplitter(Qt::Horizontal, central);
-    panes->addWidget(sectionsPane);
-    panes->addWidget(right);
-    panes->setStretchFactor(0, 1);
-    panes->setStretchFactor(1, 3);
+    panes_ = new QSplitter(Qt::Horizontal, central);
+    panes_->addWidget(sectionsPane);
+    panes_->addWidget(right);
+    panes_->setStretchFactor(0, 1);
+    panes_->setStretchFactor(1, 3);
 
     auto* layout = new QVBoxLayout(central);
     layout->addLayout(searchRow);
-    layout->addWidget(panes, 1);
+    layout->addWidget(panes_, 1);
     setCentralWidget(central);
 
     statusText_ = new QLabel(this);
@@ -391,6 +399,12 @@ void ViewerWindow::DocumentChanged() {
     }
     sections_->addTopLevelItems(items);
     for (int c = 0; c < sections_->columnCount(); ++c) sections_->resizeColumnToContents(c);
+    // The list of sections as wide as its columns, as far as the window allows.
+    int wanted = 2 * sections_->frameWidth() + sections_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < sections_->columnCount(); ++c) wanted += sections_->columnWidth(c);
+    const int total = panes_->width() > 0 ? panes_->width() : width();
+    const int left = std::min(wanted, static_cast<int>(total * kMostSectionsShare));
+    panes_->setSizes({left, std::max(0, total - left)});
     showingState_ = false;
     tableModel_->Reset();
     if (form_->Model() != nullptr) emit documentShown();
@@ -398,12 +412,23 @@ void ViewerWindow::DocumentChanged() {
 
 void ViewerWindow::RowsChanged() {
     tableModel_->Reset();
-    // Columns as wide as their heading, at most a fifth of the window; the rest by hand.
+    // Columns as wide as their heading and the cells of the first rows, at most a fifth of the
+    // window; the rest by hand. Only the first columns and rows are measured, so that a section
+    // of any size costs the same.
     const int most = std::max(120, width() / 5);
     QHeaderView* header = table_->horizontalHeader();
-    const int columns = std::min(tableModel_->columnCount(), 200);
+    const QFontMetrics metrics = table_->fontMetrics();
+    const int padding = 2 * table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    const int columns = std::min(tableModel_->columnCount(), kMeasuredColumns);
+    const int rows = std::min(tableModel_->rowCount(), kMeasuredRows);
     for (int c = 0; c < columns; ++c) {
-        header->resizeSection(c, std::min(most, header->sectionSizeHint(c) + 8));
+        int wanted = header->sectionSizeHint(c) + 8;
+        for (int r = 0; r < rows && wanted < most; ++r) {
+            const QString text = FromUtf8(
+                form_->CellText(static_cast<std::uint64_t>(r), static_cast<std::uint32_t>(c)));
+            wanted = std::max(wanted, metrics.horizontalAdvance(text) + padding);
+        }
+        header->resizeSection(c, std::min(most, wanted));
     }
 }
 

@@ -22,6 +22,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QTableView;
 class QTreeWidget;
 
@@ -74,6 +75,7 @@ class ViewerWindow : public QMainWindow, private ViewerView {
     bool wasSearching_ = false;
     QTimer progressTimer_;
 
+    QSplitter* panes_ = nullptr;  // the sections left, the table and the findings right
     QTreeWidget* sections_ = nullptr;
     QTableView* table_ = nullptr;
     ViewerTableModel* tableModel_ = nullptr;

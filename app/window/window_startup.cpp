@@ -88,8 +88,8 @@ class WindowSet {
     ConversionWindow* NewConversionWindow(const std::vector<std::string>& arguments) {
         auto* window =
             new ConversionWindow(programFolder_, arguments, dialogs_, opener_, nullptr, settings_);
-        window->setAttribute(Qt::WA_DeleteOnClose);
         window->setViewerOpener([this](const std::string& file) { NewViewer(file)->show(); });
+        Keep(window);
         return window;
     }
 
@@ -97,11 +97,24 @@ class WindowSet {
         auto* window =
             new ViewerWindow(programFolder_, file, dialogs_,
                              [this](const std::string& f) { NewConversionWindow({f})->show(); });
-        window->setAttribute(Qt::WA_DeleteOnClose);
+        Keep(window);
         return window;
     }
 
   private:
+    // The window is deleted when it closes (a conversion window also when it finishes); the
+    // last one gone ends the program, whether the toolkit counts a finished dialog as closed or
+    // not.
+    void Keep(QWidget* window) {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        ++*open_;
+        QObject::connect(window, &QObject::destroyed, [open = open_] {
+            if (--*open == 0) QCoreApplication::quit();
+        });
+    }
+
+    // Shared with the windows, which may outlive the set when the program ends.
+    std::shared_ptr<int> open_ = std::make_shared<int>(0);
     std::string programFolder_;
     MessageDialogs& dialogs_;
     DocumentOpener& opener_;
