@@ -84,10 +84,11 @@ check "xdg-mime: a text without the header line is no ADIS file" \
     test "$(xdg-mime query filetype "$work/andere.txt")" != application/x-adis
 # Double-click still opens the conversion window; the viewer is the second program of the type.
 update-desktop-database "$prefix/share/applications"
-check "xdg-mime: the conversion window stays the default of ADIS files" \
-    test "$(xdg-mime query default application/x-adis)" = hofblick.desktop
-check "the type's programs list the viewer" \
-    grep -q 'application/x-adis=.*hofblick_ansicht.desktop' "$prefix/share/applications/mimeinfo.cache"
+# Without a chosen default the desktop takes the cache's first program of the type. (xdg-mime
+# query default splits a data folder at blanks, as the prefix has, so the cache is read here.)
+check "the conversion window stays the first program of ADIS files, the viewer second" \
+    grep -qx 'application/x-adis=hofblick.desktop;hofblick_ansicht.desktop;' \
+    "$prefix/share/applications/mimeinfo.cache"
 unset XDG_DATA_HOME
 
 # The icon: scalable and two sizes.
