@@ -24,22 +24,35 @@ void TrimFrom(std::string& out, std::size_t start) {
 }
 
 // Appends a UTF-8 text with ASCII letters and the Latin-1 letters (U+00C0 to U+00DE but for ×)
-// in lower case; every other character as it is.
+// in lower case; every other character as it is. The folded text is as long as the text.
 void AppendFolded(std::string& out, std::string_view utf8) {
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    char* const folded = out.data() + start;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (c >= 'A' && c <= 'Z') {
-            out.push_back(static_cast<char>(c + 32));
+            folded[i] = static_cast<char>(c + 32);
         } else if (c == 0xC3 && i + 1 < utf8.size()) {
             const auto next = static_cast<unsigned char>(utf8[i + 1]);
-            out.push_back(static_cast<char>(c));
-            out.push_back(static_cast<char>(
-                next >= 0x80 && next <= 0x9E && next != 0x97 ? next + 0x20 : next));
+            folded[i] = static_cast<char>(c);
+            folded[i + 1] = static_cast<char>(
+                next >= 0x80 && next <= 0x9E && next != 0x97 ? next + 0x20 : next);
             ++i;
         } else {
-            out.push_back(static_cast<char>(c));
+            folded[i] = static_cast<char>(c);
         }
     }
+}
+
+// True when a folded search text holds a character that folding makes: a lower-case letter, or
+// any character beyond ASCII. A text without one (digits, blanks, signs) is found in a value
+// exactly where it is found in the value folded.
+bool HoldsFoldedLetters(std::string_view folded) {
+    return std::any_of(folded.begin(), folded.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u >= 'a' && u <= 'z') || u >= 0x80;
+    });
 }
 
 // Counts the rows a search has visited and reports them.
@@ -78,6 +91,8 @@ std::optional<std::uint32_t> MatchingField(RowReader& reader, FieldCutter& field
             if (matcher.Matches(scratch)) return j;
             scratch.clear();
         }
+        // Types that show a value as it is stored were compared above.
+        if (reader.ShowsAsStored(section, j)) continue;
         reader.AppendShown(scratch, section, j, raw);
         if (matcher.Matches(scratch)) return j;
     }
@@ -100,8 +115,14 @@ ViewerModel::ViewerModel(AdisFile file, std::shared_ptr<const ElementDictionary>
             rows += file_.runs[run].count;
         }
         index.types.reserve(section.fields.size());
+        index.showsAsStored.reserve(section.fields.size());
         for (const FieldDefinition& field : section.fields) {
-            index.types.push_back(dictionary_->TypeOf(field.element));
+            const ElementType type = dictionary_->TypeOf(field.element);
+            index.types.push_back(type);
+            // Text shows a value as it is stored (converted to UTF-8); so does any type that
+            // formats as text does.
+            index.showsAsStored.push_back(RulesOf(type).appendDisplay ==
+                                          RulesOf(ElementType::Text).appendDisplay);
         }
         index.layout = std::make_shared<const FieldLayout>(section);
         index.description = TrimBlanksAndControls(ElementDescription(*dictionary_, section.entity));
@@ -251,10 +272,12 @@ std::string RowReader::Cell(const CellPosition& cell) {
 
 ValueMatcher::ValueMatcher(std::string_view text) : text_(text) {
     AppendFolded(needle_, text);
+    folds_ = HoldsFoldedLetters(needle_);
 }
 
 bool ValueMatcher::Matches(std::string_view utf8) {
     if (utf8.size() < needle_.size()) return false;
+    if (!folds_) return utf8.find(needle_) != std::string_view::npos;
     folded_.clear();
     AppendFolded(folded_, utf8);
     return folded_.find(needle_) != std::string::npos;

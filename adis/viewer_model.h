@@ -120,6 +120,7 @@ class ViewerModel {
     struct SectionIndex {
         std::vector<std::uint32_t> rowsBefore;  // per run of the section: its first row
         std::vector<ElementType> types;         // per field
+        std::vector<bool> showsAsStored;        // per field: the shown text is the stored one
         std::shared_ptr<const FieldLayout> layout;
         std::string_view description;
     };
@@ -155,6 +156,12 @@ class RowReader {
     void AppendShown(std::string& out, std::uint32_t section, std::uint32_t field,
                      std::string_view raw) const;
 
+    // True when field `field` of the section shows its value as stored (text, codes): its shown
+    // text is its stored text converted to UTF-8.
+    bool ShowsAsStored(std::uint32_t section, std::uint32_t field) const {
+        return model_.sections_[section].showsAsStored[field];
+    }
+
   private:
     const ViewerModel& model_;
     // The run read last: its section, its index among the section's runs, and its line starts.
@@ -183,6 +190,7 @@ class ValueMatcher {
   private:
     std::string text_;
     std::string needle_;  // the text with its letters folded to lower case
+    bool folds_ = false;  // the needle holds letters: values are folded before they are compared
     std::string folded_;
 };
 

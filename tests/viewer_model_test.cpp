@@ -264,7 +264,8 @@ TEST(ViewerModel, SearchFindsShownAndStoredTextsInEveryDirection) {
         std::vector<SearchHit> forward;  // in this order; backward in the reverse order
     };
     const Row rows[] = {
-        {"rosi", {{{1, 2, 2}, 7}}},                                         // letter case aside
+        {"rosi", {{{1, 2, 2}, 7}}},  // letter case aside
+        {"ROSI", {{{1, 2, 2}, 7}}},
         {"GRÄ", {{{1, 4, 2}, 12}}},                                         // umlauts too
         {"31.02.", {{{1, 1, 1}, 6}}},                                       // as shown
         {"20240231", {{{1, 1, 1}, 6}}},                                     // as stored
