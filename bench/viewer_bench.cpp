@@ -1,13 +1,14 @@
 // Times the viewer's model on an ADIS file, without a display: what the viewer does when it
-// opens the file (read it, then format the first screen of rows), jumps to the last row, searches
-// the whole file for a text it does not hold, filters the largest section, and checks the file;
-// then the peak memory of the process.
+// opens the file (read it, then format the first screen: 50 rows of up to 40 columns), jumps to the
+// last row, searches the whole file for a text it does not hold, filters the largest section, and
+// checks the file; then the peak memory of the process.
 //
 //   viewer_bench <ADIS file> <program folder with Elemente.dat and ADED.dat>
 //
 // Prints one Markdown table row per operation: seconds and what it did.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -24,8 +25,10 @@ namespace {
 using namespace hofblick;
 using Clock = std::chrono::steady_clock;
 
-// A screen of the table: so many rows of every column.
+// A screen of the table: so many rows of the first so many columns (the table asks only for the
+// cells it shows; a generated file has fewer columns, the wide file a million).
 constexpr std::uint64_t kScreenRows = 50;
+constexpr std::uint32_t kScreenColumns = 40;
 
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -37,14 +40,15 @@ double PeakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-// Formats every cell of rows [first, first + count) of a section; the characters formatted.
+// Formats the cells of a screen at rows [first, first + count) of a section; the characters
+// formatted.
 std::size_t FormatRows(RowReader& reader, const ViewerModel& model, std::uint32_t section,
                        std::uint64_t first, std::uint64_t count) {
     std::string cell;
     std::size_t characters = 0;
     const std::uint64_t end = std::min(first + count, model.RowCount(section));
     for (std::uint64_t r = first; r < end; ++r) {
-        for (std::uint32_t j = 0; j < model.ColumnCount(section); ++j) {
+        for (std::uint32_t j = 0; j < std::min(model.ColumnCount(section), kScreenColumns); ++j) {
             cell.clear();
             reader.AppendCell(cell, {section, r, j});
             characters += cell.size();
@@ -110,13 +114,12 @@ int main(int argc, char** argv) {
         const double inputMb = static_cast<double>(bytes->View().size()) / 1048576.0;
         const double peak = PeakMegabytes();
         std::printf(
-            "| %.1f MB | open: read and first %llu rows | %.3f | %u sections, %llu rows |\n",
-            inputMb, static_cast<unsigned long long>(kScreenRows), firstRows, model.SectionCount(),
+            "| %.1f MB | open: read, and the first screen | %.3f | %u sections, %llu rows |\n",
+            inputMb, firstRows, model.SectionCount(),
             static_cast<unsigned long long>(model.TotalRows()));
         std::printf("| %.1f MB | of that, reading | %.3f | |\n", inputMb, read);
-        std::printf("| %.1f MB | jump to the last %llu rows | %.6f | section of %llu rows |\n",
-                    inputMb, static_cast<unsigned long long>(kScreenRows), lastRows,
-                    static_cast<unsigned long long>(rows));
+        std::printf("| %.1f MB | jump to the last screen | %.6f | section of %llu rows |\n",
+                    inputMb, lastRows, static_cast<unsigned long long>(rows));
         std::printf("| %.1f MB | search the whole file (no hit) | %.3f | %s |\n", inputMb, searched,
                     found ? "found" : "not found, every cell compared");
         std::printf("| %.1f MB | filter the largest section by »2024« | %.3f | %zu rows match |\n",
