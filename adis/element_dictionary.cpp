@@ -108,4 +108,14 @@ ElementDictionary ReadElementDictionary(const std::string& folder) {
     return dictionary;
 }
 
+std::string_view ElementDescription(const ElementDictionary& dictionary, std::uint32_t number) {
+    const Element* element = dictionary.Lookup(number);
+    return element == nullptr ? std::string_view("Unbekanntes Element") : element->description;
+}
+
+std::string_view FieldDescription(const ElementDictionary& dictionary, std::uint32_t number) {
+    const Element* element = dictionary.Lookup(number);
+    return element == nullptr ? std::string_view("Element unbekannt") : element->description;
+}
+
 }  // namespace hofblick

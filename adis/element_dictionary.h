@@ -67,6 +67,14 @@ class ElementDictionary {
     std::vector<std::unique_ptr<IndexBlock>> first_;  // first entry of each number, or -1
 };
 
+// The description of the first entry with that number, unchanged; "Unbekanntes Element" when
+// there is none (the wording for a section's entity).
+std::string_view ElementDescription(const ElementDictionary& dictionary, std::uint32_t number);
+
+// The description of a field's element, unchanged; "Element unbekannt" when the dictionary has
+// no entry for it.
+std::string_view FieldDescription(const ElementDictionary& dictionary, std::uint32_t number);
+
 // Loads folder + "Elemente.dat" (the name found without regard to letter case). Throws
 // ConversionError: DictionaryNotReadable when the file cannot be opened, FileDamaged for a line
 // whose columns 1 to 6 are not an integer, FileNotReadable for a read error.

@@ -347,33 +347,35 @@ std::string EarTagProblem(StoredValue value) {
     return std::string(LomMessage(EncodeLom(Utf8Of(value)).result));
 }
 
-constexpr ElementTypeRules kAsStored = {ElementType::Text, 'A',           true,
-                                        AppendAsStored,    WidthAsStored, MaxWidthAsStored,
-                                        NoFault,           NoProblem};
+constexpr ElementTypeRules kAsStored = {ElementType::Text, 'A',           "Text",           true,
+                                        AppendAsStored,    WidthAsStored, MaxWidthAsStored, NoFault,
+                                        NoProblem};
 
-constexpr ElementTypeRules AsStored(ElementType type, char letter) {
+constexpr ElementTypeRules AsStored(ElementType type, char letter, std::string_view name) {
     ElementTypeRules rules = kAsStored;
     rules.type = type;
     rules.letter = letter;
+    rules.name = name;
     return rules;
 }
 
 }  // namespace
 
 constexpr std::array<ElementTypeRules, kElementTypeCount> kElementTypeRows = {{
-    AsStored(ElementType::Text, 'A'),
-    {ElementType::Date, 'D', false, AppendPieces<kDatePieces>, PiecesWidthOf<kDatePieces>,
+    AsStored(ElementType::Text, 'A', "Text"),
+    {ElementType::Date, 'D', "Datum", false, AppendPieces<kDatePieces>, PiecesWidthOf<kDatePieces>,
      MaxPiecesWidth<kDatePieces>, DateFault, DateProblemOf},
-    {ElementType::Number, 'N', true, AppendNumber, NumberWidth, MaxNumberWidth, NumberFault,
+    {ElementType::Number, 'N', "Zahl", true, AppendNumber, NumberWidth, MaxNumberWidth, NumberFault,
      NumberProblem},
-    {ElementType::Time, 'Z', false, AppendPieces<kTimePieces>, PiecesWidthOf<kTimePieces>,
-     MaxPiecesWidth<kTimePieces>, TimeFault, TimeProblemOf},
-    AsStored(ElementType::Code, 'C'),
-    AsStored(ElementType::Header, 'H'),
-    {ElementType::Bull, 'S', true, AppendBull, BullWidth, MaxWidthAsStored, BullFault, BullProblem},
-    AsStored(ElementType::Farm, 'B'),
-    {ElementType::EarTag, 'M', true, AppendEarTag, EarTagWidth, MaxEarTagWidth, EarTagFault,
-     EarTagProblem},
+    {ElementType::Time, 'Z', "Uhrzeit", false, AppendPieces<kTimePieces>,
+     PiecesWidthOf<kTimePieces>, MaxPiecesWidth<kTimePieces>, TimeFault, TimeProblemOf},
+    AsStored(ElementType::Code, 'C', "Code"),
+    AsStored(ElementType::Header, 'H', "Kopfelement"),
+    {ElementType::Bull, 'S', "Stiernummer", true, AppendBull, BullWidth, MaxWidthAsStored,
+     BullFault, BullProblem},
+    AsStored(ElementType::Farm, 'B', "Betriebsnummer"),
+    {ElementType::EarTag, 'M', "Ohrmarke", true, AppendEarTag, EarTagWidth, MaxEarTagWidth,
+     EarTagFault, EarTagProblem},
 }};
 
 namespace {

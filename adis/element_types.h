@@ -42,7 +42,8 @@ struct StoredValue {
 
 struct ElementTypeRules {
     ElementType type;
-    char letter;  // in column 7 of Elemente.dat
+    char letter;            // in column 7 of Elemente.dat
+    std::string_view name;  // German, as the viewer names the type ("Datum")
     // A field of blanks shows nothing (dates and times show their separators).
     bool blankShowsNothing;
     // Appends the display text in `output` encoding; a character that Windows-1252 lacks

@@ -3,10 +3,17 @@
 
 #include "base/text_encoding.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
 namespace hofblick {
+
+std::string_view StatusName(Status status) {
+    static constexpr std::array<std::string_view, 5> kNames = {"Header", "Normal", "Sync", "Faulty",
+                                                               "Deletion"};
+    return kNames[static_cast<std::size_t>(status)];
+}
 
 AdisFile::AdisFile(std::shared_ptr<const InputBytes> bytes) : bytes_(std::move(bytes)) {}
 

@@ -21,6 +21,10 @@ namespace hofblick {
 // Status letter of a line (second column): H N S F D.
 enum class Status : std::uint8_t { Header, Normal, Sync, Faulty, Deletion };
 
+// The word that reports and the viewer show for a status ("Header", "Normal", "Sync", "Faulty",
+// "Deletion").
+std::string_view StatusName(Status status);
+
 // How the characters of an ADIS file are stored: one byte each in Windows-1252, or UTF-8 when the
 // file starts with a UTF-8 byte order mark. Columns and field lengths count characters.
 enum class TextEncoding : std::uint8_t { Windows1252, Utf8 };

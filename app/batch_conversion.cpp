@@ -44,7 +44,8 @@ BatchSettings SettingsOf(const std::vector<std::string>& arguments) {
             case SwitchKind::OnlyPath:
             case SwitchKind::InitPath:
             case SwitchKind::OutPath:
-                break;  // presets of the window
+            case SwitchKind::View:
+                break;  // presets of the window, and the viewer
         }
     }
     return settings;

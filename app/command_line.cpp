@@ -24,6 +24,7 @@ constexpr std::array<SwitchPattern, 5> kValueSwitches = {{
     {SwitchKind::Batch, "/BATCH", false},
 }};
 constexpr SwitchPattern kOnlyPath = {SwitchKind::OnlyPath, "/ONLYPATH", true};
+constexpr SwitchPattern kView = {SwitchKind::View, "/ANSICHT", true};
 
 constexpr bool EveryKindHasAnOutputSwitch() {
     for (const ReportKindInfo& row : kReportKinds) {
@@ -55,6 +56,7 @@ std::optional<CommandLineSwitch> Recognise(const std::string& argument) {
         if (Matches(upper, pattern))
             return CommandLineSwitch{pattern.kind, argument.substr(pattern.text.size())};
     }
+    if (Matches(upper, kView)) return CommandLineSwitch{SwitchKind::View, {}};
     return std::nullopt;
 }
 
@@ -66,6 +68,21 @@ std::vector<CommandLineSwitch> ScanSwitches(const std::vector<std::string>& argu
         if (auto recognised = Recognise(argument)) switches.push_back(std::move(*recognised));
     }
     return switches;
+}
+
+std::optional<std::string> ViewerFileOf(const std::vector<std::string>& arguments) {
+    bool view = false;
+    std::optional<std::string> file;
+    for (const std::string& argument : arguments) {
+        const std::optional<CommandLineSwitch> recognised = Recognise(argument);
+        if (!recognised) {
+            if (!file) file = argument;
+        } else if (recognised->kind == SwitchKind::View) {
+            view = true;
+        }
+    }
+    if (!view) return std::nullopt;
+    return file.value_or(std::string());
 }
 
 std::string UpperCased(std::string_view text) {

@@ -5,6 +5,7 @@
 // the end. The report kinds' switches come from the table of report kinds.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@ enum class SwitchKind {
     InFile,         // "/INFILE=name"
     OutFile,        // "/OUTFILE=name"
     Batch,          // "/BATCH" and anything after it
+    View,           // "/ANSICHT" (whole): the viewer instead of the conversion window
 };
 
 // One argument recognised as a switch.
@@ -36,8 +38,12 @@ inline constexpr std::string_view kOutputSwitchPrefix = "/OUTPUT=";
 
 // The switches among `arguments`, in their order; an argument that matches no switch is left out.
 // Where one argument could match several switches, the first of the table wins: "/ONLYPATH", the
-// report kinds, "/INITPATH=", "/OUTPATH=", "/INFILE=", "/OUTFILE=", "/BATCH".
+// report kinds, "/INITPATH=", "/OUTPATH=", "/INFILE=", "/OUTFILE=", "/BATCH", "/ANSICHT".
 std::vector<CommandLineSwitch> ScanSwitches(const std::vector<std::string>& arguments);
+
+// The file that "/ANSICHT <datei>" asks the viewer to show: the first argument that is no switch
+// (empty when there is none); nothing when no argument is "/ANSICHT".
+std::optional<std::string> ViewerFileOf(const std::vector<std::string>& arguments);
 
 // ASCII letters upper-cased; the switches are ASCII.
 std::string UpperCased(std::string_view text);

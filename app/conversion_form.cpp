@@ -209,6 +209,7 @@ void ConversionForm::ApplyCommandLine(const std::vector<std::string>& arguments)
                 break;
             case SwitchKind::UnknownOutput:  // ignored: the kind stays as it is
             case SwitchKind::Batch:
+            case SwitchKind::View:
                 break;
         }
     }
@@ -539,6 +540,15 @@ void ConversionForm::FinishManyRun(const RunOutcome& outcome,
         }
         self.view_.RunFinished();
     });
+}
+
+void ConversionForm::View() {
+    if (!FileExists(adisFile_)) {
+        dialogs_.ShowError(std::string(kMsgAdisFileMissing) +
+                           (adisFile_.empty() ? "" : "\r" + adisFile_));
+        return;
+    }
+    view_.OpenViewer(adisFile_);
 }
 
 void ConversionForm::StartRun(const std::string& adisFile, ReportKind kind,

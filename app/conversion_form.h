@@ -71,6 +71,10 @@ class FormView {
 
     // A run has ended (written, failed or cancelled) and its dialogs have been answered.
     virtual void RunFinished() {}
+
+    // "Ansehen": opens the viewer (app/viewer_form.h) with the ADIS file, beside the window. A
+    // view that has no viewer yet leaves it.
+    virtual void OpenViewer(const std::string& /*adisFile*/) {}
 };
 
 // The status line below the buttons, after a run.
@@ -171,6 +175,9 @@ class ConversionForm {
     // "Ausgeben": checks the settings and starts one conversion; every failed check ends in one
     // message dialog and leaves the window open.
     void Output();
+    // "Ansehen": shows the ADIS file in the viewer; a missing file ends in the message of
+    // "Ausgeben", naming the file.
+    void View();
     // "Abbrechen": asks the running conversion to stop.
     void Cancel();
     // "Schließen".

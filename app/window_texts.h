@@ -23,6 +23,8 @@ inline constexpr std::string_view kCloseWindowText = "Hof&blick anschließend sc
 inline constexpr std::string_view kOutputButtonText = "&Ausgeben";
 inline constexpr std::string_view kCloseButtonText = "&Schließen";
 inline constexpr std::string_view kCancelButtonText = "Abb&rechen";
+inline constexpr std::string_view kViewButtonText = "A&nsehen";
+inline constexpr std::string_view kViewButtonHint = "Zeigt die ADIS-Datei in der Ansicht";
 
 // The access key of each report kind's choice: a letter of its label.
 struct ReportKindAccessKey {
@@ -93,11 +95,11 @@ constexpr char AccessKeyOf(std::string_view text) {
 // Every label, check box and button of the window has an access key, and each report kind a
 // letter of its label, in the order of the kinds: no two share a letter.
 constexpr bool WindowAccessKeysAreUnique() {
-    std::array<char, 8 + kReportKindAccessKeys.size()> letters{};
+    std::array<char, 9 + kReportKindAccessKeys.size()> letters{};
     std::size_t count = 0;
     for (std::string_view text :
          {kAdisFileLabel, kReportKindCaption, kOutputFileLabel, kOpenReportText, kCloseWindowText,
-          kOutputButtonText, kCloseButtonText, kCancelButtonText}) {
+          kOutputButtonText, kCloseButtonText, kCancelButtonText, kViewButtonText}) {
         letters[count++] = AccessKeyOf(text);
     }
     for (std::size_t i = 0; i < kReportKindAccessKeys.size(); ++i) {
@@ -120,5 +122,41 @@ constexpr bool WindowAccessKeysAreUnique() {
 }
 static_assert(WindowAccessKeysAreUnique(),
               "every label and button has an access key of its own, in the order of the kinds");
+
+// The viewer's controls (app/viewer_form.h): the search row, the panes and their headings.
+inline constexpr std::string_view kSearchLabel = "&Suchen:";
+inline constexpr std::string_view kSearchHint =
+    "Text in den Werten, wie angezeigt oder gespeichert";
+inline constexpr std::string_view kFindNextText = "&Weiter";
+inline constexpr std::string_view kFindNextHint = "Nächster Treffer (F3)";
+inline constexpr std::string_view kFindPreviousText = "&Zurück";
+inline constexpr std::string_view kFindPreviousHint = "Voriger Treffer (Umschalt+F3)";
+inline constexpr std::string_view kFilterText = "Nur &passende Zeilen";
+inline constexpr std::string_view kWriteReportText = "&Bericht schreiben …";
+inline constexpr std::string_view kWriteReportHint =
+    "Öffnet das Fenster zur Ausgabe eines Berichts";
+inline constexpr std::string_view kSectionsCaption = "&Abschnitte";
+inline constexpr std::string_view kFindingsCaption = "Be&funde";
+inline constexpr std::array<std::string_view, 4> kSectionHeadings = {"Entität", "Beschreibung",
+                                                                     "Status", "Zeilen"};
+inline constexpr std::array<std::string_view, 6> kFindingHeadings = {
+    "Zeile", "Spalte", "Art", "Befund", "Element", "Gefunden"};
+
+// Every control of the viewer with a text has an access key of its own.
+constexpr bool ViewerAccessKeysAreUnique() {
+    const std::array<std::string_view, 7> texts = {
+        kSearchLabel,     kFindNextText,    kFindPreviousText, kFilterText,
+        kWriteReportText, kSectionsCaption, kFindingsCaption};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const char letter = AccessKeyOf(texts[i]);
+        if (letter < 'A' || letter > 'Z') return false;
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            if (AccessKeyOf(texts[j]) == letter) return false;
+        }
+    }
+    return true;
+}
+static_assert(ViewerAccessKeysAreUnique(),
+              "every control of the viewer has an access key of its own");
 
 }  // namespace hofblick

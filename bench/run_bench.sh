@@ -9,6 +9,9 @@
 # cells. The ratio columns divide a conversion's median by the medians of these floors, measured
 # in the same run, so that figures from a busy machine still compare.
 #
+# The viewer's model on the same files (bench/viewer_bench.cpp): opening, the first and the last
+# rows, a search of the whole file, a filter, the check, and peak memory.
+#
 # A last check converts a file whose one definition has 1,000,000 fields, followed by 500 empty
 # value lines: memory must stay bounded by the input for every kind, and the Excel report must be
 # refused before any value is formatted.
@@ -44,6 +47,7 @@ hofblick_install_packages
 hofblick_build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release -DHOFBLICK_TESTS=OFF
 cmake --build "$ROOT/build" --target make_adis >&2
 cmake --build "$ROOT/build" --target xlsx_floor >&2 || true
+cmake --build "$ROOT/build" --target viewer_bench >&2
 HOFBLICK=${PROGRAM:-$ROOT/build/app/hofblick}
 MAKE_ADIS=$ROOT/build/bench/make_adis
 XLSX_FLOOR=$ROOT/build/bench/xlsx_floor
@@ -170,3 +174,13 @@ for kind in $wide_kinds; do
     awk -v kind="$kind" -v s="$ELAPSED" -v peak="$PEAK" -v mb="$wide_mb" -v outcome="$outcome" \
         'BEGIN { printf "| %s | %.2f | %.0f | %+.0f | %s |\n", kind, s, peak / 1024, peak / 1024 - mb, outcome }'
 done
+
+echo
+echo "The viewer's model (bench/viewer_bench, no display):"
+echo
+echo "| input | operation | s | |"
+echo "|---|---|---|---|"
+for size in $SIZES; do
+    "$ROOT/build/bench/viewer_bench" "$DIR/bench-$size.ads" "$ROOT/build/app/"
+done
+"$ROOT/build/bench/viewer_bench" "$wide" "$ROOT/build/app/"

@@ -1,4 +1,4 @@
-// Status words, paddings and dictionary look-ups of the reports.
+// Paddings and number texts of the reports.
 #include "report/report_common.h"
 
 #include "base/error.h"
@@ -17,12 +17,6 @@ void WriteReportFile(const ReportInput& input, const std::string& path, std::str
     ReportFile file(input, path);
     file.Write(bytes);
     file.Commit();
-}
-
-std::string_view StatusName(Status status) {
-    static constexpr std::array<std::string_view, 5> kNames = {"Header", "Normal", "Sync", "Faulty",
-                                                               "Deletion"};
-    return kNames[static_cast<std::size_t>(status)];
 }
 
 std::string PadRight(std::string_view text, std::int32_t width) {
@@ -59,16 +53,6 @@ void AppendNumberText(std::string& out, std::uint32_t number) {
     char digits[6];
     for (int i = 5; i >= 0; --i, number /= 10) digits[i] = static_cast<char>('0' + number % 10);
     out.append(digits, sizeof digits);
-}
-
-std::string_view ElementDescription(const ElementDictionary& dictionary, std::uint32_t number) {
-    const Element* element = dictionary.Lookup(number);
-    return element == nullptr ? std::string_view("Unbekanntes Element") : element->description;
-}
-
-std::string_view FieldDescription(const ElementDictionary& dictionary, std::uint32_t number) {
-    const Element* element = dictionary.Lookup(number);
-    return element == nullptr ? std::string_view("Element unbekannt") : element->description;
 }
 
 }  // namespace hofblick

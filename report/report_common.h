@@ -1,5 +1,6 @@
-// Pieces that the report writers share: what a writer is given, status words, paddings and the
-// dictionary look-ups.
+// Pieces that the report writers share: what a writer is given, paddings and number texts. The
+// status words and the descriptions of elements and entities come from adis/ (model.h,
+// element_dictionary.h), where the viewer takes them too.
 #pragma once
 
 #include <array>
@@ -46,9 +47,6 @@ class ReportFile : public OutputFile {
 // Writes a report's bytes through a ReportFile.
 void WriteReportFile(const ReportInput& input, const std::string& path, std::string_view bytes);
 
-// The display word of a status ("Header", "Normal", "Sync", "Faulty", "Deletion").
-std::string_view StatusName(Status status);
-
 // Text filled with blanks on the right, or cut, to exactly `width` characters (code points); a
 // width of 0 or less gives the empty text.
 std::string PadRight(std::string_view text, std::int32_t width);
@@ -62,13 +60,5 @@ std::string NumberText(std::uint32_t number);
 
 // Appends NumberText(number) without building a text of its own.
 void AppendNumberText(std::string& out, std::uint32_t number);
-
-// The description of the first entry with that number, unchanged; "Unbekanntes Element" when
-// there is none (the wording for a section's entity).
-std::string_view ElementDescription(const ElementDictionary& dictionary, std::uint32_t number);
-
-// The description of a field's element, unchanged; "Element unbekannt" when the dictionary has
-// no entry for it.
-std::string_view FieldDescription(const ElementDictionary& dictionary, std::uint32_t number);
 
 }  // namespace hofblick

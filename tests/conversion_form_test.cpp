@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/conversion.h"
 #include "app/conversion_form.h"
 #include "app/output_name.h"
@@ -112,6 +113,9 @@ class FakeView : public FormView {
         if (form->MayClose()) closed = true;
     }
     void RunFinished() override { ++runsFinished; }
+    void OpenViewer(const std::string& adisFile) override { viewed.push_back(adisFile); }
+
+    std::vector<std::string> viewed;  // the files that "Ansehen" opened the viewer with
 
     // Runs the tasks posted so far.
     void RunPending() {
@@ -1318,6 +1322,40 @@ TEST_F(ConversionFormTest, TitleNamesTheAdisFile) {
     form.SetAdisFile("");
     EXPECT_EQ(form.Title(), "Hofblick");
     EXPECT_EQ(Make({"/INFILE=/d/herde.ads", "/OUTPUT=TEXT"}).Title(), "herde.ads – Hofblick");
+}
+
+TEST_F(ConversionFormTest, AnsehenOpensTheViewerWithTheAdisFile) {
+    ConversionForm& form = Make({Path("herde.ads")});
+    view_.viewed.clear();
+    form.View();
+    EXPECT_EQ(view_.viewed, std::vector<std::string>{Path("herde.ads")});
+    EXPECT_TRUE(dialogs_.shown.empty());
+    // A missing file: the message of "Ausgeben", naming the file; no viewer.
+    form.SetAdisFile(Path("fehlt.ads"));
+    form.View();
+    EXPECT_EQ(view_.viewed.size(), 1u);
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].message,
+              std::string(kMsgAdisFileMissing) + "\r" + Path("fehlt.ads"));
+}
+
+TEST(ViewerCommandLine, AnsichtNamesTheFileToView) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<std::string> file;
+    } cases[] = {
+        {{"/ANSICHT", "herde.ads"}, "herde.ads"},
+        {{"herde.ads", "/ansicht"}, "herde.ads"},
+        {{"/Ansicht", "/OUTPUT=TEXT", "a b.ads", "c.ads"}, "a b.ads"},
+        {{"/ANSICHT"}, ""},
+        {{"herde.ads"}, std::nullopt},
+        {{"/ANSICHTEN", "herde.ads"}, std::nullopt},  // the whole argument only
+        {{"/INFILE=herde.ads", "/OUTPUT=TEXT"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_EQ(ViewerFileOf(c.arguments), c.file);
+    }
 }
 
 TEST_F(ConversionFormTest, FocusStartsOnAusgebenWhenAFileIsGiven) {

@@ -137,6 +137,9 @@ void ConversionWindow::createControls() {
     outputButton_->setDefault(true);
     closeButton_ = new QPushButton(FromUtf8(kCloseButtonText), inputs_);
     closeButton_->setAutoDefault(false);
+    viewButton_ = new QPushButton(FromUtf8(kViewButtonText), inputs_);
+    viewButton_->setAutoDefault(false);
+    viewButton_->setToolTip(FromUtf8(kViewButtonHint));
 
     progressRow_ = new QWidget(this);
     progressBar_ = new QProgressBar(progressRow_);
@@ -162,7 +165,7 @@ void ConversionWindow::createControls() {
     // The buttons show their focus, the default button too.
     buttonStyle_ = new FocusFrameStyle;
     buttonStyle_->setParent(this);
-    for (QPushButton* button : {outputButton_, closeButton_, cancelButton_}) {
+    for (QPushButton* button : {outputButton_, viewButton_, closeButton_, cancelButton_}) {
         button->setStyle(buttonStyle_);
     }
 
@@ -176,6 +179,7 @@ void ConversionWindow::createControls() {
         {openReportCheck_, "openReportCheck"},
         {closeWindowCheck_, "closeWindowCheck"},
         {outputButton_, "outputButton"},
+        {viewButton_, "viewButton"},
         {closeButton_, "closeButton"},
         {progressRow_, "progressRow"},
         {progressBar_, "progressBar"},
@@ -194,6 +198,7 @@ void ConversionWindow::createControls() {
 
     outputButton_->setMinimumSize(kButtonWidth, kButtonHeight);
     closeButton_->setMinimumSize(kButtonWidth, kButtonHeight);
+    viewButton_->setMinimumHeight(kButtonHeight);
     reportKindChoice_->setMinimumHeight(kRadioGroupHeight);
     adisFileEdit_->setMinimumWidth(kContentWidth);
 
@@ -218,6 +223,9 @@ void ConversionWindow::createControls() {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     buttons->addWidget(outputButton_);
+    buttons->addSpacing(kNear);
+    buttons->addWidget(viewButton_);
+    buttons->addSpacing(kNear);
     buttons->addStretch(1);
     buttons->addWidget(closeButton_);
     column->addLayout(buttons);
@@ -258,7 +266,7 @@ void ConversionWindow::createControls() {
     outputFileLabel_->setBuddy(outputFileEdit_->edit());
 
     // Tab order: ADIS file, report kind (one stop at its selected item), output file, the check
-    // boxes, the two buttons, "Abbrechen" and the status line's link while they show, and the
+    // boxes, the three buttons, "Abbrechen" and the status line's link while they show, and the
     // help link.
     QWidget* previous = adisFileEdit_->edit();
     auto chain = [&](QWidget* next) {
@@ -269,8 +277,9 @@ void ConversionWindow::createControls() {
     for (QWidget* next :
          {static_cast<QWidget*>(outputFileEdit_->edit()), static_cast<QWidget*>(openReportCheck_),
           static_cast<QWidget*>(closeWindowCheck_), static_cast<QWidget*>(outputButton_),
-          static_cast<QWidget*>(closeButton_), static_cast<QWidget*>(cancelButton_),
-          static_cast<QWidget*>(statusLink_), static_cast<QWidget*>(helpLink_)}) {
+          static_cast<QWidget*>(viewButton_), static_cast<QWidget*>(closeButton_),
+          static_cast<QWidget*>(cancelButton_), static_cast<QWidget*>(statusLink_),
+          static_cast<QWidget*>(helpLink_)}) {
         chain(next);
     }
 }
@@ -305,6 +314,7 @@ void ConversionWindow::connectControls() {
     connect(closeWindowCheck_, &QCheckBox::toggled, this,
             fromUser([this] { form_->SetCloseWindowAfterwards(closeWindowCheck_->isChecked()); }));
     connect(outputButton_, &QPushButton::clicked, this, [this] { form_->Output(); });
+    connect(viewButton_, &QPushButton::clicked, this, [this] { form_->View(); });
     connect(closeButton_, &QPushButton::clicked, this, [this] { form_->CloseButtonClicked(); });
     connect(cancelButton_, &QPushButton::clicked, this, [this] { form_->Cancel(); });
     connect(helpLink_, &QLabel::linkActivated, this, [this] { form_->OpenHelp(); });
@@ -378,6 +388,10 @@ void ConversionWindow::CloseWindow() {
 
 void ConversionWindow::RunFinished() {
     emit conversionFinished();
+}
+
+void ConversionWindow::OpenViewer(const std::string& adisFile) {
+    if (openViewer_) openViewer_(adisFile);
 }
 
 void ConversionWindow::onProgressTick() {

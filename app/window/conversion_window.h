@@ -1,19 +1,20 @@
 // The conversion window on Qt: a view of a ConversionForm (app/conversion_form.h), which holds
 // what the window does. The window draws the form's state and hands the user's actions to it:
-// choose the ADIS file, the report kind and the output file, press "Ausgeben"; a large file shows
-// a progress bar with "Abbrechen"; afterwards a status line may say where the report lies.
-// Closing the window ends the program. The window may grow in width; the file fields take the
+// choose the ADIS file, the report kind and the output file, press "Ausgeben" ("Ansehen" shows
+// the file in the viewer); a large file shows a progress bar with "Abbrechen"; afterwards a
+// status line may say where the report lies. The window may grow in width; the file fields take the
 // room. F1 opens the help; every label and button has an access key.
 //
 // The controls carry object names by their role (adisFileLabel, adisFileEdit, reportKindChoice,
-// outputFileLabel, outputFileEdit, openReportCheck, closeWindowCheck, outputButton, closeButton,
-// progressBar, cancelButton, statusText, statusPath, statusLink, helpLink), by which tests find
-// them.
+// outputFileLabel, outputFileEdit, openReportCheck, closeWindowCheck, outputButton, viewButton,
+// closeButton, progressBar, cancelButton, statusText, statusPath, statusLink, helpLink), by which
+// tests find them.
 #pragma once
 
 #include <QDialog>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,11 @@ class ConversionWindow : public QDialog, private FormView {
     // Asks a running conversion to stop and waits for it.
     ~ConversionWindow() override;
 
+    // What "Ansehen" calls with the ADIS file: opens the viewer beside the window.
+    void setViewerOpener(std::function<void(const std::string&)> openViewer) {
+        openViewer_ = std::move(openViewer);
+    }
+
     // The logic behind the window.
     ConversionForm& form() { return *form_; }
     const ConversionForm& form() const { return *form_; }
@@ -69,6 +75,7 @@ class ConversionWindow : public QDialog, private FormView {
     void PostToUiThread(std::function<void()> task) override;
     void CloseWindow() override;
     void RunFinished() override;
+    void OpenViewer(const std::string& adisFile) override;
 
     void createControls();
     void connectControls();
@@ -78,6 +85,7 @@ class ConversionWindow : public QDialog, private FormView {
     static std::string fileNameOf(const FileNameEdit& field);
 
     std::unique_ptr<ConversionForm> form_;
+    std::function<void(const std::string&)> openViewer_;
     bool showingState_ = false;  // the window is showing the form's state: no input from it
     bool centred_ = false;
     QTimer progressTimer_;
@@ -93,6 +101,7 @@ class ConversionWindow : public QDialog, private FormView {
     QCheckBox* closeWindowCheck_ = nullptr;
     QPushButton* outputButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
+    QPushButton* viewButton_ = nullptr;
     QWidget* progressRow_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QPushButton* cancelButton_ = nullptr;

@@ -72,7 +72,9 @@ DialogAnswer QtMessageDialogs::ShowMessageDialog(const std::string& message, Mes
     PlaySystemSound(kind);
 
     const KindLook& look = kKinds[static_cast<std::size_t>(kind)];
-    CenteredMessageBox box(owner_);
+    // The window the user works in owns the dialog; the given owner while none is active.
+    QWidget* active = QApplication::activeWindow();
+    CenteredMessageBox box(active != nullptr ? active : owner_.data());
     box.setIcon(look.icon);
     box.setWindowTitle(look.title != nullptr ? QString::fromUtf8(look.title)
                                              : QApplication::applicationName());

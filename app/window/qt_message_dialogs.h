@@ -4,13 +4,15 @@
 
 #include "app/message_dialogs.h"
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 namespace hofblick {
 
 class QtMessageDialogs : public MessageDialogs {
   public:
-    // `owner` (may be null) owns the dialogs for the window manager.
+    // `owner` (may be null) owns the dialogs for the window manager while no window of the
+    // program is active.
     explicit QtMessageDialogs(QWidget* owner = nullptr) : owner_(owner) {}
     void SetOwner(QWidget* owner) { owner_ = owner; }
 
@@ -18,7 +20,7 @@ class QtMessageDialogs : public MessageDialogs {
                                    DialogButtons buttons, std::int32_t defaultIndex) override;
 
   private:
-    QWidget* owner_;
+    QPointer<QWidget> owner_;  // null once that window is gone
 };
 
 }  // namespace hofblick

@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/help_page.h"
 #include "app/window/conversion_window.h"
 #include "app/window/desktop_document_opener.h"
 #include "app/window/qt_message_dialogs.h"
+#include "app/window/viewer_window.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 
@@ -70,6 +72,55 @@ bool WaylandSocketExists(const std::string& name) {
     return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
+// The windows of one run: the first (a conversion window, or the viewer for "/ANSICHT"), and
+// those that "Ansehen" and "Bericht schreiben …" open beside it. Each window opened later is
+// deleted when it closes; the program ends when the last window has closed.
+class WindowSet {
+  public:
+    WindowSet(std::string programFolder, MessageDialogs& dialogs, DocumentOpener& opener,
+              SettingsStore* settings)
+        : programFolder_(std::move(programFolder)),
+          dialogs_(dialogs),
+          opener_(opener),
+          settings_(settings) {}
+
+    // A conversion window with `arguments` as its command line.
+    ConversionWindow* NewConversionWindow(const std::vector<std::string>& arguments) {
+        auto* window =
+            new ConversionWindow(programFolder_, arguments, dialogs_, opener_, nullptr, settings_);
+        window->setViewerOpener([this](const std::string& file) { NewViewer(file)->show(); });
+        Keep(window);
+        return window;
+    }
+
+    ViewerWindow* NewViewer(const std::string& file) {
+        auto* window =
+            new ViewerWindow(programFolder_, file, dialogs_,
+                             [this](const std::string& f) { NewConversionWindow({f})->show(); });
+        Keep(window);
+        return window;
+    }
+
+  private:
+    // The window is deleted when it closes (a conversion window also when it finishes); the
+    // last one gone ends the program, whether the toolkit counts a finished dialog as closed or
+    // not.
+    void Keep(QWidget* window) {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        ++*open_;
+        QObject::connect(window, &QObject::destroyed, [open = open_] {
+            if (--*open == 0) QCoreApplication::quit();
+        });
+    }
+
+    // Shared with the windows, which may outlive the set when the program ends.
+    std::shared_ptr<int> open_ = std::make_shared<int>(0);
+    std::string programFolder_;
+    MessageDialogs& dialogs_;
+    DocumentOpener& opener_;
+    SettingsStore* settings_;
+};
+
 }  // namespace
 
 std::string NoDisplayNotice() {
@@ -110,10 +161,15 @@ int RunConversionWindow(int argc, char** argv) {
     QtMessageDialogs dialogs;
     DesktopDocumentOpener opener;
     const std::unique_ptr<SettingsStore> settings = UserSettingsStore();
-    ConversionWindow window(ProgramFolder(), arguments, dialogs, opener, nullptr, settings.get());
-    dialogs.SetOwner(&window);
-    QObject::connect(&window, &QDialog::finished, &app, &QApplication::quit);
-    window.show();
+    WindowSet windows(ProgramFolder(), dialogs, opener, settings.get());
+    QWidget* first = nullptr;
+    if (const std::optional<std::string> file = ViewerFileOf(arguments)) {
+        first = windows.NewViewer(*file);
+    } else {
+        first = windows.NewConversionWindow(arguments);
+    }
+    dialogs.SetOwner(first);
+    first->show();
     return app.exec();
 }
 

@@ -58,6 +58,17 @@ desktop="$prefix/share/applications/hofblick.desktop"
 check "desktop-file-validate accepts the desktop entry" desktop-file-validate "$desktop"
 check "the desktop entry starts hofblick with the file" grep -qx 'Exec=hofblick %f' "$desktop"
 check "the desktop entry names the ADIS type" grep -qx 'MimeType=application/x-adis;' "$desktop"
+check "the desktop entry has the action Ansehen" grep -qx 'Actions=ansehen;' "$desktop"
+check "the action opens the viewer" \
+    sh -c "sed -n '/^\[Desktop Action ansehen\]/,\$p' '$desktop' | grep -qx 'Exec=hofblick /ANSICHT %f'"
+check "the action is named Ansehen mit Hofblick" \
+    sh -c "sed -n '/^\[Desktop Action ansehen\]/,\$p' '$desktop' | grep -qx 'Name=Ansehen mit Hofblick'"
+viewer="$prefix/share/applications/hofblick_ansicht.desktop"
+check "desktop-file-validate accepts the viewer's entry" desktop-file-validate "$viewer"
+check "the viewer's entry opens ADIS files" grep -qx 'MimeType=application/x-adis;' "$viewer"
+check "the viewer's entry is named Ansehen mit Hofblick" grep -qx 'Name=Ansehen mit Hofblick' "$viewer"
+check "the viewer's entry starts the viewer" grep -qx 'Exec=hofblick /ANSICHT %f' "$viewer"
+check "the viewer's entry stays out of the menu" grep -qx 'NoDisplay=true' "$viewer"
 
 # The MIME type, seen by xdg-mime with the prefix as the user's data folder.
 export XDG_DATA_HOME="$prefix/share"
@@ -73,6 +84,13 @@ done
 printf 'DN880001Kein Kopf\r\n' >"$work/andere.txt"
 check "xdg-mime: a text without the header line is no ADIS file" \
     test "$(xdg-mime query filetype "$work/andere.txt")" != application/x-adis
+# Double-click still opens the conversion window; the viewer is the second program of the type.
+update-desktop-database "$prefix/share/applications"
+# Without a chosen default the desktop takes the cache's first program of the type. (xdg-mime
+# query default splits a data folder at blanks, as the prefix has, so the cache is read here.)
+check "the conversion window stays the first program of ADIS files, the viewer second" \
+    grep -qx 'application/x-adis=hofblick.desktop;hofblick_ansicht.desktop;' \
+    "$prefix/share/applications/mimeinfo.cache"
 unset XDG_DATA_HOME
 
 # The icon: scalable and two sizes.
@@ -99,6 +117,7 @@ for entry in "./usr/bin/hofblick -> ../lib/hofblick/hofblick" ./usr/lib/hofblick
     check "hofblick holds $entry" grep -qxF "$entry" "$work/deb.list"
 done
 for entry in ./usr/lib/hofblick/libhofblick_window.so ./usr/share/applications/hofblick.desktop \
+    ./usr/share/applications/hofblick_ansicht.desktop \
     ./usr/share/mime/packages/hofblick.xml ./usr/share/icons/hicolor/scalable/apps/hofblick.svg \
     ./usr/share/icons/hicolor/48x48/apps/hofblick.png \
     ./usr/share/icons/hicolor/256x256/apps/hofblick.png; do

@@ -117,6 +117,7 @@ struct OpenWindow {
     QCheckBox* closeWindowCheck = nullptr;
     QPushButton* outputButton = nullptr;
     QPushButton* closeButton = nullptr;
+    QPushButton* viewButton = nullptr;
     QLabel* helpLink = nullptr;
     QWidget* progressRow = nullptr;
     QProgressBar* progressBar = nullptr;
@@ -136,6 +137,7 @@ struct OpenWindow {
         Find(closeWindowCheck, "closeWindowCheck");
         Find(outputButton, "outputButton");
         Find(closeButton, "closeButton");
+        Find(viewButton, "viewButton");
         Find(helpLink, "helpLink");
         Find(progressRow, "progressRow");
         Find(progressBar, "progressBar");
@@ -385,8 +387,11 @@ void ConversionWindowTest::controlsTextsAndOrder() {
                  qPrintable(QStringLiteral("row %1 above row %2").arg(i).arg(i + 1)));
     }
     QCOMPARE(form.closeButton->geometry().top(), form.outputButton->geometry().top());
-    QVERIFY2(form.closeButton->geometry().left() > form.outputButton->geometry().right(),
-             "Schließen right of Ausgeben");
+    QCOMPARE(form.viewButton->geometry().top(), form.outputButton->geometry().top());
+    QVERIFY2(form.viewButton->geometry().left() > form.outputButton->geometry().right(),
+             "Ansehen right of Ausgeben");
+    QVERIFY2(form.closeButton->geometry().left() > form.viewButton->geometry().right(),
+             "Schließen right of Ansehen");
     QVERIFY2(form.outputButton->width() >= 101 && form.adisFileEdit->width() >= 257,
              "room for the texts");
 
@@ -398,6 +403,7 @@ void ConversionWindowTest::controlsTextsAndOrder() {
                                  form.openReportCheck,
                                  form.closeWindowCheck,
                                  form.outputButton,
+                                 form.viewButton,
                                  form.closeButton,
                                  form.helpLink};
     QApplication::setActiveWindow(form.get());
@@ -425,7 +431,7 @@ void ConversionWindowTest::noTextIsClipped() {
     const QRect client = form->rect();
     std::vector<const QWidget*> texts = {
         form.adisFileLabel, form.outputFileLabel, form.openReportCheck, form.closeWindowCheck,
-        form.outputButton,  form.closeButton,     form.helpLink};
+        form.outputButton,  form.viewButton,      form.closeButton,     form.helpLink};
     for (int i = 0; i < form.reportKindChoice->count(); ++i) {
         texts.push_back(form.reportKindChoice->item(i));
     }
@@ -557,6 +563,7 @@ void ConversionWindowTest::progressRowAndDisabledInputsDuringARun() {
                          form.openReportCheck,
                          form.closeWindowCheck,
                          form.outputButton,
+                         form.viewButton,
                          form.closeButton};
     for (QWidget* input : inputs) {
         QVERIFY2(!input->isEnabled(), qPrintable(input->objectName() + " is disabled"));
@@ -645,6 +652,9 @@ void ConversionWindowTest::droppedFileBecomesAdisFile() {
     QMimeData files;
     files.setUrls(
         {QUrl::fromLocalFile(Path("herde.ads")), QUrl::fromLocalFile(Path("zweite.ads"))});
+    QDragEnterEvent enterMany(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton,
+                              Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enterMany);
     QDropEvent dropMany(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form.get(), &dropMany);
     QCOMPARE(form.adisFileEdit->fileName(),

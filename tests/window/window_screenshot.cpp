@@ -1,17 +1,24 @@
 // Renders the conversion window into PNG files for the README, without a display: as it opens
 // with an ADIS file given (the focus on "Ausgeben"), on the toolkit's light palette and on a dark
-// one that keeps the default blue of links, and with three files chosen together.
+// one that keeps the default blue of links, and with three files chosen together; and the viewer
+// with an example file whose line 5 holds a date that is none, at the section of test-day results
+// after a search.
 //
 //   QT_QPA_PLATFORM=offscreen build-test/tests/window/window_screenshot docs/
 //
-// writes docs/fenster.png, docs/fenster-dunkel.png and docs/fenster-mehrere.png.
+// writes docs/fenster.png, docs/fenster-dunkel.png, docs/fenster-mehrere.png
+// and docs/ansicht.png.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPixmap>
+#include <QSignalSpy>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QTreeWidget>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,6 +26,7 @@
 #include "app/document_opener.h"
 #include "app/window/conversion_window.h"
 #include "app/window/qt_message_dialogs.h"
+#include "app/window/viewer_window.h"
 #include "platform/settings_store.h"
 
 namespace {
@@ -78,6 +86,40 @@ bool Render(const QString& file, const std::string& adisFile, const std::string&
     return window.grab().save(file);
 }
 
+// The viewer of a copy of the example whose line 5 holds the date 31.02.2024, at the section of
+// test-day results, after a search for an ear tag.
+bool RenderViewer(const QString& file, const QString& example) {
+    QFile source(QStringLiteral(HOFBLICK_SOURCE_DIR "/data/examples/milchleistung.ads"));
+    if (!source.open(QIODevice::ReadOnly)) return false;
+    QByteArray bytes = source.readAll();
+    const QByteArray good = "VN880001276091890341234012024031";
+    const qsizetype at = bytes.indexOf(good);
+    if (at < 0) return false;
+    bytes.replace(at + good.size() - 7, 8, "20240231");
+    QFile copy(example);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()) return false;
+    copy.close();
+
+    QtMessageDialogs dialogs;
+    ViewerWindow window(HOFBLICK_SOURCE_DIR "/data/", QFile::encodeName(example).toStdString(),
+                        dialogs, nullptr);
+    QSignalSpy findings(&window, &ViewerWindow::findingsShown);
+    window.resize(1000, 560);
+    window.show();
+    if (!findings.wait(60000)) return false;
+    auto* sections = window.findChild<QTreeWidget*>(QStringLiteral("sections"));
+    sections->setCurrentItem(sections->topLevelItem(3));
+    auto* search = window.findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+    QSignalSpy searched(&window, &ViewerWindow::searchFinished);
+    QTest::keyClicks(search, QStringLiteral("DE 09 456"));
+    window.form().FindNext();
+    if (!searched.wait(60000)) return false;
+    QApplication::setActiveWindow(&window);
+    (void)QTest::qWaitForWindowActive(&window);
+    QTest::qWait(50);
+    return window.grab().save(file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +149,14 @@ int main(int argc, char** argv) {
     written =
         Render(folder.filePath(QStringLiteral("fenster-dunkel.png")), adisFile, programFolder) &&
         written;
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    // The viewer's file in a folder of its own, removed again.
+    const QString viewed = QDir::temp().filePath(QStringLiteral("hofblick-ansicht"));
+    QDir().mkpath(viewed);
+    written = RenderViewer(folder.filePath(QStringLiteral("ansicht.png")),
+                           viewed + QStringLiteral("/milchleistung.ads")) &&
+              written;
+    QDir(viewed).removeRecursively();
     if (madeFile) QFile::remove(example);
     if (madeFolder) QDir().rmdir(data);
     return written ? 0 : 1;

@@ -1,0 +1,471 @@
+// The viewer window on Qt: its controls, the table model that asks the form for its cells, the
+// form's state drawn on them, and the user's actions handed to the form.
+#include "app/window/viewer_window.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QBrush>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QColor>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "app/window_texts.h"
+
+namespace hofblick {
+
+namespace {
+
+// How often the status line follows a running read or search.
+constexpr int kProgressTickMs = 100;
+// The window's size when it opens, as far as the screen allows.
+constexpr int kStartWidth = 1100;
+constexpr int kStartHeight = 700;
+// The table's columns are sized to the cells of so many first rows and columns.
+constexpr int kMeasuredRows = 100;
+constexpr int kMeasuredColumns = 200;
+// The list of sections takes at most this share of the window's width.
+constexpr double kMostSectionsShare = 0.4;
+
+// Row colours: light, with dark text on them whatever the palette.
+const QColor kFaultyRow(0xfd, 0xe2, 0xe1);
+const QColor kDeletionRow(0xe4, 0xe4, 0xe4);
+const QColor kFindingCell(0xff, 0xd8, 0x8a);
+const QColor kTextOnMark(0x20, 0x20, 0x20);
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QStringList Headings(const auto& texts) {
+    QStringList list;
+    for (std::string_view text : texts) list << FromUtf8(text);
+    return list;
+}
+
+}  // namespace
+
+// The table of the current section, row by row from the form; Qt asks only for the rows it
+// shows.
+class ViewerTableModel : public QAbstractTableModel {
+  public:
+    ViewerTableModel(ViewerForm& form, QObject* parent)
+        : QAbstractTableModel(parent), form_(form) {}
+
+    // The form shows other rows: the table starts anew.
+    void Reset() {
+        beginResetModel();
+        endResetModel();
+    }
+
+    // The findings arrived: the marks of the cells shown change.
+    void Repaint() {
+        if (rowCount() > 0 && columnCount() > 0) {
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        }
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        if (parent.isValid()) return 0;
+        // Qt counts rows in an int; no ADIS file has that many value lines in a section.
+        return static_cast<int>(std::min<std::uint64_t>(form_.TableRowCount(), INT_MAX));
+    }
+
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+        if (parent.isValid()) return 0;
+        return static_cast<int>(std::min<std::uint32_t>(form_.TableColumnCount(), INT_MAX));
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) return {};
+        const auto row = static_cast<std::uint64_t>(index.row());
+        const auto column = static_cast<std::uint32_t>(index.column());
+        switch (role) {
+            case Qt::DisplayRole:
+                return FromUtf8(form_.CellText(row, column));
+            case Qt::TextAlignmentRole:
+                return form_.RightAligned(column) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                  : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+            case Qt::ToolTipRole:
+                if (const auto finding = form_.FindingAt(row, column)) return FromUtf8(*finding);
+                return {};
+            case Qt::BackgroundRole: {
+                if (form_.FindingAt(row, column)) return QBrush(kFindingCell);
+                switch (form_.LookOfRow(row)) {
+                    case RowLook::Faulty:
+                        return QBrush(kFaultyRow);
+                    case RowLook::Deletion:
+                        return QBrush(kDeletionRow);
+                    case RowLook::Plain:
+                        break;
+                }
+                return {};
+            }
+            case Qt::ForegroundRole:
+                if (form_.LookOfRow(row) != RowLook::Plain || form_.FindingAt(row, column)) {
+                    return QBrush(kTextOnMark);
+                }
+                return {};
+            default:
+                return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (section < 0) return {};
+        if (orientation == Qt::Vertical) {
+            if (role == Qt::DisplayRole) {
+                return QString::number(form_.LineOfRow(static_cast<std::uint64_t>(section)));
+            }
+            return {};
+        }
+        const auto column = static_cast<std::uint32_t>(section);
+        if (role == Qt::DisplayRole) return FromUtf8(form_.HeaderText(column));
+        if (role == Qt::ToolTipRole) {
+            const std::string tip = form_.HeaderTip(column);
+            return tip.empty() ? QVariant() : QVariant(FromUtf8(tip));
+        }
+        return {};
+    }
+
+  private:
+    ViewerForm& form_;
+};
+
+ViewerWindow::ViewerWindow(std::string programFolder, const std::string& fileName,
+                           MessageDialogs& dialogs,
+                           std::function<void(const std::string&)> openConversionWindow,
+                           QWidget* parent)
+    : QMainWindow(parent), openConversionWindow_(std::move(openConversionWindow)) {
+    form_ = std::make_unique<ViewerForm>(std::move(programFolder), static_cast<ViewerView&>(*this),
+                                         dialogs);
+    createControls();
+    connectControls();
+    StateChanged();
+    if (!fileName.empty()) form_->Open(fileName);
+}
+
+ViewerWindow::~ViewerWindow() {
+    progressTimer_.stop();
+    // The panes ask the form for their texts while they close, so they go first; then the form,
+    // which ends its workers before the window stops taking their tasks.
+    delete takeCentralWidget();
+    form_.reset();
+}
+
+void ViewerWindow::createControls() {
+    auto* central = new QWidget(this);
+    auto* searchLabel = new QLabel(FromUtf8(kSearchLabel), central);
+    searchEdit_ = new QLineEdit(central);
+    searchEdit_->setClearButtonEnabled(true);
+    searchEdit_->setPlaceholderText(FromUtf8(kSearchHint));
+    searchLabel->setBuddy(searchEdit_);
+    findNextButton_ = new QPushButton(FromUtf8(kFindNextText), central);
+    findNextButton_->setToolTip(FromUtf8(kFindNextHint));
+    findPreviousButton_ = new QPushButton(FromUtf8(kFindPreviousText), central);
+    findPreviousButton_->setToolTip(FromUtf8(kFindPreviousHint));
+    filterCheck_ = new QCheckBox(FromUtf8(kFilterText), central);
+    writeReportButton_ = new QPushButton(FromUtf8(kWriteReportText), central);
+    writeReportButton_->setToolTip(FromUtf8(kWriteReportHint));
+    for (QPushButton* button : {findNextButton_, findPreviousButton_, writeReportButton_}) {
+        button->setAutoDefault(false);
+    }
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchLabel);
+    searchRow->addWidget(searchEdit_, 1);
+    searchRow->addWidget(findNextButton_);
+    searchRow->addWidget(findPreviousButton_);
+    searchRow->addWidget(filterCheck_);
+    searchRow->addSpacing(16);
+    searchRow->addWidget(writeReportButton_);
+
+    // Left the sections; right the table above the findings.
+    auto* sectionsPane = new QWidget(central);
+    auto* sectionsLabel = new QLabel(FromUtf8(kSectionsCaption), sectionsPane);
+    sections_ = new QTreeWidget(sectionsPane);
+    sections_->setRootIsDecorated(false);
+    sections_->setUniformRowHeights(true);
+    sections_->setHeaderLabels(Headings(kSectionHeadings));
+    sectionsLabel->setBuddy(sections_);
+    auto* sectionsLayout = new QVBoxLayout(sectionsPane);
+    sectionsLayout->setContentsMargins(0, 0, 0, 0);
+    sectionsLayout->addWidget(sectionsLabel);
+    sectionsLayout->addWidget(sections_);
+
+    table_ = new QTableView(central);
+    tableModel_ = new ViewerTableModel(*form_, table_);
+    table_->setModel(tableModel_);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->setWordWrap(false);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every row as high as the first: Qt never measures the rows it does not show.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    table_->horizontalHeader()->setDefaultSectionSize(120);
+    table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto* findingsPane = new QWidget(central);
+    auto* findingsLabel = new QLabel(FromUtf8(kFindingsCaption), findingsPane);
+    findings_ = new QTreeWidget(findingsPane);
+    findings_->setRootIsDecorated(false);
+    findings_->setUniformRowHeights(true);
+    findings_->setHeaderLabels(Headings(kFindingHeadings));
+    findingsLabel->setBuddy(findings_);
+    auto* findingsLayout = new QVBoxLayout(findingsPane);
+    findingsLayout->setContentsMargins(0, 0, 0, 0);
+    findingsLayout->addWidget(findingsLabel);
+    findingsLayout->addWidget(findings_);
+
+    auto* right = new QSplitter(Qt::Vertical, central);
+    right->addWidget(table_);
+    right->addWidget(findingsPane);
+    right->setStretchFactor(0, 3);
+    right->setStretchFactor(1, 1);
+    panes_ = new QSplitter(Qt::Horizontal, central);
+    panes_->addWidget(sectionsPane);
+    panes_->addWidget(right);
+    panes_->setStretchFactor(0, 1);
+    panes_->setStretchFactor(1, 3);
+
+    auto* layout = new QVBoxLayout(central);
+    layout->addLayout(searchRow);
+    layout->addWidget(panes_, 1);
+    setCentralWidget(central);
+
+    statusText_ = new QLabel(this);
+    statusText_->setTextFormat(Qt::PlainText);
+    progressText_ = new QLabel(this);
+    progressText_->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(statusText_, 1);
+    statusBar()->addPermanentWidget(progressText_);
+
+    const std::pair<QWidget*, const char*> names[] = {
+        {sections_, "sections"},
+        {table_, "table"},
+        {findings_, "findings"},
+        {searchEdit_, "searchEdit"},
+        {findNextButton_, "findNextButton"},
+        {findPreviousButton_, "findPreviousButton"},
+        {filterCheck_, "filterCheck"},
+        {writeReportButton_, "writeReportButton"},
+        {statusText_, "statusText"},
+        {progressText_, "progressText"},
+    };
+    for (const auto& [widget, name] : names) widget->setObjectName(QString::fromLatin1(name));
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize room =
+        screen != nullptr ? screen->availableSize() : QSize(kStartWidth, kStartHeight);
+    resize(std::min(kStartWidth, room.width()), std::min(kStartHeight, room.height()));
+}
+
+void ViewerWindow::connectControls() {
+    progressTimer_.setInterval(kProgressTickMs);
+    connect(&progressTimer_, &QTimer::timeout, this,
+            [this] { progressText_->setText(FromUtf8(form_->ProgressText())); });
+
+    connect(searchEdit_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { form_->SetSearchText(text.toStdString()); });
+    connect(searchEdit_, &QLineEdit::returnPressed, this, [this] { form_->FindNext(); });
+    connect(findNextButton_, &QPushButton::clicked, this, [this] { form_->FindNext(); });
+    connect(findPreviousButton_, &QPushButton::clicked, this, [this] { form_->FindPrevious(); });
+    connect(filterCheck_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!showingState_) form_->SetFilter(on);
+    });
+    connect(writeReportButton_, &QPushButton::clicked, this, [this] { form_->WriteReport(); });
+    connect(sections_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (showingState_ || item == nullptr) return;
+        form_->SelectSection(static_cast<std::uint32_t>(sections_->indexOfTopLevelItem(item)));
+    });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) {
+                    form_->SetCurrentCell(static_cast<std::uint64_t>(current.row()),
+                                          static_cast<std::uint32_t>(current.column()));
+                }
+            });
+    connect(findings_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        form_->GoToFinding(static_cast<std::size_t>(findings_->indexOfTopLevelItem(item)));
+        table_->setFocus();
+    });
+
+    const auto shortcut = [this](const QKeySequence& keys, auto action) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, action);
+    };
+    shortcut(QKeySequence::Find, [this] {
+        searchEdit_->setFocus(Qt::ShortcutFocusReason);
+        searchEdit_->selectAll();
+    });
+    shortcut(QKeySequence(Qt::Key_F3), [this] { form_->FindNext(); });
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { form_->FindPrevious(); });
+    shortcut(QKeySequence(Qt::Key_Escape), [this] { form_->CancelSearch(); });
+    // Ctrl+C in the table copies the selection, not only the current cell as the table would.
+    table_->installEventFilter(this);
+}
+
+bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        copySelection();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void ViewerWindow::copySelection() {
+    std::vector<TableRange> ranges;
+    for (const QItemSelectionRange& range : table_->selectionModel()->selection()) {
+        ranges.push_back(
+            {static_cast<std::uint64_t>(range.top()), static_cast<std::uint64_t>(range.bottom()),
+             static_cast<std::uint32_t>(range.left()), static_cast<std::uint32_t>(range.right())});
+    }
+    if (ranges.empty()) {
+        const QModelIndex current = table_->currentIndex();
+        if (!current.isValid()) return;
+        ranges.push_back({static_cast<std::uint64_t>(current.row()),
+                          static_cast<std::uint64_t>(current.row()),
+                          static_cast<std::uint32_t>(current.column()),
+                          static_cast<std::uint32_t>(current.column())});
+    }
+    if (const std::optional<std::string> text = form_->CopyText(ranges)) {
+        QGuiApplication::clipboard()->setText(FromUtf8(*text));
+    }
+}
+
+void ViewerWindow::StateChanged() {
+    showingState_ = true;
+    setWindowTitle(FromUtf8(form_->Title()));
+    std::string status = form_->StatusText();
+    if (!form_->MessageText().empty()) {
+        status += status.empty() ? form_->MessageText() : " — " + form_->MessageText();
+    }
+    statusText_->setText(FromUtf8(status));
+    const bool busy = form_->Loading() || form_->Searching();
+    progressText_->setText(FromUtf8(form_->ProgressText()));
+    if (busy && !progressTimer_.isActive()) progressTimer_.start();
+    if (!busy) progressTimer_.stop();
+    const bool hasFile = form_->Model() != nullptr;
+    for (QWidget* w :
+         {static_cast<QWidget*>(findNextButton_), static_cast<QWidget*>(findPreviousButton_),
+          static_cast<QWidget*>(filterCheck_)}) {
+        w->setEnabled(hasFile);
+    }
+    writeReportButton_->setEnabled(!form_->FileName().empty());
+    filterCheck_->setChecked(form_->FilterOn());
+    if (const auto section = form_->CurrentSection()) {
+        QTreeWidgetItem* item = sections_->topLevelItem(static_cast<int>(*section));
+        if (item != nullptr && sections_->currentItem() != item) sections_->setCurrentItem(item);
+    }
+    showingState_ = false;
+    if (wasSearching_ && !form_->Searching()) emit searchFinished();
+    wasSearching_ = form_->Searching();
+}
+
+void ViewerWindow::DocumentChanged() {
+    showingState_ = true;
+    sections_->clear();
+    findings_->clear();
+    QList<QTreeWidgetItem*> items;
+    for (std::uint32_t s = 0; s < form_->SectionCount(); ++s) {
+        QStringList texts;
+        for (const std::string& text : form_->SectionTexts(s)) texts << FromUtf8(text);
+        auto* item = new QTreeWidgetItem(texts);
+        item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        items << item;
+    }
+    sections_->addTopLevelItems(items);
+    for (int c = 0; c < sections_->columnCount(); ++c) sections_->resizeColumnToContents(c);
+    // The list of sections as wide as its columns, as far as the window allows.
+    int wanted = 2 * sections_->frameWidth() + sections_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < sections_->columnCount(); ++c) wanted += sections_->columnWidth(c);
+    const int total = panes_->width() > 0 ? panes_->width() : width();
+    const int left = std::min(wanted, static_cast<int>(total * kMostSectionsShare));
+    panes_->setSizes({left, std::max(0, total - left)});
+    showingState_ = false;
+    tableModel_->Reset();
+    if (form_->Model() != nullptr) emit documentShown();
+}
+
+void ViewerWindow::RowsChanged() {
+    tableModel_->Reset();
+    // Columns as wide as their heading and the cells of the first rows, at most a fifth of the
+    // window; the rest by hand. Only the first columns and rows are measured, so that a section
+    // of any size costs the same.
+    const int most = std::max(120, width() / 5);
+    QHeaderView* header = table_->horizontalHeader();
+    const QFontMetrics metrics = table_->fontMetrics();
+    const int padding = 2 * table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    const int columns = std::min(tableModel_->columnCount(), kMeasuredColumns);
+    const int rows = std::min(tableModel_->rowCount(), kMeasuredRows);
+    for (int c = 0; c < columns; ++c) {
+        int wanted = header->sectionSizeHint(c) + 8;
+        for (int r = 0; r < rows && wanted < most; ++r) {
+            const QString text = FromUtf8(
+                form_->CellText(static_cast<std::uint64_t>(r), static_cast<std::uint32_t>(c)));
+            wanted = std::max(wanted, metrics.horizontalAdvance(text) + padding);
+        }
+        header->resizeSection(c, std::min(most, wanted));
+    }
+}
+
+void ViewerWindow::FindingsChanged() {
+    findings_->clear();
+    QList<QTreeWidgetItem*> items;
+    for (std::size_t i = 0; i < form_->FindingCount(); ++i) {
+        const FindingEntry entry = form_->Finding(i);
+        auto* item = new QTreeWidgetItem(QStringList{
+            entry.line == 0 ? QString() : QString::number(entry.line),
+            entry.column == 0 ? QString() : QString::number(entry.column), FromUtf8(entry.severity),
+            FromUtf8(entry.title), FromUtf8(entry.element), FromUtf8(entry.found)});
+        item->setToolTip(3, FromUtf8(entry.explanation));
+        item->setToolTip(5, FromUtf8(entry.explanation));
+        items << item;
+    }
+    findings_->addTopLevelItems(items);
+    for (int c = 0; c < findings_->columnCount(); ++c) findings_->resizeColumnToContents(c);
+    tableModel_->Repaint();
+    emit findingsShown();
+}
+
+void ViewerWindow::ShowCell(std::uint64_t tableRow, std::uint32_t tableColumn) {
+    const QModelIndex index =
+        tableModel_->index(static_cast<int>(tableRow), static_cast<int>(tableColumn));
+    if (!index.isValid()) return;
+    table_->setCurrentIndex(index);
+    table_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    table_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void ViewerWindow::PostToUiThread(std::function<void()> task) {
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
+void ViewerWindow::OpenConversionWindow(const std::string& adisFile) {
+    if (openConversionWindow_) openConversionWindow_(adisFile);
+}
+
+}  // namespace hofblick

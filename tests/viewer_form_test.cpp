@@ -1,0 +1,374 @@
+// Tests of the viewer's logic without a toolkit: opening a file and its check on a worker, the
+// sections, the table with its headings and rows, the status line and the title, the findings and
+// the jump to their cells, the search forward and backward, the filter of a section's rows,
+// copying cells as tab-separated text and "Bericht schreiben …". The view and the dialogs are
+// fakes; the view runs the posted tasks when the test waits for them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/viewer_form.h"
+#include "tests/test_support.h"
+
+namespace hofblick {
+namespace {
+
+class ScriptedDialogs : public MessageDialogs {
+  public:
+    std::vector<std::string> shown;
+    DialogAnswer ShowMessageDialog(const std::string& message, MessageKind, DialogButtons,
+                                   std::int32_t) override {
+        shown.push_back(message);
+        return DialogAnswer::Ok;
+    }
+};
+
+struct ShownCell {
+    std::uint64_t row;
+    std::uint32_t column;
+    friend bool operator==(const ShownCell&, const ShownCell&) = default;
+};
+
+// A view that records what it is told and runs the posted tasks when the test waits.
+class FakeViewerView : public ViewerView {
+  public:
+    int states = 0, documents = 0, rowChanges = 0, findingChanges = 0;
+    std::vector<ShownCell> shown;
+    std::vector<std::string> conversionWindows;
+
+    void StateChanged() override { ++states; }
+    void DocumentChanged() override { ++documents; }
+    void RowsChanged() override { ++rowChanges; }
+    void FindingsChanged() override { ++findingChanges; }
+    void ShowCell(std::uint64_t row, std::uint32_t column) override {
+        shown.push_back({row, column});
+    }
+    void PostToUiThread(std::function<void()> task) override {
+        const std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+        posted_.notify_all();
+    }
+    void OpenConversionWindow(const std::string& file) override {
+        conversionWindows.push_back(file);
+    }
+
+    // Runs posted tasks until `done` holds; false when it does not within a minute.
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!done()) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(mutex_);
+                if (!posted_.wait_until(lock, end, [this] { return !tasks_.empty(); })) {
+                    return false;
+                }
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+        return true;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable posted_;
+    std::deque<std::function<void()>> tasks_;
+};
+
+constexpr char kDictionary[] =
+    "000011M  Ohrmarke\r\n"
+    "000012D  Geburtsdatum\r\n"
+    "000013N  Gewicht\r\n"
+    "000014A  Name\r\n"
+    "880005A  Stammdaten\r\n"
+    "880006A  W\xE4gung\r\n"
+    "990001A  Kopfsatz\r\n";
+
+constexpr char kAded[] =
+    "HOFBLICK-ADED\t1\n"
+    "E\t11\t15\t0\t\tAN\n"
+    "E\t12\t8\t0\t\tN\n"
+    "E\t13\t5\t1\t\tN\n"
+    "E\t14\t10\t\t\tAN\n"
+    "T\t880005\n"
+    "T\t880006\n"
+    "T\t990001\n";
+
+// Line numbers: 1 header definition, 2 header values, 3 comment, 4 definition of 880005, 5 to 8
+// its values (6 a date that is none, 7 a deletion, 8 a short faulty line), 9 definition of
+// 880006, 10 and 11 its values (11 a number with a letter), 12 a value of 880005 again, 13 a bad
+// line, 14 a value of 880006, 15 the end line.
+std::string AdisBytes() {
+    const std::vector<std::string> lines = {
+        "DH990001" + DefinitionItem(14, 10, 0),
+        "VH990001Hofblick  ",
+        "CN880005 Kommentar",
+        "DN880005" + DefinitionItem(11, 15, 0) + DefinitionItem(12, 8, 0) +
+            DefinitionItem(14, 10, 0),
+        "VN880005276000931458902"
+        "20240229"
+        "Berta     ",
+        "VN880005040000342617258"
+        "20240231"
+        "Liesl     ",
+        "VD880005276000934127856"
+        "20230101"
+        "Rosi      ",
+        "VF880005               "
+        "        "
+        "Zenzi",
+        "DN880006" + DefinitionItem(11, 15, 0) + DefinitionItem(13, 5, 1),
+        "VN88000627600093812045700512",
+        "VN88000627600093412785600a12",
+        "VN880005276000934127856"
+        "20221224"
+        "Gr\xE4"
+        "fin    ",
+        "XX kaputt",
+        "VS88000604000034261725801234",
+        "ZN",
+    };
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+class ViewerFormTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directory(dir_.path() / "program");
+        WriteBytes(ProgramFolder() + "Elemente.dat", kDictionary);
+        WriteBytes(ProgramFolder() + "ADED.dat", kAded);
+        WriteBytes(File(), AdisBytes());
+    }
+
+    std::string ProgramFolder() const { return dir_.File("program") + "/"; }
+    std::string File() const { return dir_.File("herde.ads"); }
+
+    // A form that has opened the file and checked it.
+    ViewerForm& Opened(const std::string& file) {
+        form_ = std::make_unique<ViewerForm>(ProgramFolder(), view_, dialogs_);
+        form_->Open(file);
+        EXPECT_TRUE(view_.RunUntil([&] { return !form_->Loading() && view_.findingChanges > 0; }));
+        return *form_;
+    }
+
+    void WaitForSearch() {
+        EXPECT_TRUE(view_.RunUntil([&] { return !form_->Searching(); }));
+    }
+
+    TempDir dir_;
+    FakeViewerView view_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<ViewerForm> form_;
+};
+
+TEST_F(ViewerFormTest, OpensAFileWithItsSectionsTableStatusAndTitle) {
+    ViewerForm& form = Opened(File());
+    EXPECT_TRUE(dialogs_.shown.empty());
+    EXPECT_EQ(form.Title(), "herde.ads – Ansicht – Hofblick");
+    EXPECT_EQ(form.StatusText(), "herde.ads · " + std::to_string(AdisBytes().size()) +
+                                     " Bytes · 15 Zeilen · 3 Abschnitte · 4 Befunde");
+    ASSERT_EQ(form.SectionCount(), 3u);
+    EXPECT_EQ(form.SectionTexts(0),
+              (std::vector<std::string>{"990001", "Kopfsatz", "Header", "1"}));
+    EXPECT_EQ(form.SectionTexts(1),
+              (std::vector<std::string>{"880005", "Stammdaten", "Normal", "5"}));
+    EXPECT_EQ(form.SectionTexts(2), (std::vector<std::string>{"880006", "Wägung", "Normal", "3"}));
+    EXPECT_EQ(form.CurrentSection(), 0u);
+
+    form.SelectSection(1);
+    EXPECT_EQ(form.TableRowCount(), 5u);
+    EXPECT_EQ(form.TableColumnCount(), 4u);
+    EXPECT_EQ(form.HeaderText(0), "Status");
+    EXPECT_EQ(form.HeaderText(2), "000012\nGeburtsdatum");
+    EXPECT_EQ(form.HeaderTip(1), "Ohrmarke (M), Länge 15");
+    EXPECT_EQ(form.HeaderTip(0), "");
+    struct Row {
+        std::uint64_t row;
+        std::uint32_t line;
+        RowLook look;
+        std::vector<std::string> cells;
+    };
+    const Row rows[] = {
+        {0, 5, RowLook::Plain, {"Normal", "DE 09 314 58902", "29.02.2024", "Berta"}},
+        {2, 7, RowLook::Deletion, {"Deletion", "DE 09 341 27856", "01.01.2023", "Rosi"}},
+        {3, 8, RowLook::Faulty, {"Faulty", "", "..", "Zenzi"}},
+        {4, 12, RowLook::Plain, {"Normal", "DE 09 341 27856", "24.12.2022", "Gräfin"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(form.LineOfRow(row.row), row.line);
+        EXPECT_EQ(form.LookOfRow(row.row), row.look);
+        for (std::uint32_t c = 0; c < row.cells.size(); ++c) {
+            EXPECT_EQ(form.CellText(row.row, c), row.cells[c]);
+        }
+    }
+    form.SelectSection(2);
+    EXPECT_TRUE(form.RightAligned(2));
+    EXPECT_FALSE(form.RightAligned(1));
+    EXPECT_EQ(form.CellText(0, 2), "51,2");
+}
+
+TEST_F(ViewerFormTest, FindingsPointAtTheirCells) {
+    ViewerForm& form = Opened(File());
+    ASSERT_EQ(form.FindingCount(), 4u);
+    const FindingEntry date = form.Finding(0);
+    EXPECT_EQ(date.severity, "Warnung");
+    EXPECT_EQ(date.title, "Ungültiges Datum");
+    EXPECT_EQ(date.line, 6u);
+    EXPECT_EQ(date.column, 24u);
+    EXPECT_EQ(date.element, "000012 Geburtsdatum");
+    EXPECT_EQ(date.found, "20240231");
+    EXPECT_TRUE(date.hasTarget);
+    EXPECT_FALSE(form.Finding(3).hasTarget);  // the skipped line 13
+
+    // Each finding with a cell shows it: section, row and column.
+    const struct {
+        std::size_t finding;
+        std::uint32_t section;
+        ShownCell cell;
+    } jumps[] = {{0, 1, {1, 2}}, {1, 1, {3, 3}}, {2, 2, {1, 2}}};
+    for (const auto& jump : jumps) {
+        SCOPED_TRACE(jump.finding);
+        view_.shown.clear();
+        form.GoToFinding(jump.finding);
+        EXPECT_EQ(form.CurrentSection(), jump.section);
+        EXPECT_EQ(view_.shown, std::vector<ShownCell>{jump.cell});
+        EXPECT_TRUE(form.FindingAt(jump.cell.row, jump.cell.column).has_value());
+    }
+    form.SelectSection(1);
+    EXPECT_NE(form.FindingAt(1, 2)->find("Ungültiges Datum"), std::string::npos);
+    EXPECT_FALSE(form.FindingAt(0, 2).has_value());
+    view_.shown.clear();
+    form.GoToFinding(3);
+    EXPECT_TRUE(view_.shown.empty());
+    EXPECT_EQ(form.MessageText(),
+              "Zeile 13 steht in keinem Abschnitt: der Leser hat sie übergangen.");
+}
+
+TEST_F(ViewerFormTest, SearchFindsTheNextAndThePreviousCellRoundTheFile) {
+    ViewerForm& form = Opened(File());
+    form.SetSearchText("de 09 341");
+    const struct {
+        bool forward;
+        std::uint32_t section;
+        ShownCell cell;
+    } steps[] = {
+        {true, 1, {2, 1}},  {true, 1, {4, 1}},
+        {true, 2, {1, 1}},  {true, 1, {2, 1}},  // round the end
+        {false, 2, {1, 1}}, {false, 1, {4, 1}},
+    };
+    for (const auto& step : steps) {
+        view_.shown.clear();
+        step.forward ? form.FindNext() : form.FindPrevious();
+        WaitForSearch();
+        EXPECT_EQ(form.CurrentSection(), step.section);
+        EXPECT_EQ(view_.shown, std::vector<ShownCell>{step.cell});
+    }
+    EXPECT_EQ(form.MessageText(), "Gefunden in Zeile 12");
+    form.SetSearchText("nirgends");
+    view_.shown.clear();
+    form.FindNext();
+    WaitForSearch();
+    EXPECT_TRUE(view_.shown.empty());
+    EXPECT_EQ(form.MessageText(), "Nicht gefunden: »nirgends«");
+}
+
+TEST_F(ViewerFormTest, FilterShowsTheMatchingRowsOfTheSection) {
+    ViewerForm& form = Opened(File());
+    form.SelectSection(1);
+    form.SetSearchText("2024");
+    form.SetFilter(true);
+    WaitForSearch();
+    ASSERT_EQ(form.TableRowCount(), 2u);
+    EXPECT_EQ(form.LineOfRow(1), 6u);
+    EXPECT_EQ(form.CellText(1, 2), "31.02.2024");
+    EXPECT_EQ(form.MessageText(), "2 von 5 Zeilen enthalten »2024«");
+    // Another text filters anew; another section too.
+    form.SetSearchText("Rosi");
+    WaitForSearch();
+    EXPECT_EQ(form.TableRowCount(), 1u);
+    EXPECT_EQ(form.LineOfRow(0), 7u);
+    form.SelectSection(2);
+    WaitForSearch();
+    EXPECT_EQ(form.TableRowCount(), 0u);
+    form.SetFilter(false);
+    EXPECT_EQ(form.TableRowCount(), 3u);
+}
+
+TEST_F(ViewerFormTest, CopiesSelectedCellsAsTabSeparatedText) {
+    ViewerForm& form = Opened(File());
+    form.SelectSection(1);
+    EXPECT_EQ(form.CopyText({{0, 1, 1, 2}}),
+              "DE 09 314 58902\t29.02.2024\nAT 342 617 258\t31.02.2024\n");
+    // Two ranges: the rectangle around them, the cells between left empty.
+    EXPECT_EQ(form.CopyText({{0, 0, 0, 0}, {2, 2, 3, 3}}), "Normal\t\t\t\n\t\t\t\n\t\t\tRosi\n");
+    EXPECT_EQ(form.MessageText(), "12 Zellen kopiert");
+    EXPECT_EQ(form.CopyText({{0, 999'999, 0, 1}}), std::nullopt);
+    EXPECT_EQ(form.MessageText(),
+              "Die Auswahl ist zu groß zum Kopieren: höchstens 1.000.000 Zellen auf einmal.");
+    EXPECT_EQ(form.CopyText({}), std::nullopt);
+}
+
+TEST_F(ViewerFormTest, WriteReportOpensTheConversionWindowWithTheFile) {
+    ViewerForm& form = Opened(File());
+    form.WriteReport();
+    EXPECT_EQ(view_.conversionWindows, std::vector<std::string>{File()});
+}
+
+TEST_F(ViewerFormTest, WhatCannotBeOpenedOrChecked) {
+    // A missing file: one message naming it, nothing read.
+    form_ = std::make_unique<ViewerForm>(ProgramFolder(), view_, dialogs_);
+    form_->Open(dir_.File("fehlt.ads"));
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0], std::string(kMsgAdisFileMissing) + "\r" + dir_.File("fehlt.ads"));
+    EXPECT_EQ(form_->Model(), nullptr);
+
+    // Without ADED.dat the file shows, unchecked.
+    std::filesystem::remove(ProgramFolder() + "ADED.dat");
+    ViewerForm& unchecked = Opened(File());
+    EXPECT_EQ(unchecked.SectionCount(), 3u);
+    EXPECT_EQ(unchecked.FindingCount(), 0u);
+    EXPECT_NE(unchecked.StatusText().find("ohne Prüfung (Die Datei ADED.dat ist nicht vorhanden!)"),
+              std::string::npos);
+
+    // A file without anything ADIS in it.
+    WriteBytes(dir_.File("leer.ads"), "");
+    ViewerForm& empty = Opened(dir_.File("leer.ads"));
+    EXPECT_EQ(empty.SectionCount(), 0u);
+    EXPECT_EQ(empty.TableRowCount(), 0u);
+    EXPECT_EQ(empty.MessageText(), "Die Datei enthält nichts, was Hofblick als ADIS lesen kann.");
+
+    // Without Elemente.dat: its message.
+    std::filesystem::remove(ProgramFolder() + "Elemente.dat");
+    dialogs_.shown.clear();
+    form_ = std::make_unique<ViewerForm>(ProgramFolder(), view_, dialogs_);
+    form_->Open(File());
+    EXPECT_TRUE(view_.RunUntil([&] { return !form_->Loading(); }));
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0], kMsgDictionaryReadError);
+}
+
+TEST_F(ViewerFormTest, FormGoneDuringASearch) {
+    std::string bytes = "DN880005" + DefinitionItem(14, 10, 0) + "\r\n";
+    for (int i = 0; i < 200000; ++i) bytes += "VN880005Berta     \r\n";
+    WriteBytes(dir_.File("gross.ads"), bytes);
+    ViewerForm& form = Opened(dir_.File("gross.ads"));
+    form.SetSearchText("nirgends");
+    form.FindNext();
+    form_.reset();  // stops and waits for the search; its outcome is dropped
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace hofblick

@@ -1,0 +1,235 @@
+// Tests of what is Qt's in the viewer: it opens an example file, the table shows the section's
+// rows with their line numbers, headings and marks, the search field finds a known value and
+// selects its cell (by the keyboard too), a finding of the pane jumps to its line, Ctrl+C copies
+// the selection, and "Ansehen" in the conversion window opens the viewer. What the viewer does is
+// tested without Qt in tests/viewer_form_test.cpp.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document_opener.h"
+#include "app/window/conversion_window.h"
+#include "app/window/viewer_window.h"
+#include "app/window_texts.h"
+
+using namespace hofblick;
+
+namespace {
+
+class RecordingDialogs : public MessageDialogs {
+  public:
+    std::vector<std::string> shown;
+    DialogAnswer ShowMessageDialog(const std::string& message, MessageKind, DialogButtons,
+                                   std::int32_t) override {
+        shown.push_back(message);
+        return DialogAnswer::Ok;
+    }
+};
+
+class NoOpener : public DocumentOpener {
+  public:
+    void Open(const std::string&, std::function<void(bool)> done) override { done(false); }
+};
+
+QString SourceFile(const char* relative) {
+    return QStringLiteral(HOFBLICK_SOURCE_DIR "/") + QString::fromLatin1(relative);
+}
+
+std::string ProgramFolder() {
+    return std::string(HOFBLICK_SOURCE_DIR) + "/data/";
+}
+
+}  // namespace
+
+class ViewerWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() { dialogs_ = RecordingDialogs(); }
+    void opensAnExampleWithItsRows();
+    void searchSelectsTheCellOfAKnownValue();
+    void findingJumpsToItsLine();
+    void copyPutsTabSeparatedCellsOnTheClipboard();
+    void ansehenInTheConversionWindowOpensTheViewer();
+
+  private:
+    // A viewer of `file` that has shown it and its findings.
+    std::unique_ptr<ViewerWindow> Open(const QString& file);
+
+    RecordingDialogs dialogs_;
+};
+
+std::unique_ptr<ViewerWindow> ViewerWindowTest::Open(const QString& file) {
+    auto window = std::make_unique<ViewerWindow>(
+        ProgramFolder(), QFile::encodeName(file).toStdString(), dialogs_, nullptr);
+    QSignalSpy findings(window.get(), &ViewerWindow::findingsShown);
+    window->show();
+    if (!findings.wait(60000)) return nullptr;
+    return window;
+}
+
+void ViewerWindowTest::opensAnExampleWithItsRows() {
+    const auto window = Open(SourceFile("data/examples/milchleistung.ads"));
+    QVERIFY2(window != nullptr, "the file and its findings show");
+    QVERIFY2(dialogs_.shown.empty(), "no message");
+    QCOMPARE(window->windowTitle(), QStringLiteral("milchleistung.ads – Ansicht – Hofblick"));
+    auto* sections = window->findChild<QTreeWidget*>(QStringLiteral("sections"));
+    auto* table = window->findChild<QTableView*>(QStringLiteral("table"));
+    auto* status = window->findChild<QLabel*>(QStringLiteral("statusText"));
+    QVERIFY(sections && table && status);
+    const ViewerModel& model = *window->form().Model();
+    QCOMPARE(sections->topLevelItemCount(), static_cast<int>(model.SectionCount()));
+    // The section of the milkings: one row per value line, the status and one column per field.
+    const int milkings = 2;
+    QCOMPARE(sections->topLevelItem(milkings)->text(0), QStringLiteral("880022"));
+    sections->setCurrentItem(sections->topLevelItem(milkings));
+    QCOMPARE(table->model()->rowCount(), static_cast<int>(model.RowCount(milkings)));
+    QCOMPARE(table->model()->rowCount(), 12);
+    QCOMPARE(table->model()->columnCount(), static_cast<int>(model.ColumnCount(milkings)) + 1);
+    QCOMPARE(table->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("7"));
+    QCOMPARE(table->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Status"));
+    QVERIFY(table->model()->headerData(1, Qt::Horizontal).toString().startsWith("900080\n"));
+    QVERIFY(!table->model()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+    QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("DE 09 341 27856"));
+    QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("Normal"));
+    // The status line names the file, its size, its lines and its findings.
+    QVERIFY2(status->text().startsWith(QStringLiteral("milchleistung.ads · ")),
+             qPrintable(status->text()));
+    QVERIFY2(status->text().contains(QStringLiteral(" Zeilen · ")), qPrintable(status->text()));
+    QVERIFY2(status->text().contains(QStringLiteral("keine Befunde")), qPrintable(status->text()));
+
+    // A deletion row is marked with its colour and its status word.
+    sections->setCurrentItem(sections->topLevelItem(3));
+    const int last = table->model()->rowCount() - 2;
+    QCOMPARE(table->model()->index(last, 0).data().toString(), QStringLiteral("Deletion"));
+    QVERIFY(table->model()->index(last, 0).data(Qt::BackgroundRole).isValid());
+    QVERIFY(!table->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
+}
+
+void ViewerWindowTest::searchSelectsTheCellOfAKnownValue() {
+    const auto window = Open(SourceFile("data/examples/milchleistung.ads"));
+    QVERIFY(window != nullptr);
+    auto* table = window->findChild<QTableView*>(QStringLiteral("table"));
+    auto* search = window->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+    auto* sections = window->findChild<QTreeWidget*>(QStringLiteral("sections"));
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    // Ctrl+F leads to the search field; Enter finds the value (a time, as shown).
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(search->hasFocus());
+    QSignalSpy finished(window.get(), &ViewerWindow::searchFinished);
+    QTest::keyClicks(search, QStringLiteral("05:24:08"));
+    QTest::keyClick(search, Qt::Key_Return);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(sections->currentItem()->text(0), QStringLiteral("880022"));
+    QCOMPARE(table->currentIndex().row(), 1);
+    QCOMPARE(table->model()
+                 ->headerData(table->currentIndex().column(), Qt::Horizontal)
+                 .toString()
+                 .left(6),
+             QStringLiteral("900078"));
+    QVERIFY(table->selectionModel()->isSelected(table->currentIndex()));
+    QCOMPARE(table->currentIndex().data().toString(), QStringLiteral("05:24:08"));
+    // F3 goes on round the file: the only hit again.
+    QTest::keyClick(window.get(), Qt::Key_F3);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(table->currentIndex().data().toString(), QStringLiteral("05:24:08"));
+
+    // The filter shows the matching rows of the section.
+    search->clear();
+    QTest::keyClicks(search, QStringLiteral("276000934127856"));
+    auto* filter = window->findChild<QCheckBox*>(QStringLiteral("filterCheck"));
+    filter->click();
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(table->model()->rowCount(), 2);
+    QCOMPARE(table->model()->headerData(1, Qt::Vertical).toString(), QStringLiteral("8"));
+}
+
+void ViewerWindowTest::findingJumpsToItsLine() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // The example with an impossible date in line 5.
+    QFile example(SourceFile("data/examples/milchleistung.ads"));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    QByteArray bytes = example.readAll();
+    const QByteArray good = "VN880001276091890341234012024031";
+    const qsizetype at = bytes.indexOf(good);
+    QVERIFY(at >= 0);
+    bytes.replace(at + good.size() - 7, 8, "20240231");
+    const QString file = dir.filePath(QStringLiteral("fehler.ads"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+
+    const auto window = Open(file);
+    QVERIFY(window != nullptr);
+    auto* findings = window->findChild<QTreeWidget*>(QStringLiteral("findings"));
+    auto* table = window->findChild<QTableView*>(QStringLiteral("table"));
+    auto* sections = window->findChild<QTreeWidget*>(QStringLiteral("sections"));
+    QVERIFY2(findings->topLevelItemCount() >= 1, "the date is found");
+    QTreeWidgetItem* date = nullptr;
+    for (int i = 0; i < findings->topLevelItemCount(); ++i) {
+        if (findings->topLevelItem(i)->text(3) == QStringLiteral("Ungültiges Datum"))
+            date = findings->topLevelItem(i);
+    }
+    QVERIFY2(date != nullptr, "the finding is listed");
+    QCOMPARE(date->text(0), QStringLiteral("5"));
+    sections->setCurrentItem(sections->topLevelItem(0));
+    emit findings->itemActivated(date, 0);
+    QCOMPARE(sections->currentItem()->text(0), QStringLiteral("880001"));
+    QCOMPARE(table->model()->headerData(table->currentIndex().row(), Qt::Vertical).toString(),
+             QStringLiteral("5"));
+    QCOMPARE(table->currentIndex().data().toString(), QStringLiteral("31.02.2024"));
+    QVERIFY2(table->currentIndex().data(Qt::ToolTipRole).toString().contains("Ungültiges Datum"),
+             "the cell explains its finding");
+    QVERIFY(table->currentIndex().data(Qt::BackgroundRole).isValid());
+}
+
+void ViewerWindowTest::copyPutsTabSeparatedCellsOnTheClipboard() {
+    const auto window = Open(SourceFile("data/examples/milchleistung.ads"));
+    QVERIFY(window != nullptr);
+    auto* table = window->findChild<QTableView*>(QStringLiteral("table"));
+    auto* sections = window->findChild<QTreeWidget*>(QStringLiteral("sections"));
+    sections->setCurrentItem(sections->topLevelItem(2));
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    table->setFocus();
+    table->selectionModel()->select(
+        QItemSelection(table->model()->index(0, 0), table->model()->index(1, 1)),
+        QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("Normal\tDE 09 341 27856\nNormal\tDE 09 341 27856\n"));
+}
+
+void ViewerWindowTest::ansehenInTheConversionWindowOpensTheViewer() {
+    NoOpener opener;
+    const std::string file =
+        QFile::encodeName(SourceFile("data/examples/bestand.ads")).toStdString();
+    ConversionWindow window(ProgramFolder(), {file}, dialogs_, opener);
+    std::vector<std::string> viewed;
+    window.setViewerOpener([&](const std::string& f) { viewed.push_back(f); });
+    window.show();
+    auto* view = window.findChild<QPushButton*>(QStringLiteral("viewButton"));
+    QVERIFY(view != nullptr);
+    QCOMPARE(view->text(), QString::fromUtf8(kViewButtonText.data(), kViewButtonText.size()));
+    view->click();
+    QCOMPARE(viewed, std::vector<std::string>{file});
+}
+
+QTEST_MAIN(ViewerWindowTest)
+#include "viewer_window_test.moc"
