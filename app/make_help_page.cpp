@@ -1,8 +1,9 @@
 // Build step: writes the help page from its template, with the lists of report kinds filled in.
-// Usage: make_help_page TEMPLATE OUTPUT
+// Usage: make_help_page TEMPLATE OUTPUT linux|windows (the system that the page describes)
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "app/help_page.h"
@@ -10,8 +11,10 @@
 using namespace hofblick;
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: make_help_page TEMPLATE OUTPUT\n";
+    const std::optional<HelpSystem> system =
+        argc == 4 ? HelpSystemNamed(argv[3]) : std::optional<HelpSystem>();
+    if (!system) {
+        std::cerr << "usage: make_help_page TEMPLATE OUTPUT linux|windows\n";
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -21,7 +24,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out << FillHelpPage(page);
+    out << FillHelpPage(page, *system);
     out.close();
     if (!out) {
         std::cerr << "cannot write " << argv[2] << '\n';

@@ -319,7 +319,8 @@ TEST(CommandLine, ValuesAreTakenAsTypedAndOtherArgumentsLeftOut) {
 
 TEST(HelpPage, PlaceholdersAreFilledFromTheTableOfReportKinds) {
     const std::string page =
-        FillHelpPage("<table>\n@REPORT_KIND_ROWS@</table> @DEFAULT_BATCH_KIND@ @OTHER@ a < b");
+        FillHelpPage("<table>\n@REPORT_KIND_ROWS@</table> @DEFAULT_BATCH_KIND@ @OTHER@ a < b",
+                     HelpSystem::Linux);
     // One row per kind, in the order of the table.
     std::size_t at = 0;
     for (const ReportKindInfo& row : kReportKinds) {
@@ -337,6 +338,27 @@ TEST(HelpPage, PlaceholdersAreFilledFromTheTableOfReportKinds) {
     }
     EXPECT_NE(page.find("</table> HTML (ausführlich) @OTHER@ a < b"), std::string::npos)
         << "the batch default's label; unknown placeholders and the template's text stay";
+}
+
+// Each system's page keeps its own parts without their marks and loses the other system's.
+TEST(HelpPage, EachSystemKeepsItsOwnParts) {
+    const std::string page =
+        "A<!--linux-->Anwendungsmenü<!--/linux--><!--windows-->Startmenü<!--/windows-->B\n"
+        "<!--windows-->\n<p>hofblick.com</p>\n<!--/windows-->\nC<!--linux-->/dev/stdout<!--/"
+        "linux-->";
+    const struct {
+        HelpSystem system;
+        const char* expected;
+    } cases[] = {
+        {HelpSystem::Linux, "AAnwendungsmenüB\n\nC/dev/stdout"},
+        {HelpSystem::Windows, "AStartmenüB\n\n<p>hofblick.com</p>\n\nC"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FillHelpPage(page, c.system), c.expected);
+    }
+    EXPECT_EQ(HelpSystemNamed("linux"), HelpSystem::Linux);
+    EXPECT_EQ(HelpSystemNamed("windows"), HelpSystem::Windows);
+    EXPECT_EQ(HelpSystemNamed("macos"), std::nullopt);
 }
 
 TEST(HelpPage, SwitchValuesOfTheSynopsisSelectEveryKindInOrder) {
