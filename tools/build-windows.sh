@@ -2,12 +2,12 @@
 # Cross-builds Hofblick for 64-bit Windows (MinGW-w64): hofblick.exe (the window, and batch runs
 # for calling programs) and hofblick.com (the same for the console), and packs
 # build-windows/hofblick-<version>-windows-x64.zip (the programs, the data files they read beside
-# themselves, the help page and LIESMICH.txt).
+# themselves, the help page and LIESMICH.txt) and the installer hofblick-<version>-setup.exe.
 #
-#   tools/build-windows.sh          build the zip
+#   tools/build-windows.sh          build the zip and the installer
 #   tools/build-windows.sh --test   build them, then run the Windows unit tests and the programs
 #                                   under Wine, comparing every report with the Linux program's,
-#                                   and drive the window on a virtual display
+#                                   drive the window on a virtual display, install and uninstall
 #
 # The Linux program to compare with is taken from HOFBLICK_LINUX_BUILD (default build-test, which
 # ./test.sh builds first); its make_help_page also writes the help page of the Windows build.
@@ -37,8 +37,8 @@ ZIP=$BUILD/hofblick-$VERSION-windows-x64.zip
 # shellcheck disable=SC2034  # read by hofblick_install_packages
 HOFBLICK_PACKAGES=(cmake ninja-build python3 pkg-config dpkg-dev g++-mingw-w64-x86-64-posix
                    libz-mingw-w64-dev binutils-mingw-w64-x86-64 googletest wine64
-                   # the icon, and the window's test on a virtual display
-                   librsvg2-bin xvfb xdotool imagemagick)
+                   # the icon, the installer, and the window's test on a virtual display
+                   librsvg2-bin nsis xvfb xdotool imagemagick)
 hofblick_install_packages
 
 mkdir -p "$BUILD"
@@ -151,6 +151,20 @@ os.replace(target + ".part", target)
 EOF
 echo "Windows zip: $ZIP ($(cd "$STAGE" && ls | tr '\n' ' '))"
 
+# ---- The installer, of the files that the zip packs.
+SETUP=$BUILD/hofblick-$VERSION-setup.exe
+: >"$BUILD/installer-files.nsh"
+: >"$BUILD/installer-remove.nsh"
+for file in $(cd "$STAGE" && ls); do
+    echo "File \"$STAGE/$file\"" >>"$BUILD/installer-files.nsh"
+    echo "Delete \"\$INSTDIR\\$file\"" >>"$BUILD/installer-remove.nsh"
+done
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$VERSION" -DICON="$BUILD/program/app/hofblick.ico" \
+    -DFILES="$BUILD/installer-files.nsh" -DREMOVE="$BUILD/installer-remove.nsh" \
+    -DOUTFILE="$SETUP.part" "$HOFBLICK_ROOT/data/windows/hofblick.nsi" >&2
+mv "$SETUP.part" "$SETUP"
+echo "Windows installer: $SETUP"
+
 $TEST || exit 0
 
 # ---- The same sources give the same programs: no time of linking in the header (and so the same
@@ -196,4 +210,6 @@ status=0
     status=1
 "$HOFBLICK_ROOT/tests/windows/window_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" \
     "$BUILD/window-windows.png" || status=1
+"$HOFBLICK_ROOT/tests/windows/installer_test.sh" "$SETUP" "$LINUX_BUILD/app/hofblick" "$WINE" ||
+    status=1
 exit $status
