@@ -62,8 +62,8 @@ for line in text.splitlines():
 sys.exit(1)
 PYTHON
 }
-has_key() {
-    "$WINE" reg query "HKCU\\$1" </dev/null >/dev/null 2>&1
+no_key() {
+    ! "$WINE" reg query "HKCU\\$1" </dev/null >/dev/null 2>&1
 }
 equals() {  # equals ACTUAL EXPECTED
     [ "$1" = "$2" ] || { echo "  got:      $1"; echo "  expected: $2"; return 1; }
@@ -108,7 +108,7 @@ check "uninstalled: no program folder" test ! -e "$folder"
 check "uninstalled: no Start-menu entry" test ! -e "$start_menu/Hofblick.lnk"
 for key in 'Software\Classes\.ads' 'Software\Classes\.vit' 'Software\Classes\Hofblick.ADIS' \
     "$uninstall_key" 'Software\Hofblick'; do
-    check "uninstalled: no key $key" eval '! has_key "$key"'
+    check "uninstalled: no key $key" no_key "$key"
 done
 
 echo "Installer under Wine: $passed passed, $failed failed"

@@ -46,7 +46,8 @@ if [ ! -s display.txt ]; then
     echo "SKIPPED: the window tests, because Xvfb cannot start here."
     exit 0
 fi
-export DISPLAY=:$(head -n 1 display.txt)
+DISPLAY=:$(head -n 1 display.txt)
+export DISPLAY
 
 passed=0
 failed=0
