@@ -129,5 +129,20 @@ for program in "$EXE" "$COM"; do
 done
 windows_program=$EXE
 
+# A person at a console: hofblick.com on a terminal (Wine's console) shows the message as Unicode,
+# and the CR inside it starts a new line there instead of sending the cursor back over the text.
+if command -v script >/dev/null 2>&1; then
+    script -qec "'$WINE' '$COM' /BATCH /INFILE=examples/bestand.ads /OUTPUT=TEXT" console.log \
+        </dev/null >/dev/null 2>&1
+    rc=$?
+    check "console: exit code $rc" test "$rc" -eq 1
+    # Without the CRs of the terminal's line ends and the console's control sequences.
+    tr -d '\r' <console.log | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' >console.txt
+    check "console: the first line of the message, in Unicode" \
+        grep -q '^Sie müssen eine Ausgabe-Datei angeben\.$' console.txt
+    check "console: the CR starts a new line" \
+        grep -q '^Diese Datei sollte noch nicht vorhanden sein\.' console.txt
+fi
+
 echo "Windows program under Wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
