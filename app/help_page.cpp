@@ -33,7 +33,30 @@ void ReplaceAll(std::string& text, std::string_view placeholder, const std::stri
     }
 }
 
+// `text` with the parts marked for `keep` left without their marks, and those marked for `drop`
+// taken out with their marks.
+std::string ForSystem(std::string text, std::string_view keep, std::string_view drop) {
+    const std::string keepOpen = "<!--" + std::string(keep) + "-->";
+    const std::string keepClose = "<!--/" + std::string(keep) + "-->";
+    const std::string dropOpen = "<!--" + std::string(drop) + "-->";
+    const std::string dropClose = "<!--/" + std::string(drop) + "-->";
+    for (std::size_t at = text.find(dropOpen); at != std::string::npos;
+         at = text.find(dropOpen, at)) {
+        const std::size_t end = text.find(dropClose, at);
+        text.erase(at, end == std::string::npos ? std::string::npos : end + dropClose.size() - at);
+    }
+    ReplaceAll(text, keepOpen, "");
+    ReplaceAll(text, keepClose, "");
+    return text;
+}
+
 }  // namespace
+
+std::optional<HelpSystem> HelpSystemNamed(std::string_view name) {
+    if (name == "linux") return HelpSystem::Linux;
+    if (name == "windows") return HelpSystem::Windows;
+    return std::nullopt;
+}
 
 std::string OutputSwitchValues() {
     std::string values;
@@ -49,8 +72,10 @@ std::string BatchSynopsis() {
            std::string(kOutputSwitchPrefix) + OutputSwitchValues() + "]";
 }
 
-std::string FillHelpPage(std::string_view page) {
-    std::string filled(page);
+std::string FillHelpPage(std::string_view page, HelpSystem system) {
+    std::string filled = system == HelpSystem::Windows
+                             ? ForSystem(std::string(page), "windows", "linux")
+                             : ForSystem(std::string(page), "linux", "windows");
     ReplaceAll(filled, "@REPORT_KIND_ROWS@", ReportKindRows());
     ReplaceAll(filled, "@OUTPUT_SWITCH_VALUES@", EscapedHtml(OutputSwitchValues()));
     ReplaceAll(filled, "@DEFAULT_BATCH_KIND@",

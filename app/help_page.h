@@ -3,6 +3,7 @@
 // menu entry and the packages' descriptions name the kinds the same way.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,11 +19,19 @@ std::string OutputSwitchValues();
 // "hofblick /BATCH /INFILE=<ADIS-Datei> /OUTFILE=<Ausgabe-Datei> [/OUTPUT=HTML|…]".
 std::string BatchSynopsis();
 
+// The system that a help page describes: its menus, folders and commands differ.
+enum class HelpSystem { Linux, Windows };
+
+// The name of a system as make_help_page takes it ("linux", "windows"); nullopt for another.
+std::optional<HelpSystem> HelpSystemNamed(std::string_view name);
+
 // `page` with its placeholders replaced: @REPORT_KIND_ROWS@ by one table row per report kind
 // (choice in the window, switch, derived file name), @OUTPUT_SWITCH_VALUES@ by
 // OutputSwitchValues(), @DEFAULT_BATCH_KIND@ and @DEFAULT_WINDOW_KIND@ by the labels of the
-// default kinds.
-std::string FillHelpPage(std::string_view page);
+// default kinds. Text between "<!--linux-->" and "<!--/linux-->" stays only on a page for Linux,
+// text between "<!--windows-->" and "<!--/windows-->" only on a page for Windows; the marks
+// themselves go.
+std::string FillHelpPage(std::string_view page, HelpSystem system);
 
 // The report kinds' choices in the window in table order, joined for a sentence: "HTML
 // (ausführlich), HTML kompakt, …, Excel-Arbeitsmappe (.xlsx) oder CSV-Tabelle".

@@ -1,10 +1,12 @@
-// Build step: writes the help page from its template, with the lists of report kinds filled in;
-// the same for the plain-text templates that name the kinds (the menu entry, the packages'
-// descriptions). A template whose name ends in ".html.in" is the help page.
-// Usage: make_help_page TEMPLATE OUTPUT
+// Build step: writes the help page from its template, with the lists of report kinds filled in,
+// for the system that it describes; the same for the plain-text templates that name the kinds
+// (the menu entry, the packages' descriptions). A template whose name ends in ".html.in" is the
+// help page.
+// Usage: make_help_page TEMPLATE OUTPUT linux|windows
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "app/help_page.h"
@@ -12,8 +14,10 @@
 using namespace hofblick;
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: make_help_page TEMPLATE OUTPUT\n";
+    const std::optional<HelpSystem> system =
+        argc == 4 ? HelpSystemNamed(argv[3]) : std::optional<HelpSystem>();
+    if (!system) {
+        std::cerr << "usage: make_help_page TEMPLATE OUTPUT linux|windows\n";
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -25,7 +29,7 @@ int main(int argc, char** argv) {
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     const std::string name = argv[1];
     const bool html = name.size() >= 8 && name.compare(name.size() - 8, 8, ".html.in") == 0;
-    out << (html ? FillHelpPage(page) : FillTextTemplate(page));
+    out << (html ? FillHelpPage(page, *system) : FillTextTemplate(page));
     out.close();
     if (!out) {
         std::cerr << "cannot write " << argv[2] << '\n';

@@ -19,7 +19,8 @@ namespace hofblick {
 class InputBytes {
   public:
     // Opens the file. nullptr when it cannot be opened; throws ConversionError ("Die Datei …
-    // kann nicht gelesen werden. <reason>") when it opens but cannot be read.
+    // kann nicht gelesen werden. <reason>") when it opens but cannot be read, or when it is a
+    // folder, or (Windows) when another program holds it open without sharing it.
     static std::shared_ptr<const InputBytes> Open(const std::string& path);
 
     // Bytes held in memory (tests, and input that does not come from a file).

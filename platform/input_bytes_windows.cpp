@@ -12,8 +12,9 @@ namespace hofblick {
 namespace {
 
 [[noreturn]] void ThrowReadError(const std::string& path, DWORD error) {
-    throw ConversionError(ErrorCode::FileNotReadable, "Die Datei \"" + path + "\" kann nicht gelesen werden. " +
-                          GermanSystemReason(static_cast<int>(error)));
+    throw ConversionError(ErrorCode::FileNotReadable,
+                          "Die Datei \"" + path + "\" kann nicht gelesen werden. " +
+                              GermanSystemReason(static_cast<int>(error)));
 }
 
 class FileHandle {
@@ -67,6 +68,12 @@ std::shared_ptr<const InputBytes> InputBytes::Open(const std::string& path) {
         name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid()) {
+        // A file that another program holds open without sharing it: an error that says so, and
+        // the user knows to close it there.
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+            ThrowReadError(path, error);
+        }
         // A folder exists but holds no bytes to read: an error that names it, as on POSIX.
         const DWORD attributes = ::GetFileAttributesW(name.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {

@@ -8,7 +8,11 @@
 //   Temporary::Named asks for a file that a library opens again by its name: it is not marked
 //   (a file marked for deletion cannot be opened again) and is removed on every ordinary path.
 // - A replaced target's attributes (hidden, system, archive, not indexed) pass to the new file.
-//   A read-only target is not replaced: Windows refuses that ("Zugriff verweigert.").
+//   A read-only target is not replaced: Windows refuses that ("Zugriff verweigert."). Nor is a
+//   target that another program holds open (a report still open in a spreadsheet): the message
+//   says that it is open there and should be closed.
+// - A name whose last part names an alternate data stream ("bericht.txt:strom") is refused as an
+//   invalid name.
 // - A device (NUL, CON, COM1, a named pipe) is opened as it is and written into.
 // - Every name goes to the system as UTF-16.
 #include <windows.h>
@@ -60,7 +64,8 @@ void WriteAll(HANDLE file, std::string_view bytes, const std::string& path) {
         constexpr std::size_t kMostAtOnce = 1u << 30;
         DWORD written = 0;
         const auto piece = static_cast<DWORD>(left < kMostAtOnce ? left : kMostAtOnce);
-        if (!::WriteFile(file, p, piece, &written, nullptr)) ThrowLastError(path, ErrorCode::OutputNotWritten);
+        if (!::WriteFile(file, p, piece, &written, nullptr))
+            ThrowLastError(path, ErrorCode::OutputNotWritten);
         p += written;
         left -= written;
     }
@@ -95,6 +100,28 @@ std::wstring TemporaryName(const std::wstring& name) {
     result.push_back(L'.');
     for (int i = 0; i < 6; ++i) result.push_back(kLetters[random() % (sizeof kLetters / 2 - 1)]);
     return result;
+}
+
+// `error` of an operation on the target at `path`, or ERROR_SHARING_VIOLATION when the reason
+// is that another program holds the target open: Windows refuses to replace such a file with
+// ERROR_ACCESS_DENIED, which would send the user looking at the file's rights.
+DWORD WhyNotReplaced(const std::wstring& path, DWORD error) {
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return error;
+    const HANDLE probe = ::CreateFileW(
+        path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(probe);
+        return error;
+    }
+    const DWORD why = ::GetLastError();
+    return why == ERROR_SHARING_VIOLATION || why == ERROR_LOCK_VIOLATION ? why : error;
+}
+
+// True when the file's own name (not its folder) names an alternate data stream ("bericht.txt:
+// strom"): a report there would hide in a stream of another file.
+bool NamesDataStream(std::string_view name) {
+    return name.find(':') != std::string_view::npos;
 }
 
 // Marks an open file for deletion when its last handle closes, or takes the mark away.
@@ -212,13 +239,16 @@ ReplacingTarget::~ReplacingTarget() {
 void ReplacingTarget::Commit() {
     if (!::FlushFileBuffers(file_.get())) ThrowLastError(path_, ErrorCode::OutputNotWritten);
     if (markedForDeletion_) {
-        if (!MarkForDeletion(file_.get(), false)) ThrowLastError(path_, ErrorCode::OutputNotCreated);
+        if (!MarkForDeletion(file_.get(), false))
+            ThrowLastError(path_, ErrorCode::OutputNotCreated);
         markedForDeletion_ = false;
     }
     if (!file_.Reset()) ThrowLastError(path_, ErrorCode::OutputNotWritten);
     if (!::MoveFileExW(temporary_.c_str(), target_.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ThrowLastError(path_, ErrorCode::OutputNotCreated);  // the destructor removes the file
+        // The destructor removes the temporary file.
+        ThrowOutputError(path_, ErrorCode::OutputNotCreated,
+                         static_cast<int>(WhyNotReplaced(target_, ::GetLastError())));
     }
     temporary_.clear();
 }
@@ -228,10 +258,13 @@ void ReplacingTarget::Commit() {
 std::unique_ptr<OutputTarget> OutputTarget::Open(const std::string& path,
                                                  OutputFile::Temporary temporary) {
     constexpr int kFolder = static_cast<int>(kErrorDirectoryNotSupported);
-    if (path.empty() || IsPathDelimiter(path.back())) ThrowOutputError(path, ErrorCode::OutputNotCreated, kFolder);
+    if (path.empty() || IsPathDelimiter(path.back()))
+        ThrowOutputError(path, ErrorCode::OutputNotCreated, kFolder);
     const std::size_t nameStart = FileNameStart(path);
     const std::string name = path.substr(nameStart);
     if (name == "." || name == "..") ThrowOutputError(path, ErrorCode::OutputNotCreated, kFolder);
+    if (NamesDataStream(name))
+        ThrowOutputError(path, ErrorCode::OutputNotCreated, ERROR_INVALID_NAME);
     const std::wstring widePath = FileApiPath(path);
     const std::wstring wideName = WideOf(name);
     // The temporary file's folder: that of the path as the file calls take it.
@@ -260,13 +293,19 @@ std::unique_ptr<OutputTarget> OutputTarget::Open(const std::string& path,
         return std::make_unique<StreamTarget>(path, stream.Release());
     } else {
         BY_HANDLE_FILE_INFORMATION info{};
-        if (!::GetFileInformationByHandle(existing.get(), &info)) ThrowLastError(path, ErrorCode::OutputNotCreated);
+        if (!::GetFileInformationByHandle(existing.get(), &info))
+            ThrowLastError(path, ErrorCode::OutputNotCreated);
         if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             ThrowOutputError(path, ErrorCode::OutputNotCreated, kFolder);
         }
-        // Windows does not replace a read-only file; saying so before anything is written.
+        // Windows does not replace a read-only file, nor one that another program holds open;
+        // saying so before anything is written.
         if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
             ThrowOutputError(path, ErrorCode::OutputNotCreated, ERROR_ACCESS_DENIED);
+        }
+        if (const DWORD held = WhyNotReplaced(widePath, ERROR_ACCESS_DENIED);
+            held != ERROR_ACCESS_DENIED) {
+            ThrowOutputError(path, ErrorCode::OutputNotCreated, static_cast<int>(held));
         }
         attributes = info.dwFileAttributes;
     }

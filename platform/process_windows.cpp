@@ -56,6 +56,18 @@ std::string WithCrLf(std::string_view text) {
     return result;
 }
 
+// The text for a console: a CR that no LF follows becomes CR LF.
+std::string ConsoleLines(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        result.push_back(text[i]);
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
+            result.push_back('\n');
+    }
+    return result;
+}
+
 void StandardHandleBuffer::Send() {
     if (pending_.empty()) return;
     const std::string text = WithCrLf(pending_);
@@ -64,8 +76,10 @@ void StandardHandleBuffer::Send() {
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return;  // no standard stream
     DWORD mode = 0;
     if (::GetConsoleMode(handle, &mode)) {
-        // A console shows Unicode, whatever its code page.
-        const std::wstring wide = WideOf(text);
+        // A console shows Unicode, whatever its code page. A CR inside a message would send the
+        // cursor back over what it said; there it is a line break. (Redirected, the bytes stay
+        // as they are: callers split a message at its CR.)
+        const std::wstring wide = WideOf(ConsoleLines(text));
         DWORD written = 0;
         ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
         return;

@@ -29,8 +29,13 @@ constexpr SystemErrorReason kReasons[] = {
     {ERROR_WRITE_FAULT, "Ein-/Ausgabefehler beim Schreiben."},
     {ERROR_READ_FAULT, "Ein-/Ausgabefehler beim Lesen."},
     {ERROR_GEN_FAILURE, "Das Gerät funktioniert nicht."},
-    {ERROR_SHARING_VIOLATION, "Die Datei wird von einem anderen Programm verwendet."},
-    {ERROR_LOCK_VIOLATION, "Ein anderes Programm hat einen Teil der Datei gesperrt."},
+    // Usually a report still open in a spreadsheet or a text editor: say what helps.
+    {ERROR_SHARING_VIOLATION,
+     "Die Datei ist in einem anderen Programm geöffnet. Bitte schließen Sie sie dort und "
+     "versuchen Sie es noch einmal."},
+    {ERROR_LOCK_VIOLATION,
+     "Die Datei ist in einem anderen Programm geöffnet und gesperrt. Bitte schließen Sie sie dort "
+     "und versuchen Sie es noch einmal."},
     {ERROR_HANDLE_EOF, "Das Ende der Datei ist erreicht."},
     {ERROR_HANDLE_DISK_FULL, "Auf dem Datenträger ist nicht genügend Speicherplatz verfügbar."},
     {ERROR_NOT_SUPPORTED, "Der Vorgang wird hier nicht unterstützt."},

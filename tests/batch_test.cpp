@@ -327,7 +327,8 @@ TEST(CommandLine, ValuesAreTakenAsTypedAndOtherArgumentsLeftOut) {
 
 TEST(HelpPage, PlaceholdersAreFilledFromTheTableOfReportKinds) {
     const std::string page =
-        FillHelpPage("<table>\n@REPORT_KIND_ROWS@</table> @DEFAULT_BATCH_KIND@ @OTHER@ a < b");
+        FillHelpPage("<table>\n@REPORT_KIND_ROWS@</table> @DEFAULT_BATCH_KIND@ @OTHER@ a < b",
+                     HelpSystem::Linux);
     // One row per kind, in the order of the table.
     std::size_t at = 0;
     for (const ReportKindInfo& row : kReportKinds) {
@@ -361,6 +362,27 @@ TEST(HelpPage, PlainTextTemplatesNameEveryKind) {
     EXPECT_EQ(text, "Art: " + labels + ".\n" + lines + "Ende");
     EXPECT_EQ(ReportKindList().rfind("HTML (ausführlich), HTML kompakt, ", 0), 0u);
     EXPECT_EQ(FillTextTemplate("a < b & @OTHER@"), "a < b & @OTHER@") << "nothing is escaped";
+}
+
+// Each system's page keeps its own parts without their marks and loses the other system's.
+TEST(HelpPage, EachSystemKeepsItsOwnParts) {
+    const std::string page =
+        "A<!--linux-->Anwendungsmenü<!--/linux--><!--windows-->Startmenü<!--/windows-->B\n"
+        "<!--windows-->\n<p>hofblick.com</p>\n<!--/windows-->\nC<!--linux-->/dev/stdout<!--/"
+        "linux-->";
+    const struct {
+        HelpSystem system;
+        const char* expected;
+    } cases[] = {
+        {HelpSystem::Linux, "AAnwendungsmenüB\n\nC/dev/stdout"},
+        {HelpSystem::Windows, "AStartmenüB\n\n<p>hofblick.com</p>\n\nC"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FillHelpPage(page, c.system), c.expected);
+    }
+    EXPECT_EQ(HelpSystemNamed("linux"), HelpSystem::Linux);
+    EXPECT_EQ(HelpSystemNamed("windows"), HelpSystem::Windows);
+    EXPECT_EQ(HelpSystemNamed("macos"), std::nullopt);
 }
 
 TEST(HelpPage, SwitchValuesOfTheSynopsisSelectEveryKindInOrder) {

@@ -110,4 +110,45 @@ TEST(OutputFile, ANamedTemporaryFileOpensByItsName) {
     EXPECT_EQ(dir.Names().size(), 3u);
 }
 
+// A report still open in another program (a spreadsheet holds it without sharing it): the
+// message says so, before anything is written, and the report stays as it was.
+TEST(OutputFile, ATargetHeldOpenSaysSo) {
+    TempDir dir;
+    const std::string path = dir.File("bericht.txt");
+    WriteBytes(path, "alt");
+    const HANDLE held = ::CreateFileW(WideOf(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ErrorOf([&] {
+                  OutputFile file(path);
+                  file.Write("neu");
+                  file.Commit();
+              }),
+              "Datei \"" + path +
+                  "\" kann nicht erstellt werden. Die Datei ist in einem anderen Programm "
+                  "geöffnet. Bitte schließen Sie sie dort und versuchen Sie es noch einmal.");
+    ::CloseHandle(held);
+    EXPECT_EQ(ReadBytes(path), "alt");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"bericht.txt"});
+}
+
+// A name of an alternate data stream would hide the report inside another file.
+TEST(OutputFile, ADataStreamIsAnInvalidName) {
+    TempDir dir;
+    WriteBytes(dir.File("bericht.txt"), "alt");
+    for (const std::string name : {"bericht.txt:strom", "neu.txt:strom:$DATA"}) {
+        const std::string path = dir.File(name);
+        EXPECT_EQ(ErrorOf([&] {
+                      OutputFile file(path);
+                      file.Write("neu");
+                      file.Commit();
+                  }),
+                  "Datei \"" + path +
+                      "\" kann nicht erstellt werden. Der Dateiname, der Ordnername oder die "
+                      "Datenträgerbezeichnung ist ungültig.");
+    }
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"bericht.txt"});
+    EXPECT_EQ(ReadBytes(dir.File("bericht.txt")), "alt");
+}
+
 }  // namespace hofblick

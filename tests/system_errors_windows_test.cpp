@@ -19,7 +19,12 @@ TEST(SystemErrors, ReasonsAreGerman) {
         {ERROR_FILE_NOT_FOUND, "Die Datei ist nicht vorhanden."},
         {ERROR_PATH_NOT_FOUND, "Der Ordner ist nicht vorhanden."},
         {ERROR_ACCESS_DENIED, "Zugriff verweigert."},
-        {ERROR_SHARING_VIOLATION, "Die Datei wird von einem anderen Programm verwendet."},
+        {ERROR_SHARING_VIOLATION,
+         "Die Datei ist in einem anderen Programm geöffnet. Bitte schließen Sie sie dort und "
+         "versuchen Sie es noch einmal."},
+        {ERROR_LOCK_VIOLATION,
+         "Die Datei ist in einem anderen Programm geöffnet und gesperrt. Bitte schließen Sie sie "
+         "dort und versuchen Sie es noch einmal."},
         {ERROR_DISK_FULL, "Auf dem Datenträger ist nicht genügend Speicherplatz verfügbar."},
         {ERROR_HANDLE_DISK_FULL, "Auf dem Datenträger ist nicht genügend Speicherplatz verfügbar."},
         {ERROR_FILENAME_EXCED_RANGE, "Der Dateiname ist zu lang."},

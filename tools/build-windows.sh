@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Cross-builds the batch program of Hofblick for 64-bit Windows (MinGW-w64, without the window)
-# and packs build-windows/hofblick-<version>-windows-x64.zip: hofblick.exe, the data files it
-# reads beside itself, the help page and LIESMICH.txt.
+# Cross-builds Hofblick for 64-bit Windows (MinGW-w64): hofblick.exe (the window, and batch runs
+# for calling programs) and hofblick.com (the same for the console), and packs
+# build-windows/hofblick-<version>-windows-x64.zip (the programs, the data files they read beside
+# themselves, the help page and LIESMICH.txt) and the installer hofblick-<version>-setup.exe.
 #
-#   tools/build-windows.sh          build the zip
-#   tools/build-windows.sh --test   build it, then run the Windows unit tests and the program under
-#                                   Wine, comparing every report with the Linux program's
+#   tools/build-windows.sh          build the zip and the installer
+#   tools/build-windows.sh --test   build them, then run the Windows unit tests and the programs
+#                                   under Wine, comparing every report with the Linux program's,
+#                                   drive the window on a virtual display, install and uninstall
 #
 # The Linux program to compare with is taken from HOFBLICK_LINUX_BUILD, else from build-test where
 # one was built there; its make_help_page also writes the help page of the Windows build. Without
@@ -39,7 +41,9 @@ ZIP=$BUILD/hofblick-$VERSION-windows-x64.zip
 # ---- Packages.
 # shellcheck disable=SC2034  # read by hofblick_install_packages
 HOFBLICK_PACKAGES=(cmake ninja-build g++ python3 pkg-config dpkg-dev g++-mingw-w64-x86-64-posix
-                   libz-mingw-w64-dev binutils-mingw-w64-x86-64 googletest wine64)
+                   libz-mingw-w64-dev binutils-mingw-w64-x86-64 googletest wine64
+                   # the icon, the installer, and the window's test on a virtual display
+                   librsvg2-bin nsis xvfb xdotool imagemagick)
 # The Linux program that the tests compare with writes workbooks as well.
 $TEST && HOFBLICK_PACKAGES+=(libxlsxwriter-dev)
 hofblick_install_packages
@@ -132,18 +136,20 @@ echo "-- Hofblick for Windows" >&2
 for_windows cmake -S "$HOFBLICK_ROOT" -B "$BUILD/program" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
     -DHOFBLICK_WINDOWS_LIBRARIES="$WINDOWS_LIBRARIES" -DCMAKE_BUILD_TYPE=Release \
-    -DHOFBLICK_GUI=OFF -DHOFBLICK_BENCH=OFF -DHOFBLICK_XLSX=$XLSX \
+    -DHOFBLICK_GUI=ON -DHOFBLICK_BENCH=OFF -DHOFBLICK_XLSX=$XLSX \
     -DHOFBLICK_TESTS="$($TEST && echo ON || echo OFF)" \
     -DHOFBLICK_HOST_MAKE_HELP_PAGE="$HOST_HELP" -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" >&2
 for_windows cmake --build "$BUILD/program" >&2
 EXE=$BUILD/program/app/hofblick.exe
+COM=$BUILD/program/app/hofblick.com
 
-# hofblick.exe may import only DLLs that every Windows 10 and 11 has.
-ALLOWED_DLLS="KERNEL32.dll msvcrt.dll SHELL32.dll ADVAPI32.dll USER32.dll"
+# The programs may import only DLLs that every Windows 10 and 11 has.
+ALLOWED_DLLS="KERNEL32.dll msvcrt.dll SHELL32.dll ADVAPI32.dll USER32.dll GDI32.dll COMCTL32.dll
+              comdlg32.dll ole32.dll"
 check_imports() {
     local dll bad=0
     for dll in $("$MINGW-objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p'); do
-        if [[ " $ALLOWED_DLLS " != *" $dll "* ]]; then
+        if [[ " ${ALLOWED_DLLS//$'\n'/ } " != *" $dll "* ]]; then
             echo "$(basename "$1") imports $dll, which Windows does not bring along" >&2
             bad=1
         fi
@@ -151,6 +157,7 @@ check_imports() {
     return $bad
 }
 check_imports "$EXE"
+check_imports "$COM"
 
 # ---- The zip: the installed program folder and LIESMICH.txt (Windows-1252, CR LF).
 STAGE=$BUILD/zip
@@ -173,7 +180,43 @@ os.replace(target + ".part", target)
 EOF
 echo "Windows zip: $ZIP ($(cd "$STAGE" && ls | tr '\n' ' '))"
 
+# ---- The installer, of the files that the zip packs.
+SETUP=$BUILD/hofblick-$VERSION-setup.exe
+: >"$BUILD/installer-files.nsh"
+: >"$BUILD/installer-remove.nsh"
+for file in $(cd "$STAGE" && ls); do
+    echo "File \"$STAGE/$file\"" >>"$BUILD/installer-files.nsh"
+    echo "Delete \"\$INSTDIR\\$file\"" >>"$BUILD/installer-remove.nsh"
+done
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$VERSION" -DICON="$BUILD/program/app/hofblick.ico" \
+    -DFILES="$BUILD/installer-files.nsh" -DREMOVE="$BUILD/installer-remove.nsh" \
+    -DOUTFILE="$SETUP.part" "$HOFBLICK_ROOT/data/windows/hofblick.nsi" >&2
+mv "$SETUP.part" "$SETUP"
+echo "Windows installer: $SETUP"
+
 $TEST || exit 0
+
+# ---- The same sources give the same programs: no time of linking in the header (and so the same
+# check sum), and the same bytes when the resources are compiled and the programs linked again.
+echo "-- Reproducible programs" >&2
+for program in "$EXE" "$COM"; do
+    header=$("$MINGW-objdump" -p "$program")
+    if ! grep -q '^Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970$' <<<"$header"; then
+        echo "FAILED: $(basename "$program") carries the time it was linked" >&2
+        exit 1
+    fi
+    cp "$program" "$program.first"
+done
+find "$BUILD/program/app/CMakeFiles" -name '*.rc.res' -delete
+rm -f "$EXE" "$COM"
+cmake --build "$BUILD/program" >&2
+for program in "$EXE" "$COM"; do
+    if ! cmp -s "$program.first" "$program"; then
+        echo "FAILED: $(basename "$program") differs when it is linked again" >&2
+        exit 1
+    fi
+    rm -f "$program.first"
+done
 
 # ---- Tests under Wine, in a throw-away Windows folder of this run.
 export WINEPREFIX=$BUILD/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
@@ -191,4 +234,11 @@ trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
 echo "-- Unit tests of the core under Wine" >&2
 ctest --test-dir "$BUILD/program" --output-on-failure -j2
 
-"$HOFBLICK_ROOT/tests/windows/program_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" "$XLSX"
+status=0
+"$HOFBLICK_ROOT/tests/windows/program_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" "$XLSX" ||
+    status=1
+"$HOFBLICK_ROOT/tests/windows/window_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" \
+    "$BUILD/window-windows.png" || status=1
+"$HOFBLICK_ROOT/tests/windows/installer_test.sh" "$SETUP" "$LINUX_BUILD/app/hofblick" "$WINE" ||
+    status=1
+exit $status

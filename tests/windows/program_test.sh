@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows program under Wine, against the Linux program built from the same sources: every
+# The Windows programs under Wine, against the Linux program built from the same sources: every
 # report kind of the shipped examples byte for byte, a file name with umlauts and spaces, the exit
 # codes and message bytes of failing runs, an existing target that is replaced, and a folder and a
 # pattern of files converted at once.
@@ -11,6 +11,7 @@
 # Run by tools/build-windows.sh --test, with WINEPREFIX set and a wineserver running.
 set -uo pipefail
 EXE=$(realpath "$1")
+COM=${EXE%.exe}.com
 LINUX=$(realpath "$2")
 WINE=$3
 XLSX=$4
@@ -50,9 +51,11 @@ sys.exit(0 if a == b and "xl/workbook.xml" in a else 1)
 PYTHON
 }
 
-# windows ARGS...: runs hofblick.exe; its standard output goes to windows.out, its exit code to $rc.
+# windows ARGS...: runs hofblick.exe (or $windows_program); its standard output goes to
+# windows.out, its exit code to $rc.
+windows_program=$EXE
 windows() {
-    "$WINE" "$EXE" "$@" </dev/null >windows.out
+    "$WINE" "$windows_program" "$@" </dev/null >windows.out
     rc=$?
 }
 
@@ -115,31 +118,53 @@ check "a pattern with backslashes: the file named as typed" \
     grep -qF 'Daten der ADIS - Datei examples\bestand.ads' many-pattern/bestand.txt
 
 # Failing runs: exit code 1 and one line on standard output, in Windows-1252 with CR LF (the CR
-# inside a message stays as it is).
-windows /BATCH /INFILE=fehlt.ads /OUTFILE=windows/fehlt.txt
-printf 'Die ADIS-Datei wurde nicht angegeben, bzw. ist nicht vorhanden!\r\n' >expected.out
-check "missing ADIS file: exit code $rc" test "$rc" -eq 1
-check "missing ADIS file: the message bytes" cmp expected.out windows.out
+# inside a message stays as it is). The same from hofblick.exe (the Windows program, whose
+# redirected output a calling program reads) and from hofblick.com (the console program that cmd
+# starts when "hofblick" is typed).
+for program in "$EXE" "$COM"; do
+    name=$(basename "$program")
+    windows_program=$program
+    windows /BATCH /INFILE=fehlt.ads /OUTFILE=windows/fehlt.txt
+    printf 'Die ADIS-Datei wurde nicht angegeben, bzw. ist nicht vorhanden!\r\n' >expected.out
+    check "$name, missing ADIS file: exit code $rc" test "$rc" -eq 1
+    check "$name, missing ADIS file: the message bytes" cmp expected.out windows.out
 
-windows /BATCH /INFILE=examples/bestand.ads /OUTPUT=TEXT
-printf 'Sie m\xfcssen eine Ausgabe-Datei angeben.\rDiese Datei sollte noch nicht vorhanden sein.\r\n' \
-    >expected.out
-check "missing output name: exit code $rc" test "$rc" -eq 1
-check "missing output name: the message bytes" cmp expected.out windows.out
-
-if [ "$XLSX" != ON ]; then
-    windows /BATCH /INFILE=examples/bestand.ads /OUTFILE=windows/bestand.xlsx /OUTPUT=XLSX
-    printf 'Diese Ausgabe von Hofblick kann keine Excel-Arbeitsmappen (.xlsx) schreiben.\r\n' \
+    windows /BATCH /INFILE=examples/bestand.ads /OUTPUT=TEXT
+    printf 'Sie m\xfcssen eine Ausgabe-Datei angeben.\rDiese Datei sollte noch nicht vorhanden sein.\r\n' \
         >expected.out
-    check "no .xlsx writer: exit code $rc" test "$rc" -eq 1
-    check "no .xlsx writer: the message bytes" cmp expected.out windows.out
-fi
+    check "$name, missing output name: exit code $rc" test "$rc" -eq 1
+    check "$name, missing output name: the message bytes" cmp expected.out windows.out
 
-# Without /BATCH this build, which has no window, says how to convert.
-windows /INFILE=examples/bestand.ads /OUTPUT=TEXT
-check "no batch run: exit code $rc" test "$rc" -eq 0
-check "no batch run: one line ending in CR LF" \
-    test "$(grep -c $'\r$' windows.out)/$(wc -l <windows.out)" = 1/1
+    if [ "$XLSX" != ON ]; then
+        windows /BATCH /INFILE=examples/bestand.ads /OUTFILE=windows/bestand.xlsx /OUTPUT=XLSX
+        printf 'Diese Ausgabe von Hofblick kann keine Excel-Arbeitsmappen (.xlsx) schreiben.\r\n' \
+            >expected.out
+        check "$name, no .xlsx writer: exit code $rc" test "$rc" -eq 1
+        check "$name, no .xlsx writer: the message bytes" cmp expected.out windows.out
+    fi
+
+    rm -f windows/com.txt
+    windows /BATCH /INFILE=examples/bestand.ads /OUTFILE=windows/com.txt /OUTPUT=TEXT
+    check "$name, a report: exit code $rc" test "$rc" -eq 0
+    check "$name, a report: the same bytes as on Linux" cmp linux/bestand.ads.TEXT windows/com.txt
+    check "$name, a report: nothing on standard output" test ! -s windows.out
+done
+windows_program=$EXE
+
+# A person at a console: hofblick.com on a terminal (Wine's console) shows the message as Unicode,
+# and the CR inside it starts a new line there instead of sending the cursor back over the text.
+if command -v script >/dev/null 2>&1; then
+    script -qec "'$WINE' '$COM' /BATCH /INFILE=examples/bestand.ads /OUTPUT=TEXT" console.log \
+        </dev/null >/dev/null 2>&1
+    rc=$?
+    check "console: exit code $rc" test "$rc" -eq 1
+    # Without the CRs of the terminal's line ends and the console's control sequences.
+    tr -d '\r' <console.log | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' >console.txt
+    check "console: the first line of the message, in Unicode" \
+        grep -q '^Sie müssen eine Ausgabe-Datei angeben\.$' console.txt
+    check "console: the CR starts a new line" \
+        grep -q '^Diese Datei sollte noch nicht vorhanden sein\.' console.txt
+fi
 
 echo "Windows program under Wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,0 +1,813 @@
+// The conversion window on Windows: its controls, their arrangement at the window's DPI, the
+// form's state drawn on them, and the user's actions handed to the form.
+#include "app/window_windows/windows_conversion_window.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <array>
+#include <cwchar>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "app/help_page.h"
+#include "app/window_texts.h"
+#include "app/window_windows/wide_text.h"
+#include "platform/file_names.h"
+
+namespace hofblick {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"HofblickConversionWindow";
+
+// The control ids; Windows' own IDOK (1) and IDCANCEL (2) stay free for Enter and Escape.
+enum ControlId : int {
+    kAdisFileLabelId = 100,
+    kAdisFileEditId,
+    kAdisBrowseId,
+    kReportKindGroupId,
+    kOutputFileLabelId,
+    kOutputFileEditId,
+    kOutputBrowseId,
+    kOpenReportCheckId,
+    kCloseWindowCheckId,
+    kOutputButtonId,
+    kCloseButtonId,
+    kProgressTextId,
+    kProgressBarId,
+    kCancelButtonId,
+    kStatusTextId,
+    kStatusLinkId,
+    kStatusPathId,
+    kHelpLinkId,
+    kFirstReportKindId = 200,  // one radio button per report kind, in the order of the table
+};
+
+// The menu ids of the ADIS field's "…": choosing a file, and the recent files from 1 on.
+constexpr UINT kBrowseMenuId = 1;
+constexpr UINT kFirstRecentMenuId = 10;
+
+// A task from the worker thread (lParam: a std::function<void()> on the heap).
+constexpr UINT kTaskMessage = WM_APP + 1;
+constexpr UINT_PTR kProgressTimer = 1;
+constexpr UINT kProgressTickMs = 50;
+
+// Distances in device-independent pixels (96 per inch): 11 around the window and between groups
+// of controls, 7 between related controls, 4 between a label and its field. The content is at
+// least 300 wide, room for the longest check-box text; the buttons are 101 × 29.
+constexpr int kBorder = 11;
+constexpr int kApart = 11;
+constexpr int kNear = 7;
+constexpr int kLabelGap = 4;
+constexpr int kContentWidth = 300;
+constexpr int kLabelHeight = 16;
+constexpr int kEditHeight = 23;
+constexpr int kBrowseWidth = 27;
+constexpr int kCheckHeight = 19;
+constexpr int kRadioStep = 21;
+constexpr int kGroupTop = 20;    // from the group box's top to its first radio button
+constexpr int kGroupBottom = 8;  // below its last radio button
+constexpr int kButtonWidth = 101;
+constexpr int kButtonHeight = 29;
+constexpr int kProgressHeight = 20;
+
+HWND Control(HWND window, int id) {
+    return ::GetDlgItem(window, id);
+}
+
+std::wstring TextOf(HWND control) {
+    const int length = ::GetWindowTextLengthW(control);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = ::GetWindowTextW(control, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+    return text;
+}
+
+void SetTextIfOther(HWND control, const std::wstring& text) {
+    if (TextOf(control) != text) ::SetWindowTextW(control, text.c_str());
+}
+
+void Show(HWND control, bool show) {
+    ::ShowWindow(control, show ? SW_SHOWNA : SW_HIDE);
+}
+
+void Enable(HWND control, bool enable) {
+    if ((::IsWindowEnabled(control) != FALSE) != enable) ::EnableWindow(control, enable);
+}
+
+// A file dialog's filter: "description\0patterns\0…\0\0", the patterns joined by ";".
+std::wstring DialogFilter(const std::vector<FileFilter>& filters) {
+    std::wstring filter;
+    for (const FileFilter& f : filters) {
+        std::wstring patterns;
+        for (const std::string& p : f.patterns) {
+            if (!patterns.empty()) patterns += L';';
+            patterns += Wide(p == "*" ? "*.*" : p);
+        }
+        filter += Wide(f.description) + L" (" + patterns + L")" + L'\0' + patterns + L'\0';
+    }
+    return filter + L'\0';
+}
+
+// The folder part of a path, for a dialog's start folder.
+std::wstring FolderPart(const std::string& path) {
+    return Wide(path.substr(0, FileNameStart(path)));
+}
+
+// `name` in `folder`, joined with one backslash.
+std::wstring JoinedWide(const wchar_t* folder, const wchar_t* name) {
+    std::wstring path(folder);
+    if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+    return path + name;
+}
+
+}  // namespace
+
+WindowsConversionWindow::WindowsConversionWindow(std::string programFolder,
+                                                 std::vector<std::string> arguments,
+                                                 MessageDialogs& dialogs, DocumentOpener& opener,
+                                                 SettingsStore* settings)
+    : programFolder_(std::move(programFolder)),
+      arguments_(std::move(arguments)),
+      dialogs_(dialogs),
+      opener_(opener),
+      settings_(settings) {}
+
+WindowsConversionWindow::~WindowsConversionWindow() {
+    // The form ends its worker before the window stops taking its tasks.
+    form_.reset();
+    if (HWND window = window_.exchange(nullptr)) ::DestroyWindow(window);
+    if (font_ != nullptr) ::DeleteObject(font_);
+    if (bigIcon_ != nullptr) ::DestroyIcon(bigIcon_);
+    if (smallIcon_ != nullptr) ::DestroyIcon(smallIcon_);
+}
+
+int WindowsConversionWindow::Scaled(int dips) const {
+    return ::MulDiv(dips, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
+}
+
+bool WindowsConversionWindow::Create(HINSTANCE instance, int show) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &WindowsConversionWindow::WindowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kWindowClass;
+    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+    if (::RegisterClassExW(&windowClass) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        return false;
+    }
+    // Not WS_CLIPCHILDREN: the group box of the report kinds is drawn transparent, the window's
+    // own background shows through it (else its inside stays unpainted between the choices).
+    constexpr DWORD kStyle =
+        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME;
+    constexpr DWORD kExStyle = WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES;
+    HWND window = ::CreateWindowExW(kExStyle, kWindowClass, L"Hofblick", kStyle, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, 400, 400, nullptr, nullptr, instance, this);
+    if (window == nullptr) return false;
+
+    form_ = std::make_unique<ConversionForm>(programFolder_, static_cast<FormView&>(*this),
+                                             dialogs_, opener_, nullptr, settings_);
+    CreateControls();
+    ApplyDpi(::GetDpiForWindow(window));
+
+    // Centred on the work area of its monitor, as wide as its content needs.
+    RECT frame{0, 0, Scaled(kContentWidth + 2 * kBorder), heightNeeded_};
+    ::AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, dpi_);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& area = monitor.rcWork;
+    ::SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
+                   area.top + (area.bottom - area.top - height) / 2, width, height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+
+    form_->Start(arguments_);
+    ::ShowWindow(window, show);
+    ::UpdateWindow(window);
+    // The focus starts on "Ausgeben" when an ADIS file is given, else in the ADIS field.
+    ::SetFocus(Control(window, form_->InitialFocus() == FirstFocus::OutputButton
+                                   ? kOutputButtonId
+                                   : kAdisFileEditId));
+    return true;
+}
+
+void WindowsConversionWindow::CreateControls() {
+    HWND window = window_;
+    const auto instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(window, GWLP_HINSTANCE));
+    auto make = [&](const wchar_t* type, const std::wstring& text, DWORD style, int id,
+                    DWORD exStyle = 0) {
+        return ::CreateWindowExW(exStyle, type, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0,
+                                 10, 10, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                 instance, nullptr);
+    };
+    // Created in the order of the tab stops; WS_GROUP starts a group of the arrow keys.
+    make(L"STATIC", Wide(kAdisFileLabel), WS_GROUP, kAdisFileLabelId);
+    HWND adisEdit = make(L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, kAdisFileEditId,
+                         WS_EX_CLIENTEDGE);
+    make(L"BUTTON", L"…", BS_PUSHBUTTON, kAdisBrowseId);
+    make(L"BUTTON", Wide(kReportKindCaption), BS_GROUPBOX | WS_GROUP, kReportKindGroupId);
+    for (std::size_t i = 0; i < kReportKinds.size(); ++i) {
+        make(L"BUTTON", Wide(ReportKindText(kReportKinds[i].kind)),
+             BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
+             kFirstReportKindId + static_cast<int>(i));
+    }
+    make(L"STATIC", Wide(kOutputFileLabel), WS_GROUP, kOutputFileLabelId);
+    HWND outputEdit = make(L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, kOutputFileEditId,
+                           WS_EX_CLIENTEDGE);
+    make(L"BUTTON", L"…", BS_PUSHBUTTON, kOutputBrowseId);
+    make(L"BUTTON", Wide(kOpenReportText), BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP,
+         kOpenReportCheckId);
+    make(L"BUTTON", Wide(kCloseWindowText), BS_AUTOCHECKBOX | WS_TABSTOP, kCloseWindowCheckId);
+    make(L"BUTTON", Wide(kOutputButtonText), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
+         kOutputButtonId);
+    make(L"BUTTON", Wide(kCloseButtonText), BS_PUSHBUTTON | WS_TABSTOP, kCloseButtonId);
+    Show(make(L"STATIC", L"", SS_NOPREFIX | WS_GROUP, kProgressTextId), false);
+    Show(make(PROGRESS_CLASSW, L"", 0, kProgressBarId), false);
+    Show(make(L"BUTTON", Wide(kCancelButtonText), BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP,
+              kCancelButtonId),
+         false);
+    Show(make(L"STATIC", L"", SS_NOPREFIX | WS_GROUP, kStatusTextId), false);
+    Show(make(WC_LINK, L"<a>" + Wide(kFolderLinkText) + L"</a>", WS_TABSTOP, kStatusLinkId), false);
+    Show(make(L"STATIC", L"", SS_NOPREFIX | SS_PATHELLIPSIS, kStatusPathId), false);
+    make(WC_LINK, L"<a>" + Wide(kHelpLinkText) + L"</a>", WS_TABSTOP | WS_GROUP, kHelpLinkId);
+
+    // Alt+Down in a file field opens its chooser; the fields take no dropped text of their own.
+    ::SetWindowSubclass(adisEdit, &WindowsConversionWindow::EditProcedure, kAdisFileEditId,
+                        reinterpret_cast<DWORD_PTR>(this));
+    ::SetWindowSubclass(outputEdit, &WindowsConversionWindow::EditProcedure, kOutputFileEditId,
+                        reinterpret_cast<DWORD_PTR>(this));
+
+    // The hints of the browse buttons and the links.
+    HWND tips =
+        ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, instance, nullptr);
+    const std::array<std::pair<int, std::string_view>, 4> hints = {{
+        {kAdisBrowseId, kBrowseHint},
+        {kOutputBrowseId, kBrowseHint},
+        {kStatusLinkId, kFolderLinkHint},
+        {kHelpLinkId, kHelpLinkHint},
+    }};
+    for (const auto& [id, hint] : hints) {
+        std::wstring text = Wide(hint);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = window;
+        tool.uId = reinterpret_cast<UINT_PTR>(Control(window, id));
+        tool.lpszText = text.data();
+        ::SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void WindowsConversionWindow::ApplyDpi(UINT dpi) {
+    HWND window = window_;
+    dpi_ = dpi == 0 ? USER_DEFAULT_SCREEN_DPI : dpi;
+    // The message font of the system at this DPI.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    HFONT font = nullptr;
+    if (::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi_)) {
+        font = ::CreateFontIndirectW(&metrics.lfMessageFont);
+    }
+    if (font != nullptr) {
+        for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        }
+        if (font_ != nullptr) ::DeleteObject(font_);
+        font_ = font;
+    }
+    // The icons at the sizes of this DPI.
+    const auto instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(window, GWLP_HINSTANCE));
+    for (auto [which, metric, icon] : {std::tuple{ICON_BIG, SM_CXICON, &bigIcon_},
+                                       std::tuple{ICON_SMALL, SM_CXSMICON, &smallIcon_}}) {
+        const int size = ::GetSystemMetricsForDpi(metric, dpi_);
+        const auto loaded = static_cast<HICON>(
+            ::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+        if (loaded != nullptr) {
+            ::SendMessageW(window, WM_SETICON, static_cast<WPARAM>(which),
+                           reinterpret_cast<LPARAM>(loaded));
+            if (*icon != nullptr) ::DestroyIcon(*icon);
+            *icon = loaded;
+        }
+    }
+    RECT client{};
+    ::GetClientRect(window, &client);
+    heightNeeded_ = Layout(std::max<int>(client.right, Scaled(kContentWidth + 2 * kBorder)));
+}
+
+int WindowsConversionWindow::Layout(int clientWidth) {
+    HWND window = window_;
+    const int left = Scaled(kBorder);
+    const int width = std::max(clientWidth - 2 * left, Scaled(kContentWidth));
+    int y = Scaled(kBorder);
+    HDWP places = ::BeginDeferWindowPos(24);
+    auto place = [&](int id, int x, int top, int w, int h) {
+        if (places != nullptr) {
+            places = ::DeferWindowPos(places, Control(window, id), nullptr, x, top, w, h,
+                                      SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    };
+    auto fileField = [&](int labelId, int editId, int browseId) {
+        place(labelId, left, y, width, Scaled(kLabelHeight));
+        y += Scaled(kLabelHeight + kLabelGap);
+        const int browse = Scaled(kBrowseWidth);
+        place(editId, left, y, width - browse - Scaled(kLabelGap), Scaled(kEditHeight));
+        place(browseId, left + width - browse, y, browse, Scaled(kEditHeight));
+        y += Scaled(kEditHeight);
+    };
+
+    fileField(kAdisFileLabelId, kAdisFileEditId, kAdisBrowseId);
+    y += Scaled(kApart);
+    const int groupHeight =
+        Scaled(kGroupTop + kRadioStep * static_cast<int>(kReportKinds.size()) + kGroupBottom);
+    place(kReportKindGroupId, left, y, width, groupHeight);
+    for (std::size_t i = 0; i < kReportKinds.size(); ++i) {
+        place(kFirstReportKindId + static_cast<int>(i), left + Scaled(12),
+              y + Scaled(kGroupTop + kRadioStep * static_cast<int>(i)), width - Scaled(24),
+              Scaled(kCheckHeight));
+    }
+    y += groupHeight + Scaled(kApart);
+    fileField(kOutputFileLabelId, kOutputFileEditId, kOutputBrowseId);
+    y += Scaled(kNear);
+    place(kOpenReportCheckId, left, y, width, Scaled(kCheckHeight));
+    y += Scaled(kCheckHeight + kNear);
+    place(kCloseWindowCheckId, left, y, width, Scaled(kCheckHeight));
+    y += Scaled(kCheckHeight + kApart);
+    place(kOutputButtonId, left, y, Scaled(kButtonWidth), Scaled(kButtonHeight));
+    place(kCloseButtonId, left + width - Scaled(kButtonWidth), y, Scaled(kButtonWidth),
+          Scaled(kButtonHeight));
+    y += Scaled(kButtonHeight);
+
+    if (progressVisible_) {
+        // The progress bar's text above it, "Abbrechen" beside it.
+        y += Scaled(kApart);
+        place(kProgressTextId, left, y, width, Scaled(kLabelHeight));
+        y += Scaled(kLabelHeight + kLabelGap);
+        const int button = Scaled(kButtonWidth);
+        place(kProgressBarId, left, y + (Scaled(kButtonHeight) - Scaled(kProgressHeight)) / 2,
+              width - button - Scaled(kNear), Scaled(kProgressHeight));
+        place(kCancelButtonId, left + width - button, y, button, Scaled(kButtonHeight));
+        y += Scaled(kButtonHeight);
+    }
+    if (statusVisible_) {
+        // What happened, the link to the report's folder beside it, the report's path below.
+        y += Scaled(kApart);
+        const int link = Scaled(110);
+        place(kStatusTextId, left, y, width - link - Scaled(kNear), Scaled(kLabelHeight));
+        place(kStatusLinkId, left + width - link, y, link, Scaled(kLabelHeight));
+        y += Scaled(kLabelHeight + kLabelGap);
+        place(kStatusPathId, left, y, width, Scaled(kLabelHeight));
+        y += Scaled(kLabelHeight);
+    }
+    y += Scaled(kApart);
+    place(kHelpLinkId, left, y, width, Scaled(kLabelHeight));
+    y += Scaled(kLabelHeight + kBorder);
+    if (places != nullptr) ::EndDeferWindowPos(places);
+    // The link to the folder sits at the right end of its row.
+    if (statusVisible_) {
+        HWND link = Control(window, kStatusLinkId);
+        SIZE ideal{};
+        const int linkWidth = Scaled(110);
+        // LM_GETIDEALSIZE (the same message as LM_GETIDEALHEIGHT) gives the width too.
+        if (::SendMessageW(link, LM_GETIDEALHEIGHT, static_cast<WPARAM>(linkWidth),
+                           reinterpret_cast<LPARAM>(&ideal)) > 0 &&
+            ideal.cx > 0 && ideal.cx < linkWidth) {
+            RECT r{};
+            ::GetWindowRect(link, &r);
+            ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+            ::SetWindowPos(link, nullptr, left + width - ideal.cx, r.top, ideal.cx,
+                           r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    return y;
+}
+
+void WindowsConversionWindow::FitHeight() {
+    HWND window = window_;
+    RECT client{};
+    ::GetClientRect(window, &client);
+    heightNeeded_ = Layout(client.right);
+    if (client.bottom == heightNeeded_) return;
+    RECT frame{0, 0, client.right, heightNeeded_};
+    ::AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)),
+                               FALSE, static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)),
+                               dpi_);
+    ::SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void WindowsConversionWindow::StateChanged() {
+    HWND window = window_;
+    if (window == nullptr || !form_) return;
+    const ConversionForm& form = *form_;
+    showingState_ = true;
+    SetTextIfOther(window, Wide(form.Title()));
+    SetTextIfOther(Control(window, kAdisFileEditId), Wide(form.AdisFile()));
+    SetTextIfOther(Control(window, kOutputFileEditId), Wide(form.OutputFile()));
+    const std::size_t checked = ReportKindIndex(form.Kind());
+    for (std::size_t i = 0; i < kReportKinds.size(); ++i) {
+        HWND radio = Control(window, kFirstReportKindId + static_cast<int>(i));
+        ::SendMessageW(radio, BM_SETCHECK, i == checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        // The group is one tab stop, at its chosen kind.
+        LONG_PTR style = ::GetWindowLongPtrW(radio, GWL_STYLE);
+        style = i == checked ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+        ::SetWindowLongPtrW(radio, GWL_STYLE, style);
+    }
+    ::SendMessageW(Control(window, kOpenReportCheckId), BM_SETCHECK,
+                   form.OpenReportAfterwards() ? BST_CHECKED : BST_UNCHECKED, 0);
+    ::SendMessageW(Control(window, kCloseWindowCheckId), BM_SETCHECK,
+                   form.CloseWindowAfterwards() ? BST_CHECKED : BST_UNCHECKED, 0);
+    showingState_ = false;
+
+    // During a run every input is disabled; the focus, if it was on one, goes to "Abbrechen" or
+    // the window.
+    const bool inputs = form.InputsEnabled();
+    HWND focus = ::GetFocus();
+    const std::array<std::pair<int, bool>, 10> enabled = {{
+        {kAdisFileLabelId, inputs},
+        {kAdisFileEditId, inputs},
+        {kAdisBrowseId, inputs},
+        {kReportKindGroupId, inputs && form.KindEnabled()},
+        {kOutputFileLabelId, inputs},
+        {kOutputFileEditId, inputs},
+        {kOutputBrowseId, inputs},
+        {kOpenReportCheckId, inputs && form.OpenReportEnabled()},
+        {kCloseWindowCheckId, inputs},
+        {kOutputButtonId, inputs},
+    }};
+    for (const auto& [id, on] : enabled) Enable(Control(window, id), on);
+    for (std::size_t i = 0; i < kReportKinds.size(); ++i) {
+        Enable(Control(window, kFirstReportKindId + static_cast<int>(i)),
+               inputs && form.KindEnabled());
+    }
+    Enable(Control(window, kCloseButtonId), inputs && form.CloseButtonEnabled());
+
+    bool relayout = false;
+    if (form.ShowsProgress() != progressVisible_) {
+        progressVisible_ = form.ShowsProgress();
+        for (int id : {kProgressTextId, kProgressBarId, kCancelButtonId})
+            Show(Control(window, id), progressVisible_);
+        HWND bar = Control(window, kProgressBarId);
+        if (progressVisible_) {
+            // Busy until the conversion says how far it has come.
+            ::SetWindowLongPtrW(bar, GWL_STYLE, ::GetWindowLongPtrW(bar, GWL_STYLE) | PBS_MARQUEE);
+            ::SendMessageW(bar, PBM_SETMARQUEE, TRUE, 30);
+            progressBusy_ = true;
+            ::SetWindowTextW(Control(window, kProgressTextId), L"");
+            ::SetTimer(window, kProgressTimer, kProgressTickMs, nullptr);
+        } else {
+            ::KillTimer(window, kProgressTimer);
+        }
+        relayout = true;
+    }
+    Enable(Control(window, kCancelButtonId), form.CancelEnabled());
+
+    const std::optional<StatusLine>& status = form.Status();
+    if (status.has_value() != statusVisible_) {
+        statusVisible_ = status.has_value();
+        relayout = true;
+    }
+    if (status) {
+        ::SetWindowTextW(Control(window, kStatusTextId), Wide(status->text).c_str());
+        statusPath_ = Wide(status->path);
+        ::SetWindowTextW(Control(window, kStatusPathId), statusPath_.c_str());
+    }
+    Show(Control(window, kStatusTextId), statusVisible_);
+    Show(Control(window, kStatusPathId), statusVisible_ && status && !status->path.empty());
+    Show(Control(window, kStatusLinkId), statusVisible_ && status && !status->folder.empty());
+    if (relayout) FitHeight();
+
+    if (focus != nullptr && !::IsWindowEnabled(focus)) {
+        HWND cancel = Control(window, kCancelButtonId);
+        ::SetFocus(::IsWindowVisible(cancel) && ::IsWindowEnabled(cancel) ? cancel : window);
+    } else if (inputs && (focus == window || focus == Control(window, kCancelButtonId))) {
+        ::SetFocus(Control(window, kOutputButtonId));
+    }
+}
+
+void WindowsConversionWindow::PostToUiThread(std::function<void()> task) {
+    auto* posted = new std::function<void()>(std::move(task));
+    HWND window = window_;
+    if (window == nullptr ||
+        !::PostMessageW(window, kTaskMessage, 0, reinterpret_cast<LPARAM>(posted))) {
+        delete posted;  // no window to run it any more
+    }
+}
+
+void WindowsConversionWindow::CloseWindow() {
+    if (HWND window = window_) ::PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+bool WindowsConversionWindow::PreTranslate(MSG& message) {
+    HWND window = window_;
+    if (window == nullptr) return false;
+    const bool ours = message.hwnd == window || ::IsChild(window, message.hwnd);
+    if (!ours) return false;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_F1) {
+        if (form_) form_->OpenHelp();
+        return true;
+    }
+    return ::IsDialogMessageW(window, &message) != FALSE;
+}
+
+LRESULT CALLBACK WindowsConversionWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                                          LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<WindowsConversionWindow*>(
+            reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->window_ = window;
+    }
+    auto* self =
+        reinterpret_cast<WindowsConversionWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
+    return self->OnMessage(message, wParam, lParam);
+}
+
+LRESULT CALLBACK WindowsConversionWindow::EditProcedure(HWND edit, UINT message, WPARAM wParam,
+                                                        LPARAM lParam, UINT_PTR id,
+                                                        DWORD_PTR data) {
+    auto* self = reinterpret_cast<WindowsConversionWindow*>(data);
+    if (message == WM_SYSKEYDOWN && wParam == VK_DOWN) {
+        self->OpenChooser(id == kAdisFileEditId);
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        ::RemoveWindowSubclass(edit, &WindowsConversionWindow::EditProcedure, id);
+    }
+    return ::DefSubclassProc(edit, message, wParam, lParam);
+}
+
+LRESULT WindowsConversionWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND window = window_;
+    switch (message) {
+        case WM_COMMAND:
+            OnCommand(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        case WM_NOTIFY:
+            OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+            return 0;
+        case DM_GETDEFID:
+            // Enter presses "Ausgeben" wherever the focus is (but on another button).
+            return MAKELRESULT(kOutputButtonId, DC_HASDEFID);
+        case WM_DROPFILES:
+            OnDropFiles(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case WM_TIMER:
+            if (wParam == kProgressTimer) OnProgressTick();
+            return 0;
+        case kTaskMessage: {
+            std::unique_ptr<std::function<void()>> task(
+                reinterpret_cast<std::function<void()>*>(lParam));
+            if (*task) (*task)();
+            return 0;
+        }
+        case WM_SIZE:
+            if (wParam != SIZE_MINIMIZED) heightNeeded_ = Layout(LOWORD(lParam));
+            return 0;
+        case WM_GETMINMAXINFO: {
+            // As wide as the content needs or wider; exactly as high as the controls need.
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            RECT frame{0, 0, Scaled(kContentWidth + 2 * kBorder), heightNeeded_};
+            ::AdjustWindowRectExForDpi(
+                &frame, static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi_);
+            if (heightNeeded_ > 0) {
+                limits->ptMinTrackSize.x = frame.right - frame.left;
+                limits->ptMinTrackSize.y = frame.bottom - frame.top;
+                limits->ptMaxTrackSize.y = frame.bottom - frame.top;
+            }
+            return 0;
+        }
+        case WM_DPICHANGED: {
+            // Another monitor: the font, the icons and the layout at its DPI, in the place that
+            // the system suggests, as high as the controls need there.
+            const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
+            ApplyDpi(HIWORD(wParam));
+            RECT frame{0, 0, 0, heightNeeded_};
+            ::AdjustWindowRectExForDpi(
+                &frame, static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi_);
+            ::SetWindowPos(window, nullptr, suggested.left, suggested.top,
+                           suggested.right - suggested.left, frame.bottom - frame.top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_CLOSE:
+            if (!form_ || form_->MayClose()) ::DestroyWindow(window);
+            return 0;
+        case WM_DESTROY:
+            ::KillTimer(window, kProgressTimer);
+            window_ = nullptr;
+            ::PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+void WindowsConversionWindow::OnCommand(int id, int code) {
+    if (!form_) return;
+    HWND window = window_;
+    ConversionForm& form = *form_;
+    if (id >= kFirstReportKindId &&
+        id < kFirstReportKindId + static_cast<int>(kReportKinds.size())) {
+        if (code == BN_CLICKED && !showingState_) {
+            if (const auto kind = ReportKindAt(static_cast<std::size_t>(id - kFirstReportKindId)))
+                form.SetKind(*kind);
+        }
+        return;
+    }
+    switch (id) {
+        case kAdisFileEditId:
+            if (code == EN_CHANGE && !showingState_)
+                form.SetAdisFile(Utf8(TextOf(Control(window, kAdisFileEditId))));
+            break;
+        case kOutputFileEditId:
+            if (code == EN_CHANGE && !showingState_)
+                form.SetOutputFile(Utf8(TextOf(Control(window, kOutputFileEditId))));
+            break;
+        case kAdisBrowseId:
+            OpenChooser(true);
+            break;
+        case kOutputBrowseId:
+            OpenChooser(false);
+            break;
+        case kOpenReportCheckId:
+            if (!showingState_) {
+                form.SetOpenReportAfterwards(
+                    ::SendMessageW(Control(window, id), BM_GETCHECK, 0, 0) == BST_CHECKED);
+            }
+            break;
+        case kCloseWindowCheckId:
+            if (!showingState_) {
+                form.SetCloseWindowAfterwards(
+                    ::SendMessageW(Control(window, id), BM_GETCHECK, 0, 0) == BST_CHECKED);
+            }
+            break;
+        case IDOK:
+        case kOutputButtonId:
+            form.Output();
+            break;
+        case kCloseButtonId:
+            form.CloseButtonClicked();
+            break;
+        case IDCANCEL:
+            // Escape cancels a run; otherwise it leaves the window as it is.
+            if (form.CancelEnabled()) form.Cancel();
+            break;
+        case kCancelButtonId:
+            form.Cancel();
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowsConversionWindow::OnNotify(const NMHDR& header) {
+    if (!form_ || (header.code != NM_CLICK && header.code != NM_RETURN)) return;
+    if (header.idFrom == kHelpLinkId) form_->OpenHelp();
+    if (header.idFrom == kStatusLinkId) form_->OpenReportFolder();
+}
+
+void WindowsConversionWindow::OnDropFiles(HDROP drop) {
+    // Several files dropped together are converted together.
+    std::vector<std::string> names;
+    const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = ::DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring name(length + 1, L'\0');
+        name.resize(::DragQueryFileW(drop, i, name.data(), length + 1));
+        if (!name.empty()) names.push_back(Utf8(name));
+    }
+    ::DragFinish(drop);
+    if (form_ && form_->AcceptsDrop() && !names.empty()) form_->DropFiles(names);
+}
+
+void WindowsConversionWindow::OnProgressTick() {
+    if (!form_) return;
+    HWND window = window_;
+    const RunProgress progress = form_->Progress();
+    if (progress.phase == RunProgress::Phase::Starting) return;
+    HWND bar = Control(window, kProgressBarId);
+    if (progressBusy_) {
+        ::SendMessageW(bar, PBM_SETMARQUEE, FALSE, 0);
+        ::SetWindowLongPtrW(bar, GWL_STYLE, ::GetWindowLongPtrW(bar, GWL_STYLE) & ~PBS_MARQUEE);
+        ::SendMessageW(bar, PBM_SETRANGE32, 0, 1000);
+        progressBusy_ = false;
+    }
+    ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(progress.perMille), 0);
+    SetTextIfOther(Control(window, kProgressTextId), Wide(ProgressText(progress)));
+}
+
+void WindowsConversionWindow::OpenChooser(bool adisField) {
+    if (!form_ || !form_->InputsEnabled()) return;
+    const std::vector<std::string>& recent = form_->RecentFiles();
+    if (!adisField || recent.empty()) {
+        Browse(adisField);
+        return;
+    }
+    // The recent files below the "…" button: choosing a file, then the files, numbered.
+    HWND window = window_;
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuW(menu, MF_STRING, kBrowseMenuId, Wide(kBrowseMenuText).c_str());
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+        ::AppendMenuW(menu, MF_STRING, kFirstRecentMenuId + static_cast<UINT>(i),
+                      Wide(RecentFileText(i, recent[i])).c_str());
+    }
+    RECT button{};
+    ::GetWindowRect(Control(window, kAdisBrowseId), &button);
+    const UINT chosen = static_cast<UINT>(
+        ::TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTALIGN | TPM_TOPALIGN | TPM_NONOTIFY,
+                           button.right, button.bottom, window, nullptr));
+    ::DestroyMenu(menu);
+    if (chosen == kBrowseMenuId) {
+        Browse(true);
+    } else if (chosen >= kFirstRecentMenuId && form_) {
+        form_->ChooseRecentFile(chosen - kFirstRecentMenuId);
+    }
+}
+
+void WindowsConversionWindow::Browse(bool adisField) {
+    HWND window = window_;
+    const ConversionForm& form = *form_;
+    const std::string current = adisField ? form.AdisFile() : form.OutputFile();
+    // The dialog opens at the current file when its folder exists, else in the start folder.
+    std::wstring folder = FolderPart(AbsolutePath(current));
+    if (current.empty() || !IsFolder(Utf8(folder))) {
+        folder = Wide(adisField ? form.AdisDialogFolder() : form.OutputDialogFolder());
+    }
+    // Room for many files chosen at once; a field naming several files ("\"a.ads\" \"b.ads\"")
+    // offers no name of its own.
+    std::wstring file(adisField ? 1 << 20 : 32768, L'\0');
+    const std::wstring name = current.empty() || current.front() == '"'
+                                  ? std::wstring()
+                                  : Wide(current.substr(FileNameStart(current)));
+    std::copy(name.begin(), name.end(), file.begin());
+
+    const ReportKindInfo& kind = ReportKindRow(form.Kind());
+    std::vector<FileFilter> filters;
+    if (!adisField) {
+        // The chosen kind's own files first, so that the name gets its extension.
+        filters.push_back({std::string(kind.windowLabel), {"*" + std::string(kind.extension)}});
+    }
+    for (FileFilter& f : adisField ? AdisFileFilters() : OutputFileFilters()) filters.push_back(f);
+    const std::wstring filter = DialogFilter(filters);
+    const std::wstring title = Wide(adisField ? kAdisDialogTitle : kOutputDialogTitle);
+    const std::wstring extension = Wide(std::string_view(kind.extension).substr(1));
+
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    dialog.lpstrTitle = title.c_str();
+    dialog.Flags =
+        OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_LONGNAMES;
+    bool chosen = false;
+    if (adisField) {
+        dialog.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ALLOWMULTISELECT;
+        chosen = ::GetOpenFileNameW(&dialog) != FALSE;
+    } else {
+        // "Ausgeben" asks before it replaces a file; the dialog does not ask as well.
+        dialog.Flags |= OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN;
+        dialog.lpstrDefExt = extension.c_str();
+        chosen = ::GetSaveFileNameW(&dialog) != FALSE;
+    }
+    if (!chosen || !form_) return;
+    const std::string chosenName = Utf8(file.c_str());
+    if (adisField) {
+        // One file: its full name. Several: the folder, then each name, each ended by a NUL, and
+        // a second NUL after the last.
+        std::vector<std::string> names;
+        for (std::size_t at = std::wcslen(file.c_str()) + 1; at < file.size() && file[at] != L'\0';
+             at += std::wcslen(file.c_str() + at) + 1) {
+            names.push_back(Utf8(JoinedWide(file.c_str(), file.c_str() + at)));
+        }
+        if (names.empty()) {
+            form_->SetAdisFile(chosenName);
+        } else {
+            form_->SetAdisFiles(names);
+        }
+    } else {
+        form_->SetOutputFile(chosenName);
+    }
+}
+
+}  // namespace hofblick

@@ -1,0 +1,98 @@
+// The conversion window on Windows: a view of a ConversionForm (app/conversion_form.h) made of
+// the system's own controls (user32 and comctl32 version 6). It draws the form's state and hands
+// the user's actions to it: the ADIS file field with "…", the report kinds as a radio group, the
+// output file field with "…", the two check boxes, "Ausgeben" (the default button) and
+// "Schließen", during a run of a large file a progress bar with "Abbrechen", afterwards a status
+// line, and the link to the help page.
+//
+// The window is laid out in device-independent pixels scaled to its monitor's DPI, in the
+// system's message font, and laid out anew when it moves to a monitor of another DPI. It may
+// grow in width; the file fields take the room. The keyboard works as in a dialog: Tab and the
+// arrow keys, Alt with the underlined letters, Enter presses "Ausgeben", Escape cancels a run
+// (and otherwise does nothing), F1 opens the help, Alt+Down in a file field opens its dialog or
+// the list of recent files. A file dropped on the window becomes the ADIS file.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/conversion_form.h"
+
+namespace hofblick {
+
+class WindowsConversionWindow final : private FormView {
+  public:
+    // `programFolder` holds Elemente.dat and the help page and ends in a path delimiter;
+    // `arguments` is the command line without the program name. `dialogs`, `opener` and
+    // `settings` (may be null) must outlive the window.
+    WindowsConversionWindow(std::string programFolder, std::vector<std::string> arguments,
+                            MessageDialogs& dialogs, DocumentOpener& opener,
+                            SettingsStore* settings);
+    // Asks a running conversion to stop, waits for it, and destroys the window.
+    ~WindowsConversionWindow() override;
+    WindowsConversionWindow(const WindowsConversionWindow&) = delete;
+    WindowsConversionWindow& operator=(const WindowsConversionWindow&) = delete;
+
+    // Creates the window, shows it centred and presets it from the command line; false when the
+    // window cannot be created.
+    bool Create(HINSTANCE instance, int show);
+
+    // The window's handle (null before Create and after it was destroyed).
+    HWND Handle() const { return window_; }
+
+    // What the message loop asks of a message before it dispatches it: true when the window has
+    // handled it (F1, and the keyboard of a dialog through IsDialogMessageW).
+    bool PreTranslate(MSG& message);
+
+  private:
+    // FormView.
+    void StateChanged() override;
+    void PostToUiThread(std::function<void()> task) override;
+    void CloseWindow() override;
+
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+    static LRESULT CALLBACK EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                          UINT_PTR id, DWORD_PTR data);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateControls();
+    void ApplyDpi(UINT dpi);
+    // Places the controls for the client width; returns the client height they need.
+    int Layout(int clientWidth);
+    // Sets the window's height to what the controls need (rows appear and go).
+    void FitHeight();
+    void OnCommand(int id, int code);
+    void OnNotify(const NMHDR& header);
+    void OnDropFiles(HDROP drop);
+    void OnProgressTick();
+    void Browse(bool adisField);
+    // Shows the menu of recent files under the ADIS field's "…", or the file dialog.
+    void OpenChooser(bool adisField);
+    int Scaled(int dips) const;
+
+    std::string programFolder_;
+    std::vector<std::string> arguments_;
+    MessageDialogs& dialogs_;
+    DocumentOpener& opener_;
+    SettingsStore* settings_;
+    std::unique_ptr<ConversionForm> form_;
+
+    std::atomic<HWND> window_ = nullptr;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    HFONT font_ = nullptr;
+    HICON bigIcon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    bool showingState_ = false;  // the window is showing the form's state: no input from it
+    bool progressVisible_ = false;
+    bool progressBusy_ = false;  // the bar shows that something happens, not how much
+    bool statusVisible_ = false;
+    int heightNeeded_ = 0;  // the client height of the last layout
+    std::wstring statusPath_;
+};
+
+}  // namespace hofblick

@@ -1,0 +1,117 @@
+; The installer of Hofblick for Windows: per user, without administrator rights, into
+; %LOCALAPPDATA%\Programs\Hofblick, with a Start-menu entry, the file type of ADIS files (.ads and
+; .vit open in Hofblick's window) and an entry under "Apps & Features" whose uninstaller removes
+; everything again. /S installs (and uninstalls) without a question.
+;
+; makensis -DVERSION=1.2 -DICON=<hofblick.ico> -DFILES=<files.nsh> -DREMOVE=<remove.nsh>
+;          -DOUTFILE=<hofblick-1.2-setup.exe> hofblick.nsi
+; FILES names the program's files ("File" lines), REMOVE the same files again ("Delete" lines):
+; tools/build-windows.sh makes both from the folder that the zip packs.
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+ManifestDPIAware true
+RequestExecutionLevel user
+
+!include "MUI2.nsh"
+
+!define PRODUCT "Hofblick"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Hofblick"
+!define CLASSES "Software\Classes"
+; The file type of ADIS files. Its verbs are under shell\: "open" (the default, the window).
+; Further verbs go beside it, each with its own command.
+!define FILE_TYPE "Hofblick.ADIS"
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\Hofblick"
+BrandingText "${PRODUCT} ${VERSION}"
+
+VIProductVersion "${VERSION}.0.0"
+VIAddVersionKey /LANG=1031 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1031 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1031 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1031 "FileDescription" "Installation von Hofblick"
+VIAddVersionKey /LANG=1031 "LegalCopyright" "Hofblick"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!define MUI_WELCOMEPAGE_TEXT "Hofblick wandelt ADIS-Dateien (*.ads, *.vit) in einen lesbaren Bericht um: HTML, Excel, Text, CSV oder einen Prüfbericht.$\r$\n$\r$\nHofblick wird nur für Sie installiert; Administratorrechte sind nicht nötig. Nach der Installation öffnet ein Doppelklick auf eine ADIS-Datei Hofblick.$\r$\n$\r$\nKlicken Sie auf Weiter, um fortzufahren."
+!define MUI_FINISHPAGE_RUN "$INSTDIR\hofblick.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Hofblick jetzt starten"
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "German"
+
+; The shell learns that file types changed (SHCNE_ASSOCCHANGED).
+!macro AssociationsChanged
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+!macroend
+
+Section "Hofblick"
+  SetShellVarContext current
+  SetOutPath "$INSTDIR"
+  !include "${FILES}"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  CreateShortcut "$SMPROGRAMS\Hofblick.lnk" "$INSTDIR\hofblick.exe" "" "$INSTDIR\hofblick.exe" 0
+
+  ; The file type, and .ads and .vit of that type.
+  WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}" "" "ADIS-Datei"
+  WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\DefaultIcon" "" '"$INSTDIR\hofblick.exe",0'
+  WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell" "" "open"
+  WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell\open" "" "Öffnen mit Hofblick"
+  WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell\open\command" "" '"$INSTDIR\hofblick.exe" "%1"'
+  WriteRegStr HKCU "${CLASSES}\.ads" "" "${FILE_TYPE}"
+  WriteRegStr HKCU "${CLASSES}\.ads\OpenWithProgids" "${FILE_TYPE}" ""
+  WriteRegStr HKCU "${CLASSES}\.vit" "" "${FILE_TYPE}"
+  WriteRegStr HKCU "${CLASSES}\.vit\OpenWithProgids" "${FILE_TYPE}" ""
+  !insertmacro AssociationsChanged
+
+  ; "Apps & Features".
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\hofblick.exe",0'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PRODUCT}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  SectionGetSize 0 $0
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+Section "Uninstall"
+  SetShellVarContext current
+  !include "${REMOVE}"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  Delete "$SMPROGRAMS\Hofblick.lnk"
+
+  ; .ads and .vit lose the type only where it is still Hofblick's.
+  ReadRegStr $0 HKCU "${CLASSES}\.ads" ""
+  StrCmp $0 "${FILE_TYPE}" 0 +2
+    DeleteRegValue HKCU "${CLASSES}\.ads" ""
+  DeleteRegValue HKCU "${CLASSES}\.ads\OpenWithProgids" "${FILE_TYPE}"
+  DeleteRegKey /ifempty HKCU "${CLASSES}\.ads\OpenWithProgids"
+  DeleteRegKey /ifempty HKCU "${CLASSES}\.ads"
+  ReadRegStr $0 HKCU "${CLASSES}\.vit" ""
+  StrCmp $0 "${FILE_TYPE}" 0 +2
+    DeleteRegValue HKCU "${CLASSES}\.vit" ""
+  DeleteRegValue HKCU "${CLASSES}\.vit\OpenWithProgids" "${FILE_TYPE}"
+  DeleteRegKey /ifempty HKCU "${CLASSES}\.vit\OpenWithProgids"
+  DeleteRegKey /ifempty HKCU "${CLASSES}\.vit"
+  DeleteRegKey HKCU "${CLASSES}\${FILE_TYPE}"
+  !insertmacro AssociationsChanged
+
+  ; What the window remembered (the last files and choices).
+  DeleteRegKey HKCU "Software\Hofblick"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd

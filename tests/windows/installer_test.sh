@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The installer under Wine: a silent install (/S) puts the program into
+# %LOCALAPPDATA%\Programs\Hofblick with a Start-menu entry, associates .ads and .vit with it and
+# makes an entry under "Apps & Features"; the installed program converts an example as the Linux
+# program does; the silent uninstall leaves neither the files nor the keys behind.
+#
+#   tests/windows/installer_test.sh SETUP_EXE LINUX_HOFBLICK WINE
+#
+# Run by tools/build-windows.sh --test, with WINEPREFIX set (a throw-away prefix) and a wineserver
+# running.
+set -uo pipefail
+SETUP=$(realpath "$1")
+LINUX=$(realpath "$2")
+WINE=$3
+HOFBLICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        echo "FAILED: $what"
+        failed=$((failed + 1))
+    fi
+}
+
+# The folder of the user's programs, as this prefix names it.
+local_app_data=$("$WINE" cmd /c echo %LOCALAPPDATA% </dev/null 2>/dev/null | tr -d '\r')
+folder_windows="$local_app_data\\Programs\\Hofblick"
+folder=$("$WINE" winepath -u "$folder_windows" </dev/null 2>/dev/null)
+start_menu=$("$WINE" winepath -u "$("$WINE" cmd /c echo %APPDATA% </dev/null 2>/dev/null |
+    tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs" </dev/null 2>/dev/null)
+
+# reg_value KEY [VALUE]: the data of a string value under HKEY_CURRENT_USER (the default value
+# without VALUE); fails when it is not there. Read from the key exported by reg (a UTF-16 file),
+# as reg query writes in a code page that depends on where its output goes.
+reg_value() {
+    rm -f key.reg
+    "$WINE" reg export "HKCU\\$1" key.reg /y </dev/null >/dev/null 2>&1 || return 1
+    python3 - "HKEY_CURRENT_USER\\$1" "${2:-@}" <<'PYTHON'
+import re, sys
+key, name = sys.argv[1], sys.argv[2]
+text = open("key.reg", "rb").read().decode("utf-16")
+section = None
+for line in text.splitlines():
+    if line.startswith("["):
+        section = line[1:-1]
+        continue
+    if section != key:
+        continue
+    m = re.match(r'^(@|"((?:[^"\\]|\\.)*)")="((?:[^"\\]|\\.)*)"$', line)
+    if m and (m.group(1) == "@" if name == "@" else m.group(2) == name):
+        print(re.sub(r"\\(.)", r"\1", m.group(3)))
+        sys.exit(0)
+sys.exit(1)
+PYTHON
+}
+no_key() {
+    ! "$WINE" reg query "HKCU\\$1" </dev/null >/dev/null 2>&1
+}
+equals() {  # equals ACTUAL EXPECTED
+    [ "$1" = "$2" ] || { echo "  got:      $1"; echo "  expected: $2"; return 1; }
+}
+
+# ---- Silent install.
+"$WINE" "$SETUP" /S </dev/null >/dev/null 2>&1
+check "the installer ends well" test $? -eq 0
+for file in hofblick.exe hofblick.com Elemente.dat ADED.dat hilfe.html LIESMICH.txt uninstall.exe; do
+    check "installed: $file" test -f "$folder/$file"
+done
+check "a Start-menu entry" test -f "$start_menu/Hofblick.lnk"
+
+check ".ads is an ADIS file of Hofblick" equals "$(reg_value 'Software\Classes\.ads')" Hofblick.ADIS
+check ".vit is an ADIS file of Hofblick" equals "$(reg_value 'Software\Classes\.vit')" Hofblick.ADIS
+check "the verb says \"Öffnen mit Hofblick\"" \
+    equals "$(reg_value 'Software\Classes\Hofblick.ADIS\shell\open')" "Öffnen mit Hofblick"
+check "a double-click opens the window with the file" \
+    equals "$(reg_value 'Software\Classes\Hofblick.ADIS\shell\open\command')" \
+    "\"$folder_windows\\hofblick.exe\" \"%1\""
+check "the file type has the icon" \
+    equals "$(reg_value 'Software\Classes\Hofblick.ADIS\DefaultIcon')" \
+    "\"$folder_windows\\hofblick.exe\",0"
+uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Hofblick'
+check "Apps & Features: the name" equals "$(reg_value "$uninstall_key" DisplayName)" Hofblick
+check "Apps & Features: the uninstaller" \
+    equals "$(reg_value "$uninstall_key" UninstallString)" "\"$folder_windows\\uninstall.exe\""
+
+# ---- The installed program converts an example.
+cp "$HOFBLICK_ROOT/data/examples/bestand.ads" .
+"$WINE" "$folder/hofblick.com" /BATCH /INFILE=bestand.ads /OUTFILE=windows.txt /OUTPUT=TEXT \
+    </dev/null >/dev/null 2>&1
+check "the installed program: exit code" test $? -eq 0
+"$LINUX" /BATCH /INFILE=bestand.ads /OUTFILE=linux.txt /OUTPUT=TEXT >/dev/null
+check "the installed program: the report of the Linux program" cmp -s linux.txt windows.txt
+
+# ---- Silent uninstall. The uninstaller runs from a copy in the temporary folder and returns at
+# once: the test waits until the folder is gone.
+"$WINE" "$folder/uninstall.exe" /S </dev/null >/dev/null 2>&1
+for _ in $(seq 120); do [ -e "$folder" ] || break; sleep 0.25; done
+check "uninstalled: no program folder" test ! -e "$folder"
+check "uninstalled: no Start-menu entry" test ! -e "$start_menu/Hofblick.lnk"
+for key in 'Software\Classes\.ads' 'Software\Classes\.vit' 'Software\Classes\Hofblick.ADIS' \
+    "$uninstall_key" 'Software\Hofblick'; do
+    check "uninstalled: no key $key" no_key "$key"
+done
+
+echo "Installer under Wine: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
