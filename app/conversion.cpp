@@ -8,6 +8,7 @@
 #include "adis/element_dictionary.h"
 #include "base/error.h"
 #include "platform/file_names.h"
+#include "report/adis_writer.h"
 #include "report/reports.h"
 
 namespace hofblick {
@@ -39,6 +40,10 @@ void CheckConversion(const std::string& programFolder, const std::string& adisFi
 void ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
                      ReportKind kind, const std::string& outputFileName,
                      ConversionProgress* progress) {
+    if (InputOf(kind) == InputKind::Json) {
+        WriteAdisFileFromJson(adisFileName, outputFileName, progress);
+        return;
+    }
     const ElementDictionary dictionary = ReadElementDictionary(programFolder);
     const ReportKindInfo& row = ReportKindRow(kind);
     const std::optional<AdedFacts> aded =

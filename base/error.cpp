@@ -34,6 +34,7 @@ std::string_view FixedMessage(ErrorCode code) {
             return kMsgOutOfMemory;
         case ErrorCode::FileNotReadable:
         case ErrorCode::FileDamaged:
+        case ErrorCode::JsonNotWritable:
         case ErrorCode::ReportTooLarge:
         case ErrorCode::OutputNotCreated:
         case ErrorCode::OutputNotWritten:

@@ -28,11 +28,12 @@ enum class ErrorCode : std::uint8_t {
     NothingReadable,        // nothing in the ADIS file is ADIS (a compressed file, say)
     FileNotReadable,        // a file opens but cannot be read (the message names it and why)
     FileDamaged,            // a line of Elemente.dat or ADED.dat is not what it must be
+    JsonNotWritable,        // a JSON document cannot be written as ADIS (the message says where)
     // Writing.
-    KindUnavailable,    // this build of the program cannot write the kind
-    ReportTooLarge,     // the kind cannot hold the file; another kind can
-    OutputNotCreated,   // the output file cannot be created
-    OutputNotWritten,   // the output file cannot be written
+    KindUnavailable,   // this build of the program cannot write the kind
+    ReportTooLarge,    // the kind cannot hold the file; another kind can
+    OutputNotCreated,  // the output file cannot be created
+    OutputNotWritten,  // the output file cannot be written
     // Anything else.
     LibraryNotLoaded,  // a library beside the program cannot be loaded
     OutOfMemory,

@@ -38,6 +38,7 @@ TEST(ConversionError, CodesWithAFixedTextCarryIt) {
         // These name a file, a line or a reason of their own.
         {ErrorCode::FileNotReadable, ""},
         {ErrorCode::FileDamaged, ""},
+        {ErrorCode::JsonNotWritable, ""},
         {ErrorCode::ReportTooLarge, ""},
         {ErrorCode::OutputNotCreated, ""},
         {ErrorCode::OutputNotWritten, ""},

@@ -34,7 +34,7 @@ ZIP=$BUILD/hofblick-$VERSION-windows-x64.zip
 # ---- Packages.
 # shellcheck disable=SC2034  # read by hofblick_install_packages
 HOFBLICK_PACKAGES=(cmake ninja-build python3 pkg-config dpkg-dev g++-mingw-w64-x86-64-posix
-                   libz-mingw-w64-dev binutils-mingw-w64-x86-64 googletest wine64)
+                   libz-mingw-w64-dev binutils-mingw-w64-x86-64 googletest wine64 rapidjson-dev)
 hofblick_install_packages
 
 mkdir -p "$BUILD"
