@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -79,8 +80,11 @@ struct JsonLine {
     bool hasValues = false;
     std::size_t offset = 0;  // where the object ends
 
+    // Forgets the values and keeps the room of their texts.
     void Clear() {
-        kind = status = entity = text = textHex = end = endHex = JsonScalar{};
+        for (JsonScalar* scalar : {&kind, &status, &entity, &text, &textHex, &end, &endHex}) {
+            scalar->kind = JsonScalar::Kind::Absent;
+        }
         fieldCount = valueCount = 0;
         hasFields = hasValues = false;
     }
@@ -179,8 +183,10 @@ class AdisWriter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, AdisWr
     void WriteDefinition(std::uint32_t entity);
     void WriteValueLine(std::uint32_t entity);
     void LayOutValue(const FieldLayoutItem& item, const JsonValue& value, std::size_t j);
-    void AppendText(const JsonScalar& text, const JsonScalar& hex, std::string_view key,
-                    bool lineText);
+    template <typename Path>
+    void AppendText(const JsonScalar& text, const JsonScalar& hex, const Path& path, bool lineText);
+    template <typename Path>
+    void AppendChars(std::string_view chars, std::size_t offset, const Path& path, bool lineText);
     std::uint32_t EntityOf();
     std::string StatusOf();
     void Flush() {
@@ -204,6 +210,7 @@ class AdisWriter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, AdisWr
     JsonLine line_;
     // The fields of the latest definition of each entity.
     std::unordered_map<std::uint32_t, std::vector<FieldLayoutItem>> definitions_;
+    std::unordered_set<std::string> seenDefinitions_;  // entity and text from column 9 on
     std::string out_;
 };
 
@@ -231,12 +238,14 @@ bool AdisWriter::StartObject() {
             return true;
         case Level::Fields:
             if (line_.fields.size() <= line_.fieldCount) line_.fields.emplace_back();
-            line_.fields[line_.fieldCount++] = JsonField{};
+            line_.fields[line_.fieldCount].item = FieldLayoutItem{};
+            line_.fields[line_.fieldCount++].type.kind = JsonScalar::Kind::Absent;
             levels_.push_back(Level::Field);
             return true;
         case Level::Values:
             if (line_.values.size() <= line_.valueCount) line_.values.emplace_back();
-            line_.values[line_.valueCount++] = JsonValue{};
+            line_.values[line_.valueCount].raw.kind = JsonScalar::Kind::Absent;
+            line_.values[line_.valueCount++].typed.kind = JsonScalar::Kind::Absent;
             levels_.push_back(Level::Value);
             return true;
         case Level::Value:
@@ -300,7 +309,11 @@ bool AdisWriter::EndArray(rapidjson::SizeType) {
 
 bool AdisWriter::Scalar(JsonScalar::Kind kind, std::string_view text) {
     if (!started_) Fail(Here(), "", "Das Dokument ist kein JSON-Objekt.");
-    JsonScalar scalar{kind, std::string(text), Here()};
+    const auto set = [&](JsonScalar& target) {
+        target.kind = kind;
+        target.text.assign(text);
+        target.offset = Here();
+    };
     switch (levels_.back()) {
         case Level::Document:
             if (key_ == "kodierung") {
@@ -314,27 +327,30 @@ bool AdisWriter::Scalar(JsonScalar::Kind kind, std::string_view text) {
             } else if (key_ == "vorspann" || key_ == "vorspann_hex") {
                 if (linesSeen_) Fail(Here(), "/" + key_, "Das Feld muss vor \"zeilen\" stehen.");
                 const bool hex = key_ == "vorspann_hex";
-                AppendText(hex ? JsonScalar{} : scalar, hex ? scalar : JsonScalar{}, "/" + key_,
-                           false);
+                JsonScalar scalar;
+                set(scalar);
+                AppendText(
+                    hex ? JsonScalar{} : scalar, hex ? scalar : JsonScalar{},
+                    [&] { return std::string("/vorspann"); }, false);
             }
             return true;
         case Level::Lines:
             Fail(Here(), LinePath(), "Eine Zeile muss ein JSON-Objekt sein.");
         case Level::Line:
             if (key_ == "art") {
-                line_.kind = std::move(scalar);
+                set(line_.kind);
             } else if (key_ == "status") {
-                line_.status = std::move(scalar);
+                set(line_.status);
             } else if (key_ == "entitaet") {
-                line_.entity = std::move(scalar);
+                set(line_.entity);
             } else if (key_ == "text") {
-                line_.text = std::move(scalar);
+                set(line_.text);
             } else if (key_ == "text_hex") {
-                line_.textHex = std::move(scalar);
+                set(line_.textHex);
             } else if (key_ == "zeilenende") {
-                line_.end = std::move(scalar);
+                set(line_.end);
             } else if (key_ == "zeilenende_hex") {
-                line_.endHex = std::move(scalar);
+                set(line_.endHex);
             }
             return true;
         case Level::Field: {
@@ -357,7 +373,7 @@ bool AdisWriter::Scalar(JsonScalar::Kind kind, std::string_view text) {
             } else if (key_ == "nachkommastellen") {
                 field.item.decimals = static_cast<std::int32_t>(number(9));
             } else if (key_ == "typ") {
-                field.type = std::move(scalar);
+                set(field.type);
             }
             return true;
         }
@@ -368,13 +384,13 @@ bool AdisWriter::Scalar(JsonScalar::Kind kind, std::string_view text) {
                     Fail(Here(), ValuePath(line_.valueCount - 1, key_),
                          "Der Rohwert muss ein Text sein.");
                 }
-                value.raw = std::move(scalar);
+                set(value.raw);
             } else if (key_ == "wert") {
                 if (kind == JsonScalar::Kind::Other) {
                     Fail(Here(), ValuePath(line_.valueCount - 1, key_),
                          "Ein Wahrheitswert ist kein Feldwert.");
                 }
-                value.typed = std::move(scalar);
+                set(value.typed);
             }
             return true;
         }
@@ -388,39 +404,47 @@ bool AdisWriter::Scalar(JsonScalar::Kind kind, std::string_view text) {
 }
 
 // Appends a text ("text", "zeilenende", "vorspann") in the file's encoding, or the bytes of its
-// hex form. A line's text may hold no control character: it would end the line.
-void AdisWriter::AppendText(const JsonScalar& text, const JsonScalar& hex, std::string_view key,
+// hex form. `path()` names the field in a message.
+template <typename Path>
+void AdisWriter::AppendText(const JsonScalar& text, const JsonScalar& hex, const Path& path,
                             bool lineText) {
     if (hex.kind != JsonScalar::Kind::Absent) {
         const std::optional<std::string> bytes =
             hex.kind == JsonScalar::Kind::String ? BytesOfHex(hex.text) : std::nullopt;
         if (!bytes) {
-            Fail(hex.offset, std::string(key) + "_hex",
+            Fail(hex.offset, path() + "_hex",
                  "Erwartet wird ein Text aus Paaren von Hexadezimalziffern.");
         }
         out_.append(*bytes);
         return;
     }
     if (text.kind != JsonScalar::Kind::String) {
-        Fail(text.offset, key, "Der Wert muss ein Text sein.");
+        Fail(text.offset, path(), "Der Wert muss ein Text sein.");
     }
+    AppendChars(text.text, text.offset, path, lineText);
+}
+
+// Appends UTF-8 text in the file's encoding. A line's text may hold no control character: it
+// would end the line.
+template <typename Path>
+void AdisWriter::AppendChars(std::string_view chars, std::size_t offset, const Path& path,
+                             bool lineText) {
     if (lineText) {
-        for (const char c : text.text) {
+        for (const char c : chars) {
             if (static_cast<unsigned char>(c) < 0x20) {
-                Fail(text.offset, key,
-                     "Der Text enthält ein Steuerzeichen, das die Zeile beenden "
-                     "würde.");
+                Fail(offset, path(),
+                     "Der Text enthält ein Steuerzeichen, das die Zeile beenden würde.");
             }
         }
     }
-    if (utf8_) {
-        out_.append(text.text);
+    if (utf8_ || IsAscii(chars)) {
+        out_.append(chars);
         return;
     }
-    if (const auto outside = FirstCharacterOutside1252(text.text)) {
-        Fail(text.offset, key, "Das Zeichen " + *outside + " gibt es in Windows-1252 nicht.");
+    if (const auto outside = FirstCharacterOutside1252(chars)) {
+        Fail(offset, path(), "Das Zeichen " + *outside + " gibt es in Windows-1252 nicht.");
     }
-    AppendEncodedWindows1252(out_, text.text);
+    AppendEncodedWindows1252(out_, chars);
 }
 
 std::uint32_t AdisWriter::EntityOf() {
@@ -475,18 +499,21 @@ void AdisWriter::WriteLine() {
     } else if (!hasText) {
         Fail(line_.offset, LinePath() + "/text", "Das Feld fehlt.");
     } else {
-        AppendText(line_.text, line_.textHex, LinePath() + "/text", true);
+        AppendText(
+            line_.text, line_.textHex, [&] { return LinePath() + "/text"; }, true);
     }
     if (line_.end.kind == JsonScalar::Kind::Absent &&
         line_.endHex.kind == JsonScalar::Kind::Absent) {
         out_.append("\r\n");
     } else {
-        AppendText(line_.end, line_.endHex, LinePath() + "/zeilenende", false);
+        AppendText(
+            line_.end, line_.endHex, [&] { return LinePath() + "/zeilenende"; }, false);
     }
     if (out_.size() >= kFlushSize) Flush();
 }
 
 void AdisWriter::WriteDefinition(std::uint32_t entity) {
+    const std::size_t lineStart = out_.size();
     std::vector<FieldLayoutItem> items;
     if (line_.hasFields) {
         items.reserve(line_.fieldCount);
@@ -501,7 +528,8 @@ void AdisWriter::WriteDefinition(std::uint32_t entity) {
     if (line_.text.kind != JsonScalar::Kind::Absent ||
         line_.textHex.kind != JsonScalar::Kind::Absent) {
         const std::size_t start = out_.size();
-        AppendText(line_.text, line_.textHex, LinePath() + "/text", true);
+        AppendText(
+            line_.text, line_.textHex, [&] { return LinePath() + "/text"; }, true);
         if (!line_.hasFields) {
             // The items of the written text: 11 characters each from column 9.
             const std::string_view data =
@@ -528,7 +556,16 @@ void AdisWriter::WriteDefinition(std::uint32_t entity) {
             out_.append(PadLeft(1, "0", static_cast<std::uint64_t>(item.decimals)));
         }
     }
-    definitions_[entity] = std::move(items);
+    // Like the reader, a value line belongs to the latest distinct definition of its entity: a
+    // definition that repeats an earlier one of the entity changes nothing.
+    std::string_view written = std::string_view(out_).substr(lineStart);
+    for (int column = 1; column < static_cast<int>(kDataColumn) && !written.empty(); ++column) {
+        written.remove_prefix(utf8_ ? Utf8CharacterLength(written, 0) : 1);
+    }
+    std::string key = std::to_string(entity);
+    key.push_back(' ');
+    key.append(written);
+    if (seenDefinitions_.insert(std::move(key)).second) definitions_[entity] = std::move(items);
 }
 
 void AdisWriter::WriteValueLine(std::uint32_t entity) {
@@ -541,7 +578,8 @@ void AdisWriter::WriteValueLine(std::uint32_t entity) {
     }
     if (line_.text.kind != JsonScalar::Kind::Absent ||
         line_.textHex.kind != JsonScalar::Kind::Absent) {
-        AppendText(line_.text, line_.textHex, LinePath() + "/text", true);
+        AppendText(
+            line_.text, line_.textHex, [&] { return LinePath() + "/text"; }, true);
         return;
     }
     if (!line_.hasValues) Fail(line_.offset, LinePath() + "/werte", "Das Feld fehlt.");
@@ -587,16 +625,16 @@ std::optional<DecimalText> ReadDecimalText(std::string_view text) {
 
 void AdisWriter::LayOutValue(const FieldLayoutItem& item, const JsonValue& value, std::size_t j) {
     const auto width = static_cast<std::size_t>(std::max(item.length, 0));
-    const std::string element = PadLeft(6, "0", item.element);
+    const auto element = [&] { return PadLeft(6, "0", item.element); };
     const auto tooWide = [&](const JsonScalar& scalar, std::string_view key, std::size_t length) {
         Fail(scalar.offset, ValuePath(j, key),
              "Der Wert ist " + std::to_string(length) + " Zeichen lang, das Feld von Element " +
-                 element + " fasst " + std::to_string(width) + ".");
+                 element() + " fasst " + std::to_string(width) + ".");
     };
     const auto text = [&](const JsonScalar& scalar, std::string_view key, std::string_view chars) {
         const std::size_t start = out_.size();
-        JsonScalar copy{JsonScalar::Kind::String, std::string(chars), scalar.offset};
-        AppendText(copy, JsonScalar{}, ValuePath(j, key), true);
+        AppendChars(
+            chars, scalar.offset, [&] { return ValuePath(j, key); }, true);
         const std::size_t length =
             utf8_ ? CodePointCount(std::string_view(out_).substr(start)) : out_.size() - start;
         if (length > width) tooWide(scalar, key, length);
@@ -617,7 +655,7 @@ void AdisWriter::LayOutValue(const FieldLayoutItem& item, const JsonValue& value
         const std::optional<DecimalText> number = ReadDecimalText(typed.text);
         if (!number) {
             Fail(typed.offset, ValuePath(j, "wert"),
-                 "„" + typed.text + "“ ist keine Zahl; das Feld von Element " + element +
+                 "„" + typed.text + "“ ist keine Zahl; das Feld von Element " + element() +
                      " ist numerisch.");
         }
         std::string_view fraction = number->fraction;
@@ -626,8 +664,8 @@ void AdisWriter::LayOutValue(const FieldLayoutItem& item, const JsonValue& value
         if (fraction.size() > places) {
             Fail(typed.offset, ValuePath(j, "wert"),
                  "Die Zahl " + typed.text +
-                     " hat mehr Nachkommastellen, als das Feld von Element " + element + " hat (" +
-                     std::to_string(places) + ").");
+                     " hat mehr Nachkommastellen, als das Feld von Element " + element() +
+                     " hat (" + std::to_string(places) + ").");
         }
         std::string digits(number->whole);
         digits.append(fraction);

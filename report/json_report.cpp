@@ -6,6 +6,7 @@
 //
 // The document is written while the file is read, line by line, through a buffer of a few
 // hundred kilobytes: memory does not grow with the file.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -171,11 +172,17 @@ class JsonDocument : public ReaderListener {
         StartLine(lineNumber, "werte", begin);
         AppendStatus(begin);
         AppendEntity(section.entity);
-        AppendText(begin, end);
         const char* line = bytes_.data() + begin;
         const char* lineEnd = bytes_.data() + end;
         const char* data = DataStart(line, lineEnd, encoding_);
-        s.cutter.Start(std::string_view(data, static_cast<std::size_t>(lineEnd - data)));
+        const std::string_view fields(data, static_cast<std::size_t>(lineEnd - data));
+        s.cutter.Start(fields);
+        if (MadeOfItsFields(s, std::string_view(line, static_cast<std::size_t>(data - line)),
+                            section.entity, fields)) {
+            lastEnd_ = end;  // the writer lays the line out from status, entity and "roh"
+        } else {
+            AppendText(begin, end);
+        }
         out_.append(",\"werte\":[");
         for (std::size_t j = 0; j < s.cutter.size(); ++j) {
             if (j > 0) out_.push_back(',');
@@ -218,7 +225,10 @@ class JsonDocument : public ReaderListener {
     // Ends the line before `next` with the bytes between the two lines.
     void CloseLine(std::uint64_t next) {
         if (lines_ == 0) return;
-        AppendBytes("zeilenende", lastEnd_, next);
+        // CR LF, the line end of nearly every line, is what a missing "zeilenende" means.
+        if (bytes_.substr(lastEnd_, next - lastEnd_) != "\r\n") {
+            AppendBytes("zeilenende", lastEnd_, next);
+        }
         out_.push_back('}');
         if (out_.size() >= kFlushSize) Flush();
     }
@@ -278,6 +288,29 @@ class JsonDocument : public ReaderListener {
     }
 
     void AppendValue(const JsonSection& s, std::size_t j, std::string_view raw);
+
+    // True when a value line is exactly "V", its status, its entity in six digits and its
+    // fields at their full widths: the ADIS writer makes the same line from the values.
+    bool MadeOfItsFields(JsonSection& s, std::string_view start, std::uint32_t entity,
+                         std::string_view data) {
+        if (start.size() != kDataColumn - 1) return false;
+        char digits[6];
+        std::uint32_t n = entity;
+        for (int i = 5; i >= 0; --i, n /= 10) digits[i] = static_cast<char>('0' + n % 10);
+        if (n != 0 || start.substr(2) != std::string_view(digits, 6)) return false;
+        if (encoding_ == TextEncoding::Utf8 && ValidUtf8(data, scratch_).data() != data.data())
+            return false;
+        std::size_t bytes = 0;
+        for (std::size_t j = 0; j < s.cutter.size(); ++j) {
+            const std::string_view text = s.cutter.Text(j);
+            const std::size_t characters =
+                encoding_ == TextEncoding::Utf8 ? CodePointCount(text) : text.size();
+            if (characters != static_cast<std::size_t>(std::max(s.fields[j].length, 0)))
+                return false;
+            bytes += text.size();
+        }
+        return bytes == data.size();
+    }
 
     const ReportInput& input_;
     OutputFile& output_;

@@ -69,6 +69,10 @@ TEST(AdisWriter, RoundTripGivesTheSameBytes) {
         {"UTF-8 with a broken byte",
          "\xEF\xBB\xBF" + kDefinition + "\r\nVN800005J\xC3\xB6rg 000001\xFF\r\n"},
         {"values without a line end", kDefinition + "\r\nVN800005??????      ????????"},
+        // A definition that repeats an earlier one leaves the value lines to the latest new one.
+        {"a repeated definition", kDefinition + "\r\nVN800005Anna  00000120240101\r\nDN800005" +
+                                      DefinitionItem(900008, 3, 0) + "\r\nVN800005Bob\r\n" +
+                                      kDefinition + "\r\nVN800005Cid\r\n"},
     };
     for (const RoundTripCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -97,11 +97,11 @@ TEST(JsonReport, ReadByJq) {
               0)
         << output << " (jq is in the Debian package jq)";
     EXPECT_EQ(output,
-              "[1,\"kommentar\",\"[]\",\"\\r\\n\"]\n"
-              "[2,\"definition\",\"[]\",\"\\r\\n\"]\n"
-              "[3,\"werte\",\"[\\\"2024-01-01\\\"]\",\"\\r\\n\"]\n"
-              "[4,\"uebersprungen\",\"[]\",\"\\r\\n\"]\n"
-              "[5,\"ende\",\"[]\",\"\\r\\n\"]\n");
+              "[1,\"kommentar\",\"[]\",null]\n"
+              "[2,\"definition\",\"[]\",null]\n"
+              "[3,\"werte\",\"[\\\"2024-01-01\\\"]\",null]\n"
+              "[4,\"uebersprungen\",\"[]\",null]\n"
+              "[5,\"ende\",\"[]\",null]\n");
 }
 
 TEST(JsonReport, ShippedExamplesRoundTripThroughTheProgram) {

@@ -73,8 +73,8 @@ TEST(WindowTexts, Filters) {
     const std::vector<FileFilter> output = OutputFileFilters();
     ASSERT_EQ(output.size(), 2u);
     EXPECT_EQ(output[0].description, "Ausgabe-Dateien");
-    EXPECT_EQ(output[0].patterns,
-              (std::vector<std::string>{"*.html", "*.xls", "*.txt", "*.xlsx", "*.csv"}));
+    EXPECT_EQ(output[0].patterns, (std::vector<std::string>{"*.html", "*.xls", "*.txt", "*.xlsx",
+                                                            "*.csv", "*.json", "*.ads"}));
 }
 
 }  // namespace
