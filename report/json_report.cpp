@@ -172,6 +172,8 @@ class JsonDocument : public ReaderListener {
         StartLine(lineNumber, "werte", begin);
         AppendStatus(begin);
         AppendEntity(section.entity);
+        out_.append(",\"definition\":");
+        out_.append(std::to_string(section.definitionLine));
         const char* line = bytes_.data() + begin;
         const char* lineEnd = bytes_.data() + end;
         const char* data = DataStart(line, lineEnd, encoding_);
@@ -329,9 +331,7 @@ void JsonDocument::AppendValue(const JsonSection& s, std::size_t j, std::string_
     const FieldDefinition& field = s.fields[j];
     const ElementType type = s.types[j];
     const std::string_view trimmed = TrimBlanksAndControls(raw);
-    out_.append("{\"element\":");
-    out_.append(std::to_string(field.element));
-    out_.append(",\"roh\":");
+    out_.append("{\"roh\":");
     AppendFileText(raw);
     out_.append(",\"wert\":");
     const TypedValue value = ReadTypedValue(type, field, raw);

@@ -83,9 +83,9 @@ TEST(AdisWriter, RoundTripGivesTheSameBytes) {
 
 TEST(AdisWriter, JsonHoldsTypedValues) {
     const std::string json = JsonOf(kDefinition + "\r\nVN800005J\xF6rg  -0012320240313\r\n");
-    EXPECT_NE(json.find("\"werte\":[{\"element\":900008,\"roh\":\"Jörg  \",\"wert\":\"Jörg\"},"
-                        "{\"element\":900004,\"roh\":\"-00123\",\"wert\":-1.23},"
-                        "{\"element\":900002,\"roh\":\"20240313\",\"wert\":\"2024-03-13\"}]"),
+    EXPECT_NE(json.find("\"entitaet\":800005,\"definition\":1,\"werte\":[{\"roh\":\"Jörg  \","
+                        "\"wert\":\"Jörg\"},{\"roh\":\"-00123\",\"wert\":-1.23},"
+                        "{\"roh\":\"20240313\",\"wert\":\"2024-03-13\"}]"),
               std::string::npos)
         << json;
     EXPECT_NE(json.find("{\"element\":900004,\"laenge\":6,\"nachkommastellen\":2,\"typ\":\"zahl\","

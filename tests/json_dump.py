@@ -1,6 +1,6 @@
 """Validates a JSON form of an ADIS file against data/hofblick-adis.schema.json with the
 jsonschema module, then prints one line per field value as Python's json module reads it: line
-number, element, raw text, typed value (its JSON text), ear tag and meaning, tab-separated.
+number, element (from the value line's definition), raw text, typed value (its JSON text), ear tag and meaning, tab-separated.
 
 Exit code 0 on success, 3 when the jsonschema module is missing, 4 when the file is not JSON or
 does not match the schema.
@@ -32,9 +32,12 @@ def main():
         sys.stderr.write("cannot read %s: %s\n" % (sys.argv[1], error))
         return 4
     out = []
+    fields = {}  # the fields of each definition line, by its line number
     for row in document["zeilen"]:
-        for value in row.get("werte", []):
-            out.append(line([row["zeile"], value["element"], value["roh"],
+        if row["art"] == "definition":
+            fields[row["zeile"]] = row["felder"]
+        for value, field in zip(row.get("werte", []), fields.get(row.get("definition"), [])):
+            out.append(line([row["zeile"], field["element"], value["roh"],
                              json.dumps(value["wert"], ensure_ascii=False),
                              value.get("ohrmarke", ""), value.get("bedeutung", "")]))
     write(out)
