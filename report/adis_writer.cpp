@@ -698,6 +698,8 @@ void AdisWriter::LayOutValue(const FieldLayoutItem& item, const JsonValue& value
 }  // namespace
 
 void WriteAdisFromJson(std::string_view json, const ByteSink& sink, ConversionProgress* progress) {
+    // A byte order mark, as Windows editors write it, is no part of the JSON text.
+    if (json.starts_with(kUtf8ByteOrderMark)) json.remove_prefix(kUtf8ByteOrderMark.size());
     rapidjson::MemoryStream stream(json.data(), json.size());
     AdisWriter writer(json, stream, sink, progress);
     rapidjson::Reader reader;

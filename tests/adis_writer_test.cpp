@@ -108,6 +108,11 @@ constexpr std::string_view kTypedOnly = R"({"format":"hofblick-adis","version":1
   {"roh":"ab"},{"wert":"12"},{"wert":null}]},
 {"art":"ende","text":"EN","zeilenende":""}]})";
 
+TEST(AdisWriter, ReadsADocumentWithAByteOrderMark) {
+    EXPECT_EQ(AdisOfJson("\xEF\xBB\xBF{\"zeilen\":[{\"art\":\"kommentar\",\"text\":\"CN\"}]}"),
+              "CN\r\n");
+}
+
 TEST(AdisWriter, LaysOutValuesByTheDefinition) {
     EXPECT_EQ(AdisOfJson(kTypedOnly),
               "DN800005" + DefinitionItem(900008, 6, 0) + DefinitionItem(900004, 6, 2) +
