@@ -257,7 +257,9 @@ void Reader::CompleteLine(const char* begin, const char* end) {
         case 'C':
         case 'E':
         case 'Z':
-            if (listener_ != nullptr) listener_->OnOtherLine(textLine_, *begin);
+            if (listener_ != nullptr) {
+                listener_->OnOtherLine(textLine_, *begin, Offset(begin), Offset(end));
+            }
             break;
         default:
             BadLine(begin, end, BadLineReason::UnknownKind);

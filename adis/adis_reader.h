@@ -42,7 +42,8 @@ class ReaderListener {
     virtual void OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
                            BadLineReason reason) = 0;
     // A C, E or Z line with a valid status.
-    virtual void OnOtherLine(std::uint32_t lineNumber, char kind) = 0;
+    virtual void OnOtherLine(std::uint32_t lineNumber, char kind, std::uint64_t begin,
+                             std::uint64_t end) = 0;
     // Ten bad lines in a row: everything read so far is discarded and reading stops.
     virtual void OnRejected(std::uint32_t lineNumber) = 0;
     // A definition line; `created` when it made section `index` of the model, false when it

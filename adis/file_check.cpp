@@ -59,7 +59,7 @@ class Checker : public ReaderListener {
 
     void OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
                    BadLineReason reason) override;
-    void OnOtherLine(std::uint32_t, char kind) override {
+    void OnOtherLine(std::uint32_t, char kind, std::uint64_t, std::uint64_t) override {
         ++result_.otherLines;
         if (kind == 'Z') hasEndLine_ = true;
     }

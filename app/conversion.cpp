@@ -8,6 +8,7 @@
 #include "adis/element_dictionary.h"
 #include "base/error.h"
 #include "platform/file_names.h"
+#include "report/adis_writer.h"
 #include "report/reports.h"
 
 namespace hofblick {
@@ -37,6 +38,8 @@ void CheckConversion(const std::string& programFolder, const std::string& adisFi
 }
 
 ConversionData ReadConversionData(const std::string& programFolder, ReportKind kind) {
+    // Writing an ADIS file back from its JSON form looks nothing up.
+    if (InputOf(kind) == InputKind::Json) return {kind, ElementDictionary{}, std::nullopt};
     ConversionData data{kind, ReadElementDictionary(programFolder), std::nullopt};
     if (ReportKindRow(kind).needsAded) data.aded = ReadAdedFacts(programFolder);
     return data;
@@ -44,6 +47,11 @@ ConversionData ReadConversionData(const std::string& programFolder, ReportKind k
 
 void ConvertAdisFileWith(const ConversionData& data, const std::string& adisFileName,
                          const std::string& outputFileName, ConversionProgress* progress) {
+    // An ADIS file written back from its JSON form needs neither the dictionary nor the facts.
+    if (InputOf(data.kind) == InputKind::Json) {
+        WriteAdisFileFromJson(adisFileName, outputFileName, progress);
+        return;
+    }
     const ReportKindInfo& row = ReportKindRow(data.kind);
     // The check report reads the file itself, so that it is written also for a file whose model
     // stays empty (rejected, or without a definition).

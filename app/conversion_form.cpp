@@ -274,7 +274,28 @@ std::optional<std::vector<SelectedFile>> ConversionForm::ManyFiles() const {
     return std::nullopt;
 }
 
+bool ConversionForm::KindOffered(ReportKind kind) const {
+    const InputKind input = chosenFiles_.size() > 1 ? InputKind::Adis : InputKindOfName(adisFile_);
+    return InputOf(kind) == input;
+}
+
+void ConversionForm::OfferKindsForInput() {
+    if (KindOffered(kind_) || onlyPath_) return;
+    if (KindOffered(kWindowDefaultKind)) {
+        kind_ = kWindowDefaultKind;
+    } else {
+        for (const ReportKindInfo& row : kReportKinds) {
+            if (KindOffered(row.kind)) {
+                kind_ = row.kind;
+                break;
+            }
+        }
+    }
+    KindChanged();
+}
+
 void ConversionForm::AdisFileChanged() {
+    OfferKindsForInput();
     // Once the user has entered an output name of their own, it stays.
     if (!outputFile_.empty() && outputFile_ != derivedOutputName_) return;
     DeriveOutputName();
@@ -301,7 +322,7 @@ void ConversionForm::SetOutputFile(const std::string& fileName) {
 }
 
 void ConversionForm::SetKind(ReportKind kind) {
-    if (InputsEnabled() && KindEnabled() && kind != kind_) {
+    if (InputsEnabled() && KindEnabled() && KindOffered(kind) && kind != kind_) {
         kind_ = kind;
         KindChanged();
     }

@@ -124,6 +124,9 @@ class ConversionForm {
     bool CloseWindowAfterwards() const { return closeWindow_; }
     // "/ONLYPATH" fixes the kind and the viewer box and disables "Schließen".
     bool KindEnabled() const { return !onlyPath_; }
+    // A kind is offered for what the ADIS field names: the reports for an ADIS file (or many),
+    // the ADIS file written back for a JSON file (".json").
+    bool KindOffered(ReportKind kind) const;
     bool OpenReportEnabled() const { return !onlyPath_; }
     bool CloseButtonEnabled() const { return !onlyPath_; }
     // False during a run: no input changes it (the view disables its inputs as a whole).
@@ -230,6 +233,9 @@ class ConversionForm {
     // The rules of the derived output name after a change of the ADIS file or of the kind.
     void AdisFileChanged();
     void KindChanged();
+    // After a change of the ADIS file: a kind that its input does not offer gives way to the
+    // first kind that it does (the window's default kind for an ADIS file).
+    void OfferKindsForInput();
     void DeriveOutputName();
     // True when the ADIS field names many files (chosen together, a folder, or a pattern).
     bool NamesManyFiles() const;

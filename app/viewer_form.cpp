@@ -40,7 +40,7 @@ class LineCounter : public ReaderListener {
   public:
     std::uint64_t lines = 0;
     void OnBadLine(std::uint32_t, std::uint64_t, std::uint64_t, BadLineReason) override {}
-    void OnOtherLine(std::uint32_t, char) override {}
+    void OnOtherLine(std::uint32_t, char, std::uint64_t, std::uint64_t) override {}
     void OnRejected(std::uint32_t) override {}
     void OnEnd(std::uint32_t count) override { lines = count; }
 };

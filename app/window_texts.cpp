@@ -12,7 +12,10 @@ char Upper(char c) {
 }  // namespace
 
 std::vector<FileFilter> AdisFileFilters() {
-    return {{"ADIS Dateien", {"*.ads", "*.vit"}}, {"Alle Dateien", {"*"}}};
+    // The JSON form of a file, to write the ADIS file back from it.
+    return {{"ADIS Dateien", {"*.ads", "*.vit"}},
+            {"JSON-Form einer ADIS-Datei", {"*.json"}},
+            {"Alle Dateien", {"*"}}};
 }
 
 std::vector<FileFilter> OutputFileFilters() {

@@ -39,6 +39,8 @@ inline constexpr std::array<ReportKindAccessKey, kReportKinds.size()> kReportKin
     {ReportKind::CheckReport, 'P'},
     {ReportKind::Xlsx, 'X'},
     {ReportKind::Csv, 'C'},
+    {ReportKind::Json, 'J'},
+    {ReportKind::Adis, 'E'},
 }};
 
 // The file-name fields: the browse button's hint, the dialogs' titles and their filters.

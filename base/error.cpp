@@ -38,6 +38,7 @@ std::string_view FixedMessage(ErrorCode code) {
         case ErrorCode::ReportNameTaken:
         case ErrorCode::FileNotReadable:
         case ErrorCode::FileDamaged:
+        case ErrorCode::JsonNotWritable:
         case ErrorCode::ReportTooLarge:
         case ErrorCode::OutputNotCreated:
         case ErrorCode::OutputNotWritten:

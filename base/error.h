@@ -33,6 +33,7 @@ enum class ErrorCode : std::uint8_t {
     NothingReadable,        // nothing in the ADIS file is ADIS (a compressed file, say)
     FileNotReadable,        // a file opens but cannot be read (the message names it and why)
     FileDamaged,            // a line of Elemente.dat or ADED.dat is not what it must be
+    JsonNotWritable,        // a JSON document cannot be written as ADIS (the message says where)
     // Writing.
     KindUnavailable,   // this build of the program cannot write the kind
     ReportTooLarge,    // the kind cannot hold the file; another kind can

@@ -12,6 +12,10 @@
 # The viewer's model on the same files (bench/viewer_bench.cpp): opening, the first and the last
 # rows, a search of the whole file, a filter, the check, and peak memory.
 #
+# With JSON among the kinds, each round also writes the ADIS file back from the JSON output
+# (row ADIS; its "RSS − input" is measured against the JSON file) and checks that it equals the
+# input byte for byte.
+#
 # A last check converts a file whose one definition has 1,000,000 fields, followed by 500 empty
 # value lines: memory must stay bounded by the input for every kind, and the Excel report must be
 # refused before any value is formatted.
@@ -27,7 +31,7 @@ source "$ROOT/tools/setup.sh"
 RUNS=3
 SIZES="1 10 100"
 LARGE=0
-KINDS="TEXT HTML HTML-KOMPAKT EXCEL PRUEFBERICHT XLSX CSV"
+KINDS="TEXT HTML HTML-KOMPAKT EXCEL PRUEFBERICHT XLSX CSV JSON"
 DIR=${TMPDIR:-/tmp}/hofblick-bench
 PROGRAM=
 while [ $# -gt 0 ]; do
@@ -85,7 +89,9 @@ for size in $SIZES; do
     [ -f "$input" ] || "$MAKE_ADIS" "$size" "$input" 1 >&2
     bytes=$(stat -c %s "$input")
     mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }')
-    declare -A times=() cats=() peaks=() outs=() refused=()
+    declare -A times=() cats=() peaks=() outs=() refused=() inputs=()
+    rows=$KINDS
+    [[ " $KINDS " == *" JSON "* ]] && rows="$rows ADIS"
     iconvs=()
     floors=()
     for _ in $(seq "$RUNS"); do
@@ -108,15 +114,31 @@ for size in $SIZES; do
             times[$kind]+="$ELAPSED "
             [ "${peaks[$kind]:-0}" -lt "$PEAK" ] && peaks[$kind]=$PEAK
             outs[$kind]=$(stat -c %s "$output")
+            inputs[$kind]=$bytes
             start=$(now); cat "$output" >"$DIR/cat.out"; end=$(now)
             cats[$kind]+="$(seconds $((end - start))) "
-            rm -f "$DIR/cat.out" "$output"
+            rm -f "$DIR/cat.out"
+            if [ "$kind" = JSON ]; then
+                timed "$HOFBLICK" /BATCH "/INFILE=$output" "/OUTFILE=$DIR/out.ADIS" /OUTPUT=ADIS
+                if [ "$STATUS" -ne 0 ] || ! cmp -s "$DIR/out.ADIS" "$input"; then
+                    refused[ADIS]="not the input: $(head -c 60 "$DIR/messages.txt")"
+                else
+                    times[ADIS]+="$ELAPSED "
+                    [ "${peaks[ADIS]:-0}" -lt "$PEAK" ] && peaks[ADIS]=$PEAK
+                    outs[ADIS]=$(stat -c %s "$DIR/out.ADIS")
+                    inputs[ADIS]=${outs[JSON]}
+                    start=$(now); cat "$DIR/out.ADIS" >"$DIR/cat.out"; end=$(now)
+                    cats[ADIS]+="$(seconds $((end - start))) "
+                fi
+                rm -f "$DIR/cat.out" "$DIR/out.ADIS"
+            fi
+            rm -f "$output"
         done
     done
     iconv_median=$(printf '%s\n' "${iconvs[@]}" | median)
     floor_median=0
     [ "${#floors[@]}" -gt 0 ] && floor_median=$(printf '%s\n' "${floors[@]}" | median)
-    for kind in $KINDS; do
+    for kind in $rows; do
         if [ -n "${refused[$kind]:-}" ]; then
             echo "| $mb MB | $kind | refused: ${refused[$kind]} | | | | | | | |"
             continue
@@ -126,7 +148,7 @@ for size in $SIZES; do
         floor=""
         [ "$kind" = XLSX ] && floor=$floor_median
         awk -v mb="$mb" -v kind="$kind" -v wall="$wall" -v peak="${peaks[$kind]}" \
-            -v bytes="$bytes" -v out="${outs[$kind]}" -v iconv="$iconv_median" \
+            -v bytes="${inputs[$kind]}" -v out="${outs[$kind]}" -v iconv="$iconv_median" \
             -v cat="$cat_median" -v floor="$floor" 'BEGIN {
             ratio = floor > 0 ? sprintf("%.2f", wall / floor) : ""
             printf "| %s MB | %s | %.3f | %.0f | %.2f | %.2f | %s | %.0f | %+.0f | %.0f |\n",
@@ -136,7 +158,7 @@ for size in $SIZES; do
     done
     echo "| $mb MB | (iconv) | $iconv_median | | | | | | | |"
     [ "$floor_median" != 0 ] && echo "| $mb MB | (xlsx floor) | $floor_median | | | | | | | |"
-    unset times cats peaks outs refused
+    unset times cats peaks outs refused inputs
     true
 done
 

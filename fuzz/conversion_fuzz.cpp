@@ -2,7 +2,8 @@
 // report kind, each into a file of a temporary folder. A writer either writes its report or
 // refuses it with its German message (such as the Excel report's limits); either way the folder
 // holds exactly the report, or nothing, afterwards. A text or HTML report ends every line with
-// CR LF; the records of an .xls file fill it and end with EOF.
+// CR LF; the records of an .xls file fill it and end with EOF. The JSON form of the file gives
+// back the very bytes of the file through the ADIS writer.
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "adis/element_dictionary.h"
 #include "base/error.h"
 #include "fuzz/guarded_buffer.h"
+#include "report/adis_writer.h"
 #include "report/reports.h"
 
 namespace hofblick {
@@ -155,6 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (row.kind == ReportKind::Text || row.kind == ReportKind::DetailedHtml ||
                    row.kind == ReportKind::CompactHtml) {
             CheckLines(bytesWritten);
+        } else if (row.kind == ReportKind::Json) {
+            std::string adis;
+            WriteAdisFromJson(bytesWritten, [&adis](std::string_view b) { adis.append(b); });
+            Check(adis == bytes);
         }
         fs::remove(report);
     }

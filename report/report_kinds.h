@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace hofblick {
 
@@ -18,7 +19,12 @@ enum class ReportKind : int {
     CheckReport = 4,   // what is wrong with the file, line by line (UTF-8 HTML)
     Xlsx = 5,          // an .xlsx workbook with typed cells, one sheet per section
     Csv = 6,           // one CSV table, one row per field value
+    Json = 7,          // one JSON document that keeps every line and byte of the file
+    Adis = 8,          // an ADIS file written back from such a JSON document
 };
+
+// What a kind is made from: an ADIS file, or the JSON document of one.
+enum class InputKind : int { Adis, Json };
 
 struct ReportKindInfo {
     ReportKind kind;
@@ -28,9 +34,10 @@ struct ReportKindInfo {
     std::string_view extension;     // extension of a derived output name
     bool needsAded = false;         // the writer explains codes from ADED.dat
     bool readsModel = true;         // the writer is given the model; else it reads the file itself
+    InputKind input = InputKind::Adis;  // what the conversion reads
 };
 
-inline constexpr std::array<ReportKindInfo, 7> kReportKinds = {{
+inline constexpr std::array<ReportKindInfo, 9> kReportKinds = {{
     {ReportKind::DetailedHtml, "/OUTPUT=HTML", "HTML (ausführlich)", "", ".html"},
     {ReportKind::CompactHtml, "/OUTPUT=HTML-KOMPAKT", "HTML kompakt", "", ".html"},
     {ReportKind::Excel, "/OUTPUT=EXCEL", "Microsoft Excel 97 (.xls)", "", ".xls"},
@@ -39,6 +46,9 @@ inline constexpr std::array<ReportKindInfo, 7> kReportKinds = {{
      false},
     {ReportKind::Xlsx, "/OUTPUT=XLSX", "Excel-Arbeitsmappe (.xlsx)", "", ".xlsx", true},
     {ReportKind::Csv, "/OUTPUT=CSV", "CSV-Tabelle", "", ".csv", true},
+    {ReportKind::Json, "/OUTPUT=JSON", "JSON (für Programme)", "", ".json", true, false},
+    {ReportKind::Adis, "/OUTPUT=ADIS", "ADIS-Datei (aus JSON)", "", ".ads", false, false,
+     InputKind::Json},
 }};
 
 // The kind that a batch run writes unless told otherwise, and the window's first choice.
@@ -66,5 +76,17 @@ constexpr std::optional<ReportKind> ReportKindAt(std::size_t index) {
     if (index >= kReportKinds.size()) return std::nullopt;
     return kReportKinds[index].kind;
 }
+
+// The input a kind reads.
+constexpr InputKind InputOf(ReportKind kind) {
+    return ReportKindRow(kind).input;
+}
+
+// What an input file of this name is read as: a name ending in ".json" (in any letter case) as
+// the JSON form of an ADIS file, any other name as an ADIS file.
+InputKind InputKindOfName(std::string_view fileName);
+
+// The kinds that can be made from an input file of this name, in the order of the table.
+std::vector<ReportKind> KindsForInput(std::string_view fileName);
 
 }  // namespace hofblick

@@ -18,6 +18,11 @@ void RefuseXlsx(const ReportInput&, const std::string&) {
     throw ConversionError(ErrorCode::KindUnavailable);
 }
 
+// An ADIS file is written from its JSON form, never from a model (see adis_writer.h).
+void RefuseAdisInput(const ReportInput&, const std::string&) {
+    throw ConversionError(ErrorCode::KindUnavailable);
+}
+
 }  // namespace
 
 void InstallXlsxWriter(ReportWriter writer) {
@@ -40,6 +45,10 @@ ReportWriter ReportWriterFor(ReportKind kind) {
             return InstalledXlsxWriter() != nullptr ? InstalledXlsxWriter() : &RefuseXlsx;
         case ReportKind::Csv:
             return &WriteCsvReport;
+        case ReportKind::Json:
+            return &WriteJsonReport;
+        case ReportKind::Adis:
+            return &RefuseAdisInput;
     }
     return nullptr;
 }

@@ -20,6 +20,8 @@ void WriteCompactHtmlReport(const ReportInput& input, const std::string& outputF
 void WriteExcelReport(const ReportInput& input, const std::string& outputFileName);
 void WriteTextReport(const ReportInput& input, const std::string& outputFileName);
 void WriteCsvReport(const ReportInput& input, const std::string& outputFileName);
+// The JSON document reads the file itself (with the reader's listener), line by line.
+void WriteJsonReport(const ReportInput& input, const std::string& outputFileName);
 
 // The .xlsx writer lives apart from the core, because libxlsxwriter (and what it loads) should be
 // loaded only by a run that writes a workbook: whoever links the writer's objects gets it

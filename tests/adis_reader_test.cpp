@@ -217,7 +217,7 @@ TEST(AdisReader, TellsItsListenerWhatItSkips) {
             seen += "bad " + std::to_string(line) + " " + std::to_string(begin) + "-" +
                     std::to_string(end) + " " + std::to_string(static_cast<int>(reason)) + "; ";
         }
-        void OnOtherLine(std::uint32_t line, char kind) override {
+        void OnOtherLine(std::uint32_t line, char kind, std::uint64_t, std::uint64_t) override {
             seen += "other " + std::to_string(line) + " " + kind + "; ";
         }
         void OnRejected(std::uint32_t line) override {

@@ -1312,6 +1312,36 @@ TEST_F(ManyFilesTest, ChecksBeforeTheRun) {
     }
 }
 
+// A JSON file in the ADIS field offers only the ADIS file written back from it; an ADIS file only
+// the reports.
+TEST_F(ConversionFormTest, KindsFollowTheInput) {
+    ConversionForm& form = Ready();
+    form.SetKind(ReportKind::Text);
+    EXPECT_FALSE(form.KindOffered(ReportKind::Adis));
+    form.SetKind(ReportKind::Adis);
+    EXPECT_EQ(form.Kind(), ReportKind::Text) << "not for an ADIS file";
+
+    // Its JSON form, written by the window (which names the codes' meanings from ADED.dat), and
+    // then written back.
+    fs::copy_file(PathOf(std::string(HOFBLICK_SOURCE_DIR) + "/data/ADED.dat"),
+                  PathOf(ProgramFile("ADED.dat")));
+    form.SetKind(ReportKind::Json);
+    ASSERT_TRUE(Output(form));
+    ASSERT_EQ(Messages(), std::vector<std::string>{});
+    form.SetAdisFile(Path("herde.json"));
+    EXPECT_EQ(form.Kind(), ReportKind::Adis);
+    for (const ReportKindInfo& row : kReportKinds) {
+        EXPECT_EQ(form.KindOffered(row.kind), row.kind == ReportKind::Adis) << row.windowLabel;
+    }
+    form.SetOutputFile(Path("zurueck.ads"));
+    ASSERT_TRUE(Output(form));
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes(Path("zurueck.ads")), kAdisFile) << "the same bytes again";
+
+    form.SetAdisFile(Path("herde.ads"));
+    EXPECT_EQ(form.Kind(), kWindowDefaultKind) << "an ADIS file again: the reports";
+}
+
 TEST_F(ConversionFormTest, TitleNamesTheAdisFile) {
     ConversionForm& form = Make();
     EXPECT_EQ(form.Title(), "Hofblick");

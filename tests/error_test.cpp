@@ -43,6 +43,7 @@ TEST(ConversionError, CodesWithAFixedTextCarryIt) {
         {ErrorCode::ReportNameTaken, ""},
         {ErrorCode::FileNotReadable, ""},
         {ErrorCode::FileDamaged, ""},
+        {ErrorCode::JsonNotWritable, ""},
         {ErrorCode::ReportTooLarge, ""},
         {ErrorCode::OutputNotCreated, ""},
         {ErrorCode::OutputNotWritten, ""},

@@ -66,15 +66,16 @@ TEST(WindowTexts, RecentFileEntries) {
 
 TEST(WindowTexts, Filters) {
     const std::vector<FileFilter> adis = AdisFileFilters();
-    ASSERT_EQ(adis.size(), 2u);
+    ASSERT_EQ(adis.size(), 3u);
     EXPECT_EQ(adis[0].description, "ADIS Dateien");
     EXPECT_EQ(adis[0].patterns, (std::vector<std::string>{"*.ads", "*.vit"}));
-    EXPECT_EQ(adis[1].description, "Alle Dateien");
+    EXPECT_EQ(adis[1].patterns, (std::vector<std::string>{"*.json"}));
+    EXPECT_EQ(adis[2].description, "Alle Dateien");
     const std::vector<FileFilter> output = OutputFileFilters();
     ASSERT_EQ(output.size(), 2u);
     EXPECT_EQ(output[0].description, "Ausgabe-Dateien");
-    EXPECT_EQ(output[0].patterns,
-              (std::vector<std::string>{"*.html", "*.xls", "*.txt", "*.xlsx", "*.csv"}));
+    EXPECT_EQ(output[0].patterns, (std::vector<std::string>{"*.html", "*.xls", "*.txt", "*.xlsx",
+                                                            "*.csv", "*.json", "*.ads"}));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ ZIP=$BUILD/hofblick-$VERSION-windows-x64.zip
 # ---- Packages.
 # shellcheck disable=SC2034  # read by hofblick_install_packages
 HOFBLICK_PACKAGES=(cmake ninja-build g++ python3 pkg-config dpkg-dev g++-mingw-w64-x86-64-posix
-                   libz-mingw-w64-dev binutils-mingw-w64-x86-64 googletest wine64
+                   libz-mingw-w64-dev binutils-mingw-w64-x86-64 googletest wine64 rapidjson-dev
                    # the icon, the installer, and the window's test on a virtual display
                    librsvg2-bin nsis xvfb xdotool imagemagick)
 # The Linux program that the tests compare with writes workbooks as well.

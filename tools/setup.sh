@@ -2,7 +2,8 @@
 # need when they are missing. Sourced, not run.
 
 HOFBLICK_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev clang libclang-rt-dev
-                   libxlsxwriter-dev pkg-config python3 python3-xlrd python3-openpyxl time
+                   libxlsxwriter-dev rapidjson-dev pkg-config python3 python3-xlrd python3-openpyxl
+                   python3-jsonschema jq time
                    # the install and package test
                    dpkg-dev file desktop-file-utils xdg-utils shared-mime-info
                    libfile-mimeinfo-perl)

@@ -343,6 +343,10 @@ void ConversionWindow::StateChanged() {
     adisFileEdit_->setRecentFiles(recent);
     reportKindChoice_->setCheckedIndex(static_cast<int>(ReportKindIndex(form.Kind())));
     reportKindChoice_->setEnabled(form.KindEnabled());
+    for (int i = 0; i < reportKindChoice_->count(); ++i) {
+        reportKindChoice_->item(i)->setEnabled(
+            form.KindOffered(kReportKinds[static_cast<std::size_t>(i)].kind));
+    }
     openReportCheck_->setChecked(form.OpenReportAfterwards());
     openReportCheck_->setEnabled(form.OpenReportEnabled());
     closeWindowCheck_->setChecked(form.CloseWindowAfterwards());

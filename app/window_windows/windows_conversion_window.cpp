@@ -449,7 +449,7 @@ void WindowsConversionWindow::StateChanged() {
     for (const auto& [id, on] : enabled) Enable(Control(window, id), on);
     for (std::size_t i = 0; i < kReportKinds.size(); ++i) {
         Enable(Control(window, kFirstReportKindId + static_cast<int>(i)),
-               inputs && form.KindEnabled());
+               inputs && form.KindEnabled() && form.KindOffered(kReportKinds[i].kind));
     }
     Enable(Control(window, kCloseButtonId), inputs && form.CloseButtonEnabled());
 

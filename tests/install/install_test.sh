@@ -32,7 +32,8 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 
 # The program folder: program, window library, data files and help page together.
 program_dir="$prefix/lib/hofblick"
-for file in hofblick libhofblick_window.so libhofblick_xlsx.so Elemente.dat ADED.dat hilfe.html; do
+for file in hofblick libhofblick_window.so libhofblick_xlsx.so Elemente.dat ADED.dat hilfe.html \
+    hofblick-adis.schema.json; do
     check "program folder holds $file" test -f "$program_dir/$file"
 done
 check "bin/hofblick links to the program" \
@@ -113,6 +114,7 @@ dpkg-deb -c "$deb" | awk '{line = $6; for (i = 7; i <= NF; i++) line = line " " 
 dpkg-deb -c "$gui" | awk '{line = $6; for (i = 7; i <= NF; i++) line = line " " $i; print line}' >"$work/gui.list"
 for entry in "./usr/bin/hofblick -> ../lib/hofblick/hofblick" ./usr/lib/hofblick/hofblick \
     ./usr/lib/hofblick/Elemente.dat ./usr/lib/hofblick/ADED.dat ./usr/lib/hofblick/hilfe.html \
+    ./usr/lib/hofblick/hofblick-adis.schema.json \
     ./usr/lib/hofblick/libhofblick_xlsx.so; do
     check "hofblick holds $entry" grep -qxF "$entry" "$work/deb.list"
 done

@@ -696,6 +696,11 @@ void ConversionWindowTest::accessKeys() {
         if (auto* field = qobject_cast<FileNameEdit*>(widget)) return field->edit();
         return widget;
     };
+    if (control.startsWith(QStringLiteral("kind")) &&
+        kReportKinds[static_cast<std::size_t>(control.mid(4).toInt())].input == InputKind::Json) {
+        // A kind that reads the JSON form is offered for a JSON file.
+        form->form().SetAdisFile("/d/herde.json");
+    }
     QWidget* target = widgetOf(control);
     QString text;
     if (auto* label = qobject_cast<QLabel*>(target)) text = label->text();

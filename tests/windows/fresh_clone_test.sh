@@ -44,7 +44,7 @@ zip_names() {
 
 version=$(sed -n 's/^project(Hofblick VERSION \([0-9.]*\).*/\1/p' "$clone/CMakeLists.txt")
 zip=$clone/build-windows/hofblick-$version-windows-x64.zip
-expected="ADED.dat Elemente.dat LIESMICH.txt hilfe.html hofblick.com hofblick.exe"
+expected="ADED.dat Elemente.dat LIESMICH.txt hilfe.html hofblick-adis.schema.json hofblick.com hofblick.exe"
 
 echo "-- First run: tools/build-windows.sh ${ARGS[*]}"
 check "the first run succeeds" "$clone/tools/build-windows.sh" "${ARGS[@]}"

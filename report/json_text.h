@@ -1,0 +1,20 @@
+// Pieces of JSON text that the JSON writer and the ADIS writer share.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hofblick {
+
+// Appends valid UTF-8 text as a JSON string, quotes included: '"' and '\' escaped, control
+// characters as \n, \r, \t or \u00XX, everything else as it is.
+void AppendJsonString(std::string& out, std::string_view utf8);
+
+// Appends bytes as two lower-case hex digits each.
+void AppendHex(std::string& out, std::string_view bytes);
+
+// The bytes of a text of hex digit pairs; nothing when it is not one.
+std::optional<std::string> BytesOfHex(std::string_view hex);
+
+}  // namespace hofblick
