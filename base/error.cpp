@@ -10,6 +10,8 @@ std::string_view FixedMessage(ErrorCode code) {
     switch (code) {
         case ErrorCode::AdisFileMissing:
             return kMsgAdisFileMissing;
+        case ErrorCode::AdisFileNotRegular:
+            return kMsgAdisFileNotRegular;
         case ErrorCode::DictionaryMissing:
             return kMsgDictionaryMissing;
         case ErrorCode::OutputNameMissing:

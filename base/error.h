@@ -16,6 +16,7 @@ namespace hofblick {
 enum class ErrorCode : std::uint8_t {
     // The checks before a conversion, in the order in which they run.
     AdisFileMissing,     // no file of the ADIS file name (an empty name included)
+    AdisFileNotRegular,  // the ADIS file name leads to a pipe, a device or a socket
     DictionaryMissing,   // no Elemente.dat (in any letter case) in the program folder
     OutputNameMissing,   // no output name
     OutputIsFolder,      // the output name ends in "/" or names a folder
@@ -29,10 +30,10 @@ enum class ErrorCode : std::uint8_t {
     FileNotReadable,        // a file opens but cannot be read (the message names it and why)
     FileDamaged,            // a line of Elemente.dat or ADED.dat is not what it must be
     // Writing.
-    KindUnavailable,    // this build of the program cannot write the kind
-    ReportTooLarge,     // the kind cannot hold the file; another kind can
-    OutputNotCreated,   // the output file cannot be created
-    OutputNotWritten,   // the output file cannot be written
+    KindUnavailable,   // this build of the program cannot write the kind
+    ReportTooLarge,    // the kind cannot hold the file; another kind can
+    OutputNotCreated,  // the output file cannot be created
+    OutputNotWritten,  // the output file cannot be written
     // Anything else.
     LibraryNotLoaded,  // a library beside the program cannot be loaded
     OutOfMemory,
@@ -41,6 +42,10 @@ enum class ErrorCode : std::uint8_t {
 
 inline constexpr std::string_view kMsgAdisFileMissing =
     "Die ADIS-Datei wurde nicht angegeben, bzw. ist nicht vorhanden!";
+// A pipe, a device or a socket gives its bytes once; a device such as /dev/zero never ends.
+inline constexpr std::string_view kMsgAdisFileNotRegular =
+    "Die ADIS-Datei ist eine Pipe, ein Gerät oder ein Socket und lässt sich nur einmal lesen.\r"
+    "Bitte speichern Sie die Daten in einer Datei und geben Sie diese an.";
 inline constexpr std::string_view kMsgDictionaryMissing =
     "Die Datei Elemente.dat ist nicht vorhanden!";
 inline constexpr std::string_view kMsgOutputFileMissing =
