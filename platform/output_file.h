@@ -3,11 +3,11 @@
 // A target that is a regular file, or does not exist yet, is replaced whole: the bytes go to a
 // temporary file in the target's folder, and Commit puts that file in the target's place in one
 // step. Until then an existing target stays as it was, and a failure (or the end of the program
-// by SIGINT, SIGTERM or SIGHUP) leaves no temporary file behind. The temporary file has no name
-// where the file system allows it, so that not even SIGKILL can leave it behind. A replaced
-// target keeps its permission bits and, where the process may set them, its owner and group; a
-// new file gets the usual mode under the umask. A symbolic link is replaced itself, never written
-// through.
+// by SIGINT, SIGTERM, SIGHUP or SIGPIPE) leaves no temporary file behind. The temporary file has
+// no name where the file system allows it, so that not even SIGKILL can leave it behind. A
+// replaced target keeps its permission bits and, where the process may set them, its owner and
+// group; a new file gets the usual mode under the umask. A symbolic link is replaced itself, never
+// written through.
 //
 // A target that exists and is neither a regular file nor a folder (a pipe, a character device, a
 // socket), and a name that leads to the program's own standard output or error (such as

@@ -3,7 +3,7 @@
 // - A regular or new target is written to a temporary file in its folder. Preferably the file
 //   has no name (O_TMPFILE) and is linked into place at the end, so that nothing is left behind
 //   however the program ends. Otherwise it is a hidden file ".<name>.XXXXXX", removed by a
-//   handler of SIGINT, SIGTERM and SIGHUP while it exists.
+//   handler of SIGINT, SIGTERM, SIGHUP and SIGPIPE while it exists.
 // - Every name is used relative to the target's folder, opened once, so that a temporary name
 //   never makes a path too long and the folder cannot change under the writer.
 // - Any other existing target is opened as it is and written into.
@@ -51,7 +51,7 @@ class UniqueFd {
 
 // ---- Removal of named temporary files when a signal ends the program.
 
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // A named temporary file that the handler removes. The handler reads the slots without a lock:
 // `folder` is published after `name` is complete, and is -1 while the slot holds no file.
@@ -352,7 +352,8 @@ void ReplacingTarget::LinkUnnamedIntoPlace() {
 
 void ReplacingTarget::RenameIntoPlace() {
     if (::renameat(folder_.get(), tempName_.c_str(), folder_.get(), name_.c_str()) != 0) {
-        ThrowOutputError(path_, ErrorCode::OutputNotCreated, errno);  // the destructor removes the file
+        // The destructor removes the file.
+        ThrowOutputError(path_, ErrorCode::OutputNotCreated, errno);
     }
     tempName_.clear();
     registration_.Remove();
@@ -374,7 +375,8 @@ int StandardStreamOf(const struct stat& file) {
 
 std::unique_ptr<OutputTarget> OutputTarget::Open(const std::string& path,
                                                  OutputFile::Temporary temporary) {
-    if (path.empty() || path.back() == '/') ThrowOutputError(path, ErrorCode::OutputNotCreated, EISDIR);
+    if (path.empty() || path.back() == '/')
+        ThrowOutputError(path, ErrorCode::OutputNotCreated, EISDIR);
     const std::size_t slash = path.rfind('/');
     const std::string folderPath = slash == std::string::npos ? "."
                                    : slash == 0               ? "/"

@@ -770,7 +770,7 @@ TEST(BatchTargets, AConversionEndedByASignalLeavesNothingBehind) {
                               .c_str()),
               0);
     const std::string out = dir.File("ziel");
-    for (const int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
+    for (const int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
         SCOPED_TRACE(strsignal(signal));
         fs::remove_all(out);
         fs::create_directory(out);
