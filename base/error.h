@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -90,6 +92,23 @@ class ConversionError : public std::runtime_error {
 
   private:
     ErrorCode code_;
+};
+
+// A failure kept for later. A function that a library calls back must not let an exception pass
+// through the library's C code: it keeps the first failure here, and whoever called the library
+// throws it once the library has returned. Safe to use from several threads.
+class DeferredFailure {
+  public:
+    // Keeps the exception being handled, unless a failure is kept already. Call it in a catch
+    // block only.
+    void KeepCurrent() noexcept;
+    bool Failed() const noexcept;
+    // Throws the kept exception, if there is one.
+    void ThrowIfFailed() const;
+
+  private:
+    mutable std::mutex mutex_;
+    std::exception_ptr first_;
 };
 
 // The failure that the exception being handled stands for, as a ConversionError: a

@@ -19,4 +19,18 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 std::ostream& MessageOutput();
 std::ostream& WarningOutput();
 
+// While it lives, what the process writes to its standard error through the C library goes
+// nowhere: for a library that prints its own English texts there, whose failures the program
+// reports in its own words. Standard error is back as it was afterwards.
+class StandardErrorSilenced {
+  public:
+    StandardErrorSilenced();
+    ~StandardErrorSilenced();
+    StandardErrorSilenced(const StandardErrorSilenced&) = delete;
+    StandardErrorSilenced& operator=(const StandardErrorSilenced&) = delete;
+
+  private:
+    int saved_;  // standard error's descriptor as it was, or -1
+};
+
 }  // namespace hofblick
