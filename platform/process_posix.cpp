@@ -1,5 +1,6 @@
 // The process on POSIX systems: arguments and standard streams are bytes, passed on unchanged.
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +20,12 @@ std::ostream& MessageOutput() {
 
 std::ostream& WarningOutput() {
     return std::cerr;
+}
+
+void MapLargeBlocksApart() {
+    // A fixed threshold: the C library otherwise raises it to the size of the largest mapped
+    // block freed, and then serves such blocks from the heap, zeroing every page.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
 StandardErrorSilenced::StandardErrorSilenced() : saved_(-1) {

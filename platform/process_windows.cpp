@@ -114,6 +114,8 @@ std::ostream& WarningOutput() {
     return warnings.stream;
 }
 
+void MapLargeBlocksApart() {}
+
 StandardErrorSilenced::StandardErrorSilenced() : saved_(-1) {
     std::fflush(stderr);
     const int null = ::_open("NUL", _O_WRONLY);

@@ -843,6 +843,9 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
         }
     }
     AllowOpenFiles(sheetCount);
+    // The library gives every sheet a zeroed row of pointers, one per column (128 KB), of which
+    // a sheet of a few columns touches one page.
+    MapLargeBlocksApart();
 
     // The library writes a file by its name: the target's temporary file, or the scratch file
     // of a target that is written into as a stream (a pipe, /dev/stdout), whose bytes go to the
