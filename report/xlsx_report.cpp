@@ -340,7 +340,6 @@ struct SectionSheets {
 // the calling thread. Per line: its number (4 bytes) and status (1 byte), then per column a
 // cell: kEmpty; kNumber, format, width, 8 bytes of a double; kText, width, bytes, 0.
 enum CellTag : char { kEmpty = 0, kNumber = 1, kText = 2 };
-constexpr char kGeneral = -1;
 constexpr char kDateFormat = 10;
 constexpr char kTimeFormat = 11;
 
