@@ -3,7 +3,8 @@
 # the Windows build under Wine (tools/build-windows.sh --test, run alone in a fresh clone of the
 # committed sources, as a user runs it), an install into a temporary prefix
 # with the Debian packages built from it, the unit tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a short fixed time.
+# AddressSanitizer and UndefinedBehaviorSanitizer, a build without the .xlsx writer, and each fuzz
+# target for a short fixed time.
 set -euo pipefail
 HOFBLICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tools/setup.sh
@@ -30,10 +31,15 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$HOFBLICK_ROOT/tools/lsan
     UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$HOFBLICK_ROOT/build-asan" --output-on-failure -j2
 
+echo "== The program without the .xlsx writer"
+# Only built: the form of the program that refuses /OUTPUT=XLSX must keep compiling.
+hofblick_build "$HOFBLICK_ROOT/build-noxlsx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DHOFBLICK_GUI=OFF -DHOFBLICK_TESTS=OFF -DHOFBLICK_BENCH=OFF -DHOFBLICK_XLSX=OFF
+
 echo "== Fuzz targets, ${FUZZ_SECONDS} s each"
-# Built without libxlsxwriter, so that the program's form without the .xlsx writer compiles too.
+# With Debian's libxlsxwriter, so that the whole conversion covers the .xlsx workbook too.
 hofblick_build "$HOFBLICK_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOFBLICK_FUZZ=ON \
-    -DHOFBLICK_GUI=OFF -DHOFBLICK_TESTS=OFF -DHOFBLICK_BENCH=OFF -DHOFBLICK_XLSX=OFF \
+    -DHOFBLICK_GUI=OFF -DHOFBLICK_TESTS=OFF -DHOFBLICK_BENCH=OFF -DHOFBLICK_XLSX=ON \
     -DCMAKE_CXX_COMPILER=clang++
 shopt -s nullglob
 for fuzzer in "$HOFBLICK_ROOT"/build-fuzz/fuzz/*_fuzz; do

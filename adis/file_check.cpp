@@ -92,6 +92,12 @@ class Checker : public ReaderListener {
         AppendConverted(out, TextEncoding::Utf8, text, encoding_);
         return out;
     }
+    // A text found, as a finding shows it. Only the bytes that can be shown are converted: enough
+    // for one character more than is shown, at four bytes each at most, so that a bad line of a
+    // gigabyte costs what a short one costs.
+    std::string Shown(std::string_view text) const {
+        return VisibleText(Utf8(text.substr(0, (kShownCharacters + 1) * 4)));
+    }
     std::string_view Line(std::uint64_t begin, std::uint64_t end) const {
         return bytes_.substr(begin, end - begin);
     }
@@ -141,7 +147,7 @@ void Checker::OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint
     Finding finding;
     finding.line = lineNumber;
     finding.column = 1;
-    finding.found = VisibleText(Utf8(line));
+    finding.found = Shown(line);
     if (line.size() >= 8 && (reason == BadLineReason::NoDefinition)) {
         finding.hasEntity = true;
         finding.entity = ColumnIntegerOrZero(line.substr(2, 6));
@@ -176,7 +182,7 @@ void Checker::OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint
             std::snprintf(code, sizeof code, "\\x%02X",
                           static_cast<unsigned>(static_cast<unsigned char>(bytes_[end])));
             finding.column = static_cast<std::uint32_t>(CharacterCount(line, encoding_) + 1);
-            finding.found = VisibleText(Utf8(bytes_.substr(begin, end + 1 - begin)));
+            finding.found = Shown(bytes_.substr(begin, end + 1 - begin));
             finding.explanation = std::string("Das Steuerzeichen ") + code +
                                   " beendet die Zeile. Der Text davor wird übergangen, der Text "
                                   "danach als eigene Zeile gelesen.";
@@ -212,7 +218,7 @@ void Checker::CheckEntityNumber(std::uint32_t lineNumber, std::string_view line)
     Finding finding;
     finding.line = lineNumber;
     finding.column = 3;
-    finding.found = VisibleText(Utf8(number));
+    finding.found = Shown(number);
     finding.explanation =
         "Die Spalten 3 bis 8 sind keine sechsstellige Zahl. Die Zeile wird als "
         "Entität " +
@@ -257,7 +263,7 @@ void Checker::CheckItems(std::uint32_t lineNumber, const Section& section) {
                 section.entity);
             finding.hasElement = p > 0;
             finding.element = section.fields[i].element;
-            finding.found = VisibleText(Utf8(parts[p]));
+            finding.found = Shown(parts[p]);
             finding.explanation = std::string(kParts[p]) + " des " + std::to_string(i + 1) +
                                   ". Feldes ist keine Zahl; " + kMeans[p];
             Add(FindingKind::ItemNotNumber, std::move(finding));
@@ -374,7 +380,7 @@ void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,
     Finding finding = OfEntity(lineNumber, checks.columns[j], section.entity);
     finding.hasElement = true;
     finding.element = section.fields[j].element;
-    finding.found = VisibleText(Utf8(raw));
+    finding.found = Shown(raw);
     std::string shown;
     AppendDisplayValue(shown, TextEncoding::Utf8, type, section.fields[j], raw, encoding_);
     finding.explanation =
@@ -427,7 +433,7 @@ void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std:
         Finding finding =
             OfEntity(lineNumber, static_cast<std::uint32_t>(kDataColumn + checks.characters),
                      section.entity);
-        finding.found = VisibleText(Utf8(values.substr(skip)));
+        finding.found = Shown(values.substr(skip));
         const std::uint64_t after = characters - checks.characters;
         finding.explanation = std::to_string(after) +
                               (after == 1 ? " Zeichen steht nach dem letzten Feld der Definition. "

@@ -82,8 +82,11 @@ FileCheck CheckAdisBytes(std::shared_ptr<const InputBytes> bytes,
                          const ElementDictionary& dictionary, const AdedFacts& aded,
                          ConversionProgress* progress = nullptr);
 
+// The characters of a text found that a finding shows.
+inline constexpr std::size_t kShownCharacters = 120;
+
 // A text for a report: control characters shown as \xNN, cut after `limit` characters (an
 // ellipsis marks the cut). `text` is UTF-8.
-std::string VisibleText(std::string_view text, std::size_t limit = 120);
+std::string VisibleText(std::string_view text, std::size_t limit = kShownCharacters);
 
 }  // namespace hofblick

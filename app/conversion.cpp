@@ -24,6 +24,7 @@ bool OutputIsFile(const std::string& fileName, ReportKind kind, const std::strin
 
 void CheckConversion(const std::string& programFolder, const std::string& adisFileName,
                      ReportKind kind, const std::string& outputFileName) {
+    if (IsStreamFile(adisFileName)) throw ConversionError(ErrorCode::AdisFileNotRegular);
     if (!FileExists(adisFileName)) throw ConversionError(ErrorCode::AdisFileMissing);
     const std::string dictionary = FindFileIgnoringCase(programFolder, "elemente.dat");
     if (!FileExists(dictionary)) throw ConversionError(ErrorCode::DictionaryMissing);

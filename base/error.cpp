@@ -10,6 +10,8 @@ std::string_view FixedMessage(ErrorCode code) {
     switch (code) {
         case ErrorCode::AdisFileMissing:
             return kMsgAdisFileMissing;
+        case ErrorCode::AdisFileNotRegular:
+            return kMsgAdisFileNotRegular;
         case ErrorCode::DictionaryMissing:
             return kMsgDictionaryMissing;
         case ErrorCode::OutputNameMissing:
@@ -54,6 +56,25 @@ ConversionError::ConversionError(ErrorCode code)
 
 ConversionError::ConversionError(ErrorCode code, const std::string& message)
     : std::runtime_error(message), code_(code) {}
+
+void DeferredFailure::KeepCurrent() noexcept {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!first_) first_ = std::current_exception();
+}
+
+bool DeferredFailure::Failed() const noexcept {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<bool>(first_);
+}
+
+void DeferredFailure::ThrowIfFailed() const {
+    std::exception_ptr first;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        first = first_;
+    }
+    if (first) std::rethrow_exception(first);
+}
 
 ConversionError CurrentFailure() {
     try {

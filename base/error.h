@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@ namespace hofblick {
 enum class ErrorCode : std::uint8_t {
     // The checks before a conversion, in the order in which they run.
     AdisFileMissing,     // no file of the ADIS file name (an empty name included)
+    AdisFileNotRegular,  // the ADIS file name leads to a pipe, a device or a socket
     DictionaryMissing,   // no Elemente.dat (in any letter case) in the program folder
     OutputNameMissing,   // no output name
     OutputIsFolder,      // the output name ends in "/" or names a folder
@@ -47,6 +50,10 @@ enum class ErrorCode : std::uint8_t {
 
 inline constexpr std::string_view kMsgAdisFileMissing =
     "Die ADIS-Datei wurde nicht angegeben, bzw. ist nicht vorhanden!";
+// A pipe, a device or a socket gives its bytes once; a device such as /dev/zero never ends.
+inline constexpr std::string_view kMsgAdisFileNotRegular =
+    "Die ADIS-Datei ist eine Pipe, ein Gerät oder ein Socket und lässt sich nur einmal lesen.\r"
+    "Bitte speichern Sie die Daten in einer Datei und geben Sie diese an.";
 inline constexpr std::string_view kMsgDictionaryMissing =
     "Die Datei Elemente.dat ist nicht vorhanden!";
 inline constexpr std::string_view kMsgOutputFileMissing =
@@ -95,6 +102,23 @@ class ConversionError : public std::runtime_error {
 
   private:
     ErrorCode code_;
+};
+
+// A failure kept for later. A function that a library calls back must not let an exception pass
+// through the library's C code: it keeps the first failure here, and whoever called the library
+// throws it once the library has returned. Safe to use from several threads.
+class DeferredFailure {
+  public:
+    // Keeps the exception being handled, unless a failure is kept already. Call it in a catch
+    // block only.
+    void KeepCurrent() noexcept;
+    bool Failed() const noexcept;
+    // Throws the kept exception, if there is one.
+    void ThrowIfFailed() const;
+
+  private:
+    mutable std::mutex mutex_;
+    std::exception_ptr first_;
 };
 
 // The failure that the exception being handled stands for, as a ConversionError: a

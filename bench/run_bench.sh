@@ -206,3 +206,43 @@ for size in $SIZES; do
     "$ROOT/build/bench/viewer_bench" "$DIR/bench-$size.ads" "$ROOT/build/app/"
 done
 "$ROOT/build/bench/viewer_bench" "$wide" "$ROOT/build/app/"
+
+# One line of 64 MB (1 GB with --large) that is no ADIS line: the check report cuts it to what a
+# finding shows before converting it, so that its memory stays within the input and 64 MB.
+line_mb=64
+[ "$LARGE" -eq 1 ] && line_mb=1024
+line=$DIR/line-$line_mb.ads
+[ -f "$line" ] || head -c $((line_mb * 1048576)) /dev/zero | tr '\0' 'x' >"$line"
+echo
+echo "One line of $line_mb MB, check report:"
+echo
+echo "| report | s | peak RSS MB | RSS − input MB |"
+echo "|---|---|---|---|"
+timed "$HOFBLICK" /BATCH "/INFILE=$line" /OUTFILE=/dev/null /OUTPUT=PRUEFBERICHT
+awk -v s="$ELAPSED" -v peak="$PEAK" -v mb="$line_mb" \
+    'BEGIN { printf "| PRUEFBERICHT | %.2f | %.0f | %+.0f |\n", s, peak / 1024, peak / 1024 - mb }'
+
+# 9,999 sections of one value line each: a workbook of 10,000 small sheets (the contents sheet
+# and one per section), the most it may have, must stay within the input and 256 MB.
+sheets=$DIR/sheets.ads
+if [ ! -f "$sheets" ]; then
+    python3 - "$sheets" <<'PY'
+import sys
+with open(sys.argv[1], "w", newline="") as f:
+    for i in range(9999):
+        f.write("DN%06d00900032080\r\n" % (800001 + i))
+        f.write("VN%06d20240312\r\n" % (800001 + i))
+PY
+fi
+sheets_mb=$(awk -v b="$(stat -c %s "$sheets")" 'BEGIN { printf "%.1f", b / 1048576 }')
+echo
+echo "9,999 sections of one value line ($sheets_mb MB), workbook of 10,000 sheets:"
+echo
+echo "| report | s | peak RSS MB | RSS − input MB | outcome |"
+echo "|---|---|---|---|---|"
+timed "$HOFBLICK" /BATCH "/INFILE=$sheets" "/OUTFILE=$DIR/sheets.xlsx" /OUTPUT=XLSX
+outcome="written"
+[ "$STATUS" -eq 0 ] || outcome="refused: $(head -c 60 "$DIR/messages.txt")"
+awk -v s="$ELAPSED" -v peak="$PEAK" -v mb="$sheets_mb" -v outcome="$outcome" \
+    'BEGIN { printf "| XLSX | %.2f | %.0f | %+.0f | %s |\n", s, peak / 1024, peak / 1024 - mb, outcome }'
+rm -f "$DIR/sheets.xlsx"

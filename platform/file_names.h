@@ -22,6 +22,10 @@ bool FileExists(const std::string& path);
 // True when the name leads to a folder.
 bool IsFolder(const std::string& path);
 
+// True when the name leads to something that is neither a regular file nor a folder: a named
+// pipe, a device or a socket, whose bytes can be read only once, as they come.
+bool IsStreamFile(const std::string& path);
+
 // True when both names lead to one existing file, by any path (links, "..", other letter case
 // where the file system ignores it): the system's identity of the file, not the names, decides.
 bool SameFile(const std::string& a, const std::string& b);

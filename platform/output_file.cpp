@@ -1,10 +1,14 @@
-// Output files: the buffering; the system's side is in OutputTarget.
+// Output files: the buffering, and the scratch file of a stream that is written with positioned
+// access; the system's side is in OutputTarget.
 #include "platform/output_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "base/error.h"
 #include "platform/output_target.h"
+#include "platform/scratch_file.h"
 #include "platform/system_errors.h"
 
 namespace hofblick {
@@ -12,6 +16,42 @@ namespace hofblick {
 namespace {
 
 constexpr std::size_t kBlock = kOutputBlockBytes;
+
+// A stream written with positioned access: the bytes wait in a scratch file and reach the stream
+// in one pass at the commit.
+class SpilledStream final : public OutputTarget {
+  public:
+    SpilledStream(const std::string& path, std::unique_ptr<OutputTarget> stream)
+        : scratch_(path), stream_(std::move(stream)) {}
+
+    void Write(std::string_view bytes) override { WriteAt(size_, bytes); }
+    bool Positioned() const override { return true; }
+    void WriteAt(std::uint64_t offset, std::string_view bytes) override {
+        scratch_.WriteAt(offset, bytes);
+        size_ = std::max<std::uint64_t>(size_, offset + bytes.size());
+    }
+    std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
+        return scratch_.ReadAt(offset, into, size);
+    }
+    std::string ReopenPath() const override { return scratch_.ReopenPath().value_or(""); }
+    // Everything the scratch file holds goes to the stream, what a library wrote there by its
+    // path included.
+    void Commit() override {
+        std::string block(kBlock, '\0');
+        for (std::uint64_t at = 0;;) {
+            const std::size_t n = scratch_.ReadAt(at, block.data(), block.size());
+            if (n == 0) break;
+            stream_->Write(std::string_view(block.data(), n));
+            at += n;
+        }
+        stream_->Commit();
+    }
+
+  private:
+    ScratchFile scratch_;
+    std::unique_ptr<OutputTarget> stream_;
+    std::uint64_t size_ = 0;
+};
 
 }  // namespace
 
@@ -21,8 +61,21 @@ void ThrowOutputError(const std::string& path, ErrorCode code, int errorNumber) 
                                     GermanSystemReason(errorNumber));
 }
 
-OutputFile::OutputFile(std::string path, Temporary temporary)
-    : path_(std::move(path)), target_(OutputTarget::Open(path_, temporary)) {
+void OutputTarget::WriteAt(std::uint64_t, std::string_view) {
+    throw std::logic_error("a stream cannot be written at an offset");
+}
+
+std::size_t OutputTarget::ReadAt(std::uint64_t, char*, std::size_t) {
+    throw std::logic_error("a stream cannot be read back");
+}
+
+OutputFile::OutputFile(std::string path, Temporary temporary, Access access)
+    : path_(std::move(path)),
+      positioned_(access == Access::Positioned),
+      target_(OutputTarget::Open(path_, temporary)) {
+    if (positioned_ && !target_->Positioned()) {
+        target_ = std::make_unique<SpilledStream>(path_, std::move(target_));
+    }
     buffer_.reserve(kBlock);
 }
 
@@ -32,17 +85,51 @@ std::string OutputFile::TemporaryPath() const {
     return target_->TemporaryPath();
 }
 
+std::string OutputFile::ReopenPath() const {
+    return target_->ReopenPath();
+}
+
 void OutputFile::Write(std::string_view bytes) {
     if (buffer_.size() + bytes.size() > kBlock) Flush();
     if (bytes.size() >= kBlock) {
-        target_->Write(bytes);
+        if (positioned_) {
+            target_->WriteAt(written_, bytes);
+        } else {
+            target_->Write(bytes);
+        }
+        written_ += bytes.size();
     } else {
         buffer_.append(bytes);
     }
 }
 
+void OutputFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    if (offset >= written_ && offset <= Size()) {
+        // Within the buffer, or at its end.
+        const auto at = static_cast<std::size_t>(offset - written_);
+        const std::size_t inside = std::min(bytes.size(), buffer_.size() - at);
+        buffer_.replace(at, inside, bytes.substr(0, inside));
+        Write(bytes.substr(inside));
+        return;
+    }
+    Flush();
+    target_->WriteAt(offset, bytes);
+    written_ = std::max<std::uint64_t>(written_, offset + bytes.size());
+}
+
+std::size_t OutputFile::ReadAt(std::uint64_t offset, char* into, std::size_t size) {
+    Flush();
+    return target_->ReadAt(offset, into, size);
+}
+
 void OutputFile::Flush() {
-    target_->Write(buffer_);
+    if (buffer_.empty()) return;
+    if (positioned_) {
+        target_->WriteAt(written_, buffer_);
+    } else {
+        target_->Write(buffer_);
+    }
+    written_ += buffer_.size();
     buffer_.clear();
 }
 

@@ -3,7 +3,7 @@
 // - A regular or new target is written to a temporary file in its folder. Preferably the file
 //   has no name (O_TMPFILE) and is linked into place at the end, so that nothing is left behind
 //   however the program ends. Otherwise it is a hidden file ".<name>.XXXXXX", removed by a
-//   handler of SIGINT, SIGTERM and SIGHUP while it exists.
+//   handler of SIGINT, SIGTERM, SIGHUP and SIGPIPE while it exists.
 // - Every name is used relative to the target's folder, opened once, so that a temporary name
 //   never makes a path too long and the folder cannot change under the writer.
 // - Any other existing target is opened as it is and written into.
@@ -21,6 +21,7 @@
 #include <mutex>
 
 #include "platform/output_target.h"
+#include "platform/scratch_file.h"
 
 namespace hofblick {
 
@@ -51,7 +52,7 @@ class UniqueFd {
 
 // ---- Removal of named temporary files when a signal ends the program.
 
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // A named temporary file that the handler removes. The handler reads the slots without a lock:
 // `folder` is published after `name` is complete, and is -1 while the slot holds no file.
@@ -235,7 +236,14 @@ class ReplacingTarget final : public OutputTarget {
     ~ReplacingTarget() override;
 
     void Write(std::string_view bytes) override { WriteAll(fd_.get(), bytes, path_); }
+    bool Positioned() const override { return true; }
+    void WriteAt(std::uint64_t offset, std::string_view bytes) override;
+    std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override;
     void Commit() override;
+    std::string ReopenPath() const override {
+        if (!reopenable_) return {};
+        return unnamed_ ? DescriptorPath(fd_.get()).value_or("") : TemporaryPath();
+    }
     std::string TemporaryPath() const override {
         if (tempName_.empty()) return {};
         const std::size_t slash = path_.rfind('/');
@@ -254,6 +262,7 @@ class ReplacingTarget final : public OutputTarget {
     bool nameTaken_;        // the name exists: linking to it fails, renaming replaces it
     UniqueFd fd_;           // the temporary file
     bool unnamed_ = false;  // the temporary file has no name (O_TMPFILE)
+    bool reopenable_;       // a library writes the temporary file by a path
     std::string tempName_;  // the temporary file's name while it has one
     CleanupRegistration registration_;
 };
@@ -261,13 +270,22 @@ class ReplacingTarget final : public OutputTarget {
 ReplacingTarget::ReplacingTarget(const std::string& path, int folder, std::string name,
                                  const struct stat* existing, bool nameTaken,
                                  OutputFile::Temporary temporary)
-    : path_(path), folder_(folder), name_(std::move(name)), nameTaken_(nameTaken) {
+    : path_(path),
+      folder_(folder),
+      name_(std::move(name)),
+      nameTaken_(nameTaken),
+      reopenable_(temporary == OutputFile::Temporary::Reopenable) {
     // The replaced file's permission bits from the start, so that its content is never more
     // widely readable than before; the umask applies to a new file.
     const mode_t mode = existing != nullptr ? (existing->st_mode & 0777) : 0666;
-    if (temporary == OutputFile::Temporary::Unnamed && CanLinkUnnamedFiles()) {
-        fd_.Reset(::openat(folder_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (temporary != OutputFile::Temporary::Named && CanLinkUnnamedFiles()) {
+        fd_.Reset(::openat(folder_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
         unnamed_ = fd_.get() >= 0;
+        // A library reaches a nameless file only through the descriptor's path.
+        if (unnamed_ && reopenable_ && !DescriptorPath(fd_.get())) {
+            fd_.Reset();
+            unnamed_ = false;
+        }
     }
     if (!unnamed_) CreateNamed(mode);
     if (existing != nullptr) KeepOwnerAndMode(*existing);
@@ -285,15 +303,44 @@ void ReplacingTarget::CreateNamed(mode_t mode) {
         const std::string name = TemporaryName(name_, nameMax);
         const CleanupSignalsHeld held;
         const int fd = ::openat(folder_.get(), name.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+                                O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0) {
             fd_.Reset(fd);
             tempName_ = name;
             registration_.Add(folder_.get(), tempName_);
             return;
         }
-        if (errno != EEXIST || attempt == 100) ThrowOutputError(path_, ErrorCode::OutputNotCreated, errno);
+        if (errno != EEXIST || attempt == 100)
+            ThrowOutputError(path_, ErrorCode::OutputNotCreated, errno);
     }
+}
+
+void ReplacingTarget::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n =
+            ::pwrite(fd_.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowOutputError(path_, ErrorCode::OutputNotWritten, errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += static_cast<std::uint64_t>(n);
+    }
+}
+
+std::size_t ReplacingTarget::ReadAt(std::uint64_t offset, char* into, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n =
+            ::pread(fd_.get(), into + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowOutputError(path_, ErrorCode::OutputNotWritten, errno);
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
 }
 
 // Root may give the file the replaced one's owner and group, an owner a group of its own; what
@@ -352,7 +399,8 @@ void ReplacingTarget::LinkUnnamedIntoPlace() {
 
 void ReplacingTarget::RenameIntoPlace() {
     if (::renameat(folder_.get(), tempName_.c_str(), folder_.get(), name_.c_str()) != 0) {
-        ThrowOutputError(path_, ErrorCode::OutputNotCreated, errno);  // the destructor removes the file
+        // The destructor removes the file.
+        ThrowOutputError(path_, ErrorCode::OutputNotCreated, errno);
     }
     tempName_.clear();
     registration_.Remove();
@@ -374,7 +422,8 @@ int StandardStreamOf(const struct stat& file) {
 
 std::unique_ptr<OutputTarget> OutputTarget::Open(const std::string& path,
                                                  OutputFile::Temporary temporary) {
-    if (path.empty() || path.back() == '/') ThrowOutputError(path, ErrorCode::OutputNotCreated, EISDIR);
+    if (path.empty() || path.back() == '/')
+        ThrowOutputError(path, ErrorCode::OutputNotCreated, EISDIR);
     const std::size_t slash = path.rfind('/');
     const std::string folderPath = slash == std::string::npos ? "."
                                    : slash == 0               ? "/"

@@ -160,8 +160,14 @@ class ReplacingTarget final : public OutputTarget {
     ~ReplacingTarget() override;
 
     void Write(std::string_view bytes) override { WriteAll(file_.get(), bytes, path_); }
+    bool Positioned() const override { return true; }
+    void WriteAt(std::uint64_t offset, std::string_view bytes) override;
+    std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override;
     void Commit() override;
     std::string TemporaryPath() const override;
+    std::string ReopenPath() const override {
+        return reopenable_ ? TemporaryPath() : std::string();
+    }
 
   private:
     std::string path_;
@@ -169,13 +175,16 @@ class ReplacingTarget final : public OutputTarget {
     std::wstring temporary_;  // the temporary file's path while it exists
     UniqueHandle file_;       // the temporary file, open
     bool markedForDeletion_ = false;
+    bool reopenable_;  // a library writes the temporary file by its name
 };
 
 ReplacingTarget::ReplacingTarget(const std::string& path, std::wstring folder,
                                  const std::wstring& name, DWORD attributes,
                                  OutputFile::Temporary temporary)
-    : path_(path), target_(folder + name) {
-    const bool reopened = temporary == OutputFile::Temporary::Named;
+    : path_(path),
+      target_(folder + name),
+      reopenable_(temporary == OutputFile::Temporary::Reopenable) {
+    const bool reopened = temporary != OutputFile::Temporary::Unnamed;
     // The attributes that describe the content's place pass to the new file; read-only would
     // make the file impossible to move, and the rest belong to the system.
     constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
@@ -186,7 +195,8 @@ ReplacingTarget::ReplacingTarget(const std::string& path, std::wstring folder,
         // Moving the file needs others to be allowed to delete it while it is open. A library
         // that writes it by its name opens it for writing as well, and without allowing others
         // to delete it (the C library's fopen): then this handle must not hold that right.
-        const DWORD access = reopened ? GENERIC_WRITE : GENERIC_WRITE | DELETE;
+        const DWORD access =
+            reopened ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ | GENERIC_WRITE | DELETE;
         const DWORD sharing =
             reopened ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_DELETE;
         file_.Reset(::CreateFileW(candidate.c_str(), access, sharing, nullptr, CREATE_NEW, created,
@@ -203,6 +213,43 @@ ReplacingTarget::ReplacingTarget(const std::string& path, std::wstring folder,
     // Where the file system cannot mark it, the destructor still removes the file on every
     // ordinary path.
     if (!reopened) markedForDeletion_ = MarkForDeletion(file_.get(), true);
+}
+
+void ReplacingTarget::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    while (!bytes.empty()) {
+        constexpr std::size_t kMostAtOnce = 1u << 30;
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD written = 0;
+        const auto piece =
+            static_cast<DWORD>(bytes.size() < kMostAtOnce ? bytes.size() : kMostAtOnce);
+        if (!::WriteFile(file_.get(), bytes.data(), piece, &written, &at)) {
+            ThrowLastError(path_, ErrorCode::OutputNotWritten);
+        }
+        bytes.remove_prefix(written);
+        offset += written;
+    }
+}
+
+std::size_t ReplacingTarget::ReadAt(std::uint64_t offset, char* into, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        constexpr std::size_t kMostAtOnce = 1u << 30;
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset + done);
+        at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+        DWORD read = 0;
+        const std::size_t left = size - done;
+        const auto piece = static_cast<DWORD>(left < kMostAtOnce ? left : kMostAtOnce);
+        if (!::ReadFile(file_.get(), into + done, piece, &read, &at)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF) break;
+            ThrowLastError(path_, ErrorCode::OutputNotWritten);
+        }
+        if (read == 0) break;
+        done += read;
+    }
+    return done;
 }
 
 std::string ReplacingTarget::TemporaryPath() const {

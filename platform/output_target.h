@@ -4,6 +4,8 @@
 // output_file_windows.cpp.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +26,20 @@ class OutputTarget {
 
     // Writes all bytes; throws ConversionError.
     virtual void Write(std::string_view bytes) = 0;
+
+    // True when the file can be written at any offset and read back: a temporary file. A stream
+    // cannot.
+    virtual bool Positioned() const { return false; }
+
+    // A path by which another opener writes the temporary file, or empty (OutputFile::ReopenPath).
+    virtual std::string ReopenPath() const { return {}; }
+
+    // Writes all bytes at `offset` (Positioned only); throws ConversionError.
+    virtual void WriteAt(std::uint64_t offset, std::string_view bytes);
+
+    // Reads up to `size` bytes from `offset`, fewer only at the end (Positioned only); throws
+    // ConversionError.
+    virtual std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size);
 
     // Puts the temporary file in the target's place, or closes the stream; throws
     // ConversionError (a replaced target then is unchanged).

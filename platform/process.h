@@ -20,4 +20,24 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 std::ostream& MessageOutput();
 std::ostream& WarningOutput();
 
+// From now on, blocks of memory of 128 KB and more are mapped apart and go back to the system when
+// they are freed, however large the blocks freed before were: for a library that allocates many
+// such blocks, zeroed, and uses little of each (untouched pages of a mapped block cost nothing).
+// Without effect where the system's allocator does this anyway.
+void MapLargeBlocksApart();
+
+// While it lives, what the process writes to its standard error through the C library goes
+// nowhere: for a library that prints its own English texts there, whose failures the program
+// reports in its own words. Standard error is back as it was afterwards.
+class StandardErrorSilenced {
+  public:
+    StandardErrorSilenced();
+    ~StandardErrorSilenced();
+    StandardErrorSilenced(const StandardErrorSilenced&) = delete;
+    StandardErrorSilenced& operator=(const StandardErrorSilenced&) = delete;
+
+  private:
+    int saved_;  // standard error's descriptor as it was, or -1
+};
+
 }  // namespace hofblick

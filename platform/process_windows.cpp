@@ -4,6 +4,10 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
 #include <streambuf>
 
 #include "base/text_encoding.h"
@@ -122,6 +126,24 @@ std::ostream& MessageOutput() {
 std::ostream& WarningOutput() {
     static StandardStream warnings(STD_ERROR_HANDLE);
     return warnings.stream;
+}
+
+void MapLargeBlocksApart() {}
+
+StandardErrorSilenced::StandardErrorSilenced() : saved_(-1) {
+    std::fflush(stderr);
+    const int null = ::_open("NUL", _O_WRONLY);
+    if (null < 0) return;
+    saved_ = ::_dup(2);
+    if (saved_ >= 0) ::_dup2(null, 2);
+    ::_close(null);
+}
+
+StandardErrorSilenced::~StandardErrorSilenced() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::_dup2(saved_, 2);
+    ::_close(saved_);
 }
 
 }  // namespace hofblick

@@ -13,6 +13,10 @@
 //                  holds no value (blanks or "?") or a date, time or number that is none
 //   anzeige        the value as the text report shows it, without the blanks that align numbers
 //   bedeutung      the meaning of a code in the ADED code list of its element, or empty
+//
+// A text that a spreadsheet program would take for a formula (one that begins with "=", "+",
+// "-", "@", a tab or a carriage return and is not a number) gets a leading apostrophe, so that
+// opening the table never runs what a file brought along.
 #include <array>
 #include <memory>
 #include <optional>
@@ -46,8 +50,44 @@ bool NeedsQuotes(std::string_view text) {
     return false;
 }
 
-// Quotes the text that `out` holds from `start` on, when it needs quotes.
+// A number as a spreadsheet reads one: an optional sign, digits, and at most one decimal point
+// or comma followed by digits.
+bool IsPlainNumber(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const auto digits = [&] {
+        const std::size_t first = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i > first;
+    };
+    if (!digits()) return false;
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+        ++i;
+        if (!digits()) return false;
+    }
+    return i == text.size();
+}
+
+// True for a text that a spreadsheet program opening the table would take for a formula.
+bool StartsLikeAFormula(std::string_view text) {
+    if (text.empty()) return false;
+    switch (text.front()) {
+        case '=':
+        case '+':
+        case '-':
+        case '@':
+        case '\t':
+        case '\r':
+            return !IsPlainNumber(text);
+        default:
+            return false;
+    }
+}
+
+// Quotes the text that `out` holds from `start` on, when it needs quotes; a text that would be
+// taken for a formula first gets its leading apostrophe.
 void QuoteFrom(std::string& out, std::size_t start) {
+    if (StartsLikeAFormula(std::string_view(out).substr(start))) out.insert(start, 1, '\'');
     const std::string_view text(out.data() + start, out.size() - start);
     if (!NeedsQuotes(text)) return;
     std::string quoted = "\"";

@@ -38,8 +38,9 @@ void ThrowIfInputDamaged(const AdisFile& file);
 // when the ADIS file's bytes changed while the report was made from them.
 class ReportFile : public OutputFile {
   public:
-    ReportFile(const ReportInput& input, std::string path, Temporary temporary = Temporary::Unnamed)
-        : OutputFile(std::move(path), temporary) {
+    ReportFile(const ReportInput& input, std::string path, Temporary temporary = Temporary::Unnamed,
+               Access access = Access::Sequential)
+        : OutputFile(std::move(path), temporary, access) {
         SetCommitCheck([&input] { ThrowIfInputDamaged(input.file); });
     }
 };

@@ -18,16 +18,26 @@
 //
 // Value lines beyond the rows of a sheet continue on the next sheet "<name> (2)"; fields beyond
 // its columns continue the same way, each such sheet with "Zeile" and "Status" again.
+//
+// The workbook is whole or not at all. The library writes the zip archive by a file name: the
+// target's temporary file, reached without a name where the system allows it, or the scratch file
+// of a stream target. Its own temporary files (a sheet's rows, each part before it is packed) are
+// scratch streams of the program where the system allows it (xlsx_temporary_files.cpp), which
+// keep every failed write for the writer to report; in any case the archive's directory is read
+// back before the workbook is put in place, and a part without bytes fails the workbook. The
+// library's English texts on standard error are silenced: the user reads the program's message.
 #include "report/xlsx_report.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +49,8 @@
 #include "base/text_encoding.h"
 #include "platform/open_files.h"
 #include "platform/output_file.h"
+#include "platform/process.h"
+#include "platform/scratch_file.h"
 #include "platform/system_errors.h"
 #include "report/chunk_pipeline.h"
 #include "report/reports.h"
@@ -105,8 +117,19 @@ std::size_t Width(std::string_view utf8) {
                           "Datei \"" + fileName + "\" kann nicht geschrieben werden. " + reason);
 }
 
-// The workbook and its formats. Until Close it lives in temporary files; destroyed before, it
-// removes them.
+// The library's temporary files of the workbook being written: where they keep their failures,
+// and the report they belong to. The library is called on one thread at a time.
+struct LibraryFiles {
+    std::mutex mutex;
+    std::shared_ptr<DeferredFailure> failure;
+    std::string reportPath;
+};
+
+LibraryFiles& CurrentLibraryFiles() {
+    static LibraryFiles files;
+    return files;
+}
+
 // Writes the bytes of the file `path` into `output` (the report `outputFileName`), in blocks.
 void CopyFileInto(const std::string& path, OutputFile& output, const std::string& outputFileName) {
     std::ifstream in(path, std::ios::binary);
@@ -121,14 +144,26 @@ void CopyFileInto(const std::string& path, OutputFile& output, const std::string
     }
 }
 
+// The workbook and its formats. Until Close it lives in temporary files; destroyed before, it
+// removes them.
 class Workbook {
   public:
-    Workbook(const std::string& path, std::string fileName) : fileName_(std::move(fileName)) {
+    Workbook(const std::string& path, std::string fileName)
+        : fileName_(std::move(fileName)), libraryFailure_(std::make_shared<DeferredFailure>()) {
+        {
+            LibraryFiles& files = CurrentLibraryFiles();
+            const std::lock_guard<std::mutex> lock(files.mutex);
+            files.failure = libraryFailure_;
+            files.reportPath = fileName_;
+        }
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.use_zip64 = LXW_TRUE;
         errno = 0;
-        book_ = workbook_new_opt(path.c_str(), &options);
+        {
+            const StandardErrorSilenced quiet;
+            book_ = workbook_new_opt(path.c_str(), &options);
+        }
         if (book_ == nullptr) Fail(fileName_, LXW_ERROR_MEMORY_MALLOC_FAILED);
         bold = NewFormat();
         format_set_bold(bold);
@@ -145,6 +180,11 @@ class Workbook {
     }
 
     ~Workbook() {
+        {
+            LibraryFiles& files = CurrentLibraryFiles();
+            const std::lock_guard<std::mutex> lock(files.mutex);
+            files.failure.reset();
+        }
         if (book_ == nullptr) return;
         // The library leaves the temporary file of each sheet open when it frees a workbook
         // that it has not written.
@@ -164,7 +204,12 @@ class Workbook {
 
     lxw_worksheet* AddSheet(const std::string& name) {
         errno = 0;
-        lxw_worksheet* sheet = workbook_add_worksheet(book_, name.c_str());
+        lxw_worksheet* sheet = nullptr;
+        {
+            const StandardErrorSilenced quiet;
+            sheet = workbook_add_worksheet(book_, name.c_str());
+        }
+        CheckLibraryFiles();
         if (sheet == nullptr) Fail(fileName_, LXW_ERROR_CREATING_TMPFILE);
         return sheet;
     }
@@ -174,12 +219,24 @@ class Workbook {
         lxw_workbook* book = book_;
         book_ = nullptr;
         errno = 0;
-        Check(workbook_close(book));
+        lxw_error error = LXW_NO_ERROR;
+        {
+            const StandardErrorSilenced quiet;
+            error = workbook_close(book);
+        }
+        Check(error);
     }
 
+    // A failure of the library, or of one of its temporary files, which the library does not
+    // see: the latter first, since it is the cause.
     void Check(lxw_error error) const {
-        if (error != LXW_NO_ERROR) Fail(fileName_, error);
+        if (error != LXW_NO_ERROR) {
+            CheckLibraryFiles();
+            Fail(fileName_, error);
+        }
     }
+
+    void CheckLibraryFiles() const { libraryFailure_->ThrowIfFailed(); }
 
     lxw_format* bold = nullptr;
     lxw_format* date = nullptr;
@@ -195,6 +252,7 @@ class Workbook {
 
     lxw_workbook* book_ = nullptr;
     std::string fileName_;
+    std::shared_ptr<DeferredFailure> libraryFailure_;
 };
 
 // Sheet names. Names of different sections differ in their entity numbers; a definition that
@@ -282,7 +340,6 @@ struct SectionSheets {
 // the calling thread. Per line: its number (4 bytes) and status (1 byte), then per column a
 // cell: kEmpty; kNumber, format, width, 8 bytes of a double; kText, width, bytes, 0.
 enum CellTag : char { kEmpty = 0, kNumber = 1, kText = 2 };
-constexpr char kGeneral = -1;
 constexpr char kDateFormat = 10;
 constexpr char kTimeFormat = 11;
 
@@ -530,6 +587,8 @@ void SectionWriter::FormatField(std::string& out, std::size_t j, std::string_vie
 }
 
 void SectionWriter::WriteCells(std::string_view cells) {
+    // A full temporary folder ends the workbook at once, not after its last row.
+    book_.CheckLibraryFiles();
     std::size_t pos = 0;
     while (pos < cells.size()) {
         const std::size_t rowBlock = linesWritten_ / linesPerSheet_;
@@ -636,6 +695,102 @@ void WriteContents(Workbook& book, lxw_worksheet* sheet, const ReportInput& inpu
     }
 }
 
+// ---- The archive read back.
+
+std::uint64_t Little(const std::string& bytes, std::size_t at, std::size_t size) {
+    std::uint64_t value = 0;
+    for (std::size_t i = size; i-- > 0;) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+// The bytes of the file from `offset` on, `size` of them at most.
+std::string ReadBack(OutputFile& file, std::uint64_t offset, std::size_t size) {
+    std::string bytes(size, '\0');
+    bytes.resize(file.ReadAt(offset, bytes.data(), size));
+    return bytes;
+}
+
+// The size of what the file holds, found by reading single bytes, doubling, then halving.
+std::uint64_t StoredSize(OutputFile& file) {
+    char byte = 0;
+    const auto holds = [&](std::uint64_t offset) { return file.ReadAt(offset, &byte, 1) == 1; };
+    if (!holds(0)) return 0;
+    std::uint64_t inside = 0;
+    std::uint64_t beyond = 1;
+    while (holds(beyond)) {
+        inside = beyond;
+        beyond *= 2;
+    }
+    while (beyond - inside > 1) {
+        const std::uint64_t middle = inside + (beyond - inside) / 2;
+        (holds(middle) ? inside : beyond) = middle;
+    }
+    return beyond;
+}
+
+// Reads the zip archive's central directory back and fails the workbook when it cannot be found,
+// holds fewer parts than the workbook's sheets, or names a part without bytes: what a temporary
+// file that could not be written leaves, when the library has not seen it.
+void CheckArchive(OutputFile& file, const std::string& fileName, std::size_t sheets) {
+    const auto broken = [&] {
+        throw ConversionError(ErrorCode::OutputNotWritten,
+                              "Datei \"" + fileName +
+                                  "\" kann nicht geschrieben werden. Teile der Arbeitsmappe "
+                                  "fehlen; womöglich ist der Ordner für temporäre Dateien voll.");
+    };
+    constexpr std::size_t kEndRecord = 22;
+    constexpr std::size_t kLongestComment = 65535;
+    const std::uint64_t size = StoredSize(file);
+    if (size < kEndRecord) broken();
+    const std::uint64_t tailStart =
+        size - std::min<std::uint64_t>(size, kEndRecord + kLongestComment);
+    const std::string tail = ReadBack(file, tailStart, static_cast<std::size_t>(size - tailStart));
+    const std::size_t end = tail.rfind(std::string("PK\x05\x06", 4));
+    if (end == std::string::npos || end + kEndRecord > tail.size()) broken();
+    std::uint64_t entries = Little(tail, end + 10, 2);
+    std::uint64_t directorySize = Little(tail, end + 12, 4);
+    std::uint64_t directoryAt = Little(tail, end + 16, 4);
+    if (entries == 0xFFFF || directorySize == 0xFFFFFFFF || directoryAt == 0xFFFFFFFF) {
+        // The ZIP64 end record, which its locator right before the end record points to.
+        constexpr std::size_t kLocator = 20;
+        if (end < kLocator || Little(tail, end - kLocator, 4) != 0x07064b50) broken();
+        const std::string record = ReadBack(file, Little(tail, end - kLocator + 8, 8), 56);
+        if (record.size() < 56 || Little(record, 0, 4) != 0x06064b50) broken();
+        entries = Little(record, 32, 8);
+        directorySize = Little(record, 40, 8);
+        directoryAt = Little(record, 48, 8);
+    }
+    if (entries < sheets || directoryAt + directorySize > size) broken();
+    const std::string directory =
+        ReadBack(file, directoryAt, static_cast<std::size_t>(directorySize));
+    std::size_t at = 0;
+    for (std::uint64_t i = 0; i < entries; ++i) {
+        constexpr std::size_t kEntry = 46;
+        if (at + kEntry > directory.size() || Little(directory, at, 4) != 0x02014b50) broken();
+        std::uint64_t bytes = Little(directory, at + 24, 4);
+        const std::size_t nameLength = Little(directory, at + 28, 2);
+        const std::size_t extraLength = Little(directory, at + 30, 2);
+        const std::size_t commentLength = Little(directory, at + 32, 2);
+        const std::size_t extraAt = at + kEntry + nameLength;
+        if (extraAt + extraLength > directory.size()) broken();
+        if (bytes == 0xFFFFFFFF) {
+            // The size is in the ZIP64 field of the extra data, first.
+            for (std::size_t x = extraAt; x + 4 <= extraAt + extraLength;) {
+                const std::size_t fieldLength = Little(directory, x + 2, 2);
+                if (Little(directory, x, 2) == 1 && fieldLength >= 8) {
+                    bytes = Little(directory, x + 4, 8);
+                    break;
+                }
+                x += 4 + fieldLength;
+            }
+        }
+        if (bytes == 0 || bytes == 0xFFFFFFFF) broken();
+        at = extraAt + extraLength + commentLength;
+    }
+}
+
 // Each sheet keeps a temporary file open until the workbook is written: allows as many open
 // files as the system lets a process have, and refuses when that is still too few.
 void AllowOpenFiles(std::size_t sheets) {
@@ -687,17 +842,21 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
         }
     }
     AllowOpenFiles(sheetCount);
+    // The library gives every sheet a zeroed row of pointers, one per column (128 KB), of which
+    // a sheet of a few columns touches one page.
+    MapLargeBlocksApart();
 
-    // The library writes a file by its name: the named temporary file of the target, or for a
-    // target that is written into as a stream (a pipe, /dev/stdout) a temporary file of the
-    // system's temporary folder, never put in place, whose bytes then go to the stream.
-    ReportFile output(input, outputFileName, OutputFile::Temporary::Named);
+    // The library writes a file by its name: the target's temporary file, or the scratch file
+    // of a target that is written into as a stream (a pipe, /dev/stdout), whose bytes go to the
+    // stream at the commit. Where a library cannot open a scratch file (Windows), a named
+    // temporary file of the temporary folder takes its place, copied into the output afterwards.
+    ReportFile output(input, outputFileName, OutputFile::Temporary::Reopenable,
+                      OutputFile::Access::Positioned);
     std::optional<OutputFile> spill;
-    std::string bookPath = output.TemporaryPath();
+    std::string bookPath = output.ReopenPath();
     if (bookPath.empty()) {
-        spill.emplace(
-            (std::filesystem::temp_directory_path() / "hofblick-arbeitsmappe.xlsx").string(),
-            OutputFile::Temporary::Named);
+        const std::string folder = ScratchFile(outputFileName).Folder();
+        spill.emplace(folder + "/hofblick-arbeitsmappe.xlsx", OutputFile::Temporary::Named);
         bookPath = spill->TemporaryPath();
     }
     Workbook book(bookPath, outputFileName);
@@ -715,7 +874,22 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
     }
     book.Close();
     if (spill) CopyFileInto(bookPath, output, outputFileName);
+    CheckArchive(output, outputFileName, sheetCount);
     output.Commit();
+}
+
+std::FILE* OpenLibraryTemporaryFile() {
+    LibraryFiles& files = CurrentLibraryFiles();
+    std::shared_ptr<DeferredFailure> failure;
+    std::string reportPath;
+    {
+        const std::lock_guard<std::mutex> lock(files.mutex);
+        failure = files.failure;
+        reportPath = files.reportPath;
+    }
+    // Outside a workbook's life no one would hear of a failure: it is kept for no one.
+    if (failure == nullptr) failure = std::make_shared<DeferredFailure>();
+    return OpenScratchStream(reportPath, failure);
 }
 
 void WriteXlsxReport(const ReportInput& input, const std::string& outputFileName) {

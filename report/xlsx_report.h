@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "report/report_common.h"
@@ -22,5 +23,9 @@ void WriteXlsxReport(const ReportInput& input, const std::string& outputFileName
 // the workbook would need more sheets than `limits.sheets`.
 void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileName,
                        const XlsxLimits& limits);
+
+// A temporary file for the library, while a workbook is written: a scratch stream that keeps its
+// failures for the workbook's writer to report (see OpenScratchStream).
+std::FILE* OpenLibraryTemporaryFile();
 
 }  // namespace hofblick

@@ -4,8 +4,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +130,35 @@ TEST_F(Batch, ChecksRunInOrderAndTheFirstFailureIsReported) {
          {"/BATCH", "/INFILE=%DIR%*.vit", out},
          nullptr,
          kMsgAdisFileMissing},
+        {"input is a named pipe",
+         {"/BATCH", "/INFILE=%DIR%rohr", out},
+         [](BatchEnv& b) { ASSERT_EQ(::mkfifo(b.dir.File("rohr").c_str(), 0600), 0); },
+         kMsgAdisFileNotRegular},
+        {"input is a device",
+         {"/BATCH", "/INFILE=/dev/zero", out},
+         nullptr,
+         kMsgAdisFileNotRegular},
+        {"input is a socket",
+         {"/BATCH", "/INFILE=%DIR%sockel", out},
+         [](BatchEnv& b) {
+             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(s, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const std::string path = b.dir.File("sockel");
+             ASSERT_LT(path.size(), sizeof address.sun_path);
+             std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+             EXPECT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ::close(s);
+         },
+         kMsgAdisFileNotRegular},
+        {"input is a link to a pipe",
+         {"/BATCH", "/INFILE=%DIR%verweis.ads", out},
+         [](BatchEnv& b) {
+             ASSERT_EQ(::mkfifo(b.dir.File("rohr").c_str(), 0600), 0);
+             fs::create_symlink(b.dir.File("rohr"), b.dir.File("verweis.ads"));
+         },
+         kMsgAdisFileNotRegular},
         {"input name letter case kept",
          {"/BATCH", "/INFILE=%DIR%TIERE.ADS", out},
          nullptr,
@@ -419,7 +450,7 @@ TEST(HelpPage, TheBuiltPageNamesEveryReportKindAndItsSwitch) {
     EXPECT_EQ(page.find('@'), std::string::npos) << "every placeholder is filled";
     for (const std::string_view message :
          {kMsgAdisFileMissing.substr(0, 30), kMsgDictionaryMissing, kMsgDictionaryReadError,
-          kMsgAdisReadError, kMsgOutOfMemory,
+          kMsgAdisFileNotRegular.substr(0, 40), kMsgAdisReadError, kMsgOutOfMemory,
           kMsgOutputIsFolder.substr(0, kMsgOutputIsFolder.find('\r')),
           kMsgOutputIsDictionary.substr(0, kMsgOutputIsDictionary.find('\r'))}) {
         EXPECT_NE(page.find(std::string(message)), std::string::npos) << message;
@@ -995,6 +1026,41 @@ TEST(BatchTargets, EveryKindOfTargetIsHandledSafely) {
     }
 }
 
+// An input that gives its bytes only once is refused with its own message by the built program,
+// before anything is read from it (a pipe without a writer would otherwise block) or written.
+TEST(BatchInputs, APipeADeviceOrASocketIsRefusedAsInput) {
+    const struct {
+        const char* name;
+        std::function<std::string(ProgramEnv&)> prepare;  // the /INFILE= value
+    } cases[] = {
+        {"a named pipe",
+         [](ProgramEnv& e) {
+             const std::string fifo = e.dir.File("rohr.ads");
+             EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+             return fifo;
+         }},
+        {"a device that never ends", [](ProgramEnv&) { return std::string("/dev/zero"); }},
+        {"standard input", [](ProgramEnv&) { return std::string("/dev/stdin"); }},
+    };
+    for (const auto& c : cases) {
+        for (const char* kind : {"TEXT", "PRUEFBERICHT"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + kind);
+            ProgramEnv env;
+            const std::string input = c.prepare(env);
+            std::string output;
+            // Standard input is a pipe; the named pipe has no writer, so that opening it would
+            // block.
+            const int exitCode =
+                RunCommand("echo DN800001 | '" + env.exe + "' /BATCH '/INFILE=" + input +
+                               "' '/OUTFILE=" + env.targets + "bericht' /OUTPUT=" + kind,
+                           output);
+            EXPECT_EQ(exitCode, 1);
+            EXPECT_EQ(output, std::string(kMsgAdisFileNotRegular) + "\n");
+            EXPECT_TRUE(fs::is_empty(env.targets));
+        }
+    }
+}
+
 // The program ended by a signal while it writes its report leaves no temporary file, and an
 // earlier report as it was.
 TEST(BatchTargets, AConversionEndedByASignalLeavesNothingBehind) {
@@ -1005,7 +1071,7 @@ TEST(BatchTargets, AConversionEndedByASignalLeavesNothingBehind) {
                               .c_str()),
               0);
     const std::string out = dir.File("ziel");
-    for (const int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
+    for (const int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
         SCOPED_TRACE(strsignal(signal));
         fs::remove_all(out);
         fs::create_directory(out);

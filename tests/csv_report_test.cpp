@@ -1,5 +1,6 @@
 // The CSV table, read back with Python's csv module: one row per field value in file order, the
-// value of each element type in its columns, quoting, encoding and line ends.
+// value of each element type in its columns, quoting, encoding and line ends, and texts that a
+// spreadsheet program would take for formulas.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -206,6 +207,81 @@ TEST(CsvReport, ACancelledTableLeavesAnExistingFileAsItWas) {
     EXPECT_EQ(ReadBytes(path), "alt");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
         << "no temporary file is left";
+}
+
+// A text that a spreadsheet program would run as a formula (a value, a description of the
+// dictionary, a code's meaning) is written with a leading apostrophe, in every column; numbers,
+// negative ones included, stay as they are. Through the built program, read back with Python.
+TEST(CsvReport, TextsThatWouldBeFormulasGetALeadingApostrophe) {
+    TempDir dir;
+    const std::string program = dir.Folder() + "prog/";
+    fs::create_directory(program);
+    fs::copy_file(HOFBLICK_EXE, program + "hofblick");
+    WriteBytes(program + "Elemente.dat",
+               std::string("800005A  =Stammdaten\r\n900004N  Menge\r\n900005C77-Geschlecht\r\n"
+                           "900008A  @Name\r\n"));
+    WriteBytes(program + "ADED.dat",
+               "HOFBLICK-ADED\t1\nE\t900005\t1\t0\t77\tN\nL\t77\t1\t=1+1\nL\t77\t2\tweiblich\n");
+    struct Case {
+        std::uint32_t element;
+        int length;
+        int decimals;
+        std::string raw;  // as long as the field
+        Row expected;     // rohwert, wert, anzeige, bedeutung
+    };
+    const auto text = [](std::string raw, std::string shown) {
+        raw.resize(40, ' ');
+        return Case{900008, 40, 0, raw, {shown, shown, shown, ""}};
+    };
+    const Case cases[] = {
+        text("=HYPERLINK(\"http://x.example/\",\"Klick\")",
+             "'=HYPERLINK(\"http://x.example/\",\"Klick\")"),
+        text(" =2+2", "'=2+2"),  // trimmed first
+        text("+49 171 1234567", "'+49 171 1234567"),
+        text("-Rest", "'-Rest"),
+        text("@SUMME(A1)", "'@SUMME(A1)"),
+        text("-", "'-"),
+        text("--1", "'--1"),
+        text("-1e5", "'-1e5"),
+        text("-12", "-12"),
+        text("+7", "+7"),
+        text("-1,5", "-1,5"),
+        text("-0.25", "-0.25"),
+        text("1+1", "1+1"),
+        text("'schon", "'schon"),
+        {900004, 6, 2, "-00123", {"-00123", "-1.23", "-00123", ""}},
+        // A plus sign is no sign of a number field: no value, but no formula either.
+        {900004, 6, 0, "+00042", {"+00042", "", "+00042", ""}},
+        {900005, 1, 0, "1", {"1", "1", "1", "'=1+1"}},
+        {900005, 1, 0, "2", {"2", "2", "2", "weiblich"}},
+    };
+    std::string adis = "DN800005";
+    std::string values = "VN800005";
+    for (const Case& c : cases) {
+        adis += DefinitionItem(c.element, c.length, c.decimals);
+        values += c.raw;
+    }
+    WriteBytes(dir.File("tiere.ads"), std::string(adis + "\r\n" + values + "\r\n"));
+    std::string output;
+    ASSERT_EQ(RunHofblick({"/BATCH", "/INFILE=" + dir.File("tiere.ads"),
+                           "/OUTFILE=" + dir.File("tabelle.csv"), "/OUTPUT=CSV"},
+                          output, program + "hofblick"),
+              0)
+        << output;
+    std::vector<Row> rows;
+    ASSERT_TRUE(ReadCsv(dir.File("tabelle.csv"), rows));
+    ASSERT_EQ(rows.size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.raw);
+        const Row& row = rows[i + 1];
+        ASSERT_EQ(row.size(), 10u);
+        EXPECT_EQ(row[2], "'=Stammdaten");
+        EXPECT_EQ(row[5], c.element == 900008   ? "'@Name"
+                          : c.element == 900005 ? "'-Geschlecht"
+                                                : "Menge");
+        EXPECT_EQ((Row{row[6], row[7], row[8], row[9]}), c.expected);
+    }
 }
 
 }  // namespace hofblick

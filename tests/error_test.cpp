@@ -18,6 +18,9 @@ TEST(ConversionError, CodesWithAFixedTextCarryIt) {
     } kCases[] = {
         {ErrorCode::AdisFileMissing,
          "Die ADIS-Datei wurde nicht angegeben, bzw. ist nicht vorhanden!"},
+        {ErrorCode::AdisFileNotRegular,
+         "Die ADIS-Datei ist eine Pipe, ein Gerät oder ein Socket und lässt sich nur einmal "
+         "lesen.\rBitte speichern Sie die Daten in einer Datei und geben Sie diese an."},
         {ErrorCode::DictionaryMissing, "Die Datei Elemente.dat ist nicht vorhanden!"},
         {ErrorCode::OutputNameMissing,
          "Sie müssen eine Ausgabe-Datei angeben.\rDiese Datei sollte noch nicht vorhanden sein."},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "adis/aded_facts.h"
+#include "adis/adis_reader.h"
 #include "adis/file_check.h"
 #include "base/text_encoding.h"
 #include "report/check_report.h"
@@ -311,6 +312,49 @@ TEST(FileCheck, ARejectedFileNamesWhereTheTenBadLinesBegan) {
     // Each line is three bad lines: two control characters split it.
     EXPECT_EQ(check.rejection->lines.back().line, 7u);
     EXPECT_EQ(check.lines, 7u) << "reading stops there";
+}
+
+// A bad line shows its first characters, whatever its length; only those are converted (the
+// memory of a 1 GB line is measured by bench/run_bench.sh).
+TEST(FileCheck, ABadLineShowsItsBeginningWhateverItsLength) {
+    const std::string shown120(120, 'x');
+    const std::string umlauts120 = [] {
+        std::string u;
+        for (int i = 0; i < 120; ++i) u += "ä";
+        return u;
+    }();
+    const struct {
+        const char* name;
+        std::string bytes;  // the file
+        FindingKind kind;
+        std::string found;
+    } cases[] = {
+        {"short", "X" + std::string(50, 'x') + "\r\n", FindingKind::UnknownKind,
+         "X" + std::string(50, 'x')},
+        {"just too long to show", "X" + std::string(120, 'x') + "\r\n", FindingKind::UnknownKind,
+         "X" + std::string(119, 'x') + "…"},
+        {"overlong, Windows-1252", "X" + std::string(kMaxLineLength, '\xE4') + "\r\n",
+         FindingKind::Overlong, "X" + umlauts120.substr(0, 119 * 2) + "…"},
+        {"overlong, UTF-8",
+         "\xEF\xBB\xBF" +
+             [] {
+                 std::string u;
+                 for (std::size_t i = 0; i < kMaxLineLength / 2 + 1; ++i) u += "\xC3\xA4";
+                 return u;
+             }() +
+             "\r\n",
+         FindingKind::Overlong, umlauts120 + "…"},
+        {"ended by a control character", "XY\x01\r\n", FindingKind::ControlCharacter, "XY\\x01"},
+        {"long, ended by a control character", shown120 + "yz\x01\r\n",
+         FindingKind::ControlCharacter, shown120 + "…"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileCheck check = CheckBytes(c.bytes);
+        const auto& found = check.findings[static_cast<std::size_t>(c.kind)];
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].found, c.found);
+    }
 }
 
 TEST(FileCheck, VisibleTextShowsControlsAndCuts) {

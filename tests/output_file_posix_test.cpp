@@ -151,7 +151,7 @@ TEST(OutputFile, PipesAndDevicesAreWrittenInto) {
 // A child process writes a named temporary file and is ended by a real signal: the file goes with
 // it, and a target that was there stays as it was.
 TEST(OutputFile, ASignalRemovesANamedTemporaryFile) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         for (const bool exists : {false, true}) {
             SCOPED_TRACE(std::string(strsignal(signal)) + (exists ? ", replacing" : ", new"));
             TempDir dir;

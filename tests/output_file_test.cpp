@@ -1,11 +1,14 @@
 // Output files on every system: whole or nothing for regular targets, long names, folders
-// refused.
+// refused, positioned access; and scratch files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "base/error.h"
 #include "platform/output_file.h"
+#include "platform/scratch_file.h"
 #include "tests/test_support.h"
 
 namespace hofblick {
@@ -30,7 +33,8 @@ TEST(OutputFile, AFailureOrAnAbandonedFileLeavesTheTargetAsItWas) {
         EXPECT_EQ(ErrorOf([&] {
                       OutputFile file(path, temporary);
                       file.Write("neu");
-                      file.SetCommitCheck([] { throw ConversionError(ErrorCode::Unexpected, "geprüft"); });
+                      file.SetCommitCheck(
+                          [] { throw ConversionError(ErrorCode::Unexpected, "geprüft"); });
                       file.Commit();
                   }),
                   "geprüft");
@@ -74,6 +78,64 @@ TEST(OutputFile, FoldersAreRefused) {
     }
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"ordner"});
     EXPECT_TRUE(fs::is_empty(dir.File("ordner")));
+}
+
+// With positioned access bytes may be written anywhere, before or beyond the end, and read back
+// before the commit; a library that writes by name reaches the same file through ReopenPath.
+TEST(OutputFile, PositionedAccessWritesAnywhereAndReadsBack) {
+    for (const Temporary temporary :
+         {Temporary::Unnamed, Temporary::Named, Temporary::Reopenable}) {
+        TempDir dir;
+        const std::string path = dir.File("mappe.bin");
+        WriteBytes(path, "alt");
+        OutputFile file(path, temporary, OutputFile::Access::Positioned);
+        file.Write("hallo");
+        file.WriteAt(0, "H");
+        file.WriteAt(8, "!");
+        file.Write("?");
+        char back[16] = {};
+        EXPECT_EQ(file.ReadAt(0, back, sizeof back), 10u);
+        EXPECT_EQ(std::string(back, 10), std::string("Hallo\0\0\0!?", 10));
+        if (temporary == Temporary::Reopenable) {
+            const std::string reopen = file.ReopenPath();
+            ASSERT_FALSE(reopen.empty());
+            std::FILE* library = std::fopen(reopen.c_str(), "r+b");
+            ASSERT_NE(library, nullptr);
+            std::fseek(library, 10, SEEK_SET);
+            std::fputs("+Bibliothek", library);
+            std::fclose(library);
+        } else {
+            EXPECT_EQ(file.ReopenPath(), "");
+        }
+        EXPECT_EQ(ReadBytes(path), "alt") << "nothing before the commit";
+        file.Commit();
+        EXPECT_EQ(ReadBytes(path), std::string("Hallo\0\0\0!?", 10) +
+                                       (temporary == Temporary::Reopenable ? "+Bibliothek" : ""));
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"mappe.bin"});
+    }
+}
+
+// A scratch file keeps bytes at any offset, and a stream over it reads back what it was given.
+TEST(ScratchFile, KeepsBytesAndStreamsThem) {
+    ScratchFile scratch("bericht.xlsx");
+    EXPECT_FALSE(scratch.Folder().empty());
+    scratch.WriteAt(4, "welt");
+    scratch.WriteAt(0, "hallo");  // over the first byte of "welt"
+    char back[16] = {};
+    EXPECT_EQ(scratch.ReadAt(0, back, sizeof back), 8u);
+    EXPECT_EQ(std::string(back, 8), "halloelt");
+
+    const auto failure = std::make_shared<DeferredFailure>();
+    std::FILE* stream = OpenScratchStream("bericht.xlsx", failure);
+    ASSERT_NE(stream, nullptr);
+    std::fputs("Zeile eins\n", stream);
+    std::fflush(stream);
+    std::rewind(stream);
+    char line[32] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, stream), nullptr);
+    EXPECT_STREQ(line, "Zeile eins\n");
+    std::fclose(stream);
+    EXPECT_FALSE(failure->Failed());
 }
 
 }  // namespace hofblick

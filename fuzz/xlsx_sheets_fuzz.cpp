@@ -1,0 +1,120 @@
+// Arbitrary bytes as the descriptions of sections and the values of their text fields through
+// the .xlsx workbook, with sheets of 4 rows and 4 columns so that sections continue on further
+// sheets: the writer either writes a workbook (a zip archive) or refuses it with its German
+// message, and the folder holds exactly the workbook, or nothing, afterwards.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "adis/aded_facts.h"
+#include "adis/adis_reader.h"
+#include "adis/element_dictionary.h"
+#include "base/error.h"
+#include "report/xlsx_report.h"
+
+namespace hofblick {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+// A folder of its own for the workbook, removed when the fuzzer ends.
+struct BookFolder {
+    fs::path path;
+    BookFolder() {
+        const fs::path shm = "/dev/shm";
+        path = (fs::is_directory(shm) ? shm : fs::temp_directory_path()) /
+               ("hofblick-xlsx-fuzz-" + std::to_string(::getpid()));
+        fs::create_directories(path);
+    }
+    ~BookFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+const AdedFacts& Aded() {
+    static const AdedFacts facts = [] {
+        AdedFacts f;
+        ParseAdedFacts("HOFBLICK-ADED\t1\n", "ADED.dat", f);
+        return f;
+    }();
+    return facts;
+}
+
+}  // namespace
+
+}  // namespace hofblick
+
+using namespace hofblick;
+
+// Lines of the input: for each of up to 8 sections, a description and then its values, one per
+// line, for two text fields of 5 characters.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::string dictionary = "000001A  Feld\r\n";
+    std::string adis;
+    for (int section = 0; section < 8 && !bytes.empty(); ++section) {
+        const std::string entity = std::to_string(100100 + section);
+        std::size_t cut = bytes.find('\n');
+        std::string description(bytes.substr(0, std::min<std::size_t>(cut, 60)));
+        for (char& c : description) {
+            if (c == '\r') c = ' ';
+        }
+        bytes.remove_prefix(cut == std::string_view::npos ? bytes.size() : cut + 1);
+        dictionary += entity + "A  " + description + "\r\n";
+        adis += "DN" + entity + "00000001050" + "00000001050" + "\r\n";
+        for (int line = 0; line < 6 && !bytes.empty(); ++line) {
+            cut = bytes.find('\n');
+            std::string value(bytes.substr(0, std::min<std::size_t>(cut, 10)));
+            for (char& c : value) {
+                if (c == '\r') c = ' ';
+            }
+            value.resize(10, ' ');
+            bytes.remove_prefix(cut == std::string_view::npos ? bytes.size() : cut + 1);
+            adis += "VN" + entity + value + "\r\n";
+        }
+    }
+    ElementDictionary elements;
+    try {
+        ParseElementDictionary(dictionary, "Elemente.dat", elements);
+    } catch (const ConversionError&) {
+        return 0;
+    }
+    const AdisFile file = ReadAdis(InputBytes::Borrowed(adis));
+    const ReportInput input{file, elements, "eingabe <&>.ads", FormatOptions{}, nullptr, &Aded()};
+    static const BookFolder folder;
+    const std::string output = (folder.path / "mappe.xlsx").string();
+    XlsxLimits limits;
+    limits.rows = 4;
+    limits.columns = 4;
+    limits.sheets = 40;
+    bool written = true;
+    try {
+        WriteXlsxWorkbook(input, output, limits);
+    } catch (const ConversionError& e) {
+        Check(std::string_view(e.what()).size() > 0);
+        written = false;
+    }
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path)) ++files;
+    Check(files == (written ? 1u : 0u));
+    if (written) {
+        std::ifstream in(output, std::ios::binary);
+        char magic[2] = {};
+        in.read(magic, 2);
+        Check(magic[0] == 'P' && magic[1] == 'K');
+        fs::remove(output);
+    }
+    return 0;
+}

@@ -1,0 +1,286 @@
+// The built program under hostile conditions that only POSIX systems make easy to stage: a full
+// temporary folder or target folder, a missing temporary folder, an input that shrinks while it
+// is read, a signal in the middle of a report and a reader that goes away. Whatever happens, a
+// report is whole or not there, an earlier one stays, nothing is left behind, and the user reads
+// only the program's German messages.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "test_support.h"
+
+namespace hofblick {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A large realistic input made with data/Elemente.dat, the built program's dictionary.
+void MakeInput(const std::string& path, int megabytes) {
+    ASSERT_EQ(
+        std::system(("'" + std::string(HOFBLICK_MAKE_ADIS) + "' " + std::to_string(megabytes) +
+                     " '" + path + "' 1 '" + SourcePath("data/Elemente.dat") + "' >/dev/null")
+                        .c_str()),
+        0);
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+// A small folder that fills up: a tmpfs of 1 MB mounted for the test. Where the test may not
+// mount one, Mounted() is false and the test is skipped with a line saying so.
+class SmallFolder {
+  public:
+    explicit SmallFolder(const std::string& path) : path_(path) {
+        fs::create_directories(path_);
+        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=1m") == 0;
+    }
+    ~SmallFolder() {
+        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    SmallFolder(const SmallFolder&) = delete;
+    SmallFolder& operator=(const SmallFolder&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+// The program started with `arguments` and TMPDIR=`tmp`, its standard output into `stdoutFile`
+// and its standard error into `stderrFile`; returns its process id.
+pid_t Start(const std::vector<std::string>& arguments, const std::string& tmp,
+            const std::string& stdoutFile, const std::string& stderrFile) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    if (std::freopen(stdoutFile.c_str(), "w", stdout) == nullptr) ::_exit(126);
+    if (std::freopen(stderrFile.c_str(), "w", stderr) == nullptr) ::_exit(126);
+    std::vector<char*> argv{const_cast<char*>(HOFBLICK_EXE)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(HOFBLICK_EXE, argv.data());
+    ::_exit(127);
+}
+
+// Waits until the program has a file of one of `folders` open (it writes its report), or ends;
+// true for the former.
+bool WaitUntilWriting(pid_t child, const std::vector<std::string>& folders) {
+    const std::string fds = "/proc/" + std::to_string(child) + "/fd";
+    for (;;) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(fds, ec)) {
+            const std::string link = fs::read_symlink(entry.path(), ec).string();
+            for (const std::string& folder : folders) {
+                if (link.rfind(folder + "/", 0) == 0) return true;
+            }
+        }
+        if (::waitpid(child, nullptr, WNOHANG) != 0) return false;
+        ::usleep(1000);
+    }
+}
+
+int ExitCodeOf(pid_t child) {
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+// A temporary folder or a target folder that fills up while the workbook is written: exit 1
+// with the German message and nothing else on either stream, the earlier target as it was, and
+// no file left in either folder.
+TEST(BatchFullFolders, AFullFolderEndsTheWorkbookWithTheGermanMessageOnly) {
+    TempDir dir;
+    SmallFolder small(dir.File("klein"));
+    if (!small.Mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here (mount needs root): a full folder is not "
+                        "tested";
+    }
+    const std::string input = dir.File("gross.ads");
+    MakeInput(input, 8);
+    const std::string roomy = dir.File("weit");
+    fs::create_directory(roomy);
+    const struct {
+        const char* name;
+        bool smallTemporaryFolder;
+        bool smallTarget;
+        bool stream;  // /OUTFILE=/dev/stdout
+        const char* kind;
+    } cases[] = {
+        {"temporary folder full, workbook", true, false, false, "XLSX"},
+        {"temporary folder full, workbook to standard output", true, false, true, "XLSX"},
+        {"target folder full, workbook", false, true, false, "XLSX"},
+        {"target folder full, CSV table", false, true, false, "CSV"},
+        {"target folder full, text report", false, true, false, "TEXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& folder : {small.Path(), roomy}) {
+            for (const std::string& name : Names(folder)) fs::remove_all(folder + "/" + name);
+        }
+        const std::string tmp = c.smallTemporaryFolder ? small.Path() : roomy;
+        const std::string targetFolder = c.smallTarget ? small.Path() : roomy;
+        const std::string target = targetFolder + "/bericht";
+        WriteBytes(target, "alt");
+        const std::string out = dir.File("stdout");
+        const std::string err = dir.File("stderr");
+        const pid_t child = Start({"/BATCH", "/INFILE=" + input,
+                                   "/OUTFILE=" + std::string(c.stream ? "/dev/stdout" : target),
+                                   std::string("/OUTPUT=") + c.kind},
+                                  tmp, out, err);
+        ASSERT_EQ(ExitCodeOf(child), 1);
+        const std::string shownName = c.stream ? "/dev/stdout" : target;
+        const std::string message = ReadBytes(out);
+        EXPECT_EQ(message.rfind("Datei \"" + shownName + "\" kann nicht geschrieben werden. ", 0),
+                  0u)
+            << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        if (c.smallTemporaryFolder) {
+            EXPECT_NE(message.find("Ordner für temporäre Dateien \"" + small.Path() + "\""),
+                      std::string::npos)
+                << message;
+        }
+        EXPECT_EQ(ReadBytes(err), "") << "no library text";
+        EXPECT_EQ(ReadBytes(target), "alt");
+        EXPECT_EQ(Names(targetFolder), std::vector<std::string>{"bericht"});
+        if (c.smallTemporaryFolder) {
+            EXPECT_TRUE(Names(small.Path()).empty());
+        }
+    }
+}
+
+// A temporary folder that is missing, or a file, gives way to the system's own: the workbook to
+// standard output is written whole, and nothing of the library reaches the user.
+TEST(BatchTemporaryFolder, AnUnusableTmpdirFallsBackToTheSystemsFolder) {
+    TempDir dir;
+    const std::string input = dir.File("klein.ads");
+    MakeInput(input, 1);
+    WriteBytes(dir.File("datei"), "keine Ordner");
+    for (const std::string& tmp : {std::string("/nonexistent"), dir.File("datei")}) {
+        SCOPED_TRACE(tmp);
+        const std::string out = dir.File("mappe.xlsx");
+        const std::string err = dir.File("stderr");
+        const pid_t child = Start(
+            {"/BATCH", "/INFILE=" + input, "/OUTFILE=/dev/stdout", "/OUTPUT=XLSX"}, tmp, out, err);
+        ASSERT_EQ(ExitCodeOf(child), 0);
+        EXPECT_EQ(ReadBytes(err), "");
+        std::string sheets;
+        EXPECT_TRUE(RunPythonReader("xlsx_dump.py", out, "python3-openpyxl", sheets));
+        EXPECT_NE(sheets.find("Inhalt"), std::string::npos);
+    }
+}
+
+// An input that shrinks while its report is written ends every kind with the read error, and
+// the earlier target stays as it was. (The check report reads the whole file before it writes.)
+TEST(BatchInputs, AnInputThatShrinksWhileItIsReportedGivesTheReadError) {
+    TempDir dir;
+    const std::string original = dir.File("gross.ads");
+    MakeInput(original, 60);
+    const std::string targets = dir.File("ziel");
+    fs::create_directory(targets);
+    for (const char* kind : {"XLSX", "CSV", "TEXT"}) {
+        SCOPED_TRACE(kind);
+        const std::string input = dir.File("schrumpft.ads");
+        fs::copy_file(original, input, fs::copy_options::overwrite_existing);
+        const std::string target = targets + "/bericht";
+        WriteBytes(target, "alt");
+        const std::string out = dir.File("stdout");
+        const pid_t child = Start(
+            {"/BATCH", "/INFILE=" + input, "/OUTFILE=" + target, std::string("/OUTPUT=") + kind},
+            dir.Folder(), out, dir.File("stderr"));
+        ASSERT_TRUE(WaitUntilWriting(child, {targets}))
+            << "the program ended before it wrote; a larger input is needed";
+        fs::resize_file(input, 4096);
+        ASSERT_EQ(ExitCodeOf(child), 1);
+        EXPECT_EQ(ReadBytes(out), std::string(kMsgAdisReadError) + "\n");
+        EXPECT_EQ(ReadBytes(target), "alt");
+        EXPECT_EQ(Names(targets), std::vector<std::string>{"bericht"});
+    }
+}
+
+// The program ended by any signal in the middle of a workbook or a table, to a file or to a
+// stream, leaves nothing in the target folder or the temporary folder, and the earlier target as
+// it was.
+TEST(BatchTargets, AWorkbookEndedByASignalLeavesNothingBehind) {
+    TempDir dir;
+    const std::string input = dir.File("gross.ads");
+    MakeInput(input, 40);
+    const std::string targets = dir.File("ziel");
+    const std::string tmp = dir.File("tmp");
+    for (const char* kind : {"XLSX", "CSV"}) {
+        for (const bool stream : {false, true}) {
+            // A table to a stream has no file to leave.
+            if (stream && std::string(kind) != "XLSX") continue;
+            for (const int signal : {SIGKILL, SIGTERM, SIGPIPE}) {
+                SCOPED_TRACE(std::string(kind) + (stream ? ", stream, " : ", file, ") +
+                             strsignal(signal));
+                fs::remove_all(targets);
+                fs::remove_all(tmp);
+                fs::create_directory(targets);
+                fs::create_directory(tmp);
+                const std::string target = targets + "/bericht";
+                WriteBytes(target, "alt");
+                // A stream target is /dev/null: what the program writes there leaves no trace.
+                const pid_t child = Start(
+                    {"/BATCH", "/INFILE=" + input, "/OUTFILE=" + (stream ? "/dev/stdout" : target),
+                     std::string("/OUTPUT=") + kind},
+                    tmp, "/dev/null", dir.File("stderr"));
+                ASSERT_TRUE(WaitUntilWriting(child, {targets, tmp}))
+                    << "the program ended before it wrote; a larger input is needed";
+                ::kill(child, signal);
+                EXPECT_EQ(ExitCodeOf(child), 128 + signal);
+                EXPECT_EQ(Names(targets), std::vector<std::string>{"bericht"});
+                EXPECT_EQ(ReadBytes(target), "alt");
+                EXPECT_TRUE(Names(tmp).empty());
+            }
+        }
+    }
+}
+
+// A reader of standard output that goes away (a broken pipe) leaves nothing in the temporary
+// folder, whatever the kind.
+TEST(BatchTargets, ABrokenPipeLeavesNothingBehind) {
+    TempDir dir;
+    const std::string input = dir.File("gross.ads");
+    MakeInput(input, 4);
+    const std::string tmp = dir.File("tmp");
+    fs::create_directory(tmp);
+    for (const char* kind : {"XLSX", "CSV", "TEXT", "HTML"}) {
+        SCOPED_TRACE(kind);
+        std::string output;
+        const int exitCode =
+            RunCommand("TMPDIR=" + Quoted(tmp) + " " + Quoted(HOFBLICK_EXE) + " /BATCH " +
+                           Quoted("/INFILE=" + input) + " /OUTFILE=/dev/stdout /OUTPUT=" + kind +
+                           " 2>/dev/null | head -c 100 >/dev/null",
+                       output);
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_TRUE(Names(tmp).empty());
+    }
+}
+
+}  // namespace hofblick
