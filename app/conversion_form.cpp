@@ -438,13 +438,7 @@ void ConversionForm::OutputMany(std::vector<SelectedFile> files) {
 void ConversionForm::StartManyRun(std::vector<SelectedFile> files, ReportKind kind,
                                   const std::string& outputFolder,
                                   std::vector<PlannedReport> planned) {
-    stage_ = Stage::Converting;
-    closeAfterRun_ = false;
-    stopRequested_ = false;
-    observer_.Reset();
-    status_.reset();
-    showsProgress_ = true;  // one bar over all files, and "Abbrechen"
-    Changed();
+    BeginRun(true);  // one bar over all files, and "Abbrechen"
 
     std::vector<std::string> adisFiles;
     for (const SelectedFile& file : files) adisFiles.push_back(file.path);
@@ -483,14 +477,9 @@ void ConversionForm::StartManyRun(std::vector<SelectedFile> files, ReportKind ki
                 (*form)->FinishManyRun(outcome, adisFiles, kind, outputFolder);
         });
     };
-    try {
-        worker_ = std::thread(std::move(run));
-    } catch (const std::system_error& e) {
-        RunOutcome outcome;
-        outcome.failure =
-            ConversionError(ErrorCode::Unexpected, std::string(kMsgUnexpectedError) + e.what());
+    LaunchWorker(std::move(run), [&](const RunOutcome& outcome) {
         FinishManyRun(outcome, adisFiles, kind, outputFolder);
-    }
+    });
 }
 
 void ConversionForm::FinishManyRun(const RunOutcome& outcome,
@@ -574,13 +563,7 @@ void ConversionForm::View() {
 
 void ConversionForm::StartRun(const std::string& adisFile, ReportKind kind,
                               const std::string& outputFile) {
-    stage_ = Stage::Converting;
-    closeAfterRun_ = false;
-    stopRequested_ = false;
-    observer_.Reset();
-    status_.reset();
-    showsProgress_ = FileSize(adisFile).value_or(0) >= kProgressFromBytes;
-    Changed();
+    BeginRun(FileSize(adisFile).value_or(0) >= kProgressFromBytes);
 
     // The worker touches only the observer and the view, which outlive it; its outcome goes to
     // the UI thread, where it is taken only while the form exists.
@@ -600,6 +583,23 @@ void ConversionForm::StartRun(const std::string& adisFile, ReportKind kind,
                 (*form)->FinishRun(outcome, adisFile, kind, outputFile);
         });
     };
+    LaunchWorker(std::move(run), [&](const RunOutcome& outcome) {
+        FinishRun(outcome, adisFile, kind, outputFile);
+    });
+}
+
+void ConversionForm::BeginRun(bool showsProgress) {
+    stage_ = Stage::Converting;
+    closeAfterRun_ = false;
+    stopRequested_ = false;
+    observer_.Reset();
+    status_.reset();
+    showsProgress_ = showsProgress;
+    Changed();
+}
+
+void ConversionForm::LaunchWorker(std::function<void()> run,
+                                  const std::function<void(const RunOutcome&)>& finish) {
     try {
         worker_ = std::thread(std::move(run));
     } catch (const std::system_error& e) {
@@ -607,7 +607,7 @@ void ConversionForm::StartRun(const std::string& adisFile, ReportKind kind,
         RunOutcome outcome;
         outcome.failure =
             ConversionError(ErrorCode::Unexpected, std::string(kMsgUnexpectedError) + e.what());
-        FinishRun(outcome, adisFile, kind, outputFile);
+        finish(outcome);
     }
 }
 

@@ -245,6 +245,12 @@ class ConversionForm {
     void FinishManyRun(const RunOutcome& outcome, const std::vector<std::string>& adisFiles,
                        ReportKind kind, const std::string& outputFolder);
     void StartRun(const std::string& adisFile, ReportKind kind, const std::string& outputFile);
+    // The form's state as a run starts, with or without the progress row.
+    void BeginRun(bool showsProgress);
+    // Starts `run` on the worker thread; where no thread is to be had, `finish` ends the run at
+    // once with the failure.
+    void LaunchWorker(std::function<void()> run,
+                      const std::function<void(const RunOutcome&)>& finish);
     void FinishRun(const RunOutcome& outcome, const std::string& adisFile, ReportKind kind,
                    const std::string& outputFile);
     // After a written report: opens it as the check box says, asking first when it is large.

@@ -1,5 +1,5 @@
 // What the *_windows.cpp files share: UTF-8 <-> UTF-16 for the wide-character calls, and error
-// numbers that the MinGW headers lack. Included by those files only.
+// numbers that the MinGW headers lack. Included by those files and by the Windows window.
 #pragma once
 
 #include <string>
