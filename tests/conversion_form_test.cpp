@@ -1249,7 +1249,7 @@ TEST_F(ManyFilesTest, AFailedFileIsNamedAndTheOthersAreWritten) {
     std::replace(message.begin(), message.end(), '\r', ' ');
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"2 von 3 ADIS-Dateien umgewandelt, 1 fehlgeschlagen:\r\r" +
-                                       Folder() + "/kaputt.ads: " + message});
+                                       JoinedPath(Folder(), "kaputt.ads") + ": " + message});
     EXPECT_EQ(dialogs_.shown[0].kind, MessageKind::Error);
     EXPECT_TRUE(FileExists(Path("herde.html")));
     EXPECT_TRUE(FileExists(Path("kuehe.html")));
