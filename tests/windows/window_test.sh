@@ -126,7 +126,9 @@ shows() {
 # ---- An ADIS file as the one argument: the window opens with it, "Text" gives .txt, "Ausgeben"
 # writes the report.
 start bestand.ads
-if window=$(window_named "^bestand.ads – Hofblick$"); then
+# The first window of a fresh Wine prefix waits for Wine to set up its display side (fonts, the
+# desktop), which can take a minute on a busy machine.
+if window=$(window_named "^bestand.ads – Hofblick$" 120); then
     passed=$((passed + 1))
     sleep 1
     [ -n "$SCREENSHOT" ] && import -window root -crop "$(xdotool getwindowgeometry --shell "$window" |
