@@ -27,7 +27,7 @@ echo "== Install and Debian packages"
 echo "== Unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 hofblick_build "$HOFBLICK_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DHOFBLICK_SANITIZE=ON \
     -DHOFBLICK_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$HOFBLICK_ROOT/tools/lsan.supp" \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$HOFBLICK_ROOT/tools/lsan.supp":print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$HOFBLICK_ROOT/build-asan" --output-on-failure -j2
 
