@@ -222,21 +222,21 @@ timed "$HOFBLICK" /BATCH "/INFILE=$line" /OUTFILE=/dev/null /OUTPUT=PRUEFBERICHT
 awk -v s="$ELAPSED" -v peak="$PEAK" -v mb="$line_mb" \
     'BEGIN { printf "| PRUEFBERICHT | %.2f | %.0f | %+.0f |\n", s, peak / 1024, peak / 1024 - mb }'
 
-# 9,999 sections of one value line each: a workbook of 10,000 small sheets (the contents sheet
+# 3,999 sections of one value line each: a workbook of 4,000 small sheets (the contents sheet
 # and one per section), the most it may have, must stay within the input and 256 MB.
-sheets=$DIR/sheets.ads
+sheets=$DIR/sheets-4000.ads
 if [ ! -f "$sheets" ]; then
     python3 - "$sheets" <<'PY'
 import sys
 with open(sys.argv[1], "w", newline="") as f:
-    for i in range(9999):
+    for i in range(3999):
         f.write("DN%06d00900032080\r\n" % (800001 + i))
         f.write("VN%06d20240312\r\n" % (800001 + i))
 PY
 fi
 sheets_mb=$(awk -v b="$(stat -c %s "$sheets")" 'BEGIN { printf "%.1f", b / 1048576 }')
 echo
-echo "9,999 sections of one value line ($sheets_mb MB), workbook of 10,000 sheets:"
+echo "3,999 sections of one value line ($sheets_mb MB), workbook of 4,000 sheets:"
 echo
 echo "| report | s | peak RSS MB | RSS − input MB | outcome |"
 echo "|---|---|---|---|---|"

@@ -13,7 +13,10 @@ namespace hofblick {
 struct XlsxLimits {
     std::uint32_t rows = 1048576;   // rows of a sheet, headings included
     std::uint32_t columns = 16384;  // columns of a sheet; at least 4
-    std::size_t sheets = 10000;     // sheets of a workbook, as many as spreadsheet programs open
+    // Sheets of a workbook. While it is written, the library keeps about 60 KB of every sheet in
+    // memory (its structures, the buffer of the sheet's temporary file and a row of column
+    // pointers), so that 4,000 sheets stay within the input and 256 MB.
+    std::size_t sheets = 4000;
 };
 
 // The .xlsx workbook of a model (the writer of ReportKind::Xlsx).

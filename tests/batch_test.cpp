@@ -478,7 +478,25 @@ TEST_F(Batch, ATooLongExcelReportIsRefusedNamingTheWorkbook) {
     EXPECT_FALSE(fs::exists(dir.File("gross.xls")));
 }
 
-#if !HOFBLICK_XLSX
+#if HOFBLICK_XLSX
+// Every sheet costs the library memory while the workbook is written: a file of more sections
+// than the workbook may have sheets is refused before anything is written.
+TEST_F(Batch, AWorkbookOfTooManySheetsIsRefused) {
+    std::string lines;
+    for (int i = 0; i < 4000; ++i) {
+        const std::string entity = std::to_string(100000 + i);
+        lines += "DN" + entity + "00800001080\r\nVN" + entity + "20240131\r\n";
+    }
+    WriteBytes(adis, lines);
+    const Outcome o = Convert({"/BATCH", "/OUTPUT=XLSX", In(), Out("mappe.xlsx")});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.output,
+              Line("Die Arbeitsmappe bräuchte 4.001 Tabellenblätter; Hofblick schreibt "
+                   "höchstens 4.000. Bitte wählen Sie die CSV-Tabelle, den Text- oder den "
+                   "HTML-Bericht."));
+    EXPECT_FALSE(fs::exists(dir.File("mappe.xlsx")));
+}
+#else
 TEST_F(Batch, AProgramWithoutTheWorkbookLibrarySaysSo) {
     const Outcome o = Convert({"/BATCH", "/OUTPUT=XLSX", In(), Out("mappe.xlsx")});
     EXPECT_EQ(o.output, Line(kMsgXlsxUnavailable));
