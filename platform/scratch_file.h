@@ -13,13 +13,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 
 namespace hofblick {
+
+class ScratchStreamGroup;
 
 class ScratchFile {
   public:
@@ -49,13 +53,42 @@ class ScratchFile {
 
   private:
     friend std::FILE* OpenScratchStream(const std::string& reportPath,
-                                        const std::shared_ptr<DeferredFailure>& failure);
+                                        const std::shared_ptr<DeferredFailure>& failure,
+                                        const std::shared_ptr<ScratchStreamGroup>& group);
     struct Handle;
     [[noreturn]] void Fail(int errorNumber) const;
 
     std::string reportPath_;
     std::string folder_;
     std::unique_ptr<Handle> handle_;
+};
+
+// The scratch streams that one user (a workbook being written) has handed to a library, so that
+// those the library leaves open when it gives up can be closed. Thread-safe.
+class ScratchStreamGroup {
+  public:
+    ScratchStreamGroup() = default;
+    ~ScratchStreamGroup() = default;
+    ScratchStreamGroup(const ScratchStreamGroup&) = delete;
+    ScratchStreamGroup& operator=(const ScratchStreamGroup&) = delete;
+
+    // Closes every stream of the group that is still open; their files are gone.
+    void CloseOpen();
+
+    // The streams still open (where the system lets the program see a stream close: POSIX; on
+    // Windows always 0, and CloseOpen does nothing).
+    std::size_t OpenCount() const;
+
+  private:
+    friend std::FILE* OpenScratchStream(const std::string& reportPath,
+                                        const std::shared_ptr<DeferredFailure>& failure,
+                                        const std::shared_ptr<ScratchStreamGroup>& group);
+    friend struct ScratchStreamClosing;
+    void Add(std::FILE* stream);
+    void Remove(std::FILE* stream);
+
+    mutable std::mutex mutex_;
+    std::vector<std::FILE*> open_;
 };
 
 // A C stream over a new scratch file, for a library that keeps its intermediate files as C
@@ -65,8 +98,10 @@ class ScratchFile {
 // caller checks. A scratch file that cannot be made gives a stream that keeps nothing, its failure
 // kept the same way. On Windows the stream is one of the C library, whose failures are not seen;
 // the caller checks the result instead.
+// With a `group`, the stream belongs to it until it is closed.
 std::FILE* OpenScratchStream(const std::string& reportPath,
-                             const std::shared_ptr<DeferredFailure>& failure);
+                             const std::shared_ptr<DeferredFailure>& failure,
+                             const std::shared_ptr<ScratchStreamGroup>& group = nullptr);
 
 // POSIX systems: a path by which another opener opens the file that the descriptor `fd` leads
 // to, even one without a name (Linux /proc/self/fd/<fd>); none where the system has no such path.

@@ -106,6 +106,8 @@ namespace {
 struct ScratchStream {
     std::unique_ptr<ScratchFile> file;  // nullptr when none could be made
     std::shared_ptr<DeferredFailure> failure;
+    std::shared_ptr<ScratchStreamGroup> group;  // nullptr when it belongs to none
+    std::FILE* stream = nullptr;                // the C stream over it, once made
     std::uint64_t position = 0;
     std::uint64_t size = 0;
     bool failed = false;
@@ -154,26 +156,62 @@ int SeekStream(void* cookie, off64_t* offset, int whence) {
     return 0;
 }
 
-int CloseStream(void* cookie) {
-    delete static_cast<ScratchStream*>(cookie);
-    return 0;
-}
-
 }  // namespace
 
+// Closing a stream takes it out of its group.
+struct ScratchStreamClosing {
+    static int Close(void* cookie) {
+        auto* stream = static_cast<ScratchStream*>(cookie);
+        if (stream->group != nullptr) stream->group->Remove(stream->stream);
+        delete stream;
+        return 0;
+    }
+};
+
+void ScratchStreamGroup::Add(std::FILE* stream) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    open_.push_back(stream);
+}
+
+void ScratchStreamGroup::Remove(std::FILE* stream) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::erase(open_, stream);
+}
+
+void ScratchStreamGroup::CloseOpen() {
+    std::vector<std::FILE*> open;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        open.swap(open_);
+    }
+    // Outside the lock: closing calls Remove, which finds nothing left to take out.
+    for (std::FILE* stream : open) std::fclose(stream);
+}
+
+std::size_t ScratchStreamGroup::OpenCount() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return open_.size();
+}
+
 std::FILE* OpenScratchStream(const std::string& reportPath,
-                             const std::shared_ptr<DeferredFailure>& failure) {
+                             const std::shared_ptr<DeferredFailure>& failure,
+                             const std::shared_ptr<ScratchStreamGroup>& group) {
     auto stream = std::make_unique<ScratchStream>();
     stream->failure = failure;
+    stream->group = group;
     try {
         stream->file = std::make_unique<ScratchFile>(reportPath);
     } catch (...) {
         failure->KeepCurrent();
         stream->failed = true;
     }
-    const cookie_io_functions_t functions{&ReadStream, &WriteStream, &SeekStream, &CloseStream};
+    const cookie_io_functions_t functions{&ReadStream, &WriteStream, &SeekStream,
+                                          &ScratchStreamClosing::Close};
     std::FILE* file = ::fopencookie(stream.get(), "w+b", functions);
-    if (file != nullptr) stream.release();
+    if (file == nullptr) return nullptr;
+    stream->stream = file;
+    if (group != nullptr) group->Add(file);
+    stream.release();
     return file;
 }
 

@@ -123,8 +123,16 @@ std::size_t ScratchFile::ReadAt(std::uint64_t offset, char* into, std::size_t si
     return done;
 }
 
+// The C library's streams do not tell the program when they are closed: a group keeps none.
+void ScratchStreamGroup::CloseOpen() {}
+
+std::size_t ScratchStreamGroup::OpenCount() const {
+    return 0;
+}
+
 std::FILE* OpenScratchStream(const std::string& reportPath,
-                             const std::shared_ptr<DeferredFailure>& failure) {
+                             const std::shared_ptr<DeferredFailure>& failure,
+                             const std::shared_ptr<ScratchStreamGroup>& /*group*/) {
     try {
         ScratchFile file(reportPath);
         const int fd =

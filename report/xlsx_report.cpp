@@ -122,6 +122,7 @@ std::size_t Width(std::string_view utf8) {
 struct LibraryFiles {
     std::mutex mutex;
     std::shared_ptr<DeferredFailure> failure;
+    std::shared_ptr<ScratchStreamGroup> streams;
     std::string reportPath;
 };
 
@@ -149,11 +150,14 @@ void CopyFileInto(const std::string& path, OutputFile& output, const std::string
 class Workbook {
   public:
     Workbook(const std::string& path, std::string fileName)
-        : fileName_(std::move(fileName)), libraryFailure_(std::make_shared<DeferredFailure>()) {
+        : fileName_(std::move(fileName)),
+          libraryFailure_(std::make_shared<DeferredFailure>()),
+          libraryStreams_(std::make_shared<ScratchStreamGroup>()) {
         {
             LibraryFiles& files = CurrentLibraryFiles();
             const std::lock_guard<std::mutex> lock(files.mutex);
             files.failure = libraryFailure_;
+            files.streams = libraryStreams_;
             files.reportPath = fileName_;
         }
         lxw_workbook_options options{};
@@ -184,19 +188,24 @@ class Workbook {
             LibraryFiles& files = CurrentLibraryFiles();
             const std::lock_guard<std::mutex> lock(files.mutex);
             files.failure.reset();
+            files.streams.reset();
         }
-        if (book_ == nullptr) return;
-        // The library leaves the temporary file of each sheet open when it frees a workbook
-        // that it has not written.
-        lxw_worksheet* sheet;
-        STAILQ_FOREACH(sheet, book_->worksheets, list_pointers) {
-            if (sheet->optimize_tmpfile != nullptr) {
-                std::fclose(sheet->optimize_tmpfile);
-                sheet->optimize_tmpfile = nullptr;
-                sheet->file = nullptr;
+        if (book_ != nullptr) {
+            // The library leaves the temporary file of each sheet open when it frees a workbook
+            // that it has not written.
+            lxw_worksheet* sheet;
+            STAILQ_FOREACH(sheet, book_->worksheets, list_pointers) {
+                if (sheet->optimize_tmpfile != nullptr) {
+                    std::fclose(sheet->optimize_tmpfile);
+                    sheet->optimize_tmpfile = nullptr;
+                    sheet->file = nullptr;
+                }
             }
+            lxw_workbook_free(book_);
         }
-        lxw_workbook_free(book_);
+        // Nor does it close those of the sheets it has not packed yet when writing the workbook
+        // fails, and then they are out of reach: the program's streams know them still.
+        libraryStreams_->CloseOpen();
     }
 
     Workbook(const Workbook&) = delete;
@@ -253,6 +262,7 @@ class Workbook {
     lxw_workbook* book_ = nullptr;
     std::string fileName_;
     std::shared_ptr<DeferredFailure> libraryFailure_;
+    std::shared_ptr<ScratchStreamGroup> libraryStreams_;
 };
 
 // Sheet names. Names of different sections differ in their entity numbers; a definition that
@@ -881,15 +891,17 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
 std::FILE* OpenLibraryTemporaryFile() {
     LibraryFiles& files = CurrentLibraryFiles();
     std::shared_ptr<DeferredFailure> failure;
+    std::shared_ptr<ScratchStreamGroup> streams;
     std::string reportPath;
     {
         const std::lock_guard<std::mutex> lock(files.mutex);
         failure = files.failure;
+        streams = files.streams;
         reportPath = files.reportPath;
     }
     // Outside a workbook's life no one would hear of a failure: it is kept for no one.
     if (failure == nullptr) failure = std::make_shared<DeferredFailure>();
-    return OpenScratchStream(reportPath, failure);
+    return OpenScratchStream(reportPath, failure, streams);
 }
 
 void WriteXlsxReport(const ReportInput& input, const std::string& outputFileName) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/output_file.h"
+#include "platform/scratch_file.h"
 #include "tests/test_support.h"
 
 namespace hofblick {
@@ -187,6 +188,32 @@ TEST(OutputFile, ASignalRemovesANamedTemporaryFile) {
             }
         }
     }
+}
+
+// A library that gives up leaves some of its scratch streams open and forgets them: their group
+// closes them, and knows which ones the library closed itself.
+TEST(ScratchStreams, AGroupClosesTheStreamsLeftOpen) {
+    const auto openFiles = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = openFiles();
+    const auto failure = std::make_shared<DeferredFailure>();
+    const auto group = std::make_shared<ScratchStreamGroup>();
+    std::FILE* closedByTheLibrary = OpenScratchStream("mappe.xlsx", failure, group);
+    std::FILE* leftOpen = OpenScratchStream("mappe.xlsx", failure, group);
+    std::FILE* alone = OpenScratchStream("mappe.xlsx", failure);
+    ASSERT_TRUE(closedByTheLibrary != nullptr && leftOpen != nullptr && alone != nullptr);
+    std::fputs("Blatt", leftOpen);
+    EXPECT_EQ(group->OpenCount(), 2u);
+    std::fclose(closedByTheLibrary);
+    EXPECT_EQ(group->OpenCount(), 1u);
+    group->CloseOpen();
+    EXPECT_EQ(group->OpenCount(), 0u);
+    EXPECT_EQ(openFiles(), before + 1) << "only the stream outside the group is open";
+    std::fclose(alone);
+    EXPECT_EQ(openFiles(), before);
+    EXPECT_FALSE(failure->Failed());
 }
 
 }  // namespace hofblick
