@@ -62,9 +62,11 @@ check() {  # check DESCRIPTION COMMAND...
     fi
 }
 
-# start ARGS...: starts the window; its trace goes to trace.txt.
+# start ARGS...: starts the window; its trace goes to trace.txt (with Wine's diagnostics, which
+# warm_up reads).
 start() {
-    WINEDEBUG=-all,trace+win,trace+edit "$WINE" "$EXE" "$@" </dev/null >/dev/null 2>trace.txt &
+    WINEDEBUG=-all,err+winediag,trace+win,trace+edit "$WINE" "$EXE" "$@" </dev/null >/dev/null \
+        2>trace.txt &
     app=$!
 }
 
@@ -123,12 +125,62 @@ shows() {
     grep -aqF -e ":set_window_text L\"$1\"" -e ":EDIT_WM_SetText L\"$1\"" trace.txt
 }
 
+# warm_up: opens a first window and closes it again. Wine's desktop process brings the display
+# driver to the programs of a prefix. The console programs run before this test started one
+# without a display, and it lives on for as long as programs of the prefix run, or a little
+# longer on a busy machine. A window opened before it ends gets no driver ("nodrv_CreateWindow"
+# among Wine's diagnostics) and never shows. So the first window is ended when that happens, and
+# opened again once the desktop process is gone, up to three times; the tests begin once a window
+# has shown.
+warm_up() {
+    local attempt
+    for attempt in 1 2 3; do
+        start
+        for _ in $(seq 480); do
+            if xdotool search --onlyvisible --name "^Hofblick$" >/dev/null 2>&1; then
+                kill "$app" 2>/dev/null
+                wait "$app" 2>/dev/null
+                app=
+                return 0
+            fi
+            grep -aq nodrv_CreateWindow trace.txt && break
+            sleep 0.25
+        done
+        echo "Wine showed no window (try $attempt of 3): once its desktop process has ended, again."
+        kill "$app" 2>/dev/null
+        wait "$app" 2>/dev/null
+        app=
+        for _ in $(seq 120); do
+            pgrep -f 'explorer.exe /desktop' >/dev/null || break
+            sleep 0.25
+        done
+    done
+    return 1
+}
+
+# describe_windows: what the display shows, and Wine's diagnostics, for a failure's report.
+describe_windows() {
+    echo "  windows on the display:"
+    local id
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        echo "    $(xdotool getwindowname "$id" 2>/dev/null)"
+    done
+    grep -a ':err:' trace.txt | head -n 5 | sed 's/^/  /'
+}
+
+if ! warm_up; then
+    echo "FAILED: no window of Hofblick showed on the display"
+    describe_windows
+    echo "Windows window under Wine: 0 passed, 1 failed"
+    exit 1
+fi
+# Each run begins from the settings of a new user: none remembered.
+"$WINE" reg delete 'HKCU\Software\Hofblick' /f >/dev/null 2>&1
+
 # ---- An ADIS file as the one argument: the window opens with it, "Text" gives .txt, "Ausgeben"
 # writes the report.
 start bestand.ads
-# The first window of a fresh Wine prefix waits for Wine to set up its display side (fonts, the
-# desktop), which can take a minute on a busy machine.
-if window=$(window_named "^bestand.ads – Hofblick$" 120); then
+if window=$(window_named "^bestand.ads – Hofblick$" 60); then
     passed=$((passed + 1))
     sleep 1
     [ -n "$SCREENSHOT" ] && import -window root -crop "$(xdotool getwindowgeometry --shell "$window" |
@@ -149,6 +201,7 @@ if window=$(window_named "^bestand.ads – Hofblick$" 120); then
     check "the window closes after the report" ended 20
 else
     echo "FAILED: the window did not open with bestand.ads"
+    describe_windows
     failed=$((failed + 1))
 fi
 [ -n "$app" ] && kill "$app" 2>/dev/null && app=
@@ -172,6 +225,7 @@ if window=$(window_named "^fehlt.ads – Hofblick$"); then
     fi
 else
     echo "FAILED: the window did not open with fehlt.ads"
+    describe_windows
     failed=$((failed + 1))
 fi
 
