@@ -2,8 +2,9 @@
 # The Windows viewer under Wine on a virtual X display, driven from the keyboard with xdotool:
 # "hofblick.exe /ANSICHT bestand.ads" opens a window titled with the file, with the file's sections
 # in its list and its line count in the status bar; Ctrl+F and a text find the line that holds it;
-# Ctrl+C in the table puts its row on the clipboard as tab-separated text; Alt+F4 closes the
-# window and ends the program.
+# Ctrl+C in the table puts its row on the clipboard as tab-separated text, with the values of the
+# Linux program's text report; "Bericht schreiben …" opens the conversion window beside the viewer
+# and its "Ansehen" a viewer again; the program ends when the last window is closed (Alt+F4).
 #
 #   tests/windows/viewer_test.sh HOFBLICK_EXE LINUX_HOFBLICK WINE [SCREENSHOT.png]
 #
@@ -97,6 +98,13 @@ press() {
     done
 }
 
+# activate WINDOW: makes the window Wine's active one, with a click on its margin (the X focus
+# alone does not, where no window manager runs).
+activate() {
+    xdotool mousemove --window "$1" 3 3 click 1 2>/dev/null
+    sleep 0.5
+}
+
 # ended [SECONDS]: true when the program has ended.
 ended() {
     local tries=$((${1:-20} * 4))
@@ -129,6 +137,30 @@ clipboard_has() {
     [[ "$text" == *"$1"* ]] || { echo "  clipboard: $text"; return 1; }
 }
 
+# copied_values_in REPORT: every value of the copied row (after its status) stands in REPORT.
+copied_values_in() {
+    local row value
+    row=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' | head -n 1)
+    IFS=$'\t' read -r -a values <<<"$row"
+    [ "${#values[@]}" -gt 2 ] || { echo "  clipboard: $row"; return 1; }
+    for value in "${values[@]:1}"; do
+        [ -z "$value" ] && continue
+        grep -qF -- "$value" "$1" || { echo "  not in the report: $value"; return 1; }
+    done
+}
+
+# gone_but_running PATTERN: no window of that title is left, and the program still runs.
+gone_but_running() {
+    for _ in $(seq 20); do
+        if ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; then
+            kill -0 "$app" 2>/dev/null
+            return
+        fi
+        sleep 0.25
+    done
+    return 1
+}
+
 # ---- "/ANSICHT bestand.ads": the viewer with the file.
 start /ANSICHT bestand.ads
 # The first window of a fresh Wine prefix waits for Wine to set up its display side (fonts, the
@@ -157,10 +189,36 @@ if window=$(window_named "^bestand.ads – Ansicht – Hofblick$" 120); then
     sleep 1
     check "Ctrl+C copies the row as tab-separated text" clipboard_has $'\t''Zenzi'
     check "the status bar says what was copied" shows 'Zellen kopiert'
+    "$LINUX" /BATCH /INFILE=bestand.ads /OUTFILE=linux.txt /OUTPUT=TEXT >/dev/null
+    check "the copied values are those of the text report" copied_values_in linux.txt
 
-    # Alt+F4 closes the viewer, and the program ends with its last window.
-    press "$window" alt+F4
-    check "the viewer closes when asked" ended 20
+    # "Bericht schreiben …" (Alt+B): the conversion window with the file, beside the viewer.
+    press "$window" alt+b
+    if conversion=$(window_named "^bestand.ads – Hofblick$" 30); then
+        passed=$((passed + 1))
+        # The viewer closes; the conversion window stays, and its "Ansehen" (Alt+N) opens a
+        # viewer again.
+        activate "$window"
+        press "$window" alt+F4
+        check "the viewer closes, the conversion window stays" gone_but_running \
+            "^bestand.ads – Ansicht – Hofblick$"
+        activate "$conversion"
+        press "$conversion" alt+n
+        if window=$(window_named "^bestand.ads – Ansicht – Hofblick$" 30); then
+            passed=$((passed + 1))
+            activate "$window"
+            press "$window" alt+F4
+            activate "$conversion"
+            press "$conversion" alt+F4
+            check "the program ends with its last window" ended 20
+        else
+            echo "FAILED: \"Ansehen\" did not open the viewer"
+            failed=$((failed + 1))
+        fi
+    else
+        echo "FAILED: \"Bericht schreiben …\" did not open the conversion window"
+        failed=$((failed + 1))
+    fi
 else
     echo "FAILED: the viewer did not open with bestand.ads"
     failed=$((failed + 1))
