@@ -389,12 +389,8 @@ void WindowsViewerWindow::StateChanged() {
     const ViewerForm& form = *form_;
     showingState_ = true;
     SetTextIfOther(window, Wide(form.Title()));
-    std::string status = form.StatusText();
-    if (!form.MessageText().empty()) {
-        status += status.empty() ? form.MessageText() : " — " + form.MessageText();
-    }
-    HWND statusBar = Control(window, kStatusBarId);
-    ::SendMessageW(statusBar, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Wide(status).c_str()));
+    ::SendMessageW(Control(window, kStatusBarId), SB_SETTEXTW, 0,
+                   reinterpret_cast<LPARAM>(Wide(form.StatusLine()).c_str()));
     UpdateProgress();
     const bool busy = form.Loading() || form.Searching();
     if (busy) {
@@ -452,8 +448,22 @@ void WindowsViewerWindow::DocumentChanged() {
                            static_cast<WPARAM>(s), reinterpret_cast<LPARAM>(&item));
         }
     }
+    FitSections();
+    ::SendMessageW(sections, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(sections, nullptr, TRUE);
+    ::SendMessageW(Control(window, kFindingsListId), LVM_SETITEMCOUNT, 0, 0);
+    showingState_ = false;
+    RECT client{};
+    ::GetClientRect(window, &client);
+    Layout(client.right, client.bottom);
+    RowsChanged();
+    StateChanged();
+}
+
+void WindowsViewerWindow::FitSections() {
     // Each column as wide as its texts and heading, the list as wide as its columns, as far as
     // the window allows.
+    HWND sections = Control(window_, kSectionsListId);
     int wanted = 2 * ::GetSystemMetricsForDpi(SM_CXEDGE, dpi_) +
                  ::GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_);
     for (std::size_t c = 0; c < kSectionHeadings.size(); ++c) {
@@ -465,15 +475,6 @@ void WindowsViewerWindow::DocumentChanged() {
         wanted += width;
     }
     sectionsWidth_ = wanted;
-    ::SendMessageW(sections, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(sections, nullptr, TRUE);
-    ::SendMessageW(Control(window, kFindingsListId), LVM_SETITEMCOUNT, 0, 0);
-    showingState_ = false;
-    RECT client{};
-    ::GetClientRect(window, &client);
-    Layout(client.right, client.bottom);
-    RowsChanged();
-    StateChanged();
 }
 
 void WindowsViewerWindow::RowsChanged() {
@@ -507,9 +508,52 @@ void WindowsViewerWindow::RowsChanged() {
                      form_->RightAligned(c));
     }
     ::SendMessageW(table, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows), 0);
+    MakeHeaderTips();
     currentColumn_ = std::min(currentColumn_, tableColumns_ == 0 ? 0 : tableColumns_ - 1);
     ::SendMessageW(table, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(table, nullptr, TRUE);
+}
+
+void WindowsViewerWindow::MakeHeaderTips() {
+    HWND window = window_;
+    HWND table = Control(window, kTableId);
+    HWND header = reinterpret_cast<HWND>(::SendMessageW(table, LVM_GETHEADER, 0, 0));
+    if (headerTips_ != nullptr) ::DestroyWindow(headerTips_);
+    headerTips_ = nullptr;
+    if (header == nullptr) return;
+    const auto instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(window, GWLP_HINSTANCE));
+    headerTips_ =
+        ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, instance, nullptr);
+    if (headerTips_ == nullptr) return;
+    // Tool c + 1 is the heading of the form's column c (the list view's column 0 is the line).
+    for (std::uint32_t c = 0; c < tableColumns_; ++c) {
+        std::wstring text = Wide(form_->HeaderTip(c));
+        if (text.empty()) continue;
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_SUBCLASS;
+        tool.hwnd = header;
+        tool.uId = c + 1;
+        ::SendMessageW(header, HDM_GETITEMRECT, c + 1, reinterpret_cast<LPARAM>(&tool.rect));
+        tool.lpszText = text.data();
+        ::SendMessageW(headerTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void WindowsViewerWindow::PlaceHeaderTips() {
+    HWND table = Control(window_, kTableId);
+    HWND header = reinterpret_cast<HWND>(::SendMessageW(table, LVM_GETHEADER, 0, 0));
+    if (headerTips_ == nullptr || header == nullptr) return;
+    for (std::uint32_t c = 0; c < tableColumns_; ++c) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = header;
+        tool.uId = c + 1;
+        ::SendMessageW(header, HDM_GETITEMRECT, c + 1, reinterpret_cast<LPARAM>(&tool.rect));
+        ::SendMessageW(headerTips_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
 }
 
 void WindowsViewerWindow::FindingsChanged() {
@@ -640,7 +684,10 @@ LRESULT WindowsViewerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
         }
         case WM_DPICHANGED: {
             const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
+            // Another monitor: the font, the icons, the columns and the layout at its DPI, in the
+            // place that the system suggests.
             ApplyDpi(HIWORD(wParam));
+            FitSections();
             ::SetWindowPos(window, nullptr, suggested.left, suggested.top,
                            suggested.right - suggested.left, suggested.bottom - suggested.top,
                            SWP_NOZORDER | SWP_NOACTIVATE);
@@ -652,6 +699,7 @@ LRESULT WindowsViewerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case WM_DESTROY:
             ::KillTimer(window, kProgressTimer);
+            headerTips_ = nullptr;  // destroyed with the window that owns it
             window_ = nullptr;
             return 0;
         default:
@@ -741,6 +789,13 @@ LRESULT WindowsViewerWindow::OnNotify(NMHDR& header) {
                 return 0;
         }
     }
+    // A heading of the table made wider or narrower (the list view passes its header's
+    // notifications on): the hints follow.
+    if (header.code == HDN_ITEMCHANGEDW &&
+        ::GetParent(header.hwndFrom) == Control(window, kTableId)) {
+        PlaceHeaderTips();
+        return 0;
+    }
     if (id == kSectionsListId && header.code == LVN_ITEMCHANGED) {
         const auto& list = reinterpret_cast<const NMLISTVIEW&>(header);
         if (!showingState_ && list.iItem >= 0 && (list.uNewState & LVIS_SELECTED) != 0 &&
@@ -763,7 +818,6 @@ LRESULT WindowsViewerWindow::OnNotify(NMHDR& header) {
                 return 0;
         }
     }
-    (void)window;
     return 0;
 }
 

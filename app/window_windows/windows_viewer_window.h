@@ -66,6 +66,8 @@ class WindowsViewerWindow final : private ViewerView {
     void CreateControls();
     void ApplyDpi(UINT dpi);
     void Layout(int clientWidth, int clientHeight);
+    // The columns of the list of sections as wide as their texts; the width the list asks for.
+    void FitSections();
     void OnCommand(int id, int code);
     LRESULT OnNotify(NMHDR& header);
     LRESULT OnTableDraw(NMLVCUSTOMDRAW& draw);
@@ -74,6 +76,10 @@ class WindowsViewerWindow final : private ViewerView {
     void CopySelection();
     void ActivateFinding();
     void UpdateProgress();
+    // The hints of the table's headings (the field's type), one per column, where the columns
+    // now stand.
+    void MakeHeaderTips();
+    void PlaceHeaderTips();
     int Scaled(int dips) const;
 
     std::string programFolder_;
@@ -92,6 +98,7 @@ class WindowsViewerWindow final : private ViewerView {
     std::uint32_t currentColumn_ = 0;  // the form's column of the current cell
     std::wstring cellText_;            // the text last handed to a list view
     bool selectedRow_ = false;         // the table row being drawn is selected
+    HWND headerTips_ = nullptr;        // the tooltip control of the table's headings
 };
 
 }  // namespace hofblick
