@@ -8,7 +8,7 @@
 #
 #   tests/windows/viewer_test.sh HOFBLICK_EXE LINUX_HOFBLICK WINE [SCREENSHOT.png]
 #
-# With SCREENSHOT.png, a picture of the viewer with the example is kept there. What the window
+# With SCREENSHOT.png, a picture of the viewer with the example, after the search, is kept there. What the window
 # shows is read from Wine's trace of the texts the program hands over (WINEDEBUG=trace+listview
 # for the lists' items, trace+statusbar for the status bar, trace+win for the title), since an X
 # display knows only the windows' titles; the clipboard is read with xclip.
@@ -170,10 +170,6 @@ if window=$(window_named "^bestand.ads – Ansicht – Hofblick$" 120); then
     check "the sections are listed" shows 'pszText=L"Stammdaten Tier"'
     check "the sections are listed" shows 'pszText=L"Meldung eines Abgangs"'
     check "the status bar names the file's lines" shows '30 Zeilen'
-    sleep 2
-    [ -n "$SCREENSHOT" ] && import -window root -crop "$(xdotool getwindowgeometry --shell "$window" |
-        awk -F= '/^WIDTH/{w=$2} /^HEIGHT/{h=$2} /^X/{x=$2} /^Y/{y=$2} END{print w "x" h "+" x "+" y}')" \
-        "$SCREENSHOT"
 
     # Ctrl+F, a name, Enter: the search finds the line that holds it.
     press "$window" ctrl+f
@@ -181,6 +177,10 @@ if window=$(window_named "^bestand.ads – Ansicht – Hofblick$" 120); then
     sleep 0.3
     press "$window" Return
     check "the search finds the line that holds the text" shows 'Gefunden in Zeile 9'
+    sleep 1
+    [ -n "$SCREENSHOT" ] && import -window root -crop "$(xdotool getwindowgeometry --shell "$window" |
+        awk -F= '/^WIDTH/{w=$2} /^HEIGHT/{h=$2} /^X/{x=$2} /^Y/{y=$2} END{print w "x" h "+" x "+" y}')" \
+        "$SCREENSHOT"
 
     # Tab through "Weiter", "Zurück", the filter, "Bericht schreiben …" and the sections into the
     # table; Ctrl+C copies the found row.
