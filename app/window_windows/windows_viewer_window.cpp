@@ -559,9 +559,17 @@ void WindowsViewerWindow::PlaceHeaderTips() {
 void WindowsViewerWindow::FindingsChanged() {
     HWND window = window_;
     if (window == nullptr || !form_) return;
-    ::SendMessageW(Control(window, kFindingsListId), LVM_SETITEMCOUNT,
+    HWND findings = Control(window, kFindingsListId);
+    ::SendMessageW(findings, LVM_SETITEMCOUNT,
                    static_cast<WPARAM>(std::min<std::size_t>(form_->FindingCount(), INT_MAX)), 0);
-    ::InvalidateRect(Control(window, kFindingsListId), nullptr, TRUE);
+    // The first finding is the one that Enter shows.
+    if (form_->FindingCount() > 0) {
+        LVITEMW state{};
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        ::SendMessageW(findings, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    }
+    ::InvalidateRect(findings, nullptr, TRUE);
     // The marks of the cells shown change.
     ::InvalidateRect(Control(window, kTableId), nullptr, TRUE);
 }
@@ -692,6 +700,18 @@ LRESULT WindowsViewerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
                            suggested.right - suggested.left, suggested.bottom - suggested.top,
                            SWP_NOZORDER | SWP_NOACTIVATE);
             RowsChanged();
+            return 0;
+        }
+        case WM_NEXTDLGCTL: {
+            // The dialog manager's move of the focus (an access key of a label, whose control is
+            // the next tab stop), which only a dialog's own procedure would make.
+            HWND target = LOWORD(lParam) != 0
+                              ? reinterpret_cast<HWND>(wParam)
+                              : ::GetNextDlgTabItem(window, ::GetFocus(), wParam != 0);
+            if (target != nullptr) ::SetFocus(target);
+            if (target == Control(window, kSearchEditId)) {
+                ::SendMessageW(target, EM_SETSEL, 0, -1);
+            }
             return 0;
         }
         case WM_CLOSE:
