@@ -614,6 +614,16 @@ LRESULT WindowsConversionWindow::OnMessage(UINT message, WPARAM wParam, LPARAM l
                            SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
+        case WM_NEXTDLGCTL: {
+            // The dialog manager's move of the focus (the access key of a label or of the group
+            // box, whose control is the next tab stop), which only a dialog's own procedure would
+            // make.
+            HWND target = LOWORD(lParam) != 0
+                              ? reinterpret_cast<HWND>(wParam)
+                              : ::GetNextDlgTabItem(window, ::GetFocus(), wParam != 0);
+            if (target != nullptr) ::SetFocus(target);
+            return 0;
+        }
         case WM_CLOSE:
             if (!form_ || form_->MayClose()) ::DestroyWindow(window);
             return 0;
