@@ -4,7 +4,8 @@
 # in its list and its line count in the status bar; Ctrl+F and a text find the line that holds it;
 # Ctrl+C in the table puts its row on the clipboard as tab-separated text, with the values of the
 # Linux program's text report; "Bericht schreiben …" opens the conversion window beside the viewer
-# and its "Ansehen" a viewer again; the program ends when the last window is closed (Alt+F4).
+# and its "Ansehen" a viewer again; the program ends when the last window is closed (Alt+F4). In a
+# file with a finding, Alt+F and Enter show the finding's cell.
 #
 #   tests/windows/viewer_test.sh HOFBLICK_EXE LINUX_HOFBLICK WINE [SCREENSHOT.png]
 #
@@ -221,6 +222,32 @@ if window=$(window_named "^bestand.ads – Ansicht – Hofblick$" 120); then
     fi
 else
     echo "FAILED: the viewer did not open with bestand.ads"
+    failed=$((failed + 1))
+fi
+[ -n "$app" ] && kill "$app" 2>/dev/null && app=
+
+# ---- A finding: a copy of an example whose line 5 holds the date 31.02.2024. Alt+F goes to the
+# findings, Enter shows the finding's cell in the table, Ctrl+C copies its row.
+python3 - "$HOFBLICK_ROOT/data/examples/milchleistung.ads" befund.ads <<'PYTHON'
+import sys
+data = open(sys.argv[1], "rb").read()
+good = b"VN880001276091890341234012024031"
+at = data.index(good) + len(good) - 7
+open(sys.argv[2], "wb").write(data[:at] + b"20240231" + data[at + 8:])
+PYTHON
+start /ANSICHT befund.ads
+if window=$(window_named "^befund.ads – Ansicht – Hofblick$" 60); then
+    passed=$((passed + 1))
+    check "the status bar counts the finding" shows '1 Befund"'
+    printf '' | xclip -selection clipboard
+    activate "$window"
+    press "$window" alt+f Return ctrl+c
+    sleep 1
+    check "Enter on the finding shows its cell, in line 5" clipboard_has $'\t''31.02.2024'
+    press "$window" alt+F4
+    check "the viewer closes when asked" ended 20
+else
+    echo "FAILED: the viewer did not open with befund.ads"
     failed=$((failed + 1))
 fi
 [ -n "$app" ] && kill "$app" 2>/dev/null && app=
