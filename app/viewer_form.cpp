@@ -228,6 +228,12 @@ std::string ViewerForm::Title() const {
     return name.empty() ? kTitle : name + kTitleSeparator + kTitle;
 }
 
+std::string ViewerForm::StatusLine() const {
+    std::string line = StatusText();
+    if (message_.empty()) return line;
+    return line.empty() ? message_ : line + " — " + message_;
+}
+
 std::string ViewerForm::StatusText() const {
     if (fileName_.empty()) return {};
     std::string text = fileName_.substr(FileNameStart(fileName_));

@@ -103,6 +103,9 @@ class ViewerForm {
     std::string StatusText() const;
     // What the last action found or failed to find ("Nicht gefunden: »xyz«"); empty for none.
     const std::string& MessageText() const { return message_; }
+    // The status line as a view shows it: StatusText(), then " — " and MessageText() where there
+    // is a message.
+    std::string StatusLine() const;
     // True while the file is being read, or a search or filter runs; their progress.
     bool Loading() const { return loading_; }
     bool Searching() const { return searching_; }

@@ -178,6 +178,7 @@ TEST_F(ViewerFormTest, OpensAFileWithItsSectionsTableStatusAndTitle) {
     EXPECT_EQ(form.Title(), "herde.ads – Ansicht – Hofblick");
     EXPECT_EQ(form.StatusText(), "herde.ads · " + std::to_string(AdisBytes().size()) +
                                      " Bytes · 15 Zeilen · 3 Abschnitte · 4 Befunde");
+    EXPECT_EQ(form.StatusLine(), form.StatusText());  // no message yet
     ASSERT_EQ(form.SectionCount(), 3u);
     EXPECT_EQ(form.SectionTexts(0),
               (std::vector<std::string>{"990001", "Kopfsatz", "Header", "1"}));
@@ -276,6 +277,7 @@ TEST_F(ViewerFormTest, SearchFindsTheNextAndThePreviousCellRoundTheFile) {
         EXPECT_EQ(view_.shown, std::vector<ShownCell>{step.cell});
     }
     EXPECT_EQ(form.MessageText(), "Gefunden in Zeile 12");
+    EXPECT_EQ(form.StatusLine(), form.StatusText() + " — Gefunden in Zeile 12");
     form.SetSearchText("nirgends");
     view_.shown.clear();
     form.FindNext();

@@ -7,7 +7,8 @@
 #   tools/build-windows.sh          build the zip and the installer
 #   tools/build-windows.sh --test   build them, then run the Windows unit tests and the programs
 #                                   under Wine, comparing every report with the Linux program's,
-#                                   drive the window on a virtual display, install and uninstall
+#                                   drive the window and the viewer on a virtual display, install
+#                                   and uninstall
 #
 # The Linux program to compare with is taken from HOFBLICK_LINUX_BUILD, else from build-test where
 # one was built there; its make_help_page also writes the help page of the Windows build. Without
@@ -42,8 +43,9 @@ ZIP=$BUILD/hofblick-$VERSION-windows-x64.zip
 # shellcheck disable=SC2034  # read by hofblick_install_packages
 HOFBLICK_PACKAGES=(cmake ninja-build g++ python3 pkg-config dpkg-dev g++-mingw-w64-x86-64-posix
                    libz-mingw-w64-dev binutils-mingw-w64-x86-64 googletest wine64 rapidjson-dev
-                   # the icon, the installer, and the window's test on a virtual display
-                   librsvg2-bin nsis xvfb xdotool imagemagick)
+                   # the icon, the installer, and the windows' tests on a virtual display (xclip
+                   # reads the clipboard that the viewer fills)
+                   librsvg2-bin nsis xvfb xdotool imagemagick xclip)
 # The Linux program that the tests compare with writes workbooks as well.
 $TEST && HOFBLICK_PACKAGES+=(libxlsxwriter-dev)
 hofblick_install_packages
@@ -239,6 +241,8 @@ status=0
     status=1
 "$HOFBLICK_ROOT/tests/windows/window_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" \
     "$BUILD/window-windows.png" || status=1
+"$HOFBLICK_ROOT/tests/windows/viewer_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" \
+    "$BUILD/ansicht-windows.png" || status=1
 "$HOFBLICK_ROOT/tests/windows/installer_test.sh" "$SETUP" "$LINUX_BUILD/app/hofblick" "$WINE" ||
     status=1
 exit $status

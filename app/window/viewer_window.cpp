@@ -359,11 +359,7 @@ void ViewerWindow::copySelection() {
 void ViewerWindow::StateChanged() {
     showingState_ = true;
     setWindowTitle(FromUtf8(form_->Title()));
-    std::string status = form_->StatusText();
-    if (!form_->MessageText().empty()) {
-        status += status.empty() ? form_->MessageText() : " — " + form_->MessageText();
-    }
-    statusText_->setText(FromUtf8(status));
+    statusText_->setText(FromUtf8(form_->StatusLine()));
     const bool busy = form_->Loading() || form_->Searching();
     progressText_->setText(FromUtf8(form_->ProgressText()));
     if (busy && !progressTimer_.isActive()) progressTimer_.start();

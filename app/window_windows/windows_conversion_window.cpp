@@ -37,6 +37,7 @@ enum ControlId : int {
     kOpenReportCheckId,
     kCloseWindowCheckId,
     kOutputButtonId,
+    kViewButtonId,
     kCloseButtonId,
     kProgressTextId,
     kProgressBarId,
@@ -229,6 +230,7 @@ void WindowsConversionWindow::CreateControls() {
     make(L"BUTTON", Wide(kCloseWindowText), BS_AUTOCHECKBOX | WS_TABSTOP, kCloseWindowCheckId);
     make(L"BUTTON", Wide(kOutputButtonText), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
          kOutputButtonId);
+    make(L"BUTTON", Wide(kViewButtonText), BS_PUSHBUTTON | WS_TABSTOP, kViewButtonId);
     make(L"BUTTON", Wide(kCloseButtonText), BS_PUSHBUTTON | WS_TABSTOP, kCloseButtonId);
     Show(make(L"STATIC", L"", SS_NOPREFIX | WS_GROUP, kProgressTextId), false);
     Show(make(PROGRESS_CLASSW, L"", 0, kProgressBarId), false);
@@ -251,8 +253,9 @@ void WindowsConversionWindow::CreateControls() {
         ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                           WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                           CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, instance, nullptr);
-    const std::array<std::pair<int, std::string_view>, 4> hints = {{
+    const std::array<std::pair<int, std::string_view>, 5> hints = {{
         {kAdisBrowseId, kBrowseHint},
+        {kViewButtonId, kViewButtonHint},
         {kOutputBrowseId, kBrowseHint},
         {kStatusLinkId, kFolderLinkHint},
         {kHelpLinkId, kHelpLinkHint},
@@ -344,9 +347,11 @@ int WindowsConversionWindow::Layout(int clientWidth) {
     y += Scaled(kCheckHeight + kNear);
     place(kCloseWindowCheckId, left, y, width, Scaled(kCheckHeight));
     y += Scaled(kCheckHeight + kApart);
-    place(kOutputButtonId, left, y, Scaled(kButtonWidth), Scaled(kButtonHeight));
-    place(kCloseButtonId, left + width - Scaled(kButtonWidth), y, Scaled(kButtonWidth),
-          Scaled(kButtonHeight));
+    // "Ausgeben" and "Ansehen" left, "Schließen" right; narrower where the three do not fit.
+    const int button = std::min(Scaled(kButtonWidth), (width - 2 * Scaled(kNear)) / 3);
+    place(kOutputButtonId, left, y, button, Scaled(kButtonHeight));
+    place(kViewButtonId, left + button + Scaled(kNear), y, button, Scaled(kButtonHeight));
+    place(kCloseButtonId, left + width - button, y, button, Scaled(kButtonHeight));
     y += Scaled(kButtonHeight);
 
     if (progressVisible_) {
@@ -434,7 +439,7 @@ void WindowsConversionWindow::StateChanged() {
     // the window.
     const bool inputs = form.InputsEnabled();
     HWND focus = ::GetFocus();
-    const std::array<std::pair<int, bool>, 10> enabled = {{
+    const std::array<std::pair<int, bool>, 11> enabled = {{
         {kAdisFileLabelId, inputs},
         {kAdisFileEditId, inputs},
         {kAdisBrowseId, inputs},
@@ -445,6 +450,7 @@ void WindowsConversionWindow::StateChanged() {
         {kOpenReportCheckId, inputs && form.OpenReportEnabled()},
         {kCloseWindowCheckId, inputs},
         {kOutputButtonId, inputs},
+        {kViewButtonId, inputs},
     }};
     for (const auto& [id, on] : enabled) Enable(Control(window, id), on);
     for (std::size_t i = 0; i < kReportKinds.size(); ++i) {
@@ -507,6 +513,10 @@ void WindowsConversionWindow::PostToUiThread(std::function<void()> task) {
 
 void WindowsConversionWindow::CloseWindow() {
     if (HWND window = window_) ::PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+void WindowsConversionWindow::OpenViewer(const std::string& adisFile) {
+    if (openViewer_) openViewer_(adisFile);
 }
 
 bool WindowsConversionWindow::PreTranslate(MSG& message) {
@@ -604,13 +614,23 @@ LRESULT WindowsConversionWindow::OnMessage(UINT message, WPARAM wParam, LPARAM l
                            SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
+        case WM_NEXTDLGCTL: {
+            // The dialog manager's move of the focus (the access key of a label or of the group
+            // box, whose control is the next tab stop), which only a dialog's own procedure would
+            // make.
+            HWND target = LOWORD(lParam) != 0
+                              ? reinterpret_cast<HWND>(wParam)
+                              : ::GetNextDlgTabItem(window, ::GetFocus(), wParam != 0);
+            if (target != nullptr) ::SetFocus(target);
+            return 0;
+        }
         case WM_CLOSE:
             if (!form_ || form_->MayClose()) ::DestroyWindow(window);
             return 0;
         case WM_DESTROY:
             ::KillTimer(window, kProgressTimer);
+            // The message loop ends when the last window of the program is gone.
             window_ = nullptr;
-            ::PostQuitMessage(0);
             return 0;
         default:
             break;
@@ -660,6 +680,9 @@ void WindowsConversionWindow::OnCommand(int id, int code) {
         case IDOK:
         case kOutputButtonId:
             form.Output();
+            break;
+        case kViewButtonId:
+            form.View();
             break;
         case kCloseButtonId:
             form.CloseButtonClicked();

@@ -1,9 +1,9 @@
 // The conversion window on Windows: a view of a ConversionForm (app/conversion_form.h) made of
 // the system's own controls (user32 and comctl32 version 6). It draws the form's state and hands
 // the user's actions to it: the ADIS file field with "…", the report kinds as a radio group, the
-// output file field with "…", the two check boxes, "Ausgeben" (the default button) and
-// "Schließen", during a run of a large file a progress bar with "Abbrechen", afterwards a status
-// line, and the link to the help page.
+// output file field with "…", the two check boxes, "Ausgeben" (the default button), "Ansehen"
+// and "Schließen", during a run of a large file a progress bar with "Abbrechen", afterwards a
+// status line, and the link to the help page.
 //
 // The window is laid out in device-independent pixels scaled to its monitor's DPI, in the
 // system's message font, and laid out anew when it moves to a monitor of another DPI. It may
@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/conversion_form.h"
@@ -49,11 +50,17 @@ class WindowsConversionWindow final : private FormView {
     // handled it (F1, and the keyboard of a dialog through IsDialogMessageW).
     bool PreTranslate(MSG& message);
 
+    // "Ansehen" calls `openViewer` with the ADIS file.
+    void SetViewerOpener(std::function<void(const std::string&)> openViewer) {
+        openViewer_ = std::move(openViewer);
+    }
+
   private:
     // FormView.
     void StateChanged() override;
     void PostToUiThread(std::function<void()> task) override;
     void CloseWindow() override;
+    void OpenViewer(const std::string& adisFile) override;
 
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
@@ -81,6 +88,7 @@ class WindowsConversionWindow final : private FormView {
     DocumentOpener& opener_;
     SettingsStore* settings_;
     std::unique_ptr<ConversionForm> form_;
+    std::function<void(const std::string&)> openViewer_;
 
     std::atomic<HWND> window_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;

@@ -1,7 +1,8 @@
 ; The installer of Hofblick for Windows: per user, without administrator rights, into
 ; %LOCALAPPDATA%\Programs\Hofblick, with a Start-menu entry, the file type of ADIS files (.ads and
-; .vit open in Hofblick's window) and an entry under "Apps & Features" whose uninstaller removes
-; everything again. /S installs (and uninstalls) without a question.
+; .vit open in Hofblick's window, "Ansehen mit Hofblick" shows them in its viewer) and an entry
+; under "Apps & Features" whose uninstaller removes everything again. /S installs (and uninstalls)
+; without a question.
 ;
 ; makensis -DVERSION=1.2 -DICON=<hofblick.ico> -DFILES=<files.nsh> -DREMOVE=<remove.nsh>
 ;          -DOUTFILE=<hofblick-1.2-setup.exe> hofblick.nsi
@@ -18,8 +19,8 @@ RequestExecutionLevel user
 !define PRODUCT "Hofblick"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Hofblick"
 !define CLASSES "Software\Classes"
-; The file type of ADIS files. Its verbs are under shell\: "open" (the default, the window).
-; Further verbs go beside it, each with its own command.
+; The file type of ADIS files. Its verbs are under shell\: "open" (the default, the window) and
+; "ansehen" (the viewer, "Ansehen mit Hofblick" in the file's context menu).
 !define FILE_TYPE "Hofblick.ADIS"
 
 Name "${PRODUCT}"
@@ -68,6 +69,8 @@ Section "Hofblick"
   WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell" "" "open"
   WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell\open" "" "Öffnen mit Hofblick"
   WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell\open\command" "" '"$INSTDIR\hofblick.exe" "%1"'
+  WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell\ansehen" "" "Ansehen mit Hofblick"
+  WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell\ansehen\command" "" '"$INSTDIR\hofblick.exe" /ANSICHT "%1"'
   WriteRegStr HKCU "${CLASSES}\.ads" "" "${FILE_TYPE}"
   WriteRegStr HKCU "${CLASSES}\.ads\OpenWithProgids" "${FILE_TYPE}" ""
   WriteRegStr HKCU "${CLASSES}\.vit" "" "${FILE_TYPE}"

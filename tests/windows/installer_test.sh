@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The installer under Wine: a silent install (/S) puts the program into
 # %LOCALAPPDATA%\Programs\Hofblick with a Start-menu entry, associates .ads and .vit with it and
-# makes an entry under "Apps & Features"; the installed program converts an example as the Linux
-# program does; the silent uninstall leaves neither the files nor the keys behind.
+# makes an entry under "Apps & Features", with "Ansehen mit Hofblick" as the file type's second
+# verb; the installed program converts an example as the Linux program does; the silent uninstall
+# leaves neither the files nor the keys behind.
 #
 #   tests/windows/installer_test.sh SETUP_EXE LINUX_HOFBLICK WINE
 #
@@ -84,6 +85,13 @@ check "the verb says \"Öffnen mit Hofblick\"" \
 check "a double-click opens the window with the file" \
     equals "$(reg_value 'Software\Classes\Hofblick.ADIS\shell\open\command')" \
     "\"$folder_windows\\hofblick.exe\" \"%1\""
+check "the second verb says \"Ansehen mit Hofblick\"" \
+    equals "$(reg_value 'Software\Classes\Hofblick.ADIS\shell\ansehen')" "Ansehen mit Hofblick"
+check "\"Ansehen mit Hofblick\" opens the viewer with the file" \
+    equals "$(reg_value 'Software\Classes\Hofblick.ADIS\shell\ansehen\command')" \
+    "\"$folder_windows\\hofblick.exe\" /ANSICHT \"%1\""
+check "the verb is listed by reg query" \
+    "$WINE" reg query 'HKCU\Software\Classes\Hofblick.ADIS\shell\ansehen\command' </dev/null >/dev/null 2>&1
 check "the file type has the icon" \
     equals "$(reg_value 'Software\Classes\Hofblick.ADIS\DefaultIcon')" \
     "\"$folder_windows\\hofblick.exe\",0"
@@ -107,6 +115,7 @@ for _ in $(seq 120); do [ -e "$folder" ] || break; sleep 0.25; done
 check "uninstalled: no program folder" test ! -e "$folder"
 check "uninstalled: no Start-menu entry" test ! -e "$start_menu/Hofblick.lnk"
 for key in 'Software\Classes\.ads' 'Software\Classes\.vit' 'Software\Classes\Hofblick.ADIS' \
+    'Software\Classes\Hofblick.ADIS\shell\ansehen' \
     "$uninstall_key" 'Software\Hofblick'; do
     check "uninstalled: no key $key" no_key "$key"
 done

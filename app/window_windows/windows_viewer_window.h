@@ -1,0 +1,104 @@
+// The viewer window on Windows: a view of a ViewerForm (app/viewer_form.h) made of the system's
+// own controls (user32 and comctl32 version 6). Above, the search row: "Suchen:" with its field,
+// "Weiter", "Zurück", the filter "Nur passende Zeilen" and "Bericht schreiben …". Left the list of
+// sections; right the table of the current section, a list view in virtual mode (LVS_OWNERDATA)
+// that asks the form for the cells it shows, its first column the row's line in the file; below
+// it the findings, a list view in virtual mode as well; at the bottom the status bar with the
+// file's facts and the progress of a read or search.
+//
+// The keyboard works as in the Qt viewer and in a dialog: Tab, Alt with the underlined letters,
+// Ctrl+F goes to the search field, Enter there and F3 find the next cell, Shift+F3 the previous
+// one, Enter on a finding jumps to its cell, Ctrl+C in the table copies the selected rows as
+// tab-separated text, Escape stops a running search. The window is laid out in device-independent
+// pixels at its monitor's DPI, in the system's message font.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/viewer_form.h"
+
+namespace hofblick {
+
+class WindowsViewerWindow final : private ViewerView {
+  public:
+    // `programFolder` holds Elemente.dat and ADED.dat and ends in a path delimiter; `dialogs`
+    // must outlive the window. `openConversionWindow` is called for "Bericht schreiben …" with
+    // the file.
+    WindowsViewerWindow(std::string programFolder, MessageDialogs& dialogs,
+                        std::function<void(const std::string&)> openConversionWindow);
+    // Stops the form's workers and destroys the window.
+    ~WindowsViewerWindow() override;
+    WindowsViewerWindow(const WindowsViewerWindow&) = delete;
+    WindowsViewerWindow& operator=(const WindowsViewerWindow&) = delete;
+
+    // Creates and shows the window and opens `fileName` (an empty name: nothing); false when the
+    // window cannot be created.
+    bool Create(HINSTANCE instance, int show, const std::string& fileName);
+
+    // The window's handle (null before Create and after it was destroyed).
+    HWND Handle() const { return window_; }
+
+    // What the message loop asks of a message before it dispatches it: true when the window has
+    // handled it (its keys, and the keyboard of a dialog through IsDialogMessageW).
+    bool PreTranslate(MSG& message);
+
+  private:
+    // ViewerView.
+    void StateChanged() override;
+    void DocumentChanged() override;
+    void RowsChanged() override;
+    void FindingsChanged() override;
+    void ShowCell(std::uint64_t tableRow, std::uint32_t tableColumn) override;
+    void PostToUiThread(std::function<void()> task) override;
+    void OpenConversionWindow(const std::string& adisFile) override;
+
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateControls();
+    void ApplyDpi(UINT dpi);
+    void Layout(int clientWidth, int clientHeight);
+    // The columns of the list of sections as wide as their texts; the width the list asks for.
+    void FitSections();
+    void OnCommand(int id, int code);
+    LRESULT OnNotify(NMHDR& header);
+    LRESULT OnTableDraw(NMLVCUSTOMDRAW& draw);
+    void FillTableCell(NMLVDISPINFOW& info);
+    void FillFindingCell(NMLVDISPINFOW& info);
+    void CopySelection();
+    void ActivateFinding();
+    void UpdateProgress();
+    // The hints of the table's headings (the field's type), one per column, where the columns
+    // now stand.
+    void MakeHeaderTips();
+    void PlaceHeaderTips();
+    int Scaled(int dips) const;
+
+    std::string programFolder_;
+    MessageDialogs& dialogs_;
+    std::function<void(const std::string&)> openConversionWindow_;
+    std::unique_ptr<ViewerForm> form_;
+
+    std::atomic<HWND> window_ = nullptr;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    HFONT font_ = nullptr;
+    HICON bigIcon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    bool showingState_ = false;        // the window is showing the form's state: no input from it
+    int sectionsWidth_ = 0;            // the width that the list of sections asks for, in pixels
+    std::uint32_t tableColumns_ = 0;   // the form's columns that the table shows
+    std::uint32_t currentColumn_ = 0;  // the form's column of the current cell
+    std::wstring cellText_;            // the text last handed to a list view
+    bool selectedRow_ = false;         // the table row being drawn is selected
+    HWND headerTips_ = nullptr;        // the tooltip control of the table's headings
+};
+
+}  // namespace hofblick

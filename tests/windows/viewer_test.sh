@@ -1,0 +1,256 @@
+#!/usr/bin/env bash
+# The Windows viewer under Wine on a virtual X display, driven from the keyboard with xdotool:
+# "hofblick.exe /ANSICHT bestand.ads" opens a window titled with the file, with the file's sections
+# in its list and its line count in the status bar; Ctrl+F and a text find the line that holds it;
+# Ctrl+C in the table puts its row on the clipboard as tab-separated text, with the values of the
+# Linux program's text report; "Bericht schreiben …" opens the conversion window beside the viewer
+# and its "Ansehen" a viewer again; the program ends when the last window is closed (Alt+F4). In a
+# file with a finding, Alt+F and Enter show the finding's cell.
+#
+#   tests/windows/viewer_test.sh HOFBLICK_EXE LINUX_HOFBLICK WINE [SCREENSHOT.png]
+#
+# With SCREENSHOT.png, a picture of the viewer with the example, after the search, is kept there. What the window
+# shows is read from Wine's trace of the texts the program hands over (WINEDEBUG=trace+listview
+# for the lists' items, trace+statusbar for the status bar, trace+win for the title), since an X
+# display knows only the windows' titles; the clipboard is read with xclip.
+#
+# Run by tools/build-windows.sh --test, with WINEPREFIX set and a wineserver running.
+set -uo pipefail
+EXE=$(realpath "$1")
+LINUX=$(realpath "$2")
+WINE=$3
+SCREENSHOT=${4:+$(realpath -m "$4")}
+HOFBLICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+for tool in Xvfb xdotool import xclip; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIPPED: the viewer tests, because $tool is missing."
+        exit 0
+    fi
+done
+
+work=$(mktemp -d)
+xvfb=
+app=
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+cp "$HOFBLICK_ROOT/data/examples/bestand.ads" .
+
+# A display of its own: Xvfb names the first free one.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 3>display.txt &
+xvfb=$!
+for _ in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
+if [ ! -s display.txt ]; then
+    echo "SKIPPED: the viewer tests, because Xvfb cannot start here."
+    exit 0
+fi
+DISPLAY=:$(head -n 1 display.txt)
+export DISPLAY
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        echo "FAILED: $what"
+        failed=$((failed + 1))
+    fi
+}
+
+# start ARGS...: starts the program; its trace goes to trace.txt.
+start() {
+    WINEDEBUG=-all,trace+win,trace+listview,trace+statusbar "$WINE" "$EXE" "$@" </dev/null \
+        >/dev/null 2>trace.txt &
+    app=$!
+}
+
+# window_named PATTERN [SECONDS]: prints the X window whose title matches, once it is there.
+window_named() {
+    local pattern=$1 tries=$((${2:-30} * 4)) id
+    for _ in $(seq "$tries"); do
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.25
+    done
+    return 1
+}
+
+# press WINDOW KEY...: gives the window the keyboard focus and presses the keys one after another.
+press() {
+    local window=$1
+    shift
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    sleep 0.5
+    local key
+    for key in "$@"; do
+        xdotool key --clearmodifiers "$key"
+        sleep 0.3
+    done
+}
+
+# activate WINDOW: makes the window Wine's active one, with a click on its margin (the X focus
+# alone does not, where no window manager runs).
+activate() {
+    xdotool mousemove --window "$1" 3 3 click 1 2>/dev/null
+    sleep 0.5
+}
+
+# ended [SECONDS]: true when the program has ended.
+ended() {
+    local tries=$((${1:-20} * 4))
+    for _ in $(seq "$tries"); do
+        if ! kill -0 "$app" 2>/dev/null; then
+            wait "$app" 2>/dev/null
+            app=
+            return 0
+        fi
+        sleep 0.25
+    done
+    return 1
+}
+
+# shows TEXT [SECONDS]: the program has handed TEXT to a list view or the status bar (within a few
+# seconds).
+shows() {
+    local tries=$((${2:-10} * 4))
+    for _ in $(seq "$tries"); do
+        grep -aqF -e "$1" trace.txt && return 0
+        sleep 0.25
+    done
+    return 1
+}
+
+# clipboard_has TEXT: the clipboard holds TEXT (line ends as X has them: CR taken out).
+clipboard_has() {
+    local text
+    text=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
+    [[ "$text" == *"$1"* ]] || { echo "  clipboard: $text"; return 1; }
+}
+
+# copied_values_in REPORT: every value of the copied row (after its status) stands in REPORT.
+copied_values_in() {
+    local row value
+    row=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' | head -n 1)
+    IFS=$'\t' read -r -a values <<<"$row"
+    [ "${#values[@]}" -gt 2 ] || { echo "  clipboard: $row"; return 1; }
+    for value in "${values[@]:1}"; do
+        [ -z "$value" ] && continue
+        grep -qF -- "$value" "$1" || { echo "  not in the report: $value"; return 1; }
+    done
+}
+
+# gone_but_running PATTERN: no window of that title is left, and the program still runs.
+gone_but_running() {
+    for _ in $(seq 20); do
+        if ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; then
+            kill -0 "$app" 2>/dev/null
+            return
+        fi
+        sleep 0.25
+    done
+    return 1
+}
+
+# ---- "/ANSICHT bestand.ads": the viewer with the file.
+start /ANSICHT bestand.ads
+# The first window of a fresh Wine prefix waits for Wine to set up its display side (fonts, the
+# desktop), which can take a minute or two on a busy machine.
+if window=$(window_named "^bestand.ads – Ansicht – Hofblick$" 120); then
+    passed=$((passed + 1))
+    check "the sections are listed" shows 'pszText=L"Stammdaten Tier"'
+    check "the sections are listed" shows 'pszText=L"Meldung eines Abgangs"'
+    check "the status bar names the file's lines" shows '30 Zeilen'
+
+    # Ctrl+F, a name, Enter: the search finds the line that holds it.
+    press "$window" ctrl+f
+    xdotool type --delay 80 Zenzi
+    sleep 0.3
+    press "$window" Return
+    check "the search finds the line that holds the text" shows 'Gefunden in Zeile 9'
+    sleep 1
+    [ -n "$SCREENSHOT" ] && import -window root -crop "$(xdotool getwindowgeometry --shell "$window" |
+        awk -F= '/^WIDTH/{w=$2} /^HEIGHT/{h=$2} /^X/{x=$2} /^Y/{y=$2} END{print w "x" h "+" x "+" y}')" \
+        "$SCREENSHOT"
+
+    # Tab through "Weiter", "Zurück", the filter, "Bericht schreiben …" and the sections into the
+    # table; Ctrl+C copies the found row.
+    printf '' | xclip -selection clipboard
+    press "$window" Tab Tab Tab Tab Tab Tab ctrl+c
+    sleep 1
+    check "Ctrl+C copies the row as tab-separated text" clipboard_has $'\t''Zenzi'
+    check "the status bar says what was copied" shows 'Zellen kopiert'
+    "$LINUX" /BATCH /INFILE=bestand.ads /OUTFILE=linux.txt /OUTPUT=TEXT >/dev/null
+    check "the copied values are those of the text report" copied_values_in linux.txt
+
+    # "Bericht schreiben …" (Alt+B): the conversion window with the file, beside the viewer.
+    press "$window" alt+b
+    if conversion=$(window_named "^bestand.ads – Hofblick$" 30); then
+        passed=$((passed + 1))
+        # The viewer closes; the conversion window stays, and its "Ansehen" (Alt+N) opens a
+        # viewer again.
+        activate "$window"
+        press "$window" alt+F4
+        check "the viewer closes, the conversion window stays" gone_but_running \
+            "^bestand.ads – Ansicht – Hofblick$"
+        activate "$conversion"
+        press "$conversion" alt+n
+        if window=$(window_named "^bestand.ads – Ansicht – Hofblick$" 30); then
+            passed=$((passed + 1))
+            activate "$window"
+            press "$window" alt+F4
+            activate "$conversion"
+            press "$conversion" alt+F4
+            check "the program ends with its last window" ended 20
+        else
+            echo "FAILED: \"Ansehen\" did not open the viewer"
+            failed=$((failed + 1))
+        fi
+    else
+        echo "FAILED: \"Bericht schreiben …\" did not open the conversion window"
+        failed=$((failed + 1))
+    fi
+else
+    echo "FAILED: the viewer did not open with bestand.ads"
+    failed=$((failed + 1))
+fi
+[ -n "$app" ] && kill "$app" 2>/dev/null && app=
+
+# ---- A finding: a copy of an example whose line 5 holds the date 31.02.2024. Alt+F goes to the
+# findings, Enter shows the finding's cell in the table, Ctrl+C copies its row.
+python3 - "$HOFBLICK_ROOT/data/examples/milchleistung.ads" befund.ads <<'PYTHON'
+import sys
+data = open(sys.argv[1], "rb").read()
+good = b"VN880001276091890341234012024031"
+at = data.index(good) + len(good) - 7
+open(sys.argv[2], "wb").write(data[:at] + b"20240231" + data[at + 8:])
+PYTHON
+start /ANSICHT befund.ads
+if window=$(window_named "^befund.ads – Ansicht – Hofblick$" 60); then
+    passed=$((passed + 1))
+    check "the status bar counts the finding" shows '1 Befund"'
+    printf '' | xclip -selection clipboard
+    activate "$window"
+    press "$window" alt+f Return ctrl+c
+    sleep 1
+    check "Enter on the finding shows its cell, in line 5" clipboard_has $'\t''31.02.2024'
+    press "$window" alt+F4
+    check "the viewer closes when asked" ended 20
+else
+    echo "FAILED: the viewer did not open with befund.ads"
+    failed=$((failed + 1))
+fi
+[ -n "$app" ] && kill "$app" 2>/dev/null && app=
+
+echo "Windows viewer under Wine: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
