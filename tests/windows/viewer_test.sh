@@ -22,102 +22,17 @@ WINE=$3
 SCREENSHOT=${4:+$(realpath -m "$4")}
 HOFBLICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-for tool in Xvfb xdotool import xclip; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: the viewer tests, because $tool is missing."
-        exit 0
-    fi
-done
-
-work=$(mktemp -d)
-xvfb=
-app=
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
+TESTS="the viewer tests" TOOLS="Xvfb xdotool import xclip" SCREEN=1280x800x24
+TRACE=trace+win,trace+listview,trace+statusbar
+# shellcheck source=tests/windows/wine_windows.sh
+source "$HOFBLICK_ROOT/tests/windows/wine_windows.sh"
 cp "$HOFBLICK_ROOT/data/examples/bestand.ads" .
-
-# A display of its own: Xvfb names the first free one.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 3>display.txt &
-xvfb=$!
-for _ in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
-if [ ! -s display.txt ]; then
-    echo "SKIPPED: the viewer tests, because Xvfb cannot start here."
-    exit 0
-fi
-DISPLAY=:$(head -n 1 display.txt)
-export DISPLAY
-
-passed=0
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $what"
-        failed=$((failed + 1))
-    fi
-}
-
-# start ARGS...: starts the program; its trace goes to trace.txt.
-start() {
-    WINEDEBUG=-all,trace+win,trace+listview,trace+statusbar "$WINE" "$EXE" "$@" </dev/null \
-        >/dev/null 2>trace.txt &
-    app=$!
-}
-
-# window_named PATTERN [SECONDS]: prints the X window whose title matches, once it is there.
-window_named() {
-    local pattern=$1 tries=$((${2:-30} * 4)) id
-    for _ in $(seq "$tries"); do
-        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.25
-    done
-    return 1
-}
-
-# press WINDOW KEY...: gives the window the keyboard focus and presses the keys one after another.
-press() {
-    local window=$1
-    shift
-    xdotool windowfocus --sync "$window" 2>/dev/null
-    sleep 0.5
-    local key
-    for key in "$@"; do
-        xdotool key --clearmodifiers "$key"
-        sleep 0.3
-    done
-}
 
 # activate WINDOW: makes the window Wine's active one, with a click on its margin (the X focus
 # alone does not, where no window manager runs).
 activate() {
     xdotool mousemove --window "$1" 3 3 click 1 2>/dev/null
     sleep 0.5
-}
-
-# ended [SECONDS]: true when the program has ended.
-ended() {
-    local tries=$((${1:-20} * 4))
-    for _ in $(seq "$tries"); do
-        if ! kill -0 "$app" 2>/dev/null; then
-            wait "$app" 2>/dev/null
-            app=
-            return 0
-        fi
-        sleep 0.25
-    done
-    return 1
 }
 
 # shows TEXT [SECONDS]: the program has handed TEXT to a list view or the status bar (within a few
@@ -162,11 +77,14 @@ gone_but_running() {
     return 1
 }
 
+if ! warm_up; then
+    echo "Windows viewer under Wine: 0 passed, 1 failed"
+    exit 1
+fi
+
 # ---- "/ANSICHT bestand.ads": the viewer with the file.
 start /ANSICHT bestand.ads
-# The first window of a fresh Wine prefix waits for Wine to set up its display side (fonts, the
-# desktop), which can take a minute or two on a busy machine.
-if window=$(window_named "^bestand.ads – Ansicht – Hofblick$" 120); then
+if window=$(window_named "^bestand.ads – Ansicht – Hofblick$" 60); then
     passed=$((passed + 1))
     check "the sections are listed" shows 'pszText=L"Stammdaten Tier"'
     check "the sections are listed" shows 'pszText=L"Meldung eines Abgangs"'
@@ -222,6 +140,7 @@ if window=$(window_named "^bestand.ads – Ansicht – Hofblick$" 120); then
     fi
 else
     echo "FAILED: the viewer did not open with bestand.ads"
+    describe_windows
     failed=$((failed + 1))
 fi
 [ -n "$app" ] && kill "$app" 2>/dev/null && app=
@@ -248,6 +167,7 @@ if window=$(window_named "^befund.ads – Ansicht – Hofblick$" 60); then
     check "the viewer closes when asked" ended 20
 else
     echo "FAILED: the viewer did not open with befund.ads"
+    describe_windows
     failed=$((failed + 1))
 fi
 [ -n "$app" ] && kill "$app" 2>/dev/null && app=

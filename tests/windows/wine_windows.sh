@@ -1,0 +1,149 @@
+# What the Windows window tests share (sourced by window_test.sh and viewer_test.sh): a virtual X
+# display of the test's own, a work folder, the program started under Wine with a trace of what
+# it shows, the first window waited for, and the waits and keys that drive windows with xdotool.
+#
+# Set before sourcing: EXE, WINE, TESTS (the tests' name in a line saying why they are skipped),
+# TOOLS (the commands they need), SCREEN (Xvfb's screen, WIDTHxHEIGHTxDEPTH) and TRACE (Wine's
+# trace channels that the test reads from trace.txt). Afterwards the work folder is the current
+# one, DISPLAY names the display, and `passed` and `failed` count the checks.
+
+for tool in $TOOLS; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIPPED: $TESTS, because $tool is missing."
+        exit 0
+    fi
+done
+
+work=$(mktemp -d)
+xvfb=
+app=
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+
+# A display of its own: Xvfb names the first free one.
+Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp >/dev/null 2>&1 3>display.txt &
+xvfb=$!
+for _ in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
+if [ ! -s display.txt ]; then
+    echo "SKIPPED: $TESTS, because Xvfb cannot start here."
+    exit 0
+fi
+DISPLAY=:$(head -n 1 display.txt)
+export DISPLAY
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        echo "FAILED: $what"
+        failed=$((failed + 1))
+    fi
+}
+
+# start ARGS...: starts the program; its trace goes to trace.txt, with Wine's diagnostics, which
+# warm_up reads.
+start() {
+    WINEDEBUG=-all,err+winediag,$TRACE "$WINE" "$EXE" "$@" </dev/null >/dev/null 2>trace.txt &
+    app=$!
+}
+
+# stop: ends the program started last.
+stop() {
+    [ -n "$app" ] || return 0
+    kill "$app" 2>/dev/null
+    wait "$app" 2>/dev/null
+    app=
+}
+
+# window_named PATTERN [SECONDS]: prints the X window whose title matches, once it is there.
+window_named() {
+    local pattern=$1 tries=$((${2:-30} * 4)) id
+    for _ in $(seq "$tries"); do
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.25
+    done
+    return 1
+}
+
+# press WINDOW KEY...: gives the window the keyboard focus and presses the keys one after another.
+press() {
+    local window=$1
+    shift
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    sleep 0.5
+    local key
+    for key in "$@"; do
+        xdotool key --clearmodifiers "$key"
+        sleep 0.3
+    done
+}
+
+# ended [SECONDS]: true when the program has ended.
+ended() {
+    local tries=$((${1:-20} * 4))
+    for _ in $(seq "$tries"); do
+        if ! kill -0 "$app" 2>/dev/null; then
+            wait "$app" 2>/dev/null
+            app=
+            return 0
+        fi
+        sleep 0.25
+    done
+    return 1
+}
+
+# describe_windows: what the display shows, and Wine's diagnostics, for a failure's report.
+describe_windows() {
+    echo "  windows on the display:"
+    local id
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        echo "    $(xdotool getwindowname "$id" 2>/dev/null)"
+    done
+    grep -a ':err:' trace.txt | head -n 5 | sed 's/^/  /'
+}
+
+# warm_up: opens a first window of the program (without arguments, titled "Hofblick") and closes
+# it again. Wine's desktop process brings the display driver to the programs of a prefix. The
+# console programs run before these tests started one without a display, and an earlier test one
+# on its own display; it lives on for as long as programs of the prefix run, or a little longer
+# on a busy machine. A window opened before it ends gets no driver ("nodrv_CreateWindow" among
+# Wine's diagnostics) and never shows. So the first window is ended when that happens, and opened
+# again once the desktop process is gone, up to three times. Afterwards no settings of earlier
+# runs are left: each test begins as a new user.
+warm_up() {
+    local attempt
+    for attempt in 1 2 3; do
+        start
+        for _ in $(seq 480); do
+            if xdotool search --onlyvisible --name "^Hofblick$" >/dev/null 2>&1; then
+                stop
+                "$WINE" reg delete 'HKCU\Software\Hofblick' /f >/dev/null 2>&1
+                return 0
+            fi
+            grep -aq nodrv_CreateWindow trace.txt && break
+            sleep 0.25
+        done
+        echo "Wine showed no window (try $attempt of 3): once its desktop process has ended, again."
+        stop
+        for _ in $(seq 120); do
+            pgrep -f 'explorer.exe /desktop' >/dev/null || break
+            sleep 0.25
+        done
+    done
+    echo "FAILED: no window of Hofblick showed on the display"
+    describe_windows
+    return 1
+}
