@@ -123,6 +123,7 @@ struct LibraryFiles {
     std::mutex mutex;
     std::shared_ptr<DeferredFailure> failure;
     std::shared_ptr<ScratchStreamGroup> streams;
+    ScratchFile* archive = nullptr;  // the file the archive goes into, where the library takes one
     std::string reportPath;
 };
 
@@ -145,11 +146,23 @@ void CopyFileInto(const std::string& path, OutputFile& output, const std::string
     }
 }
 
+// Writes the bytes of the scratch file `file` into `output`, in blocks.
+void CopyScratchInto(ScratchFile& file, OutputFile& output) {
+    std::string block(1u << 20, '\0');
+    for (std::uint64_t at = 0;;) {
+        const std::size_t n = file.ReadAt(at, block.data(), block.size());
+        if (n == 0) break;
+        output.Write(std::string_view(block.data(), n));
+        at += n;
+    }
+}
+
 // The workbook and its formats. Until Close it lives in temporary files; destroyed before, it
 // removes them.
 class Workbook {
   public:
-    Workbook(const std::string& path, std::string fileName)
+    // The workbook `path`, or the archive in `archive` where the library takes that file.
+    Workbook(const std::string& path, std::string fileName, ScratchFile* archive)
         : fileName_(std::move(fileName)),
           libraryFailure_(std::make_shared<DeferredFailure>()),
           libraryStreams_(std::make_shared<ScratchStreamGroup>()) {
@@ -158,6 +171,7 @@ class Workbook {
             const std::lock_guard<std::mutex> lock(files.mutex);
             files.failure = libraryFailure_;
             files.streams = libraryStreams_;
+            files.archive = archive;
             files.reportPath = fileName_;
         }
         lxw_workbook_options options{};
@@ -189,6 +203,7 @@ class Workbook {
             const std::lock_guard<std::mutex> lock(files.mutex);
             files.failure.reset();
             files.streams.reset();
+            files.archive = nullptr;
         }
         if (book_ != nullptr) {
             // The library leaves the temporary file of each sheet open when it frees a workbook
@@ -856,20 +871,33 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
     // a sheet of a few columns touches one page.
     MapLargeBlocksApart();
 
-    // The library writes a file by its name: the target's temporary file, or the scratch file
-    // of a target that is written into as a stream (a pipe, /dev/stdout), whose bytes go to the
-    // stream at the commit. Where a library cannot open a scratch file (Windows), a named
-    // temporary file of the temporary folder takes its place, copied into the output afterwards.
-    ReportFile output(input, outputFileName, OutputFile::Temporary::Reopenable,
-                      OutputFile::Access::Positioned);
+    // Where the library takes a file from the program (the Windows build), it writes the
+    // archive into a scratch file of the program, whose bytes go into the target's temporary file
+    // at the end: neither has a name that could stay behind, however the program ends. Elsewhere
+    // the library writes a file by its name: the target's temporary file, or the scratch file of
+    // a target that is written into as a stream (a pipe, /dev/stdout), whose bytes go to the
+    // stream at the commit; where the system gives no name for those, a named temporary file of
+    // the temporary folder takes their place, copied into the output afterwards.
+    const bool archiveGiven = LibraryTakesArchiveFile();
+    ReportFile output(
+        input, outputFileName,
+        archiveGiven ? OutputFile::Temporary::Unnamed : OutputFile::Temporary::Reopenable,
+        OutputFile::Access::Positioned);
     std::optional<OutputFile> spill;
-    std::string bookPath = output.ReopenPath();
-    if (bookPath.empty()) {
-        const std::string folder = ScratchFile(outputFileName).Folder();
-        spill.emplace(folder + "/hofblick-arbeitsmappe.xlsx", OutputFile::Temporary::Named);
-        bookPath = spill->TemporaryPath();
+    std::unique_ptr<ScratchFile> archive;
+    std::string bookPath;
+    if (archiveGiven) {
+        archive = std::make_unique<ScratchFile>(outputFileName);
+        bookPath = archive->Folder() + "/hofblick-arbeitsmappe.xlsx";  // the library's alone
+    } else {
+        bookPath = output.ReopenPath();
+        if (bookPath.empty()) {
+            const std::string folder = ScratchFile(outputFileName).Folder();
+            spill.emplace(folder + "/hofblick-arbeitsmappe.xlsx", OutputFile::Temporary::Named);
+            bookPath = spill->TemporaryPath();
+        }
     }
-    Workbook book(bookPath, outputFileName);
+    Workbook book(bookPath, outputFileName, archive.get());
     lxw_worksheet* contents = book.AddSheet("Inhalt");
     std::vector<lxw_worksheet*> sheets;
     sheets.reserve(names.size());
@@ -884,8 +912,16 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
     }
     book.Close();
     if (spill) CopyFileInto(bookPath, output, outputFileName);
+    if (archive) CopyScratchInto(*archive, output);
     CheckArchive(output, outputFileName, sheetCount);
     output.Commit();
+}
+
+std::optional<LibraryArchiveFile> CurrentLibraryArchiveFile() {
+    LibraryFiles& files = CurrentLibraryFiles();
+    const std::lock_guard<std::mutex> lock(files.mutex);
+    if (files.archive == nullptr || files.failure == nullptr) return std::nullopt;
+    return LibraryArchiveFile{files.archive, files.failure};
 }
 
 std::FILE* OpenLibraryTemporaryFile() {

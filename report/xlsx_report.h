@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/scratch_file.h"
 #include "report/report_common.h"
 
 namespace hofblick {
@@ -30,5 +33,19 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
 // A temporary file for the library, while a workbook is written: a scratch stream that keeps its
 // failures for the workbook's writer to report (see OpenScratchStream).
 std::FILE* OpenLibraryTemporaryFile();
+
+// The scratch file that the archive of the workbook being written goes into, where the library
+// lets the program give it that file (the Windows build), and where its failures are kept. None
+// outside a workbook's life, or when the workbook's archive is written by name.
+struct LibraryArchiveFile {
+    ScratchFile* file = nullptr;
+    std::shared_ptr<DeferredFailure> failure;
+};
+std::optional<LibraryArchiveFile> CurrentLibraryArchiveFile();
+
+// True where the library writes a workbook's archive into the file that
+// CurrentLibraryArchiveFile gives (the Windows build, whose library is built for it); elsewhere
+// the library opens the archive by its name.
+bool LibraryTakesArchiveFile();
 
 }  // namespace hofblick

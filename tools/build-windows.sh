@@ -82,8 +82,12 @@ fi
 # ---- libxlsxwriter for Windows, from Debian's source package (with Debian's MinGW zlib). The
 # source lists of this machine name no deb-src lines: a private list of the Debian mirror it uses
 # is made for apt-get alone. Where that fails, the program is built without the .xlsx writer.
+# It is built with tools/libxlsxwriter-windows.patch, so that the files it writes are the program's
+# scratch files; a change of the patch builds it again.
 XLSX=ON
-if [ ! -f "$WINDOWS_LIBRARIES/lib/pkgconfig/xlsxwriter.pc" ]; then
+XLSX_PATCH=$HOFBLICK_ROOT/tools/libxlsxwriter-windows.patch
+XLSX_STAMP=$WINDOWS_LIBRARIES/lib/hofblick-xlsxwriter.patch
+if [ ! -f "$WINDOWS_LIBRARIES/lib/pkgconfig/xlsxwriter.pc" ] || ! cmp -s "$XLSX_PATCH" "$XLSX_STAMP"; then
     echo "-- libxlsxwriter for Windows" >&2
     source_dir=$BUILD/libxlsxwriter-source
     rm -rf "$source_dir" && mkdir -p "$source_dir/lists/partial"
@@ -100,9 +104,11 @@ if [ ! -f "$WINDOWS_LIBRARIES/lib/pkgconfig/xlsxwriter.pc" ]; then
         apt-get "${apt_private[@]}" update -qq >&2 &&
         (cd "$source_dir" && apt-get "${apt_private[@]}" source --download-only -qq libxlsxwriter >&2) &&
         dpkg-source -x --no-check "$source_dir"/libxlsxwriter_*.dsc "$source_dir/src" >&2 &&
+        patch -d "$source_dir/src" -p1 --quiet <"$XLSX_PATCH" >&2 &&
+        rm -rf "$BUILD/libxlsxwriter-build" &&
         build_for_windows libxlsxwriter "$source_dir/src" -DBUILD_SHARED_LIBS=OFF \
             -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF; then
-        :
+        cp "$XLSX_PATCH" "$XLSX_STAMP"
     else
         echo "libxlsxwriter could not be built for Windows: this build refuses /OUTPUT=XLSX." >&2
         XLSX=OFF
