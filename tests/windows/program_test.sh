@@ -166,5 +166,44 @@ if command -v script >/dev/null 2>&1; then
         grep -q '^Diese Datei sollte noch nicht vorhanden sein\.' console.txt
 fi
 
+# Ended in the middle of a workbook, as "taskkill /F" ends a program (Wine's server then closes the
+# ended program's files as Windows does): the earlier target stays, and nothing is left beside it
+# or in the temporary folder.
+if [ "$XLSX" = ON ]; then
+    python3 - examples/bestand.ads gross.ads <<'PY'
+import sys
+lines = open(sys.argv[1], "rb").read().split(b"\r\n")
+head = [l for l in lines if l[:2] in (b"DH", b"VH", b"DN") and l[2:8] in (b"990001", b"880005")]
+rows = [l for l in lines if l.startswith(b"VN880005")]
+with open(sys.argv[2], "wb") as f:
+    f.write(b"\r\n".join(head) + b"\r\n")
+    for i in range(250000):
+        f.write(rows[i % len(rows)] + b"\r\n")
+PY
+    temp=$("$WINE" winepath -u "$("$WINE" cmd /c echo %TEMP% </dev/null 2>/dev/null | tr -d '\r')" \
+        </dev/null 2>/dev/null)
+    mkdir -p killed
+    printf alt >killed/mappe.xlsx
+    before=$(ls -A "$temp" | sort)
+    "$WINE" "$COM" /BATCH /INFILE=gross.ads /OUTFILE=killed/mappe.xlsx /OUTPUT=XLSX </dev/null \
+        >/dev/null 2>&1 &
+    pid=$!
+    # Once the workbook is under way: a sheet's temporary file has grown.
+    for _ in $(seq 240); do
+        [ -n "$(find "$temp" -maxdepth 1 -type f -size +1M 2>/dev/null)" ] && break
+        sleep 0.25
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    for _ in $(seq 40); do
+        [ "$(ls -A "$temp" | sort)" = "$before" ] && [ "$(ls -A killed)" = mappe.xlsx ] && break
+        sleep 0.25
+    done
+    check "killed in a workbook: the earlier target stays" test "$(cat killed/mappe.xlsx)" = alt
+    check "killed in a workbook: nothing beside the target" test "$(ls -A killed)" = mappe.xlsx
+    check "killed in a workbook: nothing in the temporary folder" \
+        test "$(ls -A "$temp" | sort)" = "$before"
+fi
+
 echo "Windows program under Wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
