@@ -17,6 +17,7 @@
 #include "app/help_page.h"
 #include "app/window_texts.h"
 #include "app/window_windows/wide_text.h"
+#include "app/window_windows/window_parts.h"
 #include "platform/file_names.h"
 
 namespace hofblick {
@@ -76,10 +77,6 @@ constexpr int kGroupBottom = 8;  // below its last radio button
 constexpr int kButtonWidth = 101;
 constexpr int kButtonHeight = 29;
 constexpr int kProgressHeight = 20;
-
-HWND Control(HWND window, int id) {
-    return ::GetDlgItem(window, id);
-}
 
 std::wstring TextOf(HWND control) {
     const int length = ::GetWindowTextLengthW(control);
@@ -143,9 +140,6 @@ WindowsConversionWindow::~WindowsConversionWindow() {
     // The form ends its worker before the window stops taking its tasks.
     form_.reset();
     if (HWND window = window_.exchange(nullptr)) ::DestroyWindow(window);
-    if (font_ != nullptr) ::DeleteObject(font_);
-    if (bigIcon_ != nullptr) ::DestroyIcon(bigIcon_);
-    if (smallIcon_ != nullptr) ::DestroyIcon(smallIcon_);
 }
 
 int WindowsConversionWindow::Scaled(int dips) const {
@@ -249,10 +243,6 @@ void WindowsConversionWindow::CreateControls() {
                         reinterpret_cast<DWORD_PTR>(this));
 
     // The hints of the browse buttons and the links.
-    HWND tips =
-        ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                          CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, instance, nullptr);
     const std::array<std::pair<int, std::string_view>, 5> hints = {{
         {kAdisBrowseId, kBrowseHint},
         {kViewButtonId, kViewButtonHint},
@@ -260,50 +250,13 @@ void WindowsConversionWindow::CreateControls() {
         {kStatusLinkId, kFolderLinkHint},
         {kHelpLinkId, kHelpLinkHint},
     }};
-    for (const auto& [id, hint] : hints) {
-        std::wstring text = Wide(hint);
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        tool.hwnd = window;
-        tool.uId = reinterpret_cast<UINT_PTR>(Control(window, id));
-        tool.lpszText = text.data();
-        ::SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
+    AddHints(window, instance, hints);
 }
 
 void WindowsConversionWindow::ApplyDpi(UINT dpi) {
     HWND window = window_;
     dpi_ = dpi == 0 ? USER_DEFAULT_SCREEN_DPI : dpi;
-    // The message font of the system at this DPI.
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    HFONT font = nullptr;
-    if (::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi_)) {
-        font = ::CreateFontIndirectW(&metrics.lfMessageFont);
-    }
-    if (font != nullptr) {
-        for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr;
-             child = ::GetWindow(child, GW_HWNDNEXT)) {
-            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        }
-        if (font_ != nullptr) ::DeleteObject(font_);
-        font_ = font;
-    }
-    // The icons at the sizes of this DPI.
-    const auto instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(window, GWLP_HINSTANCE));
-    for (auto [which, metric, icon] : {std::tuple{ICON_BIG, SM_CXICON, &bigIcon_},
-                                       std::tuple{ICON_SMALL, SM_CXSMICON, &smallIcon_}}) {
-        const int size = ::GetSystemMetricsForDpi(metric, dpi_);
-        const auto loaded = static_cast<HICON>(
-            ::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-        if (loaded != nullptr) {
-            ::SendMessageW(window, WM_SETICON, static_cast<WPARAM>(which),
-                           reinterpret_cast<LPARAM>(loaded));
-            if (*icon != nullptr) ::DestroyIcon(*icon);
-            *icon = loaded;
-        }
-    }
+    look_.Apply(window, dpi_);
     RECT client{};
     ::GetClientRect(window, &client);
     heightNeeded_ = Layout(std::max<int>(client.right, Scaled(kContentWidth + 2 * kBorder)));

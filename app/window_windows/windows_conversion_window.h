@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/conversion_form.h"
+#include "app/window_windows/window_parts.h"
 
 namespace hofblick {
 
@@ -92,9 +93,7 @@ class WindowsConversionWindow final : private FormView {
 
     std::atomic<HWND> window_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
-    HFONT font_ = nullptr;
-    HICON bigIcon_ = nullptr;
-    HICON smallIcon_ = nullptr;
+    WindowLook look_;            // the font and icons at the window's DPI
     bool showingState_ = false;  // the window is showing the form's state: no input from it
     bool progressVisible_ = false;
     bool progressBusy_ = false;  // the bar shows that something happens, not how much

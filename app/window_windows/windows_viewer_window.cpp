@@ -16,6 +16,7 @@
 
 #include "app/window_texts.h"
 #include "app/window_windows/wide_text.h"
+#include "app/window_windows/window_parts.h"
 
 namespace hofblick {
 
@@ -83,10 +84,6 @@ constexpr COLORREF kDeletionRow = RGB(0xe4, 0xe4, 0xe4);
 constexpr COLORREF kFindingCell = RGB(0xff, 0xd8, 0x8a);
 constexpr COLORREF kTextOnMark = RGB(0x20, 0x20, 0x20);
 constexpr COLORREF kSelectedRow = RGB(0xcc, 0xe8, 0xff);
-
-HWND Control(HWND window, int id) {
-    return ::GetDlgItem(window, id);
-}
 
 std::wstring TextOf(HWND control) {
     const int length = ::GetWindowTextLengthW(control);
@@ -166,9 +163,6 @@ WindowsViewerWindow::~WindowsViewerWindow() {
     // The form ends its workers before the window stops taking their tasks.
     form_.reset();
     if (HWND window = window_.exchange(nullptr)) ::DestroyWindow(window);
-    if (font_ != nullptr) ::DeleteObject(font_);
-    if (bigIcon_ != nullptr) ::DestroyIcon(bigIcon_);
-    if (smallIcon_ != nullptr) ::DestroyIcon(smallIcon_);
 }
 
 int WindowsViewerWindow::Scaled(int dips) const {
@@ -263,58 +257,19 @@ void WindowsViewerWindow::CreateControls() {
     }
 
     // The hints of the search field's buttons.
-    HWND tips =
-        ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                          CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, instance, nullptr);
     const std::array<std::pair<int, std::string_view>, 4> hints = {{
         {kSearchEditId, kSearchHint},
         {kFindNextId, kFindNextHint},
         {kFindPreviousId, kFindPreviousHint},
         {kWriteReportId, kWriteReportHint},
     }};
-    for (const auto& [id, hint] : hints) {
-        std::wstring text = Wide(hint);
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        tool.hwnd = window;
-        tool.uId = reinterpret_cast<UINT_PTR>(Control(window, id));
-        tool.lpszText = text.data();
-        ::SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
+    AddHints(window, instance, hints);
 }
 
 void WindowsViewerWindow::ApplyDpi(UINT dpi) {
     HWND window = window_;
     dpi_ = dpi == 0 ? USER_DEFAULT_SCREEN_DPI : dpi;
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    HFONT font = nullptr;
-    if (::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi_)) {
-        font = ::CreateFontIndirectW(&metrics.lfMessageFont);
-    }
-    if (font != nullptr) {
-        for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr;
-             child = ::GetWindow(child, GW_HWNDNEXT)) {
-            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        }
-        if (font_ != nullptr) ::DeleteObject(font_);
-        font_ = font;
-    }
-    const auto instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(window, GWLP_HINSTANCE));
-    for (auto [which, metric, icon] : {std::tuple{ICON_BIG, SM_CXICON, &bigIcon_},
-                                       std::tuple{ICON_SMALL, SM_CXSMICON, &smallIcon_}}) {
-        const int size = ::GetSystemMetricsForDpi(metric, dpi_);
-        const auto loaded = static_cast<HICON>(
-            ::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-        if (loaded != nullptr) {
-            ::SendMessageW(window, WM_SETICON, static_cast<WPARAM>(which),
-                           reinterpret_cast<LPARAM>(loaded));
-            if (*icon != nullptr) ::DestroyIcon(*icon);
-            *icon = loaded;
-        }
-    }
+    look_.Apply(window, dpi_);
     HWND findings = Control(window, kFindingsListId);
     for (std::size_t i = 0; i < kFindingWidths.size(); ++i) {
         ::SendMessageW(findings, LVM_SETCOLUMNWIDTH, i, Scaled(kFindingWidths[i]));

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "app/viewer_form.h"
+#include "app/window_windows/window_parts.h"
 
 namespace hofblick {
 
@@ -89,9 +90,7 @@ class WindowsViewerWindow final : private ViewerView {
 
     std::atomic<HWND> window_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
-    HFONT font_ = nullptr;
-    HICON bigIcon_ = nullptr;
-    HICON smallIcon_ = nullptr;
+    WindowLook look_;                  // the font and icons at the window's DPI
     bool showingState_ = false;        // the window is showing the form's state: no input from it
     int sectionsWidth_ = 0;            // the width that the list of sections asks for, in pixels
     std::uint32_t tableColumns_ = 0;   // the form's columns that the table shows
