@@ -21,6 +21,7 @@
 #include <mutex>
 
 #include "platform/output_target.h"
+#include "platform/posix_support.h"
 #include "platform/scratch_file.h"
 
 namespace hofblick {
@@ -316,31 +317,15 @@ void ReplacingTarget::CreateNamed(mode_t mode) {
 }
 
 void ReplacingTarget::WriteAt(std::uint64_t offset, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n =
-            ::pwrite(fd_.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ThrowOutputError(path_, ErrorCode::OutputNotWritten, errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-        offset += static_cast<std::uint64_t>(n);
+    if (const int error = WriteAllAt(fd_.get(), offset, bytes); error != 0) {
+        ThrowOutputError(path_, ErrorCode::OutputNotWritten, error);
     }
 }
 
 std::size_t ReplacingTarget::ReadAt(std::uint64_t offset, char* into, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n =
-            ::pread(fd_.get(), into + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ThrowOutputError(path_, ErrorCode::OutputNotWritten, errno);
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    const ReadAtResult read = ReadAllAt(fd_.get(), offset, into, size);
+    if (read.error != 0) ThrowOutputError(path_, ErrorCode::OutputNotWritten, read.error);
+    return read.count;
 }
 
 // Root may give the file the replaced one's owner and group, an owner a group of its own; what

@@ -216,40 +216,17 @@ ReplacingTarget::ReplacingTarget(const std::string& path, std::wstring folder,
 }
 
 void ReplacingTarget::WriteAt(std::uint64_t offset, std::string_view bytes) {
-    while (!bytes.empty()) {
-        constexpr std::size_t kMostAtOnce = 1u << 30;
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(offset);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-        DWORD written = 0;
-        const auto piece =
-            static_cast<DWORD>(bytes.size() < kMostAtOnce ? bytes.size() : kMostAtOnce);
-        if (!::WriteFile(file_.get(), bytes.data(), piece, &written, &at)) {
-            ThrowLastError(path_, ErrorCode::OutputNotWritten);
-        }
-        bytes.remove_prefix(written);
-        offset += written;
+    if (const unsigned long error = WriteAllAt(file_.get(), offset, bytes); error != 0) {
+        ThrowOutputError(path_, ErrorCode::OutputNotWritten, static_cast<int>(error));
     }
 }
 
 std::size_t ReplacingTarget::ReadAt(std::uint64_t offset, char* into, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        constexpr std::size_t kMostAtOnce = 1u << 30;
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(offset + done);
-        at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
-        DWORD read = 0;
-        const std::size_t left = size - done;
-        const auto piece = static_cast<DWORD>(left < kMostAtOnce ? left : kMostAtOnce);
-        if (!::ReadFile(file_.get(), into + done, piece, &read, &at)) {
-            if (::GetLastError() == ERROR_HANDLE_EOF) break;
-            ThrowLastError(path_, ErrorCode::OutputNotWritten);
-        }
-        if (read == 0) break;
-        done += read;
+    const ReadAtResult read = ReadAllAt(file_.get(), offset, into, size);
+    if (read.error != 0) {
+        ThrowOutputError(path_, ErrorCode::OutputNotWritten, static_cast<int>(read.error));
     }
-    return done;
+    return read.count;
 }
 
 std::string ReplacingTarget::TemporaryPath() const {

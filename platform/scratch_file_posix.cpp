@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/posix_support.h"
 #include "platform/scratch_file.h"
 
 namespace hofblick {
@@ -72,31 +73,13 @@ std::optional<std::string> ScratchFile::ReopenPath() const {
 }
 
 void ScratchFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n =
-            ::pwrite(handle_->fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail(errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-        offset += static_cast<std::uint64_t>(n);
-    }
+    if (const int error = WriteAllAt(handle_->fd, offset, bytes); error != 0) Fail(error);
 }
 
 std::size_t ScratchFile::ReadAt(std::uint64_t offset, char* into, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n =
-            ::pread(handle_->fd, into + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail(errno);
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    const ReadAtResult read = ReadAllAt(handle_->fd, offset, into, size);
+    if (read.error != 0) Fail(read.error);
+    return read.count;
 }
 
 namespace {

@@ -88,39 +88,15 @@ std::optional<std::string> ScratchFile::ReopenPath() const {
 }
 
 void ScratchFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
-    while (!bytes.empty()) {
-        constexpr std::size_t kMostAtOnce = 1u << 30;
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(offset);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-        DWORD written = 0;
-        const auto piece = static_cast<DWORD>(std::min(bytes.size(), kMostAtOnce));
-        if (!::WriteFile(handle_->file, bytes.data(), piece, &written, &at)) {
-            Fail(static_cast<int>(::GetLastError()));
-        }
-        bytes.remove_prefix(written);
-        offset += written;
+    if (const unsigned long error = WriteAllAt(handle_->file, offset, bytes); error != 0) {
+        Fail(static_cast<int>(error));
     }
 }
 
 std::size_t ScratchFile::ReadAt(std::uint64_t offset, char* into, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        constexpr std::size_t kMostAtOnce = 1u << 30;
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(offset + done);
-        at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
-        DWORD read = 0;
-        const auto piece = static_cast<DWORD>(std::min(size - done, kMostAtOnce));
-        if (!::ReadFile(handle_->file, into + done, piece, &read, &at)) {
-            const DWORD error = ::GetLastError();
-            if (error == ERROR_HANDLE_EOF) break;
-            Fail(static_cast<int>(error));
-        }
-        if (read == 0) break;
-        done += read;
-    }
-    return done;
+    const ReadAtResult read = ReadAllAt(handle_->file, offset, into, size);
+    if (read.error != 0) Fail(static_cast<int>(read.error));
+    return read.count;
 }
 
 // The C library's streams do not tell the program when they are closed: a group keeps none.

@@ -1,7 +1,9 @@
-// What the *_windows.cpp files share: UTF-8 <-> UTF-16 for the wide-character calls, and error
-// numbers that the MinGW headers lack. Included by those files and by the Windows window.
+// What the *_windows.cpp files share: UTF-8 <-> UTF-16 for the wide-character calls, reading and
+// writing at a position of an open file, and error numbers that the MinGW headers lack. Included by those files and by the Windows window.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,20 @@ std::string Utf8OfWide(std::wstring_view wide);
 // is longer than the classic limit of MAX_PATH characters becomes "\\?\" and its full path,
 // which those calls take up to 32,767 characters long.
 std::wstring FileApiPath(std::string_view utf8);
+
+// Writes all of `bytes` at `offset` of the open file `file` (a HANDLE): 0, or GetLastError's
+// number of the call that failed.
+unsigned long WriteAllAt(void* file, std::uint64_t offset, std::string_view bytes);
+
+// What a read at a position gave: the bytes read, fewer than asked only at the end of the file;
+// or GetLastError's number of the call that failed (0: none).
+struct ReadAtResult {
+    std::size_t count = 0;
+    unsigned long error = 0;
+};
+
+// Reads up to `size` bytes at `offset` of the open file `file` (a HANDLE) into `into`.
+ReadAtResult ReadAllAt(void* file, std::uint64_t offset, char* into, std::size_t size);
 
 // GetLastError's number for an operation that a folder does not support; the program's own
 // number for a name that leads to a folder where a file is needed.

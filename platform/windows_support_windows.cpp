@@ -1,6 +1,8 @@
-// UTF-8 <-> UTF-16 through the system's conversion (see windows_support.h).
+// UTF-8 <-> UTF-16 through the system's conversion, and positioned reads and writes (see
+// windows_support.h).
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/windows_support.h"
@@ -42,6 +44,49 @@ std::wstring FileApiPath(std::string_view utf8) {
     full.resize(length);
     if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share
     return L"\\\\?\\" + full;
+}
+
+namespace {
+
+// ReadFile and WriteFile move at most a DWORD's count at once; a gibibyte a call.
+constexpr std::size_t kMostAtOnce = std::size_t{1} << 30;
+
+OVERLAPPED At(std::uint64_t offset) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
+}  // namespace
+
+unsigned long WriteAllAt(void* file, std::uint64_t offset, std::string_view bytes) {
+    while (!bytes.empty()) {
+        OVERLAPPED at = At(offset);
+        DWORD written = 0;
+        const auto piece = static_cast<DWORD>(std::min(bytes.size(), kMostAtOnce));
+        if (!::WriteFile(file, bytes.data(), piece, &written, &at)) return ::GetLastError();
+        bytes.remove_prefix(written);
+        offset += written;
+    }
+    return 0;
+}
+
+ReadAtResult ReadAllAt(void* file, std::uint64_t offset, char* into, std::size_t size) {
+    ReadAtResult result;
+    while (result.count < size) {
+        OVERLAPPED at = At(offset + result.count);
+        DWORD read = 0;
+        const auto piece = static_cast<DWORD>(std::min(size - result.count, kMostAtOnce));
+        if (!::ReadFile(file, into + result.count, piece, &read, &at)) {
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_HANDLE_EOF) result.error = error;
+            break;
+        }
+        if (read == 0) break;
+        result.count += read;
+    }
+    return result;
 }
 
 }  // namespace hofblick
