@@ -1,5 +1,6 @@
 // What the *_windows.cpp files share: UTF-8 <-> UTF-16 for the wide-character calls, reading and
-// writing at a position of an open file, and error numbers that the MinGW headers lack. Included by those files and by the Windows window.
+// writing at a position of an open file, and error numbers that the MinGW headers lack. Included by
+// those files and by the Windows window.
 #pragma once
 
 #include <cstddef>

@@ -2,15 +2,45 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "app/window_windows/wide_text.h"
 
 namespace hofblick {
 
+namespace {
+
+// A task from a worker thread (lParam: a std::function<void()> on the heap).
+constexpr UINT kTaskMessage = WM_APP + 1;
+
+}  // namespace
+
 HWND Control(HWND window, int id) {
     return ::GetDlgItem(window, id);
+}
+
+std::wstring TextOf(HWND control) {
+    const int length = ::GetWindowTextLengthW(control);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = ::GetWindowTextW(control, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+    return text;
+}
+
+void SetTextIfOther(HWND control, const std::wstring& text) {
+    if (TextOf(control) != text) ::SetWindowTextW(control, text.c_str());
+}
+
+void Show(HWND control, bool show) {
+    ::ShowWindow(control, show ? SW_SHOWNA : SW_HIDE);
+}
+
+void Enable(HWND control, bool enable) {
+    if ((::IsWindowEnabled(control) != FALSE) != enable) ::EnableWindow(control, enable);
 }
 
 void AddHints(HWND window, HINSTANCE instance,
@@ -67,6 +97,105 @@ void WindowLook::Apply(HWND window, UINT dpi) {
             *icon = loaded;
         }
     }
+}
+
+bool TopWindow::MakeWindow(HINSTANCE instance, const wchar_t* className, DWORD style,
+                           DWORD exStyle) {
+    instance_ = instance;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &TopWindow::Procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = className;
+    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+    if (::RegisterClassExW(&windowClass) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        return false;
+    }
+    // Placed and sized once its controls are made.
+    return ::CreateWindowExW(exStyle, className, L"Hofblick", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
+                             this) != nullptr;
+}
+
+TopWindow::~TopWindow() {
+    DestroyWindowNow();
+}
+
+void TopWindow::DestroyWindowNow() {
+    if (HWND window = window_.exchange(nullptr)) ::DestroyWindow(window);
+}
+
+HWND TopWindow::MakeControl(const wchar_t* type, const std::wstring& text, DWORD style, int id,
+                            DWORD exStyle) const {
+    return ::CreateWindowExW(exStyle, type, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 10,
+                             10, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             instance_, nullptr);
+}
+
+void TopWindow::ApplyLook(UINT dpi) {
+    dpi_ = dpi == 0 ? USER_DEFAULT_SCREEN_DPI : dpi;
+    look_.Apply(window_, dpi_);
+}
+
+int TopWindow::Scaled(int dips) const {
+    return ::MulDiv(dips, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
+}
+
+void TopWindow::PlaceCentred(int width, int height) {
+    HWND window = window_;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& area = monitor.rcWork;
+    width = std::min<int>(width, area.right - area.left);
+    height = std::min<int>(height, area.bottom - area.top);
+    ::SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
+                   area.top + (area.bottom - area.top - height) / 2, width, height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TopWindow::PostTask(std::function<void()> task) {
+    auto posted = std::make_unique<std::function<void()>>(std::move(task));
+    HWND window = window_;
+    if (window != nullptr &&
+        ::PostMessageW(window, kTaskMessage, 0, reinterpret_cast<LPARAM>(posted.get()))) {
+        posted.release();  // the window's procedure owns it now
+    }
+}
+
+bool TopWindow::Owns(const MSG& message) const {
+    HWND window = window_;
+    return window != nullptr && (message.hwnd == window || ::IsChild(window, message.hwnd));
+}
+
+HWND TopWindow::MoveFocus(WPARAM wParam, LPARAM lParam) {
+    HWND target = LOWORD(lParam) != 0 ? reinterpret_cast<HWND>(wParam)
+                                      : ::GetNextDlgTabItem(window_, ::GetFocus(), wParam != 0);
+    if (target != nullptr) ::SetFocus(target);
+    return target;
+}
+
+LRESULT CALLBACK TopWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self =
+            static_cast<TopWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->window_ = window;
+    }
+    auto* self = reinterpret_cast<TopWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == kTaskMessage) {
+        // Taken over whether or not the window still runs it.
+        const std::unique_ptr<std::function<void()>> task(
+            reinterpret_cast<std::function<void()>*>(lParam));
+        if (self != nullptr && self->window_ != nullptr && *task) (*task)();
+        return 0;
+    }
+    if (self == nullptr || self->window_ == nullptr) {
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    return self->OnMessage(message, wParam, lParam);
 }
 
 }  // namespace hofblick

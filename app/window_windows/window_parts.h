@@ -1,11 +1,16 @@
-// What the Windows windows of the program share: their controls by identifier, the hints of
-// their controls, and the system's message font and the program's icon at the window's DPI.
+// What the Windows windows of the program share: the top-level window with its class, its
+// procedure, its place and its DPI, and the tasks that worker threads hand to it; their controls
+// by identifier and their texts; the hints of their controls; and the system's message font and
+// the program's icon at the window's DPI.
 #pragma once
 
 // windows.h first: the other headers of Windows build on it.
 #include <windows.h>
 
+#include <atomic>
+#include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -13,6 +18,14 @@ namespace hofblick {
 
 // The control `id` of `window`.
 HWND Control(HWND window, int id);
+
+// The text of a control, and setting it only where it differs (no flicker, no change message).
+std::wstring TextOf(HWND control);
+void SetTextIfOther(HWND control, const std::wstring& text);
+
+// Shows or hides a control without activating it; enables or disables it where that changes.
+void Show(HWND control, bool show);
+void Enable(HWND control, bool enable);
 
 // Gives the controls of `window` their hints (tooltips): pairs of a control's identifier and
 // its text.
@@ -35,6 +48,62 @@ class WindowLook {
     HFONT font_ = nullptr;
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
+};
+
+// A top-level window of the program: registers its class, keeps the object behind the window's
+// handle, hands the window's messages to OnMessage, and runs the tasks of worker threads on the
+// window's thread. A derived window destroys its window in its destructor (DestroyWindowNow),
+// after its own parts that work for the window, such as a worker thread that posts tasks.
+class TopWindow {
+  public:
+    TopWindow() = default;
+    virtual ~TopWindow();
+    TopWindow(const TopWindow&) = delete;
+    TopWindow& operator=(const TopWindow&) = delete;
+
+    // The window's handle (null before it is made and after it was destroyed).
+    HWND Handle() const { return window_; }
+
+  protected:
+    // Registers the class `className` (the program's icon, the arrow, the colour of dialogs) and
+    // makes the window, hidden; false when it cannot be made.
+    bool MakeWindow(HINSTANCE instance, const wchar_t* className, DWORD style, DWORD exStyle);
+    // Destroys the window now, without its messages reaching OnMessage.
+    void DestroyWindowNow();
+
+    // A child control of the window, visible, with the identifier `id`.
+    HWND MakeControl(const wchar_t* type, const std::wstring& text, DWORD style, int id,
+                     DWORD exStyle = 0) const;
+
+    // Sets the window's DPI (0: the default one), its font and its icons at that DPI.
+    void ApplyLook(UINT dpi);
+    // Device-independent pixels (96 per inch) at the window's DPI.
+    int Scaled(int dips) const;
+    // Gives the window the outer size `width` × `height`, at most the work area of its monitor,
+    // and places it in the middle of that area.
+    void PlaceCentred(int width, int height);
+
+    // Runs `task` on the window's thread; from any thread. A task for a window that is gone is
+    // dropped.
+    void PostTask(std::function<void()> task);
+    // True when `message` is for the window or one of its controls.
+    bool Owns(const MSG& message) const;
+    // The dialog manager's move of the focus (WM_NEXTDLGCTL: the access key of a label, whose
+    // control is the next tab stop), which only a dialog's own procedure would make: the control
+    // that now has the focus, or null.
+    HWND MoveFocus(WPARAM wParam, LPARAM lParam);
+
+    // The window's messages but WM_NCCREATE and the tasks, while the window is there.
+    virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+
+    HINSTANCE instance_ = nullptr;
+    std::atomic<HWND> window_ = nullptr;  // read by worker threads that post tasks
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+
+  private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    WindowLook look_;  // the font and icons at the window's DPI
 };
 
 }  // namespace hofblick

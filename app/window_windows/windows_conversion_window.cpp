@@ -54,8 +54,6 @@ enum ControlId : int {
 constexpr UINT kBrowseMenuId = 1;
 constexpr UINT kFirstRecentMenuId = 10;
 
-// A task from the worker thread (lParam: a std::function<void()> on the heap).
-constexpr UINT kTaskMessage = WM_APP + 1;
 constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressTickMs = 50;
 
@@ -77,26 +75,6 @@ constexpr int kGroupBottom = 8;  // below its last radio button
 constexpr int kButtonWidth = 101;
 constexpr int kButtonHeight = 29;
 constexpr int kProgressHeight = 20;
-
-std::wstring TextOf(HWND control) {
-    const int length = ::GetWindowTextLengthW(control);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = ::GetWindowTextW(control, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
-    return text;
-}
-
-void SetTextIfOther(HWND control, const std::wstring& text) {
-    if (TextOf(control) != text) ::SetWindowTextW(control, text.c_str());
-}
-
-void Show(HWND control, bool show) {
-    ::ShowWindow(control, show ? SW_SHOWNA : SW_HIDE);
-}
-
-void Enable(HWND control, bool enable) {
-    if ((::IsWindowEnabled(control) != FALSE) != enable) ::EnableWindow(control, enable);
-}
 
 // A file dialog's filter: "description\0patterns\0…\0\0", the patterns joined by ";".
 std::wstring DialogFilter(const std::vector<FileFilter>& filters) {
@@ -139,33 +117,17 @@ WindowsConversionWindow::WindowsConversionWindow(std::string programFolder,
 WindowsConversionWindow::~WindowsConversionWindow() {
     // The form ends its worker before the window stops taking its tasks.
     form_.reset();
-    if (HWND window = window_.exchange(nullptr)) ::DestroyWindow(window);
-}
-
-int WindowsConversionWindow::Scaled(int dips) const {
-    return ::MulDiv(dips, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
+    DestroyWindowNow();
 }
 
 bool WindowsConversionWindow::Create(HINSTANCE instance, int show) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &WindowsConversionWindow::WindowProcedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
-    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
-    if (::RegisterClassExW(&windowClass) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        return false;
-    }
     // Not WS_CLIPCHILDREN: the group box of the report kinds is drawn transparent, the window's
     // own background shows through it (else its inside stays unpainted between the choices).
     constexpr DWORD kStyle =
         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME;
     constexpr DWORD kExStyle = WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES;
-    HWND window = ::CreateWindowExW(kExStyle, kWindowClass, L"Hofblick", kStyle, CW_USEDEFAULT,
-                                    CW_USEDEFAULT, 400, 400, nullptr, nullptr, instance, this);
-    if (window == nullptr) return false;
+    if (!MakeWindow(instance, kWindowClass, kStyle, kExStyle)) return false;
+    HWND window = window_;
 
     form_ = std::make_unique<ConversionForm>(programFolder_, static_cast<FormView&>(*this),
                                              dialogs_, opener_, nullptr, settings_);
@@ -175,15 +137,7 @@ bool WindowsConversionWindow::Create(HINSTANCE instance, int show) {
     // Centred on the work area of its monitor, as wide as its content needs.
     RECT frame{0, 0, Scaled(kContentWidth + 2 * kBorder), heightNeeded_};
     ::AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, dpi_);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& area = monitor.rcWork;
-    ::SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
-                   area.top + (area.bottom - area.top - height) / 2, width, height,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceCentred(frame.right - frame.left, frame.bottom - frame.top);
 
     form_->Start(arguments_);
     ::ShowWindow(window, show);
@@ -197,44 +151,40 @@ bool WindowsConversionWindow::Create(HINSTANCE instance, int show) {
 
 void WindowsConversionWindow::CreateControls() {
     HWND window = window_;
-    const auto instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(window, GWLP_HINSTANCE));
-    auto make = [&](const wchar_t* type, const std::wstring& text, DWORD style, int id,
-                    DWORD exStyle = 0) {
-        return ::CreateWindowExW(exStyle, type, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0,
-                                 10, 10, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 instance, nullptr);
-    };
     // Created in the order of the tab stops; WS_GROUP starts a group of the arrow keys.
-    make(L"STATIC", Wide(kAdisFileLabel), WS_GROUP, kAdisFileLabelId);
-    HWND adisEdit = make(L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, kAdisFileEditId,
-                         WS_EX_CLIENTEDGE);
-    make(L"BUTTON", L"…", BS_PUSHBUTTON, kAdisBrowseId);
-    make(L"BUTTON", Wide(kReportKindCaption), BS_GROUPBOX | WS_GROUP, kReportKindGroupId);
+    MakeControl(L"STATIC", Wide(kAdisFileLabel), WS_GROUP, kAdisFileLabelId);
+    HWND adisEdit = MakeControl(L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL,
+                                kAdisFileEditId, WS_EX_CLIENTEDGE);
+    MakeControl(L"BUTTON", L"…", BS_PUSHBUTTON, kAdisBrowseId);
+    MakeControl(L"BUTTON", Wide(kReportKindCaption), BS_GROUPBOX | WS_GROUP, kReportKindGroupId);
     for (std::size_t i = 0; i < kReportKinds.size(); ++i) {
-        make(L"BUTTON", Wide(ReportKindText(kReportKinds[i].kind)),
-             BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
-             kFirstReportKindId + static_cast<int>(i));
+        MakeControl(L"BUTTON", Wide(ReportKindText(kReportKinds[i].kind)),
+                    BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
+                    kFirstReportKindId + static_cast<int>(i));
     }
-    make(L"STATIC", Wide(kOutputFileLabel), WS_GROUP, kOutputFileLabelId);
-    HWND outputEdit = make(L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, kOutputFileEditId,
-                           WS_EX_CLIENTEDGE);
-    make(L"BUTTON", L"…", BS_PUSHBUTTON, kOutputBrowseId);
-    make(L"BUTTON", Wide(kOpenReportText), BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP,
-         kOpenReportCheckId);
-    make(L"BUTTON", Wide(kCloseWindowText), BS_AUTOCHECKBOX | WS_TABSTOP, kCloseWindowCheckId);
-    make(L"BUTTON", Wide(kOutputButtonText), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
-         kOutputButtonId);
-    make(L"BUTTON", Wide(kViewButtonText), BS_PUSHBUTTON | WS_TABSTOP, kViewButtonId);
-    make(L"BUTTON", Wide(kCloseButtonText), BS_PUSHBUTTON | WS_TABSTOP, kCloseButtonId);
-    Show(make(L"STATIC", L"", SS_NOPREFIX | WS_GROUP, kProgressTextId), false);
-    Show(make(PROGRESS_CLASSW, L"", 0, kProgressBarId), false);
-    Show(make(L"BUTTON", Wide(kCancelButtonText), BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP,
-              kCancelButtonId),
+    MakeControl(L"STATIC", Wide(kOutputFileLabel), WS_GROUP, kOutputFileLabelId);
+    HWND outputEdit = MakeControl(L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL,
+                                  kOutputFileEditId, WS_EX_CLIENTEDGE);
+    MakeControl(L"BUTTON", L"…", BS_PUSHBUTTON, kOutputBrowseId);
+    MakeControl(L"BUTTON", Wide(kOpenReportText), BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP,
+                kOpenReportCheckId);
+    MakeControl(L"BUTTON", Wide(kCloseWindowText), BS_AUTOCHECKBOX | WS_TABSTOP,
+                kCloseWindowCheckId);
+    MakeControl(L"BUTTON", Wide(kOutputButtonText), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
+                kOutputButtonId);
+    MakeControl(L"BUTTON", Wide(kViewButtonText), BS_PUSHBUTTON | WS_TABSTOP, kViewButtonId);
+    MakeControl(L"BUTTON", Wide(kCloseButtonText), BS_PUSHBUTTON | WS_TABSTOP, kCloseButtonId);
+    Show(MakeControl(L"STATIC", L"", SS_NOPREFIX | WS_GROUP, kProgressTextId), false);
+    Show(MakeControl(PROGRESS_CLASSW, L"", 0, kProgressBarId), false);
+    Show(MakeControl(L"BUTTON", Wide(kCancelButtonText), BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP,
+                     kCancelButtonId),
          false);
-    Show(make(L"STATIC", L"", SS_NOPREFIX | WS_GROUP, kStatusTextId), false);
-    Show(make(WC_LINK, L"<a>" + Wide(kFolderLinkText) + L"</a>", WS_TABSTOP, kStatusLinkId), false);
-    Show(make(L"STATIC", L"", SS_NOPREFIX | SS_PATHELLIPSIS, kStatusPathId), false);
-    make(WC_LINK, L"<a>" + Wide(kHelpLinkText) + L"</a>", WS_TABSTOP | WS_GROUP, kHelpLinkId);
+    Show(MakeControl(L"STATIC", L"", SS_NOPREFIX | WS_GROUP, kStatusTextId), false);
+    Show(MakeControl(WC_LINK, L"<a>" + Wide(kFolderLinkText) + L"</a>", WS_TABSTOP, kStatusLinkId),
+         false);
+    Show(MakeControl(L"STATIC", L"", SS_NOPREFIX | SS_PATHELLIPSIS, kStatusPathId), false);
+    MakeControl(WC_LINK, L"<a>" + Wide(kHelpLinkText) + L"</a>", WS_TABSTOP | WS_GROUP,
+                kHelpLinkId);
 
     // Alt+Down in a file field opens its chooser; the fields take no dropped text of their own.
     ::SetWindowSubclass(adisEdit, &WindowsConversionWindow::EditProcedure, kAdisFileEditId,
@@ -250,13 +200,12 @@ void WindowsConversionWindow::CreateControls() {
         {kStatusLinkId, kFolderLinkHint},
         {kHelpLinkId, kHelpLinkHint},
     }};
-    AddHints(window, instance, hints);
+    AddHints(window, instance_, hints);
 }
 
 void WindowsConversionWindow::ApplyDpi(UINT dpi) {
     HWND window = window_;
-    dpi_ = dpi == 0 ? USER_DEFAULT_SCREEN_DPI : dpi;
-    look_.Apply(window, dpi_);
+    ApplyLook(dpi);
     RECT client{};
     ::GetClientRect(window, &client);
     heightNeeded_ = Layout(std::max<int>(client.right, Scaled(kContentWidth + 2 * kBorder)));
@@ -456,12 +405,7 @@ void WindowsConversionWindow::StateChanged() {
 }
 
 void WindowsConversionWindow::PostToUiThread(std::function<void()> task) {
-    auto* posted = new std::function<void()>(std::move(task));
-    HWND window = window_;
-    if (window == nullptr ||
-        !::PostMessageW(window, kTaskMessage, 0, reinterpret_cast<LPARAM>(posted))) {
-        delete posted;  // no window to run it any more
-    }
+    PostTask(std::move(task));
 }
 
 void WindowsConversionWindow::CloseWindow() {
@@ -473,29 +417,13 @@ void WindowsConversionWindow::OpenViewer(const std::string& adisFile) {
 }
 
 bool WindowsConversionWindow::PreTranslate(MSG& message) {
+    if (!Owns(message)) return false;
     HWND window = window_;
-    if (window == nullptr) return false;
-    const bool ours = message.hwnd == window || ::IsChild(window, message.hwnd);
-    if (!ours) return false;
     if (message.message == WM_KEYDOWN && message.wParam == VK_F1) {
         if (form_) form_->OpenHelp();
         return true;
     }
     return ::IsDialogMessageW(window, &message) != FALSE;
-}
-
-LRESULT CALLBACK WindowsConversionWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
-                                                          LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<WindowsConversionWindow*>(
-            reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->window_ = window;
-    }
-    auto* self =
-        reinterpret_cast<WindowsConversionWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
-    return self->OnMessage(message, wParam, lParam);
 }
 
 LRESULT CALLBACK WindowsConversionWindow::EditProcedure(HWND edit, UINT message, WPARAM wParam,
@@ -530,12 +458,6 @@ LRESULT WindowsConversionWindow::OnMessage(UINT message, WPARAM wParam, LPARAM l
         case WM_TIMER:
             if (wParam == kProgressTimer) OnProgressTick();
             return 0;
-        case kTaskMessage: {
-            std::unique_ptr<std::function<void()>> task(
-                reinterpret_cast<std::function<void()>*>(lParam));
-            if (*task) (*task)();
-            return 0;
-        }
         case WM_SIZE:
             if (wParam != SIZE_MINIMIZED) heightNeeded_ = Layout(LOWORD(lParam));
             return 0;
@@ -571,10 +493,7 @@ LRESULT WindowsConversionWindow::OnMessage(UINT message, WPARAM wParam, LPARAM l
             // The dialog manager's move of the focus (the access key of a label or of the group
             // box, whose control is the next tab stop), which only a dialog's own procedure would
             // make.
-            HWND target = LOWORD(lParam) != 0
-                              ? reinterpret_cast<HWND>(wParam)
-                              : ::GetNextDlgTabItem(window, ::GetFocus(), wParam != 0);
-            if (target != nullptr) ::SetFocus(target);
+            MoveFocus(wParam, lParam);
             return 0;
         }
         case WM_CLOSE:

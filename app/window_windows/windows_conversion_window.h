@@ -15,7 +15,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,7 +26,7 @@
 
 namespace hofblick {
 
-class WindowsConversionWindow final : private FormView {
+class WindowsConversionWindow final : public TopWindow, private FormView {
   public:
     // `programFolder` holds Elemente.dat and the help page and ends in a path delimiter;
     // `arguments` is the command line without the program name. `dialogs`, `opener` and
@@ -43,9 +42,6 @@ class WindowsConversionWindow final : private FormView {
     // Creates the window, shows it centred and presets it from the command line; false when the
     // window cannot be created.
     bool Create(HINSTANCE instance, int show);
-
-    // The window's handle (null before Create and after it was destroyed).
-    HWND Handle() const { return window_; }
 
     // What the message loop asks of a message before it dispatches it: true when the window has
     // handled it (F1, and the keyboard of a dialog through IsDialogMessageW).
@@ -63,11 +59,11 @@ class WindowsConversionWindow final : private FormView {
     void CloseWindow() override;
     void OpenViewer(const std::string& adisFile) override;
 
-    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
     static LRESULT CALLBACK EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
                                           UINT_PTR id, DWORD_PTR data);
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // TopWindow.
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
     void CreateControls();
     void ApplyDpi(UINT dpi);
     // Places the controls for the client width; returns the client height they need.
@@ -81,7 +77,6 @@ class WindowsConversionWindow final : private FormView {
     void Browse(bool adisField);
     // Shows the menu of recent files under the ADIS field's "…", or the file dialog.
     void OpenChooser(bool adisField);
-    int Scaled(int dips) const;
 
     std::string programFolder_;
     std::vector<std::string> arguments_;
@@ -91,9 +86,6 @@ class WindowsConversionWindow final : private FormView {
     std::unique_ptr<ConversionForm> form_;
     std::function<void(const std::string&)> openViewer_;
 
-    std::atomic<HWND> window_ = nullptr;
-    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
-    WindowLook look_;            // the font and icons at the window's DPI
     bool showingState_ = false;  // the window is showing the form's state: no input from it
     bool progressVisible_ = false;
     bool progressBusy_ = false;  // the bar shows that something happens, not how much

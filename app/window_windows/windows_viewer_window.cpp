@@ -41,8 +41,6 @@ enum ControlId : int {
     kStatusBarId,
 };
 
-// A task from a worker thread (lParam: a std::function<void()> on the heap).
-constexpr UINT kTaskMessage = WM_APP + 1;
 constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressTickMs = 100;
 
@@ -84,22 +82,6 @@ constexpr COLORREF kDeletionRow = RGB(0xe4, 0xe4, 0xe4);
 constexpr COLORREF kFindingCell = RGB(0xff, 0xd8, 0x8a);
 constexpr COLORREF kTextOnMark = RGB(0x20, 0x20, 0x20);
 constexpr COLORREF kSelectedRow = RGB(0xcc, 0xe8, 0xff);
-
-std::wstring TextOf(HWND control) {
-    const int length = ::GetWindowTextLengthW(control);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = ::GetWindowTextW(control, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
-    return text;
-}
-
-void SetTextIfOther(HWND control, const std::wstring& text) {
-    if (TextOf(control) != text) ::SetWindowTextW(control, text.c_str());
-}
-
-void Enable(HWND control, bool enable) {
-    if ((::IsWindowEnabled(control) != FALSE) != enable) ::EnableWindow(control, enable);
-}
 
 // Copies `text` into a list view's buffer, cut to its size.
 void HandOver(const std::wstring& text, LVITEMW& item) {
@@ -162,45 +144,21 @@ WindowsViewerWindow::WindowsViewerWindow(
 WindowsViewerWindow::~WindowsViewerWindow() {
     // The form ends its workers before the window stops taking their tasks.
     form_.reset();
-    if (HWND window = window_.exchange(nullptr)) ::DestroyWindow(window);
-}
-
-int WindowsViewerWindow::Scaled(int dips) const {
-    return ::MulDiv(dips, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
+    DestroyWindowNow();
 }
 
 bool WindowsViewerWindow::Create(HINSTANCE instance, int show, const std::string& fileName) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &WindowsViewerWindow::WindowProcedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
-    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
-    if (::RegisterClassExW(&windowClass) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        return false;
-    }
     constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
     constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
-    HWND window = ::CreateWindowExW(kExStyle, kWindowClass, L"Hofblick", kStyle, CW_USEDEFAULT,
-                                    CW_USEDEFAULT, 800, 600, nullptr, nullptr, instance, this);
-    if (window == nullptr) return false;
+    if (!MakeWindow(instance, kWindowClass, kStyle, kExStyle)) return false;
+    HWND window = window_;
 
     form_ = std::make_unique<ViewerForm>(programFolder_, static_cast<ViewerView&>(*this), dialogs_);
     CreateControls();
     ApplyDpi(::GetDpiForWindow(window));
 
     // Centred on the work area of its monitor, as large as it allows up to the start size.
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& area = monitor.rcWork;
-    const int width = std::min<int>(Scaled(kStartWidth), area.right - area.left);
-    const int height = std::min<int>(Scaled(kStartHeight), area.bottom - area.top);
-    ::SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
-                   area.top + (area.bottom - area.top - height) / 2, width, height,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceCentred(Scaled(kStartWidth), Scaled(kStartHeight));
 
     StateChanged();
     ::ShowWindow(window, show);
@@ -212,41 +170,34 @@ bool WindowsViewerWindow::Create(HINSTANCE instance, int show, const std::string
 
 void WindowsViewerWindow::CreateControls() {
     HWND window = window_;
-    const auto instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(window, GWLP_HINSTANCE));
-    auto make = [&](const wchar_t* type, const std::wstring& text, DWORD style, int id,
-                    DWORD exStyle = 0) {
-        return ::CreateWindowExW(exStyle, type, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0,
-                                 10, 10, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 instance, nullptr);
-    };
     // Created in the order of the tab stops; a label stands before the control that its access
     // key reaches.
-    make(L"STATIC", Wide(kSearchLabel), SS_CENTERIMAGE, kSearchLabelId);
-    HWND search =
-        make(L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, kSearchEditId, WS_EX_CLIENTEDGE);
+    MakeControl(L"STATIC", Wide(kSearchLabel), SS_CENTERIMAGE, kSearchLabelId);
+    HWND search = MakeControl(L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, kSearchEditId,
+                              WS_EX_CLIENTEDGE);
     ::SendMessageW(search, EM_SETCUEBANNER, TRUE,
                    reinterpret_cast<LPARAM>(Wide(kSearchHint).c_str()));
-    make(L"BUTTON", Wide(kFindNextText), BS_PUSHBUTTON | WS_TABSTOP, kFindNextId);
-    make(L"BUTTON", Wide(kFindPreviousText), BS_PUSHBUTTON | WS_TABSTOP, kFindPreviousId);
-    make(L"BUTTON", Wide(kFilterText), BS_AUTOCHECKBOX | WS_TABSTOP, kFilterCheckId);
-    make(L"BUTTON", Wide(kWriteReportText), BS_PUSHBUTTON | WS_TABSTOP, kWriteReportId);
+    MakeControl(L"BUTTON", Wide(kFindNextText), BS_PUSHBUTTON | WS_TABSTOP, kFindNextId);
+    MakeControl(L"BUTTON", Wide(kFindPreviousText), BS_PUSHBUTTON | WS_TABSTOP, kFindPreviousId);
+    MakeControl(L"BUTTON", Wide(kFilterText), BS_AUTOCHECKBOX | WS_TABSTOP, kFilterCheckId);
+    MakeControl(L"BUTTON", Wide(kWriteReportText), BS_PUSHBUTTON | WS_TABSTOP, kWriteReportId);
 
     constexpr DWORD kListStyle = WS_TABSTOP | WS_GROUP | LVS_REPORT | LVS_SHOWSELALWAYS;
     constexpr DWORD kListExStyle =
         LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP | LVS_EX_GRIDLINES;
-    make(L"STATIC", Wide(kSectionsCaption), 0, kSectionsLabelId);
-    HWND sections = make(WC_LISTVIEWW, L"", kListStyle | LVS_SINGLESEL | LVS_NOSORTHEADER,
-                         kSectionsListId, WS_EX_CLIENTEDGE);
-    HWND table = make(WC_LISTVIEWW, L"", kListStyle | LVS_OWNERDATA | LVS_NOSORTHEADER, kTableId,
-                      WS_EX_CLIENTEDGE);
-    make(L"STATIC", Wide(kFindingsCaption), 0, kFindingsLabelId);
-    HWND findings =
-        make(WC_LISTVIEWW, L"", kListStyle | LVS_SINGLESEL | LVS_OWNERDATA | LVS_NOSORTHEADER,
-             kFindingsListId, WS_EX_CLIENTEDGE);
+    MakeControl(L"STATIC", Wide(kSectionsCaption), 0, kSectionsLabelId);
+    HWND sections = MakeControl(WC_LISTVIEWW, L"", kListStyle | LVS_SINGLESEL | LVS_NOSORTHEADER,
+                                kSectionsListId, WS_EX_CLIENTEDGE);
+    HWND table = MakeControl(WC_LISTVIEWW, L"", kListStyle | LVS_OWNERDATA | LVS_NOSORTHEADER,
+                             kTableId, WS_EX_CLIENTEDGE);
+    MakeControl(L"STATIC", Wide(kFindingsCaption), 0, kFindingsLabelId);
+    HWND findings = MakeControl(WC_LISTVIEWW, L"",
+                                kListStyle | LVS_SINGLESEL | LVS_OWNERDATA | LVS_NOSORTHEADER,
+                                kFindingsListId, WS_EX_CLIENTEDGE);
     for (HWND list : {sections, table, findings}) {
         ::SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, kListExStyle, kListExStyle);
     }
-    make(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, kStatusBarId);
+    MakeControl(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, kStatusBarId);
 
     for (std::size_t i = 0; i < kSectionHeadings.size(); ++i) {
         InsertColumn(sections, static_cast<int>(i), Wide(kSectionHeadings[i]), 80, i == 3);
@@ -263,13 +214,12 @@ void WindowsViewerWindow::CreateControls() {
         {kFindPreviousId, kFindPreviousHint},
         {kWriteReportId, kWriteReportHint},
     }};
-    AddHints(window, instance, hints);
+    AddHints(window, instance_, hints);
 }
 
 void WindowsViewerWindow::ApplyDpi(UINT dpi) {
     HWND window = window_;
-    dpi_ = dpi == 0 ? USER_DEFAULT_SCREEN_DPI : dpi;
-    look_.Apply(window, dpi_);
+    ApplyLook(dpi);
     HWND findings = Control(window, kFindingsListId);
     for (std::size_t i = 0; i < kFindingWidths.size(); ++i) {
         ::SendMessageW(findings, LVM_SETCOLUMNWIDTH, i, Scaled(kFindingWidths[i]));
@@ -562,12 +512,10 @@ void WindowsViewerWindow::ShowCell(std::uint64_t tableRow, std::uint32_t tableCo
 }
 
 void WindowsViewerWindow::PostToUiThread(std::function<void()> task) {
-    auto* posted = new std::function<void()>(std::move(task));
-    HWND window = window_;
-    if (window == nullptr ||
-        !::PostMessageW(window, kTaskMessage, 0, reinterpret_cast<LPARAM>(posted))) {
-        delete posted;  // no window to run it any more
-    }
+    // Run only while the form is there: the window outlives it while it is destroyed.
+    PostTask([this, task = std::move(task)] {
+        if (form_) task();
+    });
 }
 
 void WindowsViewerWindow::OpenConversionWindow(const std::string& adisFile) {
@@ -575,10 +523,8 @@ void WindowsViewerWindow::OpenConversionWindow(const std::string& adisFile) {
 }
 
 bool WindowsViewerWindow::PreTranslate(MSG& message) {
+    if (!Owns(message) || !form_) return false;
     HWND window = window_;
-    if (window == nullptr) return false;
-    const bool ours = message.hwnd == window || ::IsChild(window, message.hwnd);
-    if (!ours || !form_) return false;
     if (message.message == WM_KEYDOWN) {
         const bool control = ::GetKeyState(VK_CONTROL) < 0;
         const bool shift = ::GetKeyState(VK_SHIFT) < 0;
@@ -604,21 +550,6 @@ bool WindowsViewerWindow::PreTranslate(MSG& message) {
     return ::IsDialogMessageW(window, &message) != FALSE;
 }
 
-LRESULT CALLBACK WindowsViewerWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
-                                                      LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<WindowsViewerWindow*>(
-            reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->window_ = window;
-    }
-    auto* self = reinterpret_cast<WindowsViewerWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr || self->window_ == nullptr) {
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->OnMessage(message, wParam, lParam);
-}
-
 LRESULT WindowsViewerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND window = window_;
     switch (message) {
@@ -630,12 +561,6 @@ LRESULT WindowsViewerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
         case WM_TIMER:
             if (wParam == kProgressTimer) UpdateProgress();
             return 0;
-        case kTaskMessage: {
-            std::unique_ptr<std::function<void()>> task(
-                reinterpret_cast<std::function<void()>*>(lParam));
-            if (*task && form_) (*task)();
-            return 0;
-        }
         case WM_SIZE:
             if (wParam != SIZE_MINIMIZED) Layout(LOWORD(lParam), HIWORD(lParam));
             return 0;
@@ -660,10 +585,7 @@ LRESULT WindowsViewerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
         case WM_NEXTDLGCTL: {
             // The dialog manager's move of the focus (an access key of a label, whose control is
             // the next tab stop), which only a dialog's own procedure would make.
-            HWND target = LOWORD(lParam) != 0
-                              ? reinterpret_cast<HWND>(wParam)
-                              : ::GetNextDlgTabItem(window, ::GetFocus(), wParam != 0);
-            if (target != nullptr) ::SetFocus(target);
+            HWND target = MoveFocus(wParam, lParam);
             if (target == Control(window, kSearchEditId)) {
                 ::SendMessageW(target, EM_SETSEL, 0, -1);
             }

@@ -17,7 +17,6 @@
 
 #include <commctrl.h>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,7 +27,7 @@
 
 namespace hofblick {
 
-class WindowsViewerWindow final : private ViewerView {
+class WindowsViewerWindow final : public TopWindow, private ViewerView {
   public:
     // `programFolder` holds Elemente.dat and ADED.dat and ends in a path delimiter; `dialogs`
     // must outlive the window. `openConversionWindow` is called for "Bericht schreiben …" with
@@ -44,9 +43,6 @@ class WindowsViewerWindow final : private ViewerView {
     // window cannot be created.
     bool Create(HINSTANCE instance, int show, const std::string& fileName);
 
-    // The window's handle (null before Create and after it was destroyed).
-    HWND Handle() const { return window_; }
-
     // What the message loop asks of a message before it dispatches it: true when the window has
     // handled it (its keys, and the keyboard of a dialog through IsDialogMessageW).
     bool PreTranslate(MSG& message);
@@ -61,9 +57,9 @@ class WindowsViewerWindow final : private ViewerView {
     void PostToUiThread(std::function<void()> task) override;
     void OpenConversionWindow(const std::string& adisFile) override;
 
-    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // TopWindow.
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
     void CreateControls();
     void ApplyDpi(UINT dpi);
     void Layout(int clientWidth, int clientHeight);
@@ -81,16 +77,12 @@ class WindowsViewerWindow final : private ViewerView {
     // now stand.
     void MakeHeaderTips();
     void PlaceHeaderTips();
-    int Scaled(int dips) const;
 
     std::string programFolder_;
     MessageDialogs& dialogs_;
     std::function<void(const std::string&)> openConversionWindow_;
     std::unique_ptr<ViewerForm> form_;
 
-    std::atomic<HWND> window_ = nullptr;
-    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
-    WindowLook look_;                  // the font and icons at the window's DPI
     bool showingState_ = false;        // the window is showing the form's state: no input from it
     int sectionsWidth_ = 0;            // the width that the list of sections asks for, in pixels
     std::uint32_t tableColumns_ = 0;   // the form's columns that the table shows
