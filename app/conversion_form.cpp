@@ -442,23 +442,22 @@ void ConversionForm::StartManyRun(std::vector<SelectedFile> files, ReportKind ki
 
     std::vector<std::string> adisFiles;
     for (const SelectedFile& file : files) adisFiles.push_back(file.path);
-    auto run = [&view = view_, &observer = observer_, folder = programFolder_, kind, outputFolder,
-                files = std::move(files), planned = std::move(planned), adisFiles,
-                alive = std::weak_ptr<ConversionForm*>(alive_)] {
-        RunOutcome outcome;
-        // The files whose report name clashes are failures of their own; the others convert.
-        std::vector<FileConversion> conversions;
-        std::vector<std::size_t> selectedOf;
-        std::vector<std::pair<std::size_t, std::string>> failed;
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            if (planned[i].clash) {
-                failed.emplace_back(i, *planned[i].clash);
-                continue;
+    LaunchWorker(
+        [&observer = observer_, folder = programFolder_, kind, files = std::move(files),
+         planned = std::move(planned)] {
+            RunOutcome outcome;
+            // The files whose report name clashes are failures of their own; the others convert.
+            std::vector<FileConversion> conversions;
+            std::vector<std::size_t> selectedOf;
+            std::vector<std::pair<std::size_t, std::string>> failed;
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                if (planned[i].clash) {
+                    failed.emplace_back(i, *planned[i].clash);
+                    continue;
+                }
+                conversions.push_back({files[i].path, planned[i].output, files[i].bytes});
+                selectedOf.push_back(i);
             }
-            conversions.push_back({files[i].path, planned[i].output, files[i].bytes});
-            selectedOf.push_back(i);
-        }
-        try {
             outcome.counts = ConvertManyFiles(folder, kind, conversions, observer);
             for (const auto& [file, message] : observer.Failures()) {
                 failed.emplace_back(selectedOf[file], message);
@@ -469,17 +468,12 @@ void ConversionForm::StartManyRun(std::vector<SelectedFile> files, ReportKind ki
             }
             outcome.counts.failed = failed.size();
             outcome.cancelled = outcome.counts.stopped > 0;
-        } catch (...) {
-            outcome.failure = CurrentFailure();
-        }
-        view.PostToUiThread([alive, outcome, adisFiles, kind, outputFolder] {
-            if (const auto form = alive.lock())
-                (*form)->FinishManyRun(outcome, adisFiles, kind, outputFolder);
+            return outcome;
+        },
+        [adisFiles = std::move(adisFiles), kind, outputFolder](ConversionForm& form,
+                                                               const RunOutcome& outcome) {
+            form.FinishManyRun(outcome, adisFiles, kind, outputFolder);
         });
-    };
-    LaunchWorker(std::move(run), [&](const RunOutcome& outcome) {
-        FinishManyRun(outcome, adisFiles, kind, outputFolder);
-    });
 }
 
 void ConversionForm::FinishManyRun(const RunOutcome& outcome,
@@ -565,27 +559,20 @@ void ConversionForm::StartRun(const std::string& adisFile, ReportKind kind,
                               const std::string& outputFile) {
     BeginRun(FileSize(adisFile).value_or(0) >= kProgressFromBytes);
 
-    // The worker touches only the observer and the view, which outlive it; its outcome goes to
-    // the UI thread, where it is taken only while the form exists.
-    auto run = [&view = view_, &observer = observer_, conversion = conversion_,
-                folder = programFolder_, adisFile, kind, outputFile,
-                alive = std::weak_ptr<ConversionForm*>(alive_)] {
-        RunOutcome outcome;
-        try {
-            conversion(folder, adisFile, kind, outputFile, &observer);
-        } catch (const ConversionCancelled&) {
-            outcome.cancelled = true;
-        } catch (...) {
-            outcome.failure = CurrentFailure();
-        }
-        view.PostToUiThread([alive, outcome, adisFile, kind, outputFile] {
-            if (const auto form = alive.lock())
-                (*form)->FinishRun(outcome, adisFile, kind, outputFile);
+    LaunchWorker(
+        [&observer = observer_, conversion = conversion_, folder = programFolder_, adisFile, kind,
+         outputFile] {
+            RunOutcome outcome;
+            try {
+                conversion(folder, adisFile, kind, outputFile, &observer);
+            } catch (const ConversionCancelled&) {
+                outcome.cancelled = true;
+            }
+            return outcome;
+        },
+        [adisFile, kind, outputFile](ConversionForm& form, const RunOutcome& outcome) {
+            form.FinishRun(outcome, adisFile, kind, outputFile);
         });
-    };
-    LaunchWorker(std::move(run), [&](const RunOutcome& outcome) {
-        FinishRun(outcome, adisFile, kind, outputFile);
-    });
 }
 
 void ConversionForm::BeginRun(bool showsProgress) {
@@ -598,8 +585,19 @@ void ConversionForm::BeginRun(bool showsProgress) {
     Changed();
 }
 
-void ConversionForm::LaunchWorker(std::function<void()> run,
-                                  const std::function<void(const RunOutcome&)>& finish) {
+void ConversionForm::LaunchWorker(std::function<RunOutcome()> work, const RunFinish& finish) {
+    auto run = [&view = view_, work = std::move(work), finish,
+                alive = std::weak_ptr<ConversionForm*>(alive_)] {
+        RunOutcome outcome;
+        try {
+            outcome = work();
+        } catch (...) {
+            outcome.failure = CurrentFailure();
+        }
+        view.PostToUiThread([alive, outcome = std::move(outcome), finish] {
+            if (const auto form = alive.lock()) finish(**form, outcome);
+        });
+    };
     try {
         worker_ = std::thread(std::move(run));
     } catch (const std::system_error& e) {
@@ -607,7 +605,7 @@ void ConversionForm::LaunchWorker(std::function<void()> run,
         RunOutcome outcome;
         outcome.failure =
             ConversionError(ErrorCode::Unexpected, std::string(kMsgUnexpectedError) + e.what());
-        finish(outcome);
+        finish(*this, outcome);
     }
 }
 

@@ -247,10 +247,11 @@ class ConversionForm {
     void StartRun(const std::string& adisFile, ReportKind kind, const std::string& outputFile);
     // The form's state as a run starts, with or without the progress row.
     void BeginRun(bool showsProgress);
-    // Starts `run` on the worker thread; where no thread is to be had, `finish` ends the run at
-    // once with the failure.
-    void LaunchWorker(std::function<void()> run,
-                      const std::function<void(const RunOutcome&)>& finish);
+    // Runs `work` on the worker thread, which touches only what outlives the form (the observer,
+    // the view); a failure it throws is the outcome's. Then `finish` takes the outcome on the UI
+    // thread, while the form exists; where no thread is to be had, at once with the failure.
+    using RunFinish = std::function<void(ConversionForm&, const RunOutcome&)>;
+    void LaunchWorker(std::function<RunOutcome()> work, const RunFinish& finish);
     void FinishRun(const RunOutcome& outcome, const std::string& adisFile, ReportKind kind,
                    const std::string& outputFile);
     // After a written report: opens it as the check box says, asking first when it is large.
