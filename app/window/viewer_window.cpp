@@ -64,6 +64,24 @@ QStringList Headings(const auto& texts) {
     return list;
 }
 
+// A pane of `parent` with a list of rows under its caption, whose access key reaches the list:
+// the pane, and the list in `list`.
+QWidget* ListPane(QWidget* parent, std::string_view caption, const QStringList& headings,
+                  QTreeWidget*& list) {
+    auto* pane = new QWidget(parent);
+    auto* label = new QLabel(FromUtf8(caption), pane);
+    list = new QTreeWidget(pane);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setHeaderLabels(headings);
+    label->setBuddy(list);
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    return pane;
+}
+
 }  // namespace
 
 // The table of the current section, row by row from the form; Qt asks only for the rows it
@@ -202,17 +220,8 @@ void ViewerWindow::createControls() {
     searchRow->addWidget(writeReportButton_);
 
     // Left the sections; right the table above the findings.
-    auto* sectionsPane = new QWidget(central);
-    auto* sectionsLabel = new QLabel(FromUtf8(kSectionsCaption), sectionsPane);
-    sections_ = new QTreeWidget(sectionsPane);
-    sections_->setRootIsDecorated(false);
-    sections_->setUniformRowHeights(true);
-    sections_->setHeaderLabels(Headings(kSectionHeadings));
-    sectionsLabel->setBuddy(sections_);
-    auto* sectionsLayout = new QVBoxLayout(sectionsPane);
-    sectionsLayout->setContentsMargins(0, 0, 0, 0);
-    sectionsLayout->addWidget(sectionsLabel);
-    sectionsLayout->addWidget(sections_);
+    QWidget* sectionsPane =
+        ListPane(central, kSectionsCaption, Headings(kSectionHeadings), sections_);
 
     table_ = new QTableView(central);
     tableModel_ = new ViewerTableModel(*form_, table_);
@@ -226,17 +235,8 @@ void ViewerWindow::createControls() {
     table_->horizontalHeader()->setDefaultSectionSize(120);
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    auto* findingsPane = new QWidget(central);
-    auto* findingsLabel = new QLabel(FromUtf8(kFindingsCaption), findingsPane);
-    findings_ = new QTreeWidget(findingsPane);
-    findings_->setRootIsDecorated(false);
-    findings_->setUniformRowHeights(true);
-    findings_->setHeaderLabels(Headings(kFindingHeadings));
-    findingsLabel->setBuddy(findings_);
-    auto* findingsLayout = new QVBoxLayout(findingsPane);
-    findingsLayout->setContentsMargins(0, 0, 0, 0);
-    findingsLayout->addWidget(findingsLabel);
-    findingsLayout->addWidget(findings_);
+    QWidget* findingsPane =
+        ListPane(central, kFindingsCaption, Headings(kFindingHeadings), findings_);
 
     auto* right = new QSplitter(Qt::Vertical, central);
     right->addWidget(table_);
