@@ -15,22 +15,8 @@ LINUX=$(realpath "$2")
 WINE=$3
 HOFBLICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-passed=0
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $what"
-        failed=$((failed + 1))
-    fi
-}
+# shellcheck source=tests/windows/checks.sh
+source "$HOFBLICK_ROOT/tests/windows/checks.sh"
 
 # The folder of the user's programs, as this prefix names it.
 local_app_data=$("$WINE" cmd /c echo %LOCALAPPDATA% </dev/null 2>/dev/null | tr -d '\r')
@@ -120,5 +106,4 @@ for key in 'Software\Classes\.ads' 'Software\Classes\.vit' 'Software\Classes\Hof
     check "uninstalled: no key $key" no_key "$key"
 done
 
-echo "Installer under Wine: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary "Installer under Wine"

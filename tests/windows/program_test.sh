@@ -19,24 +19,10 @@ HOFBLICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 KINDS=(HTML HTML-KOMPAKT EXCEL TEXT PRUEFBERICHT CSV)
 [ "$XLSX" = ON ] && KINDS+=(XLSX)
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+# shellcheck source=tests/windows/checks.sh
+source "$HOFBLICK_ROOT/tests/windows/checks.sh"
 mkdir examples linux windows
 cp "$HOFBLICK_ROOT"/data/examples/*.ads "$HOFBLICK_ROOT"/data/examples/*.vit examples/
-
-passed=0
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $what"
-        failed=$((failed + 1))
-    fi
-}
 
 # same_workbook A B: the two .xlsx files hold the same parts with the same bytes, except the time
 # of writing in docProps/core.xml.
@@ -205,5 +191,4 @@ PY
         test "$(ls -A "$temp" | sort)" = "$before"
 fi
 
-echo "Windows program under Wine: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary "Windows program under Wine"

@@ -78,7 +78,7 @@ gone_but_running() {
 }
 
 if ! warm_up; then
-    echo "Windows viewer under Wine: 0 passed, 1 failed"
+    summary "Windows viewer under Wine"
     exit 1
 fi
 
@@ -131,17 +131,14 @@ if window=$(window_named "^bestand.ads – Ansicht – Hofblick$" 60); then
             press "$conversion" alt+F4
             check "the program ends with its last window" ended 20
         else
-            echo "FAILED: \"Ansehen\" did not open the viewer"
-            failed=$((failed + 1))
+            fail "\"Ansehen\" did not open the viewer"
         fi
     else
-        echo "FAILED: \"Bericht schreiben …\" did not open the conversion window"
-        failed=$((failed + 1))
+        fail "\"Bericht schreiben …\" did not open the conversion window"
     fi
 else
-    echo "FAILED: the viewer did not open with bestand.ads"
+    fail "the viewer did not open with bestand.ads"
     describe_windows
-    failed=$((failed + 1))
 fi
 [ -n "$app" ] && kill "$app" 2>/dev/null && app=
 
@@ -166,11 +163,9 @@ if window=$(window_named "^befund.ads – Ansicht – Hofblick$" 60); then
     press "$window" alt+F4
     check "the viewer closes when asked" ended 20
 else
-    echo "FAILED: the viewer did not open with befund.ads"
+    fail "the viewer did not open with befund.ads"
     describe_windows
-    failed=$((failed + 1))
 fi
 [ -n "$app" ] && kill "$app" 2>/dev/null && app=
 
-echo "Windows viewer under Wine: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary "Windows viewer under Wine"

@@ -39,7 +39,7 @@ shows() {
 }
 
 if ! warm_up; then
-    echo "Windows window under Wine: 0 passed, 1 failed"
+    summary "Windows window under Wine"
     exit 1
 fi
 
@@ -66,9 +66,8 @@ if window=$(window_named "^bestand.ads – Hofblick$" 60); then
     # "Hofblick anschließend schließen" is set at first: the window closes after the report.
     check "the window closes after the report" ended 20
 else
-    echo "FAILED: the window did not open with bestand.ads"
+    fail "the window did not open with bestand.ads"
     describe_windows
-    failed=$((failed + 1))
 fi
 [ -n "$app" ] && kill "$app" 2>/dev/null && app=
 
@@ -86,14 +85,11 @@ if window=$(window_named "^fehlt.ads – Hofblick$"); then
         check "the window closes when asked" ended 20
         check "no report of a missing file" test ! -e fehlt.txt -a ! -e fehlt.html
     else
-        echo "FAILED: no message box for a missing ADIS file"
-        failed=$((failed + 1))
+        fail "no message box for a missing ADIS file"
     fi
 else
-    echo "FAILED: the window did not open with fehlt.ads"
+    fail "the window did not open with fehlt.ads"
     describe_windows
-    failed=$((failed + 1))
 fi
 
-echo "Windows window under Wine: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary "Windows window under Wine"

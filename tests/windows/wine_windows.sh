@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the Windows window tests share (sourced by window_test.sh and viewer_test.sh): a virtual X
 # display of the test's own, a work folder, the program started under Wine with a trace of what
 # it shows, the first window waited for, and the waits and keys that drive windows with xdotool.
@@ -14,7 +15,8 @@ for tool in $TOOLS; do
     fi
 done
 
-work=$(mktemp -d)
+# shellcheck source=tests/windows/checks.sh
+source "$HOFBLICK_ROOT/tests/windows/checks.sh"
 xvfb=
 app=
 cleanup() {
@@ -23,7 +25,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-cd "$work" || exit 1
 
 # A display of its own: Xvfb names the first free one.
 Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp >/dev/null 2>&1 3>display.txt &
@@ -35,19 +36,6 @@ if [ ! -s display.txt ]; then
 fi
 DISPLAY=:$(head -n 1 display.txt)
 export DISPLAY
-
-passed=0
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $what"
-        failed=$((failed + 1))
-    fi
-}
 
 # start ARGS...: starts the program; its trace goes to trace.txt, with Wine's diagnostics, which
 # warm_up reads.
@@ -143,7 +131,7 @@ warm_up() {
             sleep 0.25
         done
     done
-    echo "FAILED: no window of Hofblick showed on the display"
+    fail "no window of Hofblick showed on the display"
     describe_windows
     return 1
 }
