@@ -16,6 +16,8 @@ namespace {
 
 // A task from a worker thread (lParam: a std::function<void()> on the heap).
 constexpr UINT kTaskMessage = WM_APP + 1;
+// The timer of a run's progress.
+constexpr UINT_PTR kProgressTimer = 1;
 
 }  // namespace
 
@@ -165,6 +167,14 @@ void TopWindow::PostTask(std::function<void()> task) {
     }
 }
 
+void TopWindow::FollowProgress(bool running, UINT everyMs) {
+    if (running) {
+        ::SetTimer(window_, kProgressTimer, everyMs, nullptr);
+    } else {
+        ::KillTimer(window_, kProgressTimer);
+    }
+}
+
 bool TopWindow::Owns(const MSG& message) const {
     HWND window = window_;
     return window != nullptr && (message.hwnd == window || ::IsChild(window, message.hwnd));
@@ -195,7 +205,32 @@ LRESULT CALLBACK TopWindow::Procedure(HWND window, UINT message, WPARAM wParam, 
     if (self == nullptr || self->window_ == nullptr) {
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
-    return self->OnMessage(message, wParam, lParam);
+    return self->Route(message, wParam, lParam);
+}
+
+LRESULT TopWindow::Route(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            OnCommand(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        case WM_NOTIFY:
+            return OnNotify(*reinterpret_cast<NMHDR*>(lParam));
+        case WM_TIMER:
+            if (wParam == kProgressTimer) OnProgressTick();
+            return 0;
+        case WM_DESTROY:
+            ::KillTimer(window_, kProgressTimer);
+            OnDestroy();
+            // The message loop ends when the last window of the program is gone.
+            window_ = nullptr;
+            return 0;
+        default:
+            return OnMessage(message, wParam, lParam);
+    }
+}
+
+LRESULT TopWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::DefWindowProcW(window_, message, wParam, lParam);
 }
 
 }  // namespace hofblick

@@ -51,9 +51,10 @@ class WindowLook {
 };
 
 // A top-level window of the program: registers its class, keeps the object behind the window's
-// handle, hands the window's messages to OnMessage, and runs the tasks of worker threads on the
-// window's thread. A derived window destroys its window in its destructor (DestroyWindowNow),
-// after its own parts that work for the window, such as a worker thread that posts tasks.
+// handle, hands the window's messages to its handlers, runs the tasks of worker threads on the
+// window's thread and ticks while a run shows its progress. A derived window destroys its window in
+// its destructor (DestroyWindowNow), after its own parts that work for the window, such as a worker
+// thread that posts tasks.
 class TopWindow {
   public:
     TopWindow() = default;
@@ -86,6 +87,8 @@ class TopWindow {
     // Runs `task` on the window's thread; from any thread. A task for a window that is gone is
     // dropped.
     void PostTask(std::function<void()> task);
+    // While `running`, OnProgressTick every `everyMs` milliseconds.
+    void FollowProgress(bool running, UINT everyMs);
     // True when `message` is for the window or one of its controls.
     bool Owns(const MSG& message) const;
     // The dialog manager's move of the focus (WM_NEXTDLGCTL: the access key of a label, whose
@@ -93,8 +96,15 @@ class TopWindow {
     // that now has the focus, or null.
     HWND MoveFocus(WPARAM wParam, LPARAM lParam);
 
-    // The window's messages but WM_NCCREATE and the tasks, while the window is there.
-    virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // The handlers of the window's messages, while the window is there: a control's command
+    // (WM_COMMAND) and notification (WM_NOTIFY), the tick of a run's progress, the window's end
+    // (WM_DESTROY, before Handle() becomes null), and every other message (by default the
+    // system's handling).
+    virtual void OnCommand(int id, int code) = 0;
+    virtual LRESULT OnNotify(NMHDR& header) = 0;
+    virtual void OnProgressTick() {}
+    virtual void OnDestroy() {}
+    virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     HINSTANCE instance_ = nullptr;
     std::atomic<HWND> window_ = nullptr;  // read by worker threads that post tasks
@@ -102,6 +112,7 @@ class TopWindow {
 
   private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Route(UINT message, WPARAM wParam, LPARAM lParam);
 
     WindowLook look_;  // the font and icons at the window's DPI
 };

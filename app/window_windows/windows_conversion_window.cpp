@@ -24,8 +24,6 @@ namespace hofblick {
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"HofblickConversionWindow";
-
 // The control ids; Windows' own IDOK (1) and IDCANCEL (2) stay free for Enter and Escape.
 enum ControlId : int {
     kAdisFileLabelId = 100,
@@ -54,7 +52,6 @@ enum ControlId : int {
 constexpr UINT kBrowseMenuId = 1;
 constexpr UINT kFirstRecentMenuId = 10;
 
-constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressTickMs = 50;
 
 // Distances in device-independent pixels (96 per inch): 11 around the window and between groups
@@ -126,7 +123,7 @@ bool WindowsConversionWindow::Create(HINSTANCE instance, int show) {
     constexpr DWORD kStyle =
         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME;
     constexpr DWORD kExStyle = WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES;
-    if (!MakeWindow(instance, kWindowClass, kStyle, kExStyle)) return false;
+    if (!MakeWindow(instance, L"HofblickConversionWindow", kStyle, kExStyle)) return false;
     HWND window = window_;
 
     form_ = std::make_unique<ConversionForm>(programFolder_, static_cast<FormView&>(*this),
@@ -373,10 +370,8 @@ void WindowsConversionWindow::StateChanged() {
             ::SendMessageW(bar, PBM_SETMARQUEE, TRUE, 30);
             progressBusy_ = true;
             ::SetWindowTextW(Control(window, kProgressTextId), L"");
-            ::SetTimer(window, kProgressTimer, kProgressTickMs, nullptr);
-        } else {
-            ::KillTimer(window, kProgressTimer);
         }
+        FollowProgress(progressVisible_, kProgressTickMs);
         relayout = true;
     }
     Enable(Control(window, kCancelButtonId), form.CancelEnabled());
@@ -443,20 +438,11 @@ LRESULT CALLBACK WindowsConversionWindow::EditProcedure(HWND edit, UINT message,
 LRESULT WindowsConversionWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND window = window_;
     switch (message) {
-        case WM_COMMAND:
-            OnCommand(LOWORD(wParam), HIWORD(wParam));
-            return 0;
-        case WM_NOTIFY:
-            OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
-            return 0;
         case DM_GETDEFID:
             // Enter presses "Ausgeben" wherever the focus is (but on another button).
             return MAKELRESULT(kOutputButtonId, DC_HASDEFID);
         case WM_DROPFILES:
             OnDropFiles(reinterpret_cast<HDROP>(wParam));
-            return 0;
-        case WM_TIMER:
-            if (wParam == kProgressTimer) OnProgressTick();
             return 0;
         case WM_SIZE:
             if (wParam != SIZE_MINIMIZED) heightNeeded_ = Layout(LOWORD(lParam));
@@ -499,15 +485,9 @@ LRESULT WindowsConversionWindow::OnMessage(UINT message, WPARAM wParam, LPARAM l
         case WM_CLOSE:
             if (!form_ || form_->MayClose()) ::DestroyWindow(window);
             return 0;
-        case WM_DESTROY:
-            ::KillTimer(window, kProgressTimer);
-            // The message loop ends when the last window of the program is gone.
-            window_ = nullptr;
-            return 0;
         default:
-            break;
+            return TopWindow::OnMessage(message, wParam, lParam);
     }
-    return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 void WindowsConversionWindow::OnCommand(int id, int code) {
@@ -571,10 +551,11 @@ void WindowsConversionWindow::OnCommand(int id, int code) {
     }
 }
 
-void WindowsConversionWindow::OnNotify(const NMHDR& header) {
-    if (!form_ || (header.code != NM_CLICK && header.code != NM_RETURN)) return;
+LRESULT WindowsConversionWindow::OnNotify(NMHDR& header) {
+    if (!form_ || (header.code != NM_CLICK && header.code != NM_RETURN)) return 0;
     if (header.idFrom == kHelpLinkId) form_->OpenHelp();
     if (header.idFrom == kStatusLinkId) form_->OpenReportFolder();
+    return 0;
 }
 
 void WindowsConversionWindow::OnDropFiles(HDROP drop) {

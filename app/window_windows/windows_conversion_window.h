@@ -62,6 +62,9 @@ class WindowsConversionWindow final : public TopWindow, private FormView {
     static LRESULT CALLBACK EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
                                           UINT_PTR id, DWORD_PTR data);
     // TopWindow.
+    void OnCommand(int id, int code) override;
+    LRESULT OnNotify(NMHDR& header) override;
+    void OnProgressTick() override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void CreateControls();
@@ -70,10 +73,7 @@ class WindowsConversionWindow final : public TopWindow, private FormView {
     int Layout(int clientWidth);
     // Sets the window's height to what the controls need (rows appear and go).
     void FitHeight();
-    void OnCommand(int id, int code);
-    void OnNotify(const NMHDR& header);
     void OnDropFiles(HDROP drop);
-    void OnProgressTick();
     void Browse(bool adisField);
     // Shows the menu of recent files under the ADIS field's "…", or the file dialog.
     void OpenChooser(bool adisField);

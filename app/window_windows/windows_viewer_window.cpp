@@ -22,8 +22,6 @@ namespace hofblick {
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"HofblickViewerWindow";
-
 // The control ids, in the order of the tab stops; Windows' own IDOK (1) and IDCANCEL (2) stay
 // free for Enter and Escape.
 enum ControlId : int {
@@ -41,7 +39,6 @@ enum ControlId : int {
     kStatusBarId,
 };
 
-constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressTickMs = 100;
 
 // Distances and sizes in device-independent pixels (96 per inch).
@@ -150,7 +147,7 @@ WindowsViewerWindow::~WindowsViewerWindow() {
 bool WindowsViewerWindow::Create(HINSTANCE instance, int show, const std::string& fileName) {
     constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
     constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
-    if (!MakeWindow(instance, kWindowClass, kStyle, kExStyle)) return false;
+    if (!MakeWindow(instance, L"HofblickViewerWindow", kStyle, kExStyle)) return false;
     HWND window = window_;
 
     form_ = std::make_unique<ViewerForm>(programFolder_, static_cast<ViewerView&>(*this), dialogs_);
@@ -296,13 +293,8 @@ void WindowsViewerWindow::StateChanged() {
     SetTextIfOther(window, Wide(form.Title()));
     ::SendMessageW(Control(window, kStatusBarId), SB_SETTEXTW, 0,
                    reinterpret_cast<LPARAM>(Wide(form.StatusLine()).c_str()));
-    UpdateProgress();
-    const bool busy = form.Loading() || form.Searching();
-    if (busy) {
-        ::SetTimer(window, kProgressTimer, kProgressTickMs, nullptr);
-    } else {
-        ::KillTimer(window, kProgressTimer);
-    }
+    OnProgressTick();
+    FollowProgress(form.Loading() || form.Searching(), kProgressTickMs);
     const bool hasFile = form.Model() != nullptr;
     for (int id : {kFindNextId, kFindPreviousId, kFilterCheckId}) {
         Enable(Control(window, id), hasFile);
@@ -326,7 +318,11 @@ void WindowsViewerWindow::StateChanged() {
     showingState_ = false;
 }
 
-void WindowsViewerWindow::UpdateProgress() {
+void WindowsViewerWindow::OnDestroy() {
+    headerTips_ = nullptr;  // destroyed with the window that owns it
+}
+
+void WindowsViewerWindow::OnProgressTick() {
     HWND window = window_;
     if (window == nullptr || !form_) return;
     ::SendMessageW(Control(window, kStatusBarId), SB_SETTEXTW, 1,
@@ -553,14 +549,6 @@ bool WindowsViewerWindow::PreTranslate(MSG& message) {
 LRESULT WindowsViewerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND window = window_;
     switch (message) {
-        case WM_COMMAND:
-            OnCommand(LOWORD(wParam), HIWORD(wParam));
-            return 0;
-        case WM_NOTIFY:
-            return OnNotify(*reinterpret_cast<NMHDR*>(lParam));
-        case WM_TIMER:
-            if (wParam == kProgressTimer) UpdateProgress();
-            return 0;
         case WM_SIZE:
             if (wParam != SIZE_MINIMIZED) Layout(LOWORD(lParam), HIWORD(lParam));
             return 0;
@@ -594,15 +582,9 @@ LRESULT WindowsViewerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
         case WM_CLOSE:
             ::DestroyWindow(window);
             return 0;
-        case WM_DESTROY:
-            ::KillTimer(window, kProgressTimer);
-            headerTips_ = nullptr;  // destroyed with the window that owns it
-            window_ = nullptr;
-            return 0;
         default:
-            break;
+            return TopWindow::OnMessage(message, wParam, lParam);
     }
-    return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 void WindowsViewerWindow::OnCommand(int id, int code) {

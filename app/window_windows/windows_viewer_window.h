@@ -58,6 +58,10 @@ class WindowsViewerWindow final : public TopWindow, private ViewerView {
     void OpenConversionWindow(const std::string& adisFile) override;
 
     // TopWindow.
+    void OnCommand(int id, int code) override;
+    LRESULT OnNotify(NMHDR& header) override;
+    void OnProgressTick() override;
+    void OnDestroy() override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void CreateControls();
@@ -65,14 +69,11 @@ class WindowsViewerWindow final : public TopWindow, private ViewerView {
     void Layout(int clientWidth, int clientHeight);
     // The columns of the list of sections as wide as their texts; the width the list asks for.
     void FitSections();
-    void OnCommand(int id, int code);
-    LRESULT OnNotify(NMHDR& header);
     LRESULT OnTableDraw(NMLVCUSTOMDRAW& draw);
     void FillTableCell(NMLVDISPINFOW& info);
     void FillFindingCell(NMLVDISPINFOW& info);
     void CopySelection();
     void ActivateFinding();
-    void UpdateProgress();
     // The hints of the table's headings (the field's type), one per column, where the columns
     // now stand.
     void MakeHeaderTips();
