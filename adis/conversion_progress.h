@@ -1,7 +1,8 @@
 // Progress of one conversion, and a request to stop it.
 //
 // A conversion tells its observer how far it has come (bytes of the ADIS file read, then value
-// lines written) and asks it, at the same points, whether to stop. Both calls come from the thread
+// lines written, then that the report is being finished) and asks it, at the same points, whether
+// to stop. Both calls come from the thread
 // that converts, at most every few hundred kilobytes of input or a few thousand lines of output,
 // so an observer may be called from a worker thread and must be safe for that.
 #pragma once
@@ -13,7 +14,9 @@ namespace hofblick {
 
 class ConversionProgress {
   public:
-    enum class Phase { Reading, Writing };
+    // Finishing: the report is being completed after its last value line (a workbook packed),
+    // a step whose length is not known; `done` and `total` are 0.
+    enum class Phase { Reading, Writing, Finishing };
 
     virtual ~ConversionProgress() = default;
 

@@ -101,6 +101,8 @@ std::string ProgressText(const RunProgress& progress) {
             return "Bericht schreiben … " + percent;
         case RunProgress::Phase::Files:
             return "ADIS-Dateien umwandeln … " + percent;
+        case RunProgress::Phase::Finishing:
+            return "Bericht fertigstellen …";
         case RunProgress::Phase::Starting:
             break;
     }
@@ -113,16 +115,34 @@ void ConversionForm::Observer::Reset() {
     failures_.clear();
 }
 
+namespace {
+
+int PerMille(std::uint64_t done, std::uint64_t total) {
+    return total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total);
+}
+
+}  // namespace
+
 void ConversionForm::Observer::Advance(Phase phase, std::uint64_t done, std::uint64_t total) {
-    const auto perMille =
-        total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total);
-    phaseAndPerMille_ = (phase == Phase::Reading ? 1 : 2) * 10000 + perMille;
+    switch (phase) {
+        case Phase::Reading:
+            Store(RunProgress::Phase::Reading, PerMille(done, total));
+            break;
+        case Phase::Writing:
+            Store(RunProgress::Phase::Writing, PerMille(done, total));
+            break;
+        case Phase::Finishing:
+            Store(RunProgress::Phase::Finishing, 1000);  // all written
+            break;
+    }
 }
 
 void ConversionForm::Observer::Advance(std::uint64_t done, std::uint64_t total) {
-    const auto perMille =
-        total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total);
-    phaseAndPerMille_ = 3 * 10000 + perMille;
+    Store(RunProgress::Phase::Files, PerMille(done, total));
+}
+
+void ConversionForm::Observer::Store(RunProgress::Phase phase, int perMille) {
+    phaseAndPerMille_ = static_cast<int>(phase) * 10000 + perMille;
 }
 
 void ConversionForm::Observer::FileEnded(std::size_t file, const ConversionError* failure) {
@@ -132,10 +152,7 @@ void ConversionForm::Observer::FileEnded(std::size_t file, const ConversionError
 
 RunProgress ConversionForm::Observer::Progress() const {
     const int value = phaseAndPerMille_;
-    constexpr RunProgress::Phase kPhases[] = {
-        RunProgress::Phase::Starting, RunProgress::Phase::Reading, RunProgress::Phase::Writing,
-        RunProgress::Phase::Files};
-    return {kPhases[value / 10000], value % 10000};
+    return {static_cast<RunProgress::Phase>(value / 10000), value % 10000};
 }
 
 ConversionForm::ConversionForm(std::string programFolder, FormView& view, MessageDialogs& dialogs,

@@ -86,14 +86,16 @@ struct StatusLine {
 
 // How far a run has come, for the progress bar.
 struct RunProgress {
-    // Starting: nothing known yet (a busy bar); Files: a run over many files, as one bar.
-    enum class Phase { Starting, Reading, Writing, Files };
+    // Starting: nothing known yet (a busy bar); Files: a run over many files, as one bar;
+    // Finishing: the report written, being completed (a busy bar where the view can show its
+    // text with it, else a full one).
+    enum class Phase { Starting, Reading, Writing, Files, Finishing };
     Phase phase = Phase::Starting;
     int perMille = 0;  // of the phase
 };
 
 // The text of the progress bar: "ADIS-Datei lesen … 42 %", "Bericht schreiben … 7 %",
-// "ADIS-Dateien umwandeln … 3 %"; empty while starting.
+// "ADIS-Dateien umwandeln … 3 %", "Bericht fertigstellen …"; empty while starting.
 std::string ProgressText(const RunProgress& progress);
 
 // Where the keyboard's focus goes when the window opens.
@@ -223,9 +225,12 @@ class ConversionForm {
         }
 
       private:
+        void Store(RunProgress::Phase phase, int perMille);
+
         std::vector<std::pair<std::size_t, std::string>> failures_;
         std::atomic<bool> stop_ = false;
-        std::atomic<int> phaseAndPerMille_ = 0;  // phase * 10000 + per mille; phase 0 Starting
+        // The phase's value * 10000 + per mille, read by the UI thread; 0: Starting.
+        std::atomic<int> phaseAndPerMille_ = 0;
     };
 
     void ApplyRememberedSettings();

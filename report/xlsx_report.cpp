@@ -910,10 +910,14 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
                       limits.columns)
             .Write(pipeline);
     }
+    // Packing the sheets into the archive takes as long as writing them; it cannot be
+    // interrupted, but a stop asked for meanwhile keeps the workbook from being kept.
+    if (input.progress) input.progress->Advance(ConversionProgress::Phase::Finishing, 0, 0);
     book.Close();
     if (spill) CopyFileInto(bookPath, output, outputFileName);
     if (archive) CopyScratchInto(*archive, output);
     CheckArchive(output, outputFileName, sheetCount);
+    if (input.progress && input.progress->StopRequested()) throw ConversionCancelled();
     output.Commit();
 }
 

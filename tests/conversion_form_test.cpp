@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/command_line.h"
@@ -1014,6 +1016,39 @@ TEST_F(ConversionFormTest, ProgressAndCancelForALargeFile) {
     EXPECT_EQ(form.Status()->folder, "") << "no report, no folder";
     EXPECT_EQ(view_.closeRequests, 0);
     EXPECT_EQ(view_.runsFinished, 1);
+}
+
+TEST_F(ConversionFormTest, FinishingTheReportIsShownAndCanBeCancelled) {
+    // A conversion that has written its report and finishes it until it is asked to stop.
+    std::atomic<bool> finishing = false;
+    ConversionForm& form = Ready([&finishing](const std::string&, const std::string&, ReportKind,
+                                              const std::string&, ConversionProgress* progress) {
+        progress->Advance(ConversionProgress::Phase::Finishing, 0, 0);
+        finishing = true;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!progress->StopRequested() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        throw ConversionCancelled();
+    });
+    PrepareLargeRun(Path("gross.ads"), form);
+    form.Output();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!finishing && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(finishing);
+    const RunProgress progress = form.Progress();
+    EXPECT_EQ(progress.phase, RunProgress::Phase::Finishing);
+    EXPECT_EQ(progress.perMille, 1000) << "all written";
+    EXPECT_EQ(ProgressText(progress), "Bericht fertigstellen …");
+    EXPECT_TRUE(form.CancelEnabled());
+
+    form.Cancel();
+    ASSERT_TRUE(view_.RunUntil([&] { return !form.Busy(); }));
+    EXPECT_TRUE(dialogs_.shown.empty()) << "cancelling is no error";
+    ASSERT_TRUE(form.Status());
+    EXPECT_EQ(form.Status()->text, "Die Umwandlung wurde abgebrochen.");
 }
 
 TEST_F(ConversionFormTest, SmallFileShowsNoProgress) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
@@ -367,22 +368,38 @@ TEST(XlsxReport, TooManySheetsAreRefusedBeforeAnythingIsWritten) {
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
+// Asks to stop once the workbook is being packed: the stop is seen after the packing.
+class StopWhilePacking : public ConversionProgress {
+  public:
+    void Advance(Phase phase, std::uint64_t, std::uint64_t) override {
+        if (phase == Phase::Finishing) packing = true;
+    }
+    bool StopRequested() override { return packing; }
+    bool packing = false;
+};
+
 TEST(XlsxReport, ACancelledWorkbookLeavesNoFileAndNoOpenFile) {
-    StopAtOnce stop;
     const auto openFiles = [] {
         return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
     };
-    TempDir dir;
-    const std::string path = dir.File("mappe.xlsx");
-    WriteBytes(path, "alt");
-    const AdisFile file = AdisOfLines(OneValueLine(kCellCases));
-    const auto before = openFiles();
-    EXPECT_THROW(WriteXlsxReport(ReportInput{file, kDictionary, "tiere.ads", {}, &stop}, path),
-                 ConversionCancelled);
-    EXPECT_EQ(openFiles(), before) << "the sheets' temporary files are closed";
-    EXPECT_EQ(ReadBytes(path), "alt");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
-        << "no temporary file is left";
+    StopAtOnce atOnce;
+    StopWhilePacking whilePacking;
+    for (ConversionProgress* stop :
+         std::initializer_list<ConversionProgress*>{&atOnce, &whilePacking}) {
+        SCOPED_TRACE(stop == &atOnce ? "stopped at once" : "stopped while packing");
+        TempDir dir;
+        const std::string path = dir.File("mappe.xlsx");
+        WriteBytes(path, "alt");
+        const AdisFile file = AdisOfLines(OneValueLine(kCellCases));
+        const auto before = openFiles();
+        EXPECT_THROW(WriteXlsxReport(ReportInput{file, kDictionary, "tiere.ads", {}, stop}, path),
+                     ConversionCancelled);
+        EXPECT_EQ(openFiles(), before) << "the sheets' temporary files are closed";
+        EXPECT_EQ(ReadBytes(path), "alt");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+            << "no temporary file is left";
+    }
+    EXPECT_TRUE(whilePacking.packing) << "the packing is announced";
 }
 
 TEST(XlsxReport, LibreOfficeReadsTheWorkbook) {

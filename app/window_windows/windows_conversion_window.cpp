@@ -366,9 +366,7 @@ void WindowsConversionWindow::StateChanged() {
         HWND bar = Control(window, kProgressBarId);
         if (progressVisible_) {
             // Busy until the conversion says how far it has come.
-            ::SetWindowLongPtrW(bar, GWL_STYLE, ::GetWindowLongPtrW(bar, GWL_STYLE) | PBS_MARQUEE);
-            ::SendMessageW(bar, PBM_SETMARQUEE, TRUE, 30);
-            progressBusy_ = true;
+            ShowBusy(bar, true);
             ::SetWindowTextW(Control(window, kProgressTextId), L"");
         }
         FollowProgress(progressVisible_, kProgressTickMs);
@@ -578,14 +576,24 @@ void WindowsConversionWindow::OnProgressTick() {
     const RunProgress progress = form_->Progress();
     if (progress.phase == RunProgress::Phase::Starting) return;
     HWND bar = Control(window, kProgressBarId);
-    if (progressBusy_) {
-        ::SendMessageW(bar, PBM_SETMARQUEE, FALSE, 0);
-        ::SetWindowLongPtrW(bar, GWL_STYLE, ::GetWindowLongPtrW(bar, GWL_STYLE) & ~PBS_MARQUEE);
-        ::SendMessageW(bar, PBM_SETRANGE32, 0, 1000);
-        progressBusy_ = false;
-    }
-    ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(progress.perMille), 0);
+    // Finishing the report is a step of unknown length: busy again.
+    const bool busy = progress.phase == RunProgress::Phase::Finishing;
+    if (busy != progressBusy_) ShowBusy(bar, busy);
+    if (!busy) ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(progress.perMille), 0);
     SetTextIfOther(Control(window, kProgressTextId), Wide(ProgressText(progress)));
+}
+
+void WindowsConversionWindow::ShowBusy(HWND bar, bool busy) {
+    const LONG_PTR style = ::GetWindowLongPtrW(bar, GWL_STYLE);
+    if (busy) {
+        ::SetWindowLongPtrW(bar, GWL_STYLE, style | PBS_MARQUEE);
+        ::SendMessageW(bar, PBM_SETMARQUEE, TRUE, 30);
+    } else {
+        ::SendMessageW(bar, PBM_SETMARQUEE, FALSE, 0);
+        ::SetWindowLongPtrW(bar, GWL_STYLE, style & ~PBS_MARQUEE);
+        ::SendMessageW(bar, PBM_SETRANGE32, 0, 1000);
+    }
+    progressBusy_ = busy;
 }
 
 void WindowsConversionWindow::OpenChooser(bool adisField) {

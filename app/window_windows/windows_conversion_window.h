@@ -74,6 +74,9 @@ class WindowsConversionWindow final : public TopWindow, private FormView {
     // Sets the window's height to what the controls need (rows appear and go).
     void FitHeight();
     void OnDropFiles(HDROP drop);
+    // The progress bar busy (moving, for a step of unknown length) or showing how far a run has
+    // come.
+    void ShowBusy(HWND bar, bool busy);
     void Browse(bool adisField);
     // Shows the menu of recent files under the ADIS field's "…", or the file dialog.
     void OpenChooser(bool adisField);
