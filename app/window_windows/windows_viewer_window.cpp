@@ -4,6 +4,7 @@
 #include "app/window_windows/windows_viewer_window.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <array>
@@ -57,12 +58,14 @@ constexpr int kStartWidth = 1100;
 constexpr int kStartHeight = 700;
 constexpr int kMinWidth = 640;
 constexpr int kMinHeight = 400;
-constexpr int kMinSectionsWidth = 160;
 constexpr int kLineColumnWidth = 60;
-// The list of sections takes at most this share of the window's width, the findings this share
-// of the right pane's height.
+// Until the user moves a splitter, the list of sections takes at most this share of the window's
+// width, the findings this share of the right pane's height. A splitter leaves each pane at
+// least this wide or high.
 constexpr double kMostSectionsShare = 0.4;
 constexpr double kFindingsShare = 0.25;
+constexpr int kMinPaneWidth = 160;
+constexpr int kMinPaneHeight = 60;
 // The table's columns are sized to the cells of so many first rows, at most a fifth of the
 // window wide.
 constexpr int kMeasuredRows = 100;
@@ -266,23 +269,63 @@ void WindowsViewerWindow::Layout(int clientWidth, int clientHeight) {
     place(kWriteReportId, x, y, Scaled(kWriteReportWidth), row);
     y += row + Scaled(kNear);
 
-    // Left the sections, right the table above the findings.
+    // Left the sections, right the table above the findings; between them the splitters.
     const int bottom = clientHeight - statusHeight - Scaled(kBorder);
-    const int sectionsWidth = std::clamp(
-        sectionsWidth_, Scaled(kMinSectionsWidth),
-        std::max(Scaled(kMinSectionsWidth), static_cast<int>((right - left) * kMostSectionsShare)));
     const int label = Scaled(kLabelHeight + kLabelGap);
+    const int gap = Scaled(kNear);
+    const int widest = std::max(Scaled(kMinPaneWidth), right - left - gap - Scaled(kMinPaneWidth));
+    const int sectionsWidth = std::clamp(
+        chosenSectionsWidth_
+            ? Scaled(*chosenSectionsWidth_)
+            : std::min(sectionsWidth_, static_cast<int>((right - left) * kMostSectionsShare)),
+        Scaled(kMinPaneWidth), widest);
     place(kSectionsLabelId, left, y, sectionsWidth, Scaled(kLabelHeight));
     place(kSectionsListId, left, y + label, sectionsWidth, bottom - y - label);
-    const int tableLeft = left + sectionsWidth + Scaled(kNear);
-    const int paneHeight = bottom - y - label;
-    const int findingsHeight = static_cast<int>(paneHeight * kFindingsShare);
-    const int tableHeight = paneHeight - findingsHeight - label - Scaled(kNear);
-    place(kTableId, tableLeft, y + label, right - tableLeft, tableHeight);
-    const int findingsTop = y + label + tableHeight + Scaled(kNear);
+    const int tableLeft = left + sectionsWidth + gap;
+    const int paneTop = y + label;
+    const int paneHeight = bottom - paneTop;
+    const int highest =
+        std::max(Scaled(kMinPaneHeight), paneHeight - gap - label - Scaled(kMinPaneHeight));
+    const int findingsHeight =
+        std::clamp(static_cast<int>(paneHeight * chosenFindingsShare_.value_or(kFindingsShare)),
+                   Scaled(kMinPaneHeight), highest);
+    const int tableHeight = paneHeight - findingsHeight - label - gap;
+    place(kTableId, tableLeft, paneTop, right - tableLeft, tableHeight);
+    const int findingsTop = paneTop + tableHeight + gap;
     place(kFindingsLabelId, tableLeft, findingsTop, right - tableLeft, Scaled(kLabelHeight));
     place(kFindingsListId, tableLeft, findingsTop + label, right - tableLeft, findingsHeight);
     if (places != nullptr) ::EndDeferWindowPos(places);
+
+    sectionsSplitter_ = {left + sectionsWidth, paneTop, tableLeft, bottom};
+    findingsSplitter_ = {tableLeft, paneTop + tableHeight, right, findingsTop};
+    paneLeft_ = left;
+    paneBottom_ = bottom;
+    paneHeight_ = paneHeight;
+}
+
+std::optional<WindowsViewerWindow::Splitter> WindowsViewerWindow::SplitterAt(POINT point) const {
+    if (::PtInRect(&sectionsSplitter_, point)) return Splitter::Sections;
+    if (::PtInRect(&findingsSplitter_, point)) return Splitter::Findings;
+    return std::nullopt;
+}
+
+void WindowsViewerWindow::MoveSplitter(POINT point) {
+    if (dragging_ == Splitter::Sections) {
+        // The splitter's middle follows the mouse; the width is kept at any DPI.
+        const int width = point.x - paneLeft_ - Scaled(kNear) / 2;
+        chosenSectionsWidth_ = ::MulDiv(width, USER_DEFAULT_SCREEN_DPI, static_cast<int>(dpi_));
+    } else if (paneHeight_ > 0) {
+        const int findingsHeight =
+            paneBottom_ - point.y - Scaled(kNear) / 2 - Scaled(kLabelHeight + kLabelGap);
+        chosenFindingsShare_ = static_cast<double>(findingsHeight) / paneHeight_;
+    }
+    HWND window = window_;
+    RECT client{};
+    ::GetClientRect(window, &client);
+    Layout(client.right, client.bottom);
+    // The panes drawn anew at once where they now stand, with the gaps between them.
+    ::RedrawWindow(window, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void WindowsViewerWindow::StateChanged() {
@@ -558,6 +601,35 @@ LRESULT WindowsViewerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
             limits->ptMinTrackSize.y = Scaled(kMinHeight);
             return 0;
         }
+        case WM_SETCURSOR: {
+            // Over a splitter the cursor shows the way it moves.
+            POINT point{};
+            ::GetCursorPos(&point);
+            ::ScreenToClient(window, &point);
+            const std::optional<Splitter> splitter = SplitterAt(point);
+            if (reinterpret_cast<HWND>(wParam) != window || LOWORD(lParam) != HTCLIENT ||
+                !splitter) {
+                break;
+            }
+            ::SetCursor(
+                ::LoadCursorW(nullptr, *splitter == Splitter::Sections ? IDC_SIZEWE : IDC_SIZENS));
+            return TRUE;
+        }
+        case WM_LBUTTONDOWN:
+            if (const auto splitter = SplitterAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
+                dragging_ = *splitter;
+                ::SetCapture(window);
+            }
+            return 0;
+        case WM_MOUSEMOVE:
+            if (dragging_) MoveSplitter({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        case WM_LBUTTONUP:
+            if (dragging_) ::ReleaseCapture();
+            return 0;
+        case WM_CAPTURECHANGED:
+            dragging_.reset();
+            return 0;
         case WM_DPICHANGED: {
             const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
             // Another monitor: the font, the icons, the columns and the layout at its DPI, in the
@@ -583,8 +655,9 @@ LRESULT WindowsViewerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
             ::DestroyWindow(window);
             return 0;
         default:
-            return TopWindow::OnMessage(message, wParam, lParam);
+            break;
     }
+    return TopWindow::OnMessage(message, wParam, lParam);
 }
 
 void WindowsViewerWindow::OnCommand(int id, int code) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/viewer_form.h"
@@ -79,6 +80,12 @@ class WindowsViewerWindow final : public TopWindow, private ViewerView {
     void MakeHeaderTips();
     void PlaceHeaderTips();
 
+    // The splitters between the list of sections and the table, and between the table and the
+    // findings, which the mouse moves.
+    enum class Splitter { Sections, Findings };
+    std::optional<Splitter> SplitterAt(POINT point) const;
+    void MoveSplitter(POINT point);
+
     std::string programFolder_;
     MessageDialogs& dialogs_;
     std::function<void(const std::string&)> openConversionWindow_;
@@ -91,6 +98,17 @@ class WindowsViewerWindow final : public TopWindow, private ViewerView {
     std::wstring cellText_;            // the text last handed to a list view
     bool selectedRow_ = false;         // the table row being drawn is selected
     HWND headerTips_ = nullptr;        // the tooltip control of the table's headings
+    // Where the splitters are (client coordinates), which one the mouse moves, and what it has
+    // chosen: the width of the list of sections (device-independent pixels) and the findings'
+    // share of the right pane's height.
+    RECT sectionsSplitter_{};
+    RECT findingsSplitter_{};
+    int paneLeft_ = 0;
+    int paneBottom_ = 0;
+    int paneHeight_ = 0;
+    std::optional<Splitter> dragging_;
+    std::optional<int> chosenSectionsWidth_;
+    std::optional<double> chosenFindingsShare_;
 };
 
 }  // namespace hofblick

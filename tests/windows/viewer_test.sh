@@ -3,7 +3,8 @@
 # "hofblick.exe /ANSICHT bestand.ads" opens a window titled with the file, with the file's sections
 # in its list and its line count in the status bar; Ctrl+F and a text find the line that holds it;
 # Ctrl+C in the table puts its row on the clipboard as tab-separated text, with the values of the
-# Linux program's text report; "Bericht schreiben …" opens the conversion window beside the viewer
+# Linux program's text report; the splitter between the sections and the table follows the mouse;
+# "Bericht schreiben …" opens the conversion window beside the viewer
 # and its "Ansehen" a viewer again; the program ends when the last window is closed (Alt+F4). In a
 # file with a finding, Alt+F and Enter show the finding's cell.
 #
@@ -51,6 +52,27 @@ clipboard_has() {
     local text
     text=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
     [[ "$text" == *"$1"* ]] || { echo "  clipboard: $text"; return 1; }
+}
+
+# gap_at WINDOW Y: the left end of the splitter between the list of sections and the table, in row
+# Y of the window's picture: the first run of 5 or more pixels that are not white (the two lists'
+# borders and the gap between them; a grid line is one pixel), after the window's left margin.
+gap_at() {
+    import -window "$1" -crop "x1+0+$2" +repage -depth 8 txt:- 2>/dev/null | awk -F'[:,() ]+' '
+        /^[0-9]/ && found == "" {
+            white = ($3 >= 250 && $4 >= 250 && $5 >= 250)
+            if (!white) { if (run == 0) start = $1; run++ }
+            else { if (run >= 5 && start > 30) found = start; run = 0 } }
+        END { if (found == "") exit 1; print found }'
+}
+
+# moved_by WINDOW Y BEFORE PIXELS: the splitter in row Y now stands PIXELS right of BEFORE (give
+# or take a pixel of rounding).
+moved_by() {
+    local now
+    now=$(gap_at "$1" "$2")
+    [ -n "$now" ] && [ $((now - $3 - $4)) -ge -2 ] && [ $((now - $3 - $4)) -le 2 ] ||
+        { echo "  splitter at ${now:-?}, was $3"; return 1; }
 }
 
 # copied_values_in REPORT: every value of the copied row (after its status) stands in REPORT.
@@ -110,6 +132,19 @@ if window=$(window_named "^bestand.ads – Ansicht – Hofblick$" 60); then
     check "the status bar says what was copied" shows 'Zellen kopiert'
     "$LINUX" /BATCH /INFILE=bestand.ads /OUTFILE=linux.txt /OUTPUT=TEXT >/dev/null
     check "the copied values are those of the text report" copied_values_in linux.txt
+
+    # The splitter between the sections and the table follows the mouse.
+    middle=$(($(xdotool getwindowgeometry --shell "$window" | sed -n 's/^HEIGHT=//p') / 2))
+    if before=$(gap_at "$window" "$middle") && [ -n "$before" ]; then
+        xdotool mousemove --window "$window" $((before + 5)) "$middle" mousedown 1 \
+            mousemove --window "$window" $((before + 85)) "$middle" \
+            mousemove --window "$window" $((before + 155)) "$middle" mouseup 1
+        sleep 1
+        check "the splitter moves the table's edge with the mouse" moved_by "$window" "$middle" \
+            "$before" 150
+    else
+        fail "no splitter between the sections and the table"
+    fi
 
     # "Bericht schreiben …" (Alt+B): the conversion window with the file, beside the viewer.
     press "$window" alt+b
