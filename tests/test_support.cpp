@@ -103,10 +103,14 @@ AdisFile Utf8AdisOf(std::initializer_list<std::string_view> lines) {
     return ReadAdisBytes(text);
 }
 
-AdisFile AdisOfLines(const std::vector<std::string>& lines, bool utf8) {
+std::string AdisBytesOfLines(const std::vector<std::string>& lines, bool utf8) {
     std::string bytes = utf8 ? "\xEF\xBB\xBF" : "";
     for (const std::string& line : lines) bytes += (utf8 ? line : EncodeWindows1252(line)) + "\r\n";
-    return ReadAdisBytes(bytes);
+    return bytes;
+}
+
+AdisFile AdisOfLines(const std::vector<std::string>& lines, bool utf8) {
+    return ReadAdisBytes(AdisBytesOfLines(lines, utf8));
 }
 
 std::string DefinitionItem(std::uint32_t element, int length, int decimals) {

@@ -68,8 +68,11 @@ AdisFile AdisOf(std::initializer_list<std::string_view> lines);
 // The same lines in a UTF-8 file with a byte order mark.
 AdisFile Utf8AdisOf(std::initializer_list<std::string_view> lines);
 
-// The model of ADIS lines given in UTF-8, in a Windows-1252 file joined with CR LF, or with
-// `utf8` in a UTF-8 file with a byte order mark.
+// The bytes of ADIS lines given in UTF-8: a Windows-1252 file joined with CR LF, or with `utf8` a
+// UTF-8 file with a byte order mark.
+std::string AdisBytesOfLines(const std::vector<std::string>& lines, bool utf8 = false);
+
+// The model of those bytes.
 AdisFile AdisOfLines(const std::vector<std::string>& lines, bool utf8 = false);
 
 // An 11-character item of a definition line: element number, field length and decimals.
