@@ -25,64 +25,14 @@
 #include "app/remembered_settings.h"
 #include "base/error.h"
 #include "platform/file_names.h"
+#include "tests/form_fakes.h"
 #include "tests/test_support.h"
+#include "tests/ui_thread.h"
 
 namespace hofblick {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ShownDialog {
-    std::string message;
-    MessageKind kind;
-    DialogButtons buttons;
-    std::int32_t defaultIndex;
-};
-
-// Records every dialog and answers with the pre-set results in turn; a dialog with OK needs no
-// pre-set answer.
-class ScriptedDialogs : public MessageDialogs {
-  public:
-    std::vector<ShownDialog> shown;
-    std::deque<DialogAnswer> answers;
-
-    DialogAnswer ShowMessageDialog(const std::string& message, MessageKind kind,
-                                   DialogButtons buttons, std::int32_t defaultIndex) override {
-        shown.push_back({message, kind, buttons, defaultIndex});
-        if (!answers.empty()) {
-            const DialogAnswer answer = answers.front();
-            answers.pop_front();
-            return answer;
-        }
-        return buttons.Contains(DialogButton::OK) ? DialogAnswer::Ok : DialogAnswer::None;
-    }
-};
-
-// Records what is opened and answers at once: opened, unless `nothingOpens`.
-class RecordingOpener : public DocumentOpener {
-  public:
-    std::vector<std::string> opened;
-    bool nothingOpens = false;
-    void Open(const std::string& path, std::function<void(bool)> done) override {
-        opened.push_back(path);
-        done(!nothingOpens);
-    }
-};
-
-// Settings in memory; Save fails while `writable` is false.
-class MemoryStore : public SettingsStore {
-  public:
-    SettingValues values;
-    bool writable = true;
-    int saves = 0;
-    SettingValues Load() const override { return values; }
-    bool Save(const SettingValues& v) override {
-        if (!writable) return false;
-        values = v;
-        ++saves;
-        return true;
-    }
-};
 
 // A view that counts what it is told and runs the posted tasks when the test waits.
 class FakeView : public FormView {
@@ -103,11 +53,7 @@ class FakeView : public FormView {
         ++changes;
         if (form->Busy() && form->Status()) statusDuringRun = true;
     }
-    void PostToUiThread(std::function<void()> task) override {
-        const std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-        posted_.notify_all();
-    }
+    void PostToUiThread(std::function<void()> task) override { tasks_.Post(std::move(task)); }
     void CloseWindow() override {
         ++closeRequests;
         if (form->MayClose()) closed = true;
@@ -118,37 +64,13 @@ class FakeView : public FormView {
     std::vector<std::string> viewed;  // the files that "Ansehen" opened the viewer with
 
     // Runs the tasks posted so far.
-    void RunPending() {
-        std::deque<std::function<void()>> tasks;
-        {
-            const std::lock_guard lock(mutex_);
-            tasks.swap(tasks_);
-        }
-        for (auto& task : tasks) task();
-    }
+    void RunPending() { tasks_.RunPending(); }
 
     // Runs posted tasks until `done` holds; false when it does not within a minute.
-    bool RunUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!done()) {
-            std::function<void()> task;
-            {
-                std::unique_lock lock(mutex_);
-                if (!posted_.wait_until(lock, end, [this] { return !tasks_.empty(); })) {
-                    return false;
-                }
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
-            }
-            task();
-        }
-        return true;
-    }
+    bool RunUntil(const std::function<bool()>& done) { return tasks_.RunUntil(done); }
 
   private:
-    std::mutex mutex_;
-    std::condition_variable posted_;
-    std::deque<std::function<void()>> tasks_;
+    PostedTasks tasks_;
 };
 
 // A conversion that the test moves on step by step: two steps of reading, two of writing, each

@@ -5,32 +5,20 @@
 // fakes; the view runs the posted tasks when the test waits for them.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/viewer_form.h"
+#include "tests/form_fakes.h"
 #include "tests/test_support.h"
+#include "tests/ui_thread.h"
 #include "tests/viewer_test_file.h"
 
 namespace hofblick {
 namespace {
-
-class ScriptedDialogs : public MessageDialogs {
-  public:
-    std::vector<std::string> shown;
-    DialogAnswer ShowMessageDialog(const std::string& message, MessageKind, DialogButtons,
-                                   std::int32_t) override {
-        shown.push_back(message);
-        return DialogAnswer::Ok;
-    }
-};
 
 struct ShownCell {
     std::uint64_t row;
@@ -52,37 +40,16 @@ class FakeViewerView : public ViewerView {
     void ShowCell(std::uint64_t row, std::uint32_t column) override {
         shown.push_back({row, column});
     }
-    void PostToUiThread(std::function<void()> task) override {
-        const std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-        posted_.notify_all();
-    }
+    void PostToUiThread(std::function<void()> task) override { tasks_.Post(std::move(task)); }
     void OpenConversionWindow(const std::string& file) override {
         conversionWindows.push_back(file);
     }
 
     // Runs posted tasks until `done` holds; false when it does not within a minute.
-    bool RunUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!done()) {
-            std::function<void()> task;
-            {
-                std::unique_lock lock(mutex_);
-                if (!posted_.wait_until(lock, end, [this] { return !tasks_.empty(); })) {
-                    return false;
-                }
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
-            }
-            task();
-        }
-        return true;
-    }
+    bool RunUntil(const std::function<bool()>& done) { return tasks_.RunUntil(done); }
 
   private:
-    std::mutex mutex_;
-    std::condition_variable posted_;
-    std::deque<std::function<void()>> tasks_;
+    PostedTasks tasks_;
 };
 
 constexpr char kDictionary[] =
@@ -135,7 +102,7 @@ class ViewerFormTest : public ::testing::Test {
 
     TempDir dir_;
     FakeViewerView view_;
-    ScriptedDialogs dialogs_;
+    RecordingDialogs dialogs_;
     std::unique_ptr<ViewerForm> form_;
 };
 

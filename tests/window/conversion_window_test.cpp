@@ -39,7 +39,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,55 +54,11 @@
 #include "app/window/window_startup.h"
 #include "app/window_texts.h"
 #include "base/error.h"
+#include "tests/form_fakes.h"
 
 using namespace hofblick;
 
 namespace {
-
-struct ShownDialog {
-    std::string message;
-    MessageKind kind;
-};
-
-// Records every dialog and answers with the pre-set results in turn; a dialog with OK needs no
-// pre-set answer.
-class ScriptedDialogs : public MessageDialogs {
-  public:
-    std::vector<ShownDialog> shown;
-    std::deque<DialogAnswer> answers;
-
-    DialogAnswer ShowMessageDialog(const std::string& message, MessageKind kind,
-                                   DialogButtons buttons, std::int32_t) override {
-        shown.push_back({message, kind});
-        if (!answers.empty()) {
-            const DialogAnswer answer = answers.front();
-            answers.pop_front();
-            return answer;
-        }
-        return buttons.Contains(DialogButton::OK) ? DialogAnswer::Ok : DialogAnswer::None;
-    }
-};
-
-// Records what is opened; answers at once that it was opened.
-class RecordingOpener : public DocumentOpener {
-  public:
-    std::vector<std::string> opened;
-    void Open(const std::string& path, std::function<void(bool)> done) override {
-        opened.push_back(path);
-        done(true);
-    }
-};
-
-// Settings in memory.
-class MemoryStore : public SettingsStore {
-  public:
-    SettingValues values;
-    SettingValues Load() const override { return values; }
-    bool Save(const SettingValues& v) override {
-        values = v;
-        return true;
-    }
-};
 
 // A window under test with its controls, found by their object names.
 struct OpenWindow {
