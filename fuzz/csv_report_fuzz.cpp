@@ -22,10 +22,6 @@ namespace hofblick {
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
 // The records of a CSV text (lines ended by LF), each a list of fields, quotes removed.
 std::vector<std::vector<std::string>> ParseCsv(std::string_view text) {
     std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));

@@ -18,21 +18,8 @@
 #include "fuzz/report_fuzz.h"
 #include "report/xlsx_report.h"
 
-namespace hofblick {
-
-namespace fs = std::filesystem;
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
-
-}  // namespace hofblick
-
 using namespace hofblick;
+namespace fs = std::filesystem;
 
 // Lines of the input: for each of up to 8 sections, a description and then its values, one per
 // line, for two text fields of 5 characters.
@@ -76,17 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.rows = 4;
     limits.columns = 4;
     limits.sheets = 40;
-    bool written = true;
-    try {
-        WriteXlsxWorkbook(input, output, limits);
-    } catch (const ConversionError& e) {
-        Check(std::string_view(e.what()).size() > 0);
-        written = false;
-    }
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++files;
-    Check(files == (written ? 1u : 0u));
-    if (written) {
+    if (WrittenOrRefused(folder, [&] { WriteXlsxWorkbook(input, output, limits); })) {
         std::ifstream in(output, std::ios::binary);
         char magic[2] = {};
         in.read(magic, 2);
