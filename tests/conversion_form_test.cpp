@@ -25,6 +25,7 @@
 #include "app/remembered_settings.h"
 #include "base/error.h"
 #include "platform/file_names.h"
+#include "tests/conversion_test_files.h"
 #include "tests/form_fakes.h"
 #include "tests/test_support.h"
 #include "tests/ui_thread.h"
@@ -143,29 +144,6 @@ class SteppedConversion {
     std::shared_ptr<State> state_;
 };
 
-// A small dictionary: element number, type letter, code set, description.
-constexpr char kDictionary[] =
-    "800001A00Betriebsnummer\r\n"
-    "800002D00Geburtsdatum\r\n"
-    "800003N00Gewicht\r\n";
-
-// One definition of entity 800005 (farm number, 8 characters; date, 8; weight, 5 with one
-// decimal place) and two value lines.
-constexpr char kAdisFile[] =
-    "DN800005"
-    "00800001080"
-    "00800002080"
-    "00800003051\r\n"
-    "VN800005"
-    "12345678"
-    "20240131"
-    "01234\r\n"
-    "VN800005"
-    "87654321"
-    "20231224"
-    "00705\r\n"
-    "ZN\r\n";
-
 class ConversionFormTest : public ::testing::Test {
   protected:
     void SetUp() override { Fresh(); }
@@ -179,8 +157,8 @@ class ConversionFormTest : public ::testing::Test {
         opener_ = {};
         dir_ = std::make_unique<TempDir>();
         fs::create_directory(dir_->path() / "program");
-        WriteBytes(ProgramFile("Elemente.dat"), kDictionary);
-        WriteBytes(Path("herde.ads"), kAdisFile);
+        WriteBytes(ProgramFile("Elemente.dat"), kFormDictionary);
+        WriteBytes(Path("herde.ads"), kFormAdisFile);
     }
 
     std::string Path(const std::string& name) const { return dir_->File(name); }
@@ -516,7 +494,7 @@ TEST_F(ConversionFormTest, FailingStepShowsOneDialogAndWritesNothing) {
                 form.SetOutputFile(Path("ordner"));
                 break;
             case Failing::OutputIsAdisFile:
-                WriteBytes(Path("herde.txt"), kAdisFile);
+                WriteBytes(Path("herde.txt"), kFormAdisFile);
                 form.SetAdisFile(Path("herde.txt"));
                 form.SetKind(ReportKind::Text);
                 break;
@@ -545,7 +523,7 @@ TEST_F(ConversionFormTest, FailingStepShowsOneDialogAndWritesNothing) {
         EXPECT_EQ(view_.closeRequests, 0) << "the window stays open";
         EXPECT_TRUE(form.InputsEnabled());
         if (c.setup == Failing::OutputIsAdisFile) {
-            EXPECT_EQ(ReadBytes(Path("herde.txt")), kAdisFile) << "the ADIS file is untouched";
+            EXPECT_EQ(ReadBytes(Path("herde.txt")), kFormAdisFile) << "the ADIS file is untouched";
         }
         if (c.setup == Failing::OutputIsFolder) {
             EXPECT_TRUE(fs::is_empty(PathOf(Path("ordner")))) << "nothing in the folder";
@@ -578,7 +556,7 @@ TEST_F(ConversionFormTest, OutputOverTheDictionaryByAnotherNameIsRefused) {
         dialogs_.answers = {DialogAnswer::Yes};
         ASSERT_TRUE(Output(form));
         EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kMsgOutputIsDictionary)});
-        EXPECT_EQ(ReadBytes(ProgramFile("Elemente.dat")), kDictionary);
+        EXPECT_EQ(ReadBytes(ProgramFile("Elemente.dat")), kFormDictionary);
     }
 }
 
@@ -959,7 +937,7 @@ class ManyFilesTest : public ConversionFormTest {
   protected:
     void SetUp() override {
         ConversionFormTest::SetUp();
-        std::string kuehe = kAdisFile;
+        std::string kuehe = kFormAdisFile;
         kuehe.replace(kuehe.find("12345678"), 8, "11112222");
         WriteBytes(Path("kuehe.ads"), kuehe);
         WriteBytes(Path("notiz.txt"), "keine ADIS-Datei");
@@ -1161,7 +1139,7 @@ TEST_F(ConversionFormTest, KindsFollowTheInput) {
     form.SetOutputFile(Path("zurueck.ads"));
     ASSERT_TRUE(Output(form));
     EXPECT_EQ(Messages(), std::vector<std::string>{});
-    EXPECT_EQ(ReadBytes(Path("zurueck.ads")), kAdisFile) << "the same bytes again";
+    EXPECT_EQ(ReadBytes(Path("zurueck.ads")), kFormAdisFile) << "the same bytes again";
 
     form.SetAdisFile(Path("herde.ads"));
     EXPECT_EQ(form.Kind(), kWindowDefaultKind) << "an ADIS file again: the reports";
@@ -1261,7 +1239,7 @@ TEST_F(ConversionFormTest, ViewIsToldOfEveryChange) {
 // ---- Remembered settings.
 
 TEST_F(ConversionFormTest, RememberedSettingsPresetTheFormAndPresetsWin) {
-    WriteBytes(Path("eins.ads"), kAdisFile);
+    WriteBytes(Path("eins.ads"), kFormAdisFile);
     MemoryStore store;
     store.values = {{"LastFolder", "/daten"},
                     {"ReportKind", "TEXT"},
@@ -1327,7 +1305,7 @@ TEST_F(ConversionFormTest, RecentFilesKeepTheLastEight) {
     std::vector<std::string> expected;
     for (int i = 1; i <= 10; ++i) {
         const std::string file = Path("datei" + std::to_string(i) + ".ads");
-        WriteBytes(file, kAdisFile);
+        WriteBytes(file, kFormAdisFile);
         form.SetAdisFile(file);
         ASSERT_TRUE(Output(form));
         expected.insert(expected.begin(), AbsolutePath(file));
