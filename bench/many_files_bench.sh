@@ -14,9 +14,8 @@
 #                             [--dir D] [--program PATH]
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-HOFBLICK_ROOT=$ROOT
-# shellcheck source=../tools/setup.sh
-source "$ROOT/tools/setup.sh"
+# shellcheck source=common.sh
+source "$ROOT/bench/common.sh"
 
 RUNS=3
 KINDS="TEXT HTML-KOMPAKT PRUEFBERICHT CSV"
@@ -28,28 +27,15 @@ DIR=${TMPDIR:-/tmp}/hofblick-many-bench
 PROGRAM=
 while [ $# -gt 0 ]; do
     case $1 in
-        --runs) RUNS=$2; shift ;;
-        --kinds) KINDS=$2; shift ;;
-        --small) SMALL=$2; shift ;;
-        --total) TOTAL=$2; shift ;;
-        --dir) DIR=$2; shift ;;
-        --program) PROGRAM=$2; shift ;;
-        *) echo "unknown option $1" >&2; exit 2 ;;
+        --small) SMALL=$2; shift 2 ;;
+        --total) TOTAL=$2; shift 2 ;;
+        *) bench_option "$@"; shift "$BENCH_SHIFT" ;;
     esac
-    shift
 done
 
-hofblick_install_packages
-hofblick_build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release -DHOFBLICK_TESTS=OFF
-cmake --build "$ROOT/build" --target make_adis >&2
-HOFBLICK=${PROGRAM:-$ROOT/build/app/hofblick}
-MAKE_ADIS=$ROOT/build/bench/make_adis
+bench_build
 CORES=$(nproc)
 mkdir -p "$DIR"
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-now() { date +%s%N; }
-seconds() { awk -v ns="$1" 'BEGIN { printf "%.3f", ns / 1e9 }'; }
 
 # make_set NAME COUNT MB: COUNT files of about MB each in $DIR/NAME (kept between runs).
 make_set() {
@@ -108,15 +94,15 @@ for set in small large; do
             single_runs "$folder" "$kind" "$DIR/out-parallel" >"$DIR/parallel.args"
             start=$(now)
             xargs -0 -n 4 -P 1 "$HOFBLICK" <"$DIR/serial.args" >/dev/null
-            serial+=("$(seconds $(($(now) - start)))")
+            serial+=("$(seconds $(($(now) - start)) 3)")
             start=$(now)
             xargs -0 -n 4 -P "$CORES" "$HOFBLICK" <"$DIR/parallel.args" >/dev/null
-            parallel+=("$(seconds $(($(now) - start)))")
+            parallel+=("$(seconds $(($(now) - start)) 3)")
             # One run over the folder.
             start=$(now)
             "$HOFBLICK" /BATCH "/INFILE=$folder" "/OUTFILE=$DIR/out-together" "/OUTPUT=$kind" \
                 >"$DIR/messages.txt" || { cat "$DIR/messages.txt" >&2; exit 1; }
-            together+=("$(seconds $(($(now) - start)))")
+            together+=("$(seconds $(($(now) - start)) 3)")
             if [ "$kind" != XLSX ] && ! diff -rq "$DIR/out-serial" "$DIR/out-together" >&2; then
                 echo "the one run's reports differ from the single runs'" >&2
                 exit 1

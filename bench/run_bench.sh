@@ -24,9 +24,8 @@
 #                      [--program PATH]   (another build of hofblick, to compare with)
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-HOFBLICK_ROOT=$ROOT
-# shellcheck source=../tools/setup.sh
-source "$ROOT/tools/setup.sh"
+# shellcheck source=common.sh
+source "$ROOT/bench/common.sh"
 
 RUNS=3
 SIZES="1 10 100"
@@ -36,31 +35,17 @@ DIR=${TMPDIR:-/tmp}/hofblick-bench
 PROGRAM=
 while [ $# -gt 0 ]; do
     case $1 in
-        --large) SIZES="$SIZES 1024"; LARGE=1 ;;
-        --runs) RUNS=$2; shift ;;
-        --sizes) SIZES=$2; shift ;;
-        --kinds) KINDS=$2; shift ;;
-        --dir) DIR=$2; shift ;;
-        --program) PROGRAM=$2; shift ;;
-        *) echo "unknown option $1" >&2; exit 2 ;;
+        --large) SIZES="$SIZES 1024"; LARGE=1; shift ;;
+        --sizes) SIZES=$2; shift 2 ;;
+        *) bench_option "$@"; shift "$BENCH_SHIFT" ;;
     esac
-    shift
 done
 
-hofblick_install_packages
-hofblick_build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release -DHOFBLICK_TESTS=OFF
-cmake --build "$ROOT/build" --target make_adis >&2
+bench_build
 cmake --build "$ROOT/build" --target xlsx_floor >&2 || true
 cmake --build "$ROOT/build" --target viewer_bench >&2
-HOFBLICK=${PROGRAM:-$ROOT/build/app/hofblick}
-MAKE_ADIS=$ROOT/build/bench/make_adis
 XLSX_FLOOR=$ROOT/build/bench/xlsx_floor
 mkdir -p "$DIR"
-
-# median of the numbers on standard input
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-now() { date +%s%N; }
-seconds() { awk -v ns="$1" 'BEGIN { printf "%.4f", ns / 1e9 }'; }
 
 # Runs a command with GNU time; sets ELAPSED (s), PEAK (KB) and STATUS.
 timed() {
@@ -71,7 +56,7 @@ timed() {
     STATUS=$?
     set -e
     end=$(now)
-    ELAPSED=$(seconds $((end - start)))
+    ELAPSED=$(seconds $((end - start)) 4)
     PEAK=$(tail -n 1 "$DIR/time.txt")
 }
 
@@ -116,7 +101,7 @@ for size in $SIZES; do
             outs[$kind]=$(stat -c %s "$output")
             inputs[$kind]=$bytes
             start=$(now); cat "$output" >"$DIR/cat.out"; end=$(now)
-            cats[$kind]+="$(seconds $((end - start))) "
+            cats[$kind]+="$(seconds $((end - start)) 4) "
             rm -f "$DIR/cat.out"
             if [ "$kind" = JSON ]; then
                 timed "$HOFBLICK" /BATCH "/INFILE=$output" "/OUTFILE=$DIR/out.ADIS" /OUTPUT=ADIS
@@ -128,7 +113,7 @@ for size in $SIZES; do
                     outs[ADIS]=$(stat -c %s "$DIR/out.ADIS")
                     inputs[ADIS]=${outs[JSON]}
                     start=$(now); cat "$DIR/out.ADIS" >"$DIR/cat.out"; end=$(now)
-                    cats[ADIS]+="$(seconds $((end - start))) "
+                    cats[ADIS]+="$(seconds $((end - start)) 4) "
                 fi
                 rm -f "$DIR/cat.out" "$DIR/out.ADIS"
             fi

@@ -4,8 +4,6 @@
 // holds exactly the report, or nothing, afterwards. A text or HTML report ends every line with
 // CR LF; the records of an .xls file fill it and end with EOF. The JSON form of the file gives
 // back the very bytes of the file through the ADIS writer.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include "adis/element_dictionary.h"
 #include "base/error.h"
 #include "fuzz/guarded_buffer.h"
+#include "fuzz/report_fuzz.h"
 #include "report/adis_writer.h"
 #include "report/reports.h"
 
@@ -27,10 +26,6 @@ namespace hofblick {
 namespace fs = std::filesystem;
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 // One element of every type at the numbers 1 to 8 (0 is text), and descriptions that need
 // escaping or encoding.
@@ -71,27 +66,6 @@ const AdedFacts& Aded() {
     return facts;
 }
 
-// A folder of its own for the reports, removed when the fuzzer ends.
-class ReportFolder {
-  public:
-    ReportFolder() {
-        const fs::path shm = "/dev/shm";
-        std::string pattern =
-            ((fs::is_directory(shm) ? shm : fs::temp_directory_path()) / "hofblick-fuzz-XXXXXX")
-                .string();
-        Check(::mkdtemp(pattern.data()) != nullptr);
-        path_ = pattern;
-    }
-    ~ReportFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -127,7 +101,7 @@ using namespace hofblick;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static GuardedBuffer buffer(1 << 16);
-    static const ReportFolder folder;
+    static const FuzzFolder folder("conversion");
     if (size > buffer.capacity()) return 0;
     const std::string_view bytes =
         buffer.Place(std::string_view(reinterpret_cast<const char*>(data), size));
@@ -138,17 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const ReportKindInfo& row : kReportKinds) {
         const ReportWriter writer = ReportWriterFor(row.kind);
         Check(writer != nullptr);
-        bool written = true;
-        try {
-            writer(input, output);
-        } catch (const ConversionError& e) {
-            Check(std::string_view(e.what()).size() > 0);
-            written = false;
-        }
-        std::size_t files = 0;
-        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++files;
-        Check(files == (written ? 1u : 0u));
-        if (!written) continue;
+        if (!WrittenOrRefused(folder, [&] { writer(input, output); })) continue;
         const fs::path report = ReportFileName(row.kind, output);
         const std::string bytesWritten = ReadFile(report);
         Check(!bytesWritten.empty());

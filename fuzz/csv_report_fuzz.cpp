@@ -1,12 +1,10 @@
 // Arbitrary bytes as an element's description and a text field's value through the CSV table:
 // the table is read back by a parser of quoted fields, must hold the header and one row of ten
 // fields, and no field may begin like a formula (=, +, -, @, a tab, a CR) unless it is a number.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,17 +15,12 @@
 #include "adis/adis_reader.h"
 #include "adis/element_dictionary.h"
 #include "base/error.h"
+#include "fuzz/report_fuzz.h"
 #include "report/reports.h"
 
 namespace hofblick {
 
-namespace fs = std::filesystem;
-
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 // The records of a CSV text (lines ended by LF), each a list of fields, quotes removed.
 std::vector<std::vector<std::string>> ParseCsv(std::string_view text) {
@@ -73,30 +66,6 @@ bool IsNumber(std::string_view text) {
     return i == text.size();
 }
 
-// A folder of its own for the table, removed when the fuzzer ends.
-struct TableFolder {
-    fs::path path;
-    TableFolder() {
-        const fs::path shm = "/dev/shm";
-        path = (fs::is_directory(shm) ? shm : fs::temp_directory_path()) /
-               ("hofblick-csv-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(path);
-    }
-    ~TableFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-const AdedFacts& Aded() {
-    static const AdedFacts facts = [] {
-        AdedFacts f;
-        ParseAdedFacts("HOFBLICK-ADED\t1\n", "ADED.dat", f);
-        return f;
-    }();
-    return facts;
-}
-
 std::string Without(std::string_view text, std::string_view characters) {
     std::string kept;
     for (char c : text) {
@@ -130,9 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string length = std::to_string(100 + value.size()).substr(1);
     const std::string adis = "DN00010000000001" + length + "0\r\nVN000100" + value + "\r\n";
     const AdisFile file = ReadAdis(InputBytes::Borrowed(adis));
-    const ReportInput input{file, dictionary, "eingabe.ads", FormatOptions{}, nullptr, &Aded()};
-    static const TableFolder folder;
-    const std::string output = (folder.path / "tabelle.csv").string();
+    const ReportInput input{file,    dictionary,  "eingabe.ads", FormatOptions{},
+                            nullptr, &EmptyAded()};
+    static const FuzzFolder folder("csv");
+    const std::string output = (folder.path() / "tabelle.csv").string();
     try {
         ReportWriterFor(ReportKind::Csv)(input, output);
     } catch (const ConversionError&) {

@@ -2,7 +2,6 @@
 // the .xlsx workbook, with sheets of 4 rows and 4 columns so that sections continue on further
 // sheets: the writer either writes a workbook (a zip archive) or refuses it with its German
 // message, and the folder holds exactly the workbook, or nothing, afterwards.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,47 +15,11 @@
 #include "adis/adis_reader.h"
 #include "adis/element_dictionary.h"
 #include "base/error.h"
+#include "fuzz/report_fuzz.h"
 #include "report/xlsx_report.h"
 
-namespace hofblick {
-
-namespace fs = std::filesystem;
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-// A folder of its own for the workbook, removed when the fuzzer ends.
-struct BookFolder {
-    fs::path path;
-    BookFolder() {
-        const fs::path shm = "/dev/shm";
-        path = (fs::is_directory(shm) ? shm : fs::temp_directory_path()) /
-               ("hofblick-xlsx-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(path);
-    }
-    ~BookFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-const AdedFacts& Aded() {
-    static const AdedFacts facts = [] {
-        AdedFacts f;
-        ParseAdedFacts("HOFBLICK-ADED\t1\n", "ADED.dat", f);
-        return f;
-    }();
-    return facts;
-}
-
-}  // namespace
-
-}  // namespace hofblick
-
 using namespace hofblick;
+namespace fs = std::filesystem;
 
 // Lines of the input: for each of up to 8 sections, a description and then its values, one per
 // line, for two text fields of 5 characters.
@@ -92,24 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const AdisFile file = ReadAdis(InputBytes::Borrowed(adis));
-    const ReportInput input{file, elements, "eingabe <&>.ads", FormatOptions{}, nullptr, &Aded()};
-    static const BookFolder folder;
-    const std::string output = (folder.path / "mappe.xlsx").string();
+    const ReportInput input{file,    elements,    "eingabe <&>.ads", FormatOptions{},
+                            nullptr, &EmptyAded()};
+    static const FuzzFolder folder("xlsx");
+    const std::string output = (folder.path() / "mappe.xlsx").string();
     XlsxLimits limits;
     limits.rows = 4;
     limits.columns = 4;
     limits.sheets = 40;
-    bool written = true;
-    try {
-        WriteXlsxWorkbook(input, output, limits);
-    } catch (const ConversionError& e) {
-        Check(std::string_view(e.what()).size() > 0);
-        written = false;
-    }
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path)) ++files;
-    Check(files == (written ? 1u : 0u));
-    if (written) {
+    if (WrittenOrRefused(folder, [&] { WriteXlsxWorkbook(input, output, limits); })) {
         std::ifstream in(output, std::ios::binary);
         char magic[2] = {};
         in.read(magic, 2);

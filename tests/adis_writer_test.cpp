@@ -20,14 +20,7 @@ namespace hofblick {
 
 namespace {
 
-const ElementDictionary kDictionary = Dictionary({
-    "800005A  Stammdaten Rind",
-    "900001M  Ohrmarke",
-    "900002D  Geburtsdatum",
-    "900003Z  Uhrzeit",
-    "900004N  Menge",
-    "900008A  Name",
-});
+const ElementDictionary kDictionary = ReportTestDictionary({"900008A  Name"});
 
 std::string JsonOf(std::string adis) {
     const TempDir dir;

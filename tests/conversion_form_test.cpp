@@ -27,64 +27,15 @@
 #include "app/remembered_settings.h"
 #include "base/error.h"
 #include "platform/file_names.h"
+#include "tests/conversion_test_files.h"
+#include "tests/form_fakes.h"
 #include "tests/test_support.h"
+#include "tests/ui_thread.h"
 
 namespace hofblick {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ShownDialog {
-    std::string message;
-    MessageKind kind;
-    DialogButtons buttons;
-    std::int32_t defaultIndex;
-};
-
-// Records every dialog and answers with the pre-set results in turn; a dialog with OK needs no
-// pre-set answer.
-class ScriptedDialogs : public MessageDialogs {
-  public:
-    std::vector<ShownDialog> shown;
-    std::deque<DialogAnswer> answers;
-
-    DialogAnswer ShowMessageDialog(const std::string& message, MessageKind kind,
-                                   DialogButtons buttons, std::int32_t defaultIndex) override {
-        shown.push_back({message, kind, buttons, defaultIndex});
-        if (!answers.empty()) {
-            const DialogAnswer answer = answers.front();
-            answers.pop_front();
-            return answer;
-        }
-        return buttons.Contains(DialogButton::OK) ? DialogAnswer::Ok : DialogAnswer::None;
-    }
-};
-
-// Records what is opened and answers at once: opened, unless `nothingOpens`.
-class RecordingOpener : public DocumentOpener {
-  public:
-    std::vector<std::string> opened;
-    bool nothingOpens = false;
-    void Open(const std::string& path, std::function<void(bool)> done) override {
-        opened.push_back(path);
-        done(!nothingOpens);
-    }
-};
-
-// Settings in memory; Save fails while `writable` is false.
-class MemoryStore : public SettingsStore {
-  public:
-    SettingValues values;
-    bool writable = true;
-    int saves = 0;
-    SettingValues Load() const override { return values; }
-    bool Save(const SettingValues& v) override {
-        if (!writable) return false;
-        values = v;
-        ++saves;
-        return true;
-    }
-};
 
 // A view that counts what it is told and runs the posted tasks when the test waits.
 class FakeView : public FormView {
@@ -105,11 +56,7 @@ class FakeView : public FormView {
         ++changes;
         if (form->Busy() && form->Status()) statusDuringRun = true;
     }
-    void PostToUiThread(std::function<void()> task) override {
-        const std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-        posted_.notify_all();
-    }
+    void PostToUiThread(std::function<void()> task) override { tasks_.Post(std::move(task)); }
     void CloseWindow() override {
         ++closeRequests;
         if (form->MayClose()) closed = true;
@@ -120,37 +67,13 @@ class FakeView : public FormView {
     std::vector<std::string> viewed;  // the files that "Ansehen" opened the viewer with
 
     // Runs the tasks posted so far.
-    void RunPending() {
-        std::deque<std::function<void()>> tasks;
-        {
-            const std::lock_guard lock(mutex_);
-            tasks.swap(tasks_);
-        }
-        for (auto& task : tasks) task();
-    }
+    void RunPending() { tasks_.RunPending(); }
 
     // Runs posted tasks until `done` holds; false when it does not within a minute.
-    bool RunUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!done()) {
-            std::function<void()> task;
-            {
-                std::unique_lock lock(mutex_);
-                if (!posted_.wait_until(lock, end, [this] { return !tasks_.empty(); })) {
-                    return false;
-                }
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
-            }
-            task();
-        }
-        return true;
-    }
+    bool RunUntil(const std::function<bool()>& done) { return tasks_.RunUntil(done); }
 
   private:
-    std::mutex mutex_;
-    std::condition_variable posted_;
-    std::deque<std::function<void()>> tasks_;
+    PostedTasks tasks_;
 };
 
 // A conversion that the test moves on step by step: two steps of reading, two of writing, each
@@ -223,29 +146,6 @@ class SteppedConversion {
     std::shared_ptr<State> state_;
 };
 
-// A small dictionary: element number, type letter, code set, description.
-constexpr char kDictionary[] =
-    "800001A00Betriebsnummer\r\n"
-    "800002D00Geburtsdatum\r\n"
-    "800003N00Gewicht\r\n";
-
-// One definition of entity 800005 (farm number, 8 characters; date, 8; weight, 5 with one
-// decimal place) and two value lines.
-constexpr char kAdisFile[] =
-    "DN800005"
-    "00800001080"
-    "00800002080"
-    "00800003051\r\n"
-    "VN800005"
-    "12345678"
-    "20240131"
-    "01234\r\n"
-    "VN800005"
-    "87654321"
-    "20231224"
-    "00705\r\n"
-    "ZN\r\n";
-
 class ConversionFormTest : public ::testing::Test {
   protected:
     void SetUp() override { Fresh(); }
@@ -259,8 +159,8 @@ class ConversionFormTest : public ::testing::Test {
         opener_ = {};
         dir_ = std::make_unique<TempDir>();
         fs::create_directory(dir_->path() / "program");
-        WriteBytes(ProgramFile("Elemente.dat"), kDictionary);
-        WriteBytes(Path("herde.ads"), kAdisFile);
+        WriteBytes(ProgramFile("Elemente.dat"), kFormDictionary);
+        WriteBytes(Path("herde.ads"), kFormAdisFile);
     }
 
     std::string Path(const std::string& name) const { return dir_->File(name); }
@@ -315,153 +215,56 @@ struct PresetCase {
     const char* adisFile;
     const char* outputFile;
     ReportKind kind;
-    bool onlyPath;  // kind, viewer and "Schließen" disabled, viewer cleared
-    const char* adisFolder;
-    const char* outputFolder;
+    bool onlyPath = false;  // kind, viewer and "Schließen" disabled, viewer cleared
+    const char* adisFolder = "";
+    const char* outputFolder = "";
 };
+
+// The arguments of a command line. A call rather than a braced list, so that a case of the table
+// below stays a row of its own.
+template <typename... Texts>
+std::vector<std::string> Arguments(Texts... texts) {
+    return {texts...};
+}
 
 TEST_F(ConversionFormTest, CommandLinePresets) {
     using K = ReportKind;
     const PresetCase cases[] = {
-        {"none", {}, "", "", K::CompactHtml, false, "", ""},
-        {"one argument is the ADIS file",
-         {"/daten/Herde 1.ads"},
-         "/daten/Herde 1.ads",
-         "/daten/Herde 1.html",
-         K::CompactHtml,
-         false,
-         "",
-         ""},
-        {"one argument, even a switch",
-         {"/OUTPUT=TEXT"},
-         "/OUTPUT=TEXT",
-         "/OUTPUT=TEXT.html",
-         K::CompactHtml,
-         false,
-         "",
-         ""},
-        {"one argument /ONLYPATH",
-         {"/ONLYPATH"},
-         "/ONLYPATH",
-         "/ONLYPATH.html",
-         K::CompactHtml,
-         false,
-         "",
-         ""},
-        {"/INFILE before /OUTFILE",
-         {"/INFILE=/d/a.ads", "/OUTFILE=/e/bericht.txt"},
-         "/d/a.ads",
-         "/e/bericht.txt",
-         K::CompactHtml,
-         false,
-         "",
-         ""},
-        {"/OUTFILE before /INFILE",
-         {"/OUTFILE=/e/bericht.txt", "/INFILE=/d/a.ads"},
-         "/d/a.ads",
-         "/e/bericht.txt",
-         K::CompactHtml,
-         false,
-         "",
-         ""},
+        {"none", Arguments(), "", "", K::CompactHtml},
+        {"one argument is the ADIS file", Arguments("/daten/Herde 1.ads"), "/daten/Herde 1.ads",
+         "/daten/Herde 1.html", K::CompactHtml},
+        {"one argument, even a switch", Arguments("/OUTPUT=TEXT"), "/OUTPUT=TEXT",
+         "/OUTPUT=TEXT.html", K::CompactHtml},
+        {"one argument /ONLYPATH", Arguments("/ONLYPATH"), "/ONLYPATH", "/ONLYPATH.html",
+         K::CompactHtml},
+        {"/INFILE before /OUTFILE", Arguments("/INFILE=/d/a.ads", "/OUTFILE=/e/bericht.txt"),
+         "/d/a.ads", "/e/bericht.txt", K::CompactHtml},
+        {"/OUTFILE before /INFILE", Arguments("/OUTFILE=/e/bericht.txt", "/INFILE=/d/a.ads"),
+         "/d/a.ads", "/e/bericht.txt", K::CompactHtml},
         {"kind before /INFILE derives its extension",
-         {"/OUTPUT=EXCEL", "/INFILE=/d/a.ads"},
-         "/d/a.ads",
-         "/d/a.xls",
-         K::Excel,
-         false,
-         "",
-         ""},
+         Arguments("/OUTPUT=EXCEL", "/INFILE=/d/a.ads"), "/d/a.ads", "/d/a.xls", K::Excel},
         {"kind after /INFILE changes the derived name's extension",
-         {"/INFILE=/d/a.ads", "/OUTPUT=EXCEL"},
-         "/d/a.ads",
-         "/d/a.xls",
-         K::Excel,
-         false,
-         "",
-         ""},
+         Arguments("/INFILE=/d/a.ads", "/OUTPUT=EXCEL"), "/d/a.ads", "/d/a.xls", K::Excel},
         {"kind after /OUTFILE gives the user's name its extension",
-         {"/OUTFILE=/e/bericht.txt", "/OUTPUT=EXCEL"},
-         "",
-         "/e/bericht.xls",
-         K::Excel,
-         false,
-         "",
-         ""},
-        {"switches in lower case, values as typed",
-         {"/output=text", "/infile=/D/Kuh.ADS"},
-         "/D/Kuh.ADS",
-         "/D/Kuh.txt",
-         K::Text,
-         false,
-         "",
-         ""},
-        {"/OUTPUT=HTML", {"/OUTPUT=HTML", "/X"}, "", "", K::DetailedHtml, false, "", ""},
-        {"/OUTPUT=HTML-KOMPAKT after TEXT",
-         {"/OUTPUT=TEXT", "/OUTPUT=HTML-KOMPAKT"},
-         "",
-         "",
-         K::CompactHtml,
-         false,
-         "",
-         ""},
+         Arguments("/OUTFILE=/e/bericht.txt", "/OUTPUT=EXCEL"), "", "/e/bericht.xls", K::Excel},
+        {"switches in lower case, values as typed", Arguments("/output=text", "/infile=/D/Kuh.ADS"),
+         "/D/Kuh.ADS", "/D/Kuh.txt", K::Text},
+        {"/OUTPUT=HTML", Arguments("/OUTPUT=HTML", "/X"), "", "", K::DetailedHtml},
+        {"/OUTPUT=HTML-KOMPAKT after TEXT", Arguments("/OUTPUT=TEXT", "/OUTPUT=HTML-KOMPAKT"), "",
+         "", K::CompactHtml},
         {"unknown kind and trailing blank ignored",
-         {"/OUTPUT=EXCEL", "/OUTPUT=PDF", "/OUTPUT=TEXT "},
-         "",
-         "",
-         K::Excel,
-         false,
-         "",
-         ""},
-        {"the newer kinds",
-         {"/OUTPUT=CSV", "/INFILE=/d/a.ads"},
-         "/d/a.ads",
-         "/d/a.csv",
-         K::Csv,
-         false,
-         "",
-         ""},
-        {"check report",
-         {"/OUTPUT=PRUEFBERICHT", "/INFILE=/d/a.ads"},
-         "/d/a.ads",
-         "/d/a_pruefbericht.html",
-         K::CheckReport,
-         false,
-         "",
-         ""},
-        {"/ONLYPATH", {"/ONLYPATH", "/OUTPUT=TEXT"}, "", "", K::Text, true, "", ""},
-        {"/ONLYPATH must be whole",
-         {"/ONLYPATHS", "/onlypath "},
-         "",
-         "",
-         K::CompactHtml,
-         false,
-         "",
-         ""},
-        {"/INITPATH and /OUTPATH",
-         {"/INITPATH=/home/Daten", "/outpath=/tmp/Aus"},
-         "",
-         "",
-         K::CompactHtml,
-         false,
-         "/home/Daten",
-         "/tmp/Aus"},
-        {"last /INFILE wins",
-         {"/INFILE=/a/eins.ads", "/INFILE=/a/zwei.vit"},
-         "/a/zwei.vit",
-         "/a/zwei.html",
-         K::CompactHtml,
-         false,
-         "",
-         ""},
-        {"empty /INFILE still derives",
-         {"/INFILE=", "/OUTPUT=TEXT"},
-         "",
-         ".txt",
-         K::Text,
-         false,
-         "",
-         ""},
+         Arguments("/OUTPUT=EXCEL", "/OUTPUT=PDF", "/OUTPUT=TEXT "), "", "", K::Excel},
+        {"the newer kinds", Arguments("/OUTPUT=CSV", "/INFILE=/d/a.ads"), "/d/a.ads", "/d/a.csv",
+         K::Csv},
+        {"check report", Arguments("/OUTPUT=PRUEFBERICHT", "/INFILE=/d/a.ads"), "/d/a.ads",
+         "/d/a_pruefbericht.html", K::CheckReport},
+        {"/ONLYPATH", Arguments("/ONLYPATH", "/OUTPUT=TEXT"), "", "", K::Text, true},
+        {"/ONLYPATH must be whole", Arguments("/ONLYPATHS", "/onlypath "), "", "", K::CompactHtml},
+        {"/INITPATH and /OUTPATH", Arguments("/INITPATH=/home/Daten", "/outpath=/tmp/Aus"), "", "",
+         K::CompactHtml, false, "/home/Daten", "/tmp/Aus"},
+        {"last /INFILE wins", Arguments("/INFILE=/a/eins.ads", "/INFILE=/a/zwei.vit"),
+         "/a/zwei.vit", "/a/zwei.html", K::CompactHtml},
+        {"empty /INFILE still derives", Arguments("/INFILE=", "/OUTPUT=TEXT"), "", ".txt", K::Text},
     };
     for (const PresetCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -693,7 +496,7 @@ TEST_F(ConversionFormTest, FailingStepShowsOneDialogAndWritesNothing) {
                 form.SetOutputFile(Path("ordner"));
                 break;
             case Failing::OutputIsAdisFile:
-                WriteBytes(Path("herde.txt"), kAdisFile);
+                WriteBytes(Path("herde.txt"), kFormAdisFile);
                 form.SetAdisFile(Path("herde.txt"));
                 form.SetKind(ReportKind::Text);
                 break;
@@ -722,7 +525,7 @@ TEST_F(ConversionFormTest, FailingStepShowsOneDialogAndWritesNothing) {
         EXPECT_EQ(view_.closeRequests, 0) << "the window stays open";
         EXPECT_TRUE(form.InputsEnabled());
         if (c.setup == Failing::OutputIsAdisFile) {
-            EXPECT_EQ(ReadBytes(Path("herde.txt")), kAdisFile) << "the ADIS file is untouched";
+            EXPECT_EQ(ReadBytes(Path("herde.txt")), kFormAdisFile) << "the ADIS file is untouched";
         }
         if (c.setup == Failing::OutputIsFolder) {
             EXPECT_TRUE(fs::is_empty(PathOf(Path("ordner")))) << "nothing in the folder";
@@ -755,7 +558,7 @@ TEST_F(ConversionFormTest, OutputOverTheDictionaryByAnotherNameIsRefused) {
         dialogs_.answers = {DialogAnswer::Yes};
         ASSERT_TRUE(Output(form));
         EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kMsgOutputIsDictionary)});
-        EXPECT_EQ(ReadBytes(ProgramFile("Elemente.dat")), kDictionary);
+        EXPECT_EQ(ReadBytes(ProgramFile("Elemente.dat")), kFormDictionary);
     }
 }
 
@@ -1169,7 +972,7 @@ class ManyFilesTest : public ConversionFormTest {
   protected:
     void SetUp() override {
         ConversionFormTest::SetUp();
-        std::string kuehe = kAdisFile;
+        std::string kuehe = kFormAdisFile;
         kuehe.replace(kuehe.find("12345678"), 8, "11112222");
         WriteBytes(Path("kuehe.ads"), kuehe);
         WriteBytes(Path("notiz.txt"), "keine ADIS-Datei");
@@ -1371,7 +1174,7 @@ TEST_F(ConversionFormTest, KindsFollowTheInput) {
     form.SetOutputFile(Path("zurueck.ads"));
     ASSERT_TRUE(Output(form));
     EXPECT_EQ(Messages(), std::vector<std::string>{});
-    EXPECT_EQ(ReadBytes(Path("zurueck.ads")), kAdisFile) << "the same bytes again";
+    EXPECT_EQ(ReadBytes(Path("zurueck.ads")), kFormAdisFile) << "the same bytes again";
 
     form.SetAdisFile(Path("herde.ads"));
     EXPECT_EQ(form.Kind(), kWindowDefaultKind) << "an ADIS file again: the reports";
@@ -1471,7 +1274,7 @@ TEST_F(ConversionFormTest, ViewIsToldOfEveryChange) {
 // ---- Remembered settings.
 
 TEST_F(ConversionFormTest, RememberedSettingsPresetTheFormAndPresetsWin) {
-    WriteBytes(Path("eins.ads"), kAdisFile);
+    WriteBytes(Path("eins.ads"), kFormAdisFile);
     MemoryStore store;
     store.values = {{"LastFolder", "/daten"},
                     {"ReportKind", "TEXT"},
@@ -1537,7 +1340,7 @@ TEST_F(ConversionFormTest, RecentFilesKeepTheLastEight) {
     std::vector<std::string> expected;
     for (int i = 1; i <= 10; ++i) {
         const std::string file = Path("datei" + std::to_string(i) + ".ads");
-        WriteBytes(file, kAdisFile);
+        WriteBytes(file, kFormAdisFile);
         form.SetAdisFile(file);
         ASSERT_TRUE(Output(form));
         expected.insert(expected.begin(), AbsolutePath(file));

@@ -22,16 +22,8 @@ namespace fs = std::filesystem;
 
 using Row = std::vector<std::string>;
 
-const ElementDictionary kDictionary = Dictionary({
-    "800005A  Stammdaten Rind",
+const ElementDictionary kDictionary = ReportTestDictionary({
     "800006A  Besamung, Kalbung",
-    "900001M  Ohrmarke",
-    "900002D  Geburtsdatum",
-    "900003Z  Uhrzeit",
-    "900004N  Menge",
-    "900005C77Geschlecht",
-    "900006S  Bulle",
-    "900007B  Betrieb",
     "900008A  Name \"Rufname\"",
 });
 
@@ -51,11 +43,7 @@ std::string WriteCsv(const AdisFile& file, const TempDir& dir, const AdedFacts* 
 }
 
 // One field of a value line and the last four columns of its row.
-struct FieldCase {
-    std::uint32_t element;
-    int length;
-    int decimals;
-    const char* raw;  // UTF-8, as long as the field
+struct FieldCase : FieldText {
     const char* rohwert;
     const char* wert;
     const char* anzeige;

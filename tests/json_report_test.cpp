@@ -19,22 +19,10 @@ namespace fs = std::filesystem;
 
 using Row = std::vector<std::string>;
 
-const ElementDictionary kDictionary = Dictionary({
-    "800005A  Stammdaten Rind",
-    "900001M  Ohrmarke",
-    "900002D  Geburtsdatum",
-    "900003Z  Uhrzeit",
-    "900004N  Menge",
-    "900005C77Geschlecht",
-    "900008A  Name \"Rufname\"",
-});
+const ElementDictionary kDictionary = ReportTestDictionary({"900008A  Name \"Rufname\""});
 
 // One field of a value line and what a program reads of it.
-struct FieldCase {
-    std::uint32_t element;
-    int length;
-    int decimals;
-    const char* raw;   // UTF-8, as long as the field
+struct FieldCase : FieldText {
     const char* wert;  // the JSON text of the typed value, as json.dumps writes it
     const char* ohrmarke;
     const char* bedeutung;

@@ -73,7 +73,8 @@ void WriteBytes(const char* file, std::string_view bytes) {
 
 namespace {
 
-std::string Windows1252Lines(std::initializer_list<std::string_view> lines) {
+template <typename Lines>
+std::string Windows1252Lines(const Lines& lines) {
     std::string text;
     for (std::string_view line : lines) {
         text += EncodeWindows1252(line);
@@ -103,16 +104,32 @@ AdisFile Utf8AdisOf(std::initializer_list<std::string_view> lines) {
     return ReadAdisBytes(text);
 }
 
-AdisFile AdisOfLines(const std::vector<std::string>& lines, bool utf8) {
+std::string AdisBytesOfLines(const std::vector<std::string>& lines, bool utf8) {
     std::string bytes = utf8 ? "\xEF\xBB\xBF" : "";
     for (const std::string& line : lines) bytes += (utf8 ? line : EncodeWindows1252(line)) + "\r\n";
-    return ReadAdisBytes(bytes);
+    return bytes;
+}
+
+AdisFile AdisOfLines(const std::vector<std::string>& lines, bool utf8) {
+    return ReadAdisBytes(AdisBytesOfLines(lines, utf8));
 }
 
 std::string DefinitionItem(std::uint32_t element, int length, int decimals) {
     char item[16];
     std::snprintf(item, sizeof item, "00%06u%02d%d", element, length, decimals);
     return item;
+}
+
+ElementDictionary ReportTestDictionary(std::initializer_list<std::string_view> more) {
+    std::vector<std::string_view> lines = {
+        "800005A  Stammdaten Rind", "900001M  Ohrmarke", "900002D  Geburtsdatum",
+        "900003Z  Uhrzeit",         "900004N  Menge",    "900005C77Geschlecht",
+        "900006S  Bulle",           "900007B  Betrieb",
+    };
+    lines.insert(lines.end(), more.begin(), more.end());
+    ElementDictionary dictionary;
+    ParseElementDictionary(Windows1252Lines(lines), "Elemente.dat", dictionary);
+    return dictionary;
 }
 
 AdedFacts SexCodeFacts() {

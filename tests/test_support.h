@@ -68,15 +68,26 @@ AdisFile AdisOf(std::initializer_list<std::string_view> lines);
 // The same lines in a UTF-8 file with a byte order mark.
 AdisFile Utf8AdisOf(std::initializer_list<std::string_view> lines);
 
-// The model of ADIS lines given in UTF-8, in a Windows-1252 file joined with CR LF, or with
-// `utf8` in a UTF-8 file with a byte order mark.
+// The bytes of ADIS lines given in UTF-8: a Windows-1252 file joined with CR LF, or with `utf8` a
+// UTF-8 file with a byte order mark.
+std::string AdisBytesOfLines(const std::vector<std::string>& lines, bool utf8 = false);
+
+// The model of those bytes.
 AdisFile AdisOfLines(const std::vector<std::string>& lines, bool utf8 = false);
 
 // An 11-character item of a definition line: element number, field length and decimals.
 std::string DefinitionItem(std::uint32_t element, int length, int decimals);
 
+// One field of a value line, the head of the report tests' tables of cases.
+struct FieldText {
+    std::uint32_t element;
+    int length;
+    int decimals;
+    const char* raw;  // UTF-8, as long as the field
+};
+
 // The lines of an ADIS file whose section 800005 has one value line, line 3, with one field per
-// case (`element`, `length`, `decimals`, `raw` the field's text in UTF-8), after a comment line.
+// case (a FieldText: `element`, `length`, `decimals`, `raw`), after a comment line.
 template <typename Case, std::size_t N>
 std::vector<std::string> OneValueLine(const Case (&cases)[N]) {
     std::string definition = "DN800005";
@@ -87,6 +98,11 @@ std::vector<std::string> OneValueLine(const Case (&cases)[N]) {
     }
     return {"CN800005 Kommentar", definition, values};
 }
+
+// The dictionary of the report tests: entity 800005 "Stammdaten Rind", the elements 900001 to
+// 900007 of one type each (ear tag, date, time, number, code of list 77, bull, holding), and the
+// lines `more`.
+ElementDictionary ReportTestDictionary(std::initializer_list<std::string_view> more);
 
 // ADED facts that know code list 77 of element 900005: "1" männlich, "2" weiblich, "3" a meaning
 // with a line break, a comma and quotes, and "Blank" ohne Angabe.

@@ -5,31 +5,20 @@
 // fakes; the view runs the posted tasks when the test waits for them.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/viewer_form.h"
+#include "tests/form_fakes.h"
 #include "tests/test_support.h"
+#include "tests/ui_thread.h"
+#include "tests/viewer_test_file.h"
 
 namespace hofblick {
 namespace {
-
-class ScriptedDialogs : public MessageDialogs {
-  public:
-    std::vector<std::string> shown;
-    DialogAnswer ShowMessageDialog(const std::string& message, MessageKind, DialogButtons,
-                                   std::int32_t) override {
-        shown.push_back(message);
-        return DialogAnswer::Ok;
-    }
-};
 
 struct ShownCell {
     std::uint64_t row;
@@ -51,37 +40,16 @@ class FakeViewerView : public ViewerView {
     void ShowCell(std::uint64_t row, std::uint32_t column) override {
         shown.push_back({row, column});
     }
-    void PostToUiThread(std::function<void()> task) override {
-        const std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-        posted_.notify_all();
-    }
+    void PostToUiThread(std::function<void()> task) override { tasks_.Post(std::move(task)); }
     void OpenConversionWindow(const std::string& file) override {
         conversionWindows.push_back(file);
     }
 
     // Runs posted tasks until `done` holds; false when it does not within a minute.
-    bool RunUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!done()) {
-            std::function<void()> task;
-            {
-                std::unique_lock lock(mutex_);
-                if (!posted_.wait_until(lock, end, [this] { return !tasks_.empty(); })) {
-                    return false;
-                }
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
-            }
-            task();
-        }
-        return true;
-    }
+    bool RunUntil(const std::function<bool()>& done) { return tasks_.RunUntil(done); }
 
   private:
-    std::mutex mutex_;
-    std::condition_variable posted_;
-    std::deque<std::function<void()>> tasks_;
+    PostedTasks tasks_;
 };
 
 constexpr char kDictionary[] =
@@ -103,43 +71,9 @@ constexpr char kAded[] =
     "T\t880006\n"
     "T\t990001\n";
 
-// Line numbers: 1 header definition, 2 header values, 3 comment, 4 definition of 880005, 5 to 8
-// its values (6 a date that is none, 7 a deletion, 8 a short faulty line), 9 definition of
-// 880006, 10 and 11 its values (11 a number with a letter), 12 a value of 880005 again, 13 a bad
-// line, 14 a value of 880006, 15 the end line.
+// The viewer's test file in Windows-1252, its line 12 naming "Gräfin".
 std::string AdisBytes() {
-    const std::vector<std::string> lines = {
-        "DH990001" + DefinitionItem(14, 10, 0),
-        "VH990001Hofblick  ",
-        "CN880005 Kommentar",
-        "DN880005" + DefinitionItem(11, 15, 0) + DefinitionItem(12, 8, 0) +
-            DefinitionItem(14, 10, 0),
-        "VN880005276000931458902"
-        "20240229"
-        "Berta     ",
-        "VN880005040000342617258"
-        "20240231"
-        "Liesl     ",
-        "VD880005276000934127856"
-        "20230101"
-        "Rosi      ",
-        "VF880005               "
-        "        "
-        "Zenzi",
-        "DN880006" + DefinitionItem(11, 15, 0) + DefinitionItem(13, 5, 1),
-        "VN88000627600093812045700512",
-        "VN88000627600093412785600a12",
-        "VN880005276000934127856"
-        "20221224"
-        "Gr\xE4"
-        "fin    ",
-        "XX kaputt",
-        "VS88000604000034261725801234",
-        "ZN",
-    };
-    std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
-    return bytes;
+    return AdisBytesOfLines(ViewerTestLines("Gräfin    "));
 }
 
 class ViewerFormTest : public ::testing::Test {
@@ -168,7 +102,7 @@ class ViewerFormTest : public ::testing::Test {
 
     TempDir dir_;
     FakeViewerView view_;
-    ScriptedDialogs dialogs_;
+    RecordingDialogs dialogs_;
     std::unique_ptr<ViewerForm> form_;
 };
 

@@ -17,6 +17,7 @@
 #include "base/text_encoding.h"
 #include "report/reports.h"
 #include "tests/test_support.h"
+#include "tests/viewer_test_file.h"
 
 namespace hofblick {
 
@@ -34,38 +35,9 @@ std::shared_ptr<const ElementDictionary> TestDictionary() {
     }));
 }
 
-// Line numbers: 1 header definition, 2 header values, 3 comment, 4 definition of 880005, 5 to 8
-// its values (7 a deletion), 9 definition of 880006, 10 and 11 its values, 12 a value of 880005
-// again, 13 a bad line, 14 a value of 880006, 15 the end line.
+// The viewer's test file, its line 12 naming "Grä fin" (a blank inside the value).
 std::vector<std::string> TestLines() {
-    return {
-        "DH990001" + DefinitionItem(14, 10, 0),
-        "VH990001Hofblick  ",
-        "CN880005 Kommentar",
-        "DN880005" + DefinitionItem(11, 15, 0) + DefinitionItem(12, 8, 0) +
-            DefinitionItem(14, 10, 0),
-        "VN880005276000931458902"
-        "20240229"
-        "Berta     ",
-        "VN880005040000342617258"
-        "20240231"
-        "Liesl     ",
-        "VD880005276000934127856"
-        "20230101"
-        "Rosi      ",
-        "VF880005               "
-        "        "
-        "Zenzi",
-        "DN880006" + DefinitionItem(11, 15, 0) + DefinitionItem(13, 5, 1),
-        "VN88000627600093812045700512",
-        "VN88000627600093412785600a12",
-        "VN880005276000934127856"
-        "20221224"
-        "Grä fin   ",
-        "XX kaputt",
-        "VS88000604000034261725801234",
-        "ZN",
-    };
+    return ViewerTestLines("Grä fin   ");
 }
 
 std::unique_ptr<ViewerModel> ModelOf(AdisFile file) {

@@ -28,18 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const ElementDictionary kDictionary = Dictionary({
-    "800005A  Stammdaten Rind",
+const ElementDictionary kDictionary = ReportTestDictionary({
     "800010A  Kühe: [alt]/neu*?\\",
     "800011A  Eine sehr lange Beschreibung der Entität",
     "800012A  Bauer's Kuh'",
-    "900001M  Ohrmarke",
-    "900002D  Geburtsdatum",
-    "900003Z  Uhrzeit",
-    "900004N  Menge",
-    "900005C77Geschlecht",
-    "900006S  Bulle",
-    "900007B  Betrieb",
     "900008A  Name",
     "900009A  Eine Beschreibung, die so lang ist, dass ihre Spalte breiter als sechzig Zeichen "
     "würde",
@@ -107,11 +99,7 @@ std::string WriteBook(const AdisFile& file, const TempDir& dir, const XlsxLimits
 }
 
 // One field and the cell it becomes; code fields also give the cell of their meaning.
-struct CellCase {
-    std::uint32_t element;
-    int length;
-    int decimals;
-    const char* raw;   // UTF-8, as long as the field
+struct CellCase : FieldText {
     const char* type;  // "" for an empty cell
     const char* format;
     const char* value;

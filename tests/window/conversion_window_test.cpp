@@ -39,7 +39,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,55 +54,12 @@
 #include "app/window/window_startup.h"
 #include "app/window_texts.h"
 #include "base/error.h"
+#include "tests/conversion_test_files.h"
+#include "tests/form_fakes.h"
 
 using namespace hofblick;
 
 namespace {
-
-struct ShownDialog {
-    std::string message;
-    MessageKind kind;
-};
-
-// Records every dialog and answers with the pre-set results in turn; a dialog with OK needs no
-// pre-set answer.
-class ScriptedDialogs : public MessageDialogs {
-  public:
-    std::vector<ShownDialog> shown;
-    std::deque<DialogAnswer> answers;
-
-    DialogAnswer ShowMessageDialog(const std::string& message, MessageKind kind,
-                                   DialogButtons buttons, std::int32_t) override {
-        shown.push_back({message, kind});
-        if (!answers.empty()) {
-            const DialogAnswer answer = answers.front();
-            answers.pop_front();
-            return answer;
-        }
-        return buttons.Contains(DialogButton::OK) ? DialogAnswer::Ok : DialogAnswer::None;
-    }
-};
-
-// Records what is opened; answers at once that it was opened.
-class RecordingOpener : public DocumentOpener {
-  public:
-    std::vector<std::string> opened;
-    void Open(const std::string& path, std::function<void(bool)> done) override {
-        opened.push_back(path);
-        done(true);
-    }
-};
-
-// Settings in memory.
-class MemoryStore : public SettingsStore {
-  public:
-    SettingValues values;
-    SettingValues Load() const override { return values; }
-    bool Save(const SettingValues& v) override {
-        values = v;
-        return true;
-    }
-};
 
 // A window under test with its controls, found by their object names.
 struct OpenWindow {
@@ -240,22 +196,6 @@ bool WriteAll(const QString& path, const QByteArray& bytes) {
            file.write(bytes) == bytes.size();
 }
 
-// A small dictionary and an ADIS file of one definition of entity 800005 with two value lines.
-const QByteArray kDictionary =
-    "800001A00Betriebsnummer\r\n"
-    "800002D00Geburtsdatum\r\n"
-    "800003N00Gewicht\r\n";
-const QByteArray kAdisFile =
-    "DN800005"
-    "00800001080"
-    "00800002080"
-    "00800003051\r\n"
-    "VN800005"
-    "12345678"
-    "20240131"
-    "01234\r\n"
-    "ZN\r\n";
-
 // The contrast of two colours as WCAG defines it.
 double Contrast(const QColor& a, const QColor& b) {
     auto luminance = [](const QColor& c) {
@@ -320,8 +260,8 @@ void ConversionWindowTest::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY2(dir_->isValid(), "a temporary folder is needed");
     QVERIFY2(QDir(dir_->path()).mkdir(QStringLiteral("program")), "program folder");
-    QVERIFY2(WriteAll(ProgramFolder() + "Elemente.dat", kDictionary), "dictionary written");
-    QVERIFY2(WriteAll(Path("herde.ads"), kAdisFile), "ADIS file written");
+    QVERIFY2(WriteAll(ProgramFolder() + "Elemente.dat", kFormDictionary), "dictionary written");
+    QVERIFY2(WriteAll(Path("herde.ads"), kFormAdisFile), "ADIS file written");
     dialogs_ = ScriptedDialogs();
     opener_ = RecordingOpener();
 }
@@ -768,7 +708,7 @@ void ConversionWindowTest::focusStartsVisiblyOnAusgebenWhenAFileIsGiven() {
 }
 
 void ConversionWindowTest::recentFilesByKeyboard() {
-    QVERIFY(WriteAll(Path("eins.ads"), kAdisFile));
+    QVERIFY(WriteAll(Path("eins.ads"), kFormAdisFile));
     MemoryStore settings;
     settings.values = {{"RecentFile1", Path("eins.ads").toStdString()},
                        {"RecentFile2", Path("herde.ads").toStdString()}};

@@ -25,25 +25,11 @@
 #include "app/window/conversion_window.h"
 #include "app/window/viewer_window.h"
 #include "app/window_texts.h"
+#include "tests/form_fakes.h"
 
 using namespace hofblick;
 
 namespace {
-
-class RecordingDialogs : public MessageDialogs {
-  public:
-    std::vector<std::string> shown;
-    DialogAnswer ShowMessageDialog(const std::string& message, MessageKind, DialogButtons,
-                                   std::int32_t) override {
-        shown.push_back(message);
-        return DialogAnswer::Ok;
-    }
-};
-
-class NoOpener : public DocumentOpener {
-  public:
-    void Open(const std::string&, std::function<void(bool)> done) override { done(false); }
-};
 
 QString SourceFile(const char* relative) {
     return QStringLiteral(HOFBLICK_SOURCE_DIR "/") + QString::fromLatin1(relative);

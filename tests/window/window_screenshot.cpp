@@ -28,15 +28,11 @@
 #include "app/window/qt_message_dialogs.h"
 #include "app/window/viewer_window.h"
 #include "platform/settings_store.h"
+#include "tests/form_fakes.h"
 
 namespace {
 
 using namespace hofblick;
-
-class NoOpener : public DocumentOpener {
-  public:
-    void Open(const std::string&, std::function<void(bool)> done) override { done(false); }
-};
 
 // Remembers one file converted before, so that the ADIS field offers its list.
 class OneRecentFile : public SettingsStore {
