@@ -40,4 +40,26 @@ std::optional<std::uint64_t> ReadDecimal(std::string_view text, std::uint64_t li
     return result;
 }
 
+std::string WithCrLf(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 16 + 1);
+    for (const char c : text) {
+        if (c == '\n') result.push_back('\r');
+        result.push_back(c);
+    }
+    return result;
+}
+
+std::string WithLoneCrAsCrLf(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        result.push_back(text[i]);
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
+            result.push_back('\n');
+        }
+    }
+    return result;
+}
+
 }  // namespace hofblick

@@ -1,6 +1,6 @@
 // The text helpers of every layer: digits, padding, reading decimal numbers from fixed columns,
-// trimming, and the lines of a text file. Texts hold one byte per character here (Windows-1252,
-// or the ASCII part of UTF-8).
+// trimming, the lines of a text file, and line breaks as Windows shows them. Texts hold one byte
+// per character here (Windows-1252, or the ASCII part of UTF-8).
 #pragma once
 
 #include <algorithm>
@@ -21,6 +21,13 @@ std::string PadLeft(int width, std::string_view fill, std::uint64_t value);
 
 // The value of a non-empty text of digits that is not above `limit`; nothing for any other text.
 std::optional<std::uint64_t> ReadDecimal(std::string_view text, std::uint64_t limit);
+
+// The text with each LF as CR LF (a clipboard or a console of Windows); a CR of its own stays.
+std::string WithCrLf(std::string_view text);
+
+// The text with each CR that no LF follows as CR LF: the messages break their lines with a CR
+// alone, which a message box or a console of Windows shows only as CR LF.
+std::string WithLoneCrAsCrLf(std::string_view text);
 
 // The text before the first Ctrl-Z (byte 26), which ends a text file like its physical end.
 inline std::string_view TextUpToCtrlZ(std::string_view bytes) {

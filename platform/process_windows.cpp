@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <streambuf>
 
+#include "base/text.h"
 #include "base/text_encoding.h"
 #include "platform/process.h"
 #include "platform/windows_support.h"
@@ -49,29 +50,6 @@ class StandardHandleBuffer final : public std::streambuf {
     std::string pending_;  // UTF-8, "\n" ending each line
 };
 
-// The text with each "\n" as CR LF; a CR of its own stays as it is.
-std::string WithCrLf(std::string_view text) {
-    std::string result;
-    result.reserve(text.size() + 8);
-    for (const char c : text) {
-        if (c == '\n') result.push_back('\r');
-        result.push_back(c);
-    }
-    return result;
-}
-
-// The text for a console: a CR that no LF follows becomes CR LF.
-std::string ConsoleLines(std::string_view text) {
-    std::string result;
-    result.reserve(text.size() + 8);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        result.push_back(text[i]);
-        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
-            result.push_back('\n');
-    }
-    return result;
-}
-
 void StandardHandleBuffer::Send() {
     if (pending_.empty()) return;
     const std::string text = WithCrLf(pending_);
@@ -83,7 +61,7 @@ void StandardHandleBuffer::Send() {
         // A console shows Unicode, whatever its code page. A CR inside a message would send the
         // cursor back over what it said; there it is a line break. (Redirected, the bytes stay
         // as they are: callers split a message at its CR.)
-        const std::wstring wide = WideOf(ConsoleLines(text));
+        const std::wstring wide = WideOf(WithLoneCrAsCrLf(text));
         DWORD written = 0;
         ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
         return;

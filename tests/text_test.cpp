@@ -1,4 +1,4 @@
-// Text helpers of every layer: digits, padding and reading decimal numbers.
+// Text helpers of every layer: digits, padding, reading decimal numbers and line breaks.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,6 +24,27 @@ TEST(Text, PadLeft) {
     EXPECT_EQ(PadLeft(-3, "0", 7), "7");
     EXPECT_EQ(PadLeft(5, "ab", 1), "abababab1");
     EXPECT_EQ(PadLeft(15, "0", UINT64_MAX), "18446744073709551615");
+}
+
+TEST(Text, LineBreaksAsWindowsShowsThem) {
+    const struct {
+        const char* text;
+        const char* withCrLf;
+        const char* loneCrAsCrLf;
+    } cases[] = {
+        {"", "", ""},
+        {"a\nb\n", "a\r\nb\r\n", "a\nb\n"},
+        {"Datei fehlt.\rBitte angeben.", "Datei fehlt.\rBitte angeben.",
+         "Datei fehlt.\r\nBitte angeben."},
+        {"a\r\nb\r", "a\r\r\nb\r", "a\r\nb\r\n"},
+        {"\n\n", "\r\n\r\n", "\n\n"},
+        {"K\xC3\xA4lber\r", "K\xC3\xA4lber\r", "K\xC3\xA4lber\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(WithCrLf(c.text), c.withCrLf);
+        EXPECT_EQ(WithLoneCrAsCrLf(c.text), c.loneCrAsCrLf);
+    }
 }
 
 TEST(Text, ReadDecimal) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/window_windows/wide_text.h"
+#include "base/text.h"
 
 namespace hofblick {
 
@@ -132,13 +133,7 @@ DialogAnswer WindowsMessageDialogs::ShowMessageDialog(const std::string& message
     }
 
     // A carriage return alone is a line break, as the dialog shows CR LF.
-    std::wstring text;
-    const std::wstring wide = Wide(message);
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        text.push_back(wide[i]);
-        if (wide[i] == L'\r' && (i + 1 == wide.size() || wide[i + 1] != L'\n'))
-            text.push_back(L'\n');
-    }
+    const std::wstring text = Wide(WithLoneCrAsCrLf(message));
 
     MSGBOXPARAMSW params{};
     params.cbSize = sizeof params;

@@ -18,6 +18,7 @@
 #include "app/window_texts.h"
 #include "app/window_windows/wide_text.h"
 #include "app/window_windows/window_parts.h"
+#include "base/text.h"
 
 namespace hofblick {
 
@@ -118,18 +119,6 @@ std::wstring OneLine(const std::string& text) {
     std::wstring wide = Wide(text);
     std::replace(wide.begin(), wide.end(), L'\n', L' ');
     return wide;
-}
-
-// Text with LF line ends as the clipboard of Windows holds it, with CR LF.
-std::wstring WithCrLf(const std::string& text) {
-    const std::wstring wide = Wide(text);
-    std::wstring result;
-    result.reserve(wide.size() + wide.size() / 8);
-    for (wchar_t c : wide) {
-        if (c == L'\n') result += L'\r';
-        result += c;
-    }
-    return result;
 }
 
 }  // namespace
@@ -901,7 +890,8 @@ void WindowsViewerWindow::CopySelection() {
     if (ranges.empty()) return;
     const std::optional<std::string> text = form_->CopyText(ranges);
     if (!text) return;
-    const std::wstring wide = WithCrLf(*text);
+    // The clipboard of Windows holds text with CR LF.
+    const std::wstring wide = Wide(WithCrLf(*text));
     HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t));
     if (memory == nullptr) return;
     if (auto* target = static_cast<wchar_t*>(::GlobalLock(memory))) {
