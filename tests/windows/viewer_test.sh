@@ -17,10 +17,6 @@
 #
 # Run by tools/build-windows.sh --test, with WINEPREFIX set and a wineserver running.
 set -uo pipefail
-EXE=$(realpath "$1")
-LINUX=$(realpath "$2")
-WINE=$3
-SCREENSHOT=${4:+$(realpath -m "$4")}
 HOFBLICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 TESTS="the viewer tests" TOOLS="Xvfb xdotool import xclip" SCREEN=1280x800x24

@@ -13,10 +13,6 @@
 #
 # Run by tools/build-windows.sh --test, with WINEPREFIX set and a wineserver running.
 set -uo pipefail
-EXE=$(realpath "$1")
-LINUX=$(realpath "$2")
-WINE=$3
-SCREENSHOT=${4:+$(realpath -m "$4")}
 HOFBLICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 TESTS="the window tests" TOOLS="Xvfb xdotool import" SCREEN=1024x768x24 TRACE=trace+win,trace+edit

@@ -1,12 +1,20 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034,SC2120  # its variables and functions serve the scripts that source it
 # What the Windows window tests share (sourced by window_test.sh and viewer_test.sh): a virtual X
 # display of the test's own, a work folder, the program started under Wine with a trace of what
 # it shows, the first window waited for, and the waits and keys that drive windows with xdotool.
 #
-# Set before sourcing: EXE, WINE, TESTS (the tests' name in a line saying why they are skipped),
+# Both tests take the same arguments, read here: HOFBLICK_EXE LINUX_HOFBLICK WINE [SCREENSHOT.png]
+# become EXE, LINUX, WINE and SCREENSHOT (empty: no picture is kept).
+#
+# Set before sourcing: HOFBLICK_ROOT, TESTS (the tests' name in a line saying why they are skipped),
 # TOOLS (the commands they need), SCREEN (Xvfb's screen, WIDTHxHEIGHTxDEPTH) and TRACE (Wine's
 # trace channels that the test reads from trace.txt). Afterwards the work folder is the current
 # one, DISPLAY names the display, and `passed` and `failed` count the checks.
+
+EXE=$(realpath "$1")
+LINUX=$(realpath "$2")
+WINE=$3
+SCREENSHOT=${4:+$(realpath -m "$4")}
 
 for tool in $TOOLS; do
     if ! command -v "$tool" >/dev/null 2>&1; then
