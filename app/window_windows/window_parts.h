@@ -65,6 +65,10 @@ class TopWindow {
     // The window's handle (null before it is made and after it was destroyed).
     HWND Handle() const { return window_; }
 
+    // What the message loop asks of a message before it dispatches it: true when the window has
+    // handled it (its keys, and the keyboard of a dialog through IsDialogMessageW).
+    virtual bool PreTranslate(MSG& message) = 0;
+
   protected:
     // Registers the class `className` (the program's icon, the arrow, the colour of dialogs) and
     // makes the window, hidden; false when it cannot be made.

@@ -43,9 +43,8 @@ class WindowsConversionWindow final : public TopWindow, private FormView {
     // window cannot be created.
     bool Create(HINSTANCE instance, int show);
 
-    // What the message loop asks of a message before it dispatches it: true when the window has
-    // handled it (F1, and the keyboard of a dialog through IsDialogMessageW).
-    bool PreTranslate(MSG& message);
+    // TopWindow: F1, and the keyboard of a dialog.
+    bool PreTranslate(MSG& message) override;
 
     // "Ansehen" calls `openViewer` with the ADIS file.
     void SetViewerOpener(std::function<void(const std::string&)> openViewer) {

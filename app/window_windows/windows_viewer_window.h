@@ -44,9 +44,8 @@ class WindowsViewerWindow final : public TopWindow, private ViewerView {
     // window cannot be created.
     bool Create(HINSTANCE instance, int show, const std::string& fileName);
 
-    // What the message loop asks of a message before it dispatches it: true when the window has
-    // handled it (its keys, and the keyboard of a dialog through IsDialogMessageW).
-    bool PreTranslate(MSG& message);
+    // TopWindow: F3, Ctrl+F, Ctrl+C in the table, and the keyboard of a dialog.
+    bool PreTranslate(MSG& message) override;
 
   private:
     // ViewerView.

@@ -46,7 +46,7 @@ class WindowSet {
         window->SetViewerOpener(
             [this](const std::string& file) { OpenViewer(file, SW_SHOWNORMAL); });
         if (!window->Create(::GetModuleHandleW(nullptr), show)) return false;
-        conversionWindows_.push_back(std::move(window));
+        windows_.push_back(std::move(window));
         Tidy();
         return true;
     }
@@ -59,10 +59,10 @@ class WindowSet {
             });
         // The viewer is kept before it opens its file: a message about the file may come while
         // it opens.
-        WindowsViewerWindow& opened = *window;
-        viewers_.push_back(std::move(window));
-        if (!opened.Create(::GetModuleHandleW(nullptr), show, file)) {
-            viewers_.pop_back();
+        WindowsViewerWindow* opened = window.get();
+        windows_.push_back(std::move(window));
+        if (!opened->Create(::GetModuleHandleW(nullptr), show, file)) {
+            std::erase_if(windows_, [opened](const auto& w) { return w.get() == opened; });
             return false;
         }
         Tidy();
@@ -73,11 +73,8 @@ class WindowSet {
     bool PreTranslate(MSG& message) {
         // By index, and no further once a window has taken the message: a window it opens is
         // appended meanwhile.
-        for (std::size_t i = 0; i < conversionWindows_.size(); ++i) {
-            if (conversionWindows_[i]->PreTranslate(message)) return true;
-        }
-        for (std::size_t i = 0; i < viewers_.size(); ++i) {
-            if (viewers_[i]->PreTranslate(message)) return true;
+        for (std::size_t i = 0; i < windows_.size(); ++i) {
+            if (windows_[i]->PreTranslate(message)) return true;
         }
         return false;
     }
@@ -85,14 +82,10 @@ class WindowSet {
     // Deletes the windows that were closed and makes the message dialogs modal to an open one;
     // false when no window is open any more.
     bool Tidy() {
-        std::erase_if(conversionWindows_, [](const auto& w) { return w->Handle() == nullptr; });
-        std::erase_if(viewers_, [](const auto& w) { return w->Handle() == nullptr; });
+        std::erase_if(windows_, [](const auto& w) { return w->Handle() == nullptr; });
         HWND owner = nullptr;
         HWND active = ::GetActiveWindow();
-        for (const auto& w : conversionWindows_) {
-            if (owner == nullptr || w->Handle() == active) owner = w->Handle();
-        }
-        for (const auto& w : viewers_) {
+        for (const auto& w : windows_) {
             if (owner == nullptr || w->Handle() == active) owner = w->Handle();
         }
         dialogs_.SetOwner(owner);
@@ -105,8 +98,7 @@ class WindowSet {
     WindowsMessageDialogs& dialogs_;
     ShellDocumentOpener& opener_;
     SettingsStore* settings_;
-    std::vector<std::unique_ptr<WindowsConversionWindow>> conversionWindows_;
-    std::vector<std::unique_ptr<WindowsViewerWindow>> viewers_;
+    std::vector<std::unique_ptr<TopWindow>> windows_;  // in the order they opened
 };
 
 }  // namespace
