@@ -53,7 +53,8 @@ bool IsKindLetter(char letter) {
 
 // The whole 11-character items of a definition's data. Digits and blanks are single bytes in both
 // encodings; an item with a wider character has no number where that character stands. Numbers
-// may be padded with blanks on the left (" 8"), as some software writes its field lengths.
+// may be padded with blanks on the left (" 8"), as some software writes its field lengths; a
+// length over 99 is written in base 36 (ParseFieldLength).
 std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEncoding encoding) {
     std::vector<FieldDefinition> items;
     if (encoding == TextEncoding::Windows1252 || IsAscii(data)) {
@@ -62,7 +63,7 @@ std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEnc
             const std::string_view item =
                 data.substr(i * kDefinitionItemWidth, kDefinitionItemWidth);
             items[i].element = ColumnIntegerOrZero(item.substr(2, 6));
-            items[i].length = static_cast<std::int32_t>(ColumnIntegerOrZero(item.substr(8, 2)));
+            items[i].length = ParseFieldLength(item.substr(8, 2)).value_or(0);
             items[i].decimals = static_cast<std::int32_t>(ColumnIntegerOrZero(item.substr(10, 1)));
         }
         return items;
@@ -83,7 +84,7 @@ std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEnc
         const std::string_view decimals = take(1);
         if (decimals.empty()) break;  // not a whole item
         items.push_back(FieldDefinition{ColumnIntegerOrZero(element),
-                                        static_cast<std::int32_t>(ColumnIntegerOrZero(length)),
+                                        ParseFieldLength(length).value_or(0),
                                         static_cast<std::int32_t>(ColumnIntegerOrZero(decimals))});
     }
     return items;

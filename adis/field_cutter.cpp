@@ -13,7 +13,7 @@ FieldLayout::FieldLayout(const Section& section) {
     for (std::size_t j = 0; j < count; ++j) {
         const std::int32_t length = section.fields[j].length;
         offsets_[j] = offset;
-        lengths_[j] = static_cast<std::uint8_t>(length > 0 ? length : 0);
+        lengths_[j] = static_cast<std::uint16_t>(length > 0 ? length : 0);
         offset += lengths_[j];
     }
 }

@@ -27,8 +27,8 @@ class FieldLayout {
     std::size_t Length(std::size_t j) const { return lengths_[j]; }
 
   private:
-    std::vector<std::uint32_t> offsets_;  // at most 99 characters times the fields of a line
-    std::vector<std::uint8_t> lengths_;   // two digits of a definition item
+    std::vector<std::uint32_t> offsets_;  // at most 1295 characters times the fields of a line
+    std::vector<std::uint16_t> lengths_;  // two characters of a definition item: up to 1295
 };
 
 class FieldCutter {

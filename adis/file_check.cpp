@@ -256,7 +256,6 @@ void Checker::CheckItems(std::uint32_t lineNumber, const Section& section) {
             "das Feld wird als 0 Zeichen lang gelesen, alle folgenden Felder verschieben sich.",
             "das Feld wird ohne Nachkommastellen gelesen."};
         for (std::size_t p = 0; p < 3; ++p) {
-            if (ParseColumnInteger(parts[p])) continue;  // read as the reader reads it
             Finding finding = OfEntity(
                 lineNumber,
                 static_cast<std::uint32_t>(kDataColumn + i * kDefinitionItemWidth + starts[p]),
@@ -264,6 +263,16 @@ void Checker::CheckItems(std::uint32_t lineNumber, const Section& section) {
             finding.hasElement = p > 0;
             finding.element = section.fields[i].element;
             finding.found = Shown(parts[p]);
+            if (p == 1 && IsBase36FieldLength(parts[p])) {
+                finding.explanation =
+                    "Die Feldlänge des " + std::to_string(i + 1) +
+                    ". Feldes ist zur Basis 36 geschrieben, wie manche Programme Längen über 99 "
+                    "angeben; das Feld wird als " +
+                    std::to_string(section.fields[i].length) + " Zeichen lang gelesen.";
+                Add(FindingKind::Base36Length, std::move(finding));
+                continue;
+            }
+            if (ParseColumnInteger(parts[p])) continue;  // read as the reader reads it
             finding.explanation = std::string(kParts[p]) + " des " + std::to_string(i + 1) +
                                   ". Feldes ist keine Zahl; " + kMeans[p];
             Add(FindingKind::ItemNotNumber, std::move(finding));

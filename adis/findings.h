@@ -38,8 +38,9 @@ enum class FindingKind : std::uint8_t {
     NoHeader,
     NoEndLine,
     DefinitionChanged,
+    Base36Length,
 };
-inline constexpr std::size_t kFindingKinds = 22;
+inline constexpr std::size_t kFindingKinds = 23;
 
 struct FindingKindInfo {
     FindingKind kind;
@@ -72,6 +73,7 @@ inline constexpr std::array<FindingKindInfo, kFindingKinds> kFindingKindInfo = {
     {FindingKind::NoHeader, Severity::Warning, "Kein Kopfsatz"},
     {FindingKind::NoEndLine, Severity::Warning, "Keine Endezeile"},
     {FindingKind::DefinitionChanged, Severity::Note, "Entität neu definiert"},
+    {FindingKind::Base36Length, Severity::Note, "Feldlänge zur Basis 36"},
 }};
 
 const FindingKindInfo& InfoOf(FindingKind kind);

@@ -1,6 +1,7 @@
 // Finding value lines in the file's bytes.
 #include "adis/model.h"
 
+#include "base/text.h"
 #include "base/text_encoding.h"
 
 #include <array>
@@ -13,6 +14,46 @@ std::string_view StatusName(Status status) {
     static constexpr std::array<std::string_view, 5> kNames = {"Header", "Normal", "Sync", "Faulty",
                                                                "Deletion"};
     return kNames[static_cast<std::size_t>(status)];
+}
+
+namespace {
+
+// The value of a digit or letter of base 36, or nothing.
+std::optional<std::int32_t> Base36Digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+    return std::nullopt;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+bool IsBase36FieldLength(std::string_view text) {
+    return text.size() == 2 && Base36Digit(text[0]) && Base36Digit(text[1]) &&
+           !(IsDigit(text[0]) && IsDigit(text[1]));
+}
+
+std::optional<std::int32_t> ParseFieldLength(std::string_view text) {
+    if (IsBase36FieldLength(text)) return *Base36Digit(text[0]) * 36 + *Base36Digit(text[1]);
+    if (const std::optional<std::uint32_t> value = ParseColumnInteger(text))
+        return static_cast<std::int32_t>(*value);
+    return std::nullopt;
+}
+
+std::optional<std::string> FieldLengthText(std::int32_t length) {
+    static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    if (length < 0 || length > 35 * 36 + 35) return std::nullopt;
+    if (length <= 99)
+        return std::string{static_cast<char>('0' + length / 10),
+                           static_cast<char>('0' + length % 10)};
+    std::string text{kDigits[length / 36], kDigits[length % 36]};
+    // Two digits would read as decimal: 108 to 117, 144 to 153 and the like have no text.
+    if (!IsBase36FieldLength(text)) return std::nullopt;
+    return text;
 }
 
 AdisFile::AdisFile(std::shared_ptr<const InputBytes> bytes) : bytes_(std::move(bytes)) {}

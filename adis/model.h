@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,11 +39,26 @@ inline constexpr std::uint32_t kDefinitionItemWidth = 11;
 // One field of a definition line.
 struct FieldDefinition {
     std::uint32_t element = 0;  // element number (item columns 3 to 8)
-    std::int32_t length = 0;    // field length in characters (item columns 9 and 10)
+    std::int32_t length = 0;    // field length in characters (item columns 9 and 10, see below)
     std::int32_t decimals = 0;  // decimal places of a numeric value, 0 to 9 (item column 11)
 
     friend bool operator==(const FieldDefinition&, const FieldDefinition&) = default;
 };
+
+// The field length of a definition item's two length characters. Two digits, or a digit after a
+// blank, are decimal. Two characters that are digits or letters of either case, and not both
+// digits, are a length over 99 in base 36 ("2S" = 100, "AA" = 370, "ZZ" = 1295), as writers of
+// longer fields give it. Nothing for any other text (a blank after a digit, another character):
+// such a field is read as 0 characters long.
+std::optional<std::int32_t> ParseFieldLength(std::string_view text);
+
+// Whether the length characters are a base-36 length in the sense of ParseFieldLength.
+bool IsBase36FieldLength(std::string_view text);
+
+// The length characters that a writer puts into a definition item for `length`: two decimal
+// digits up to 99, two base-36 characters (digits and capital letters) up to 1295. Nothing beyond,
+// and nothing for the lengths whose base-36 form is two digits (108 = "30" reads as 30).
+std::optional<std::string> FieldLengthText(std::int32_t length);
 
 // Consecutive value lines of one section with one status: the first starts at `offset`, and each
 // further one starts right after the single line end (CR LF, LF or CR) of the one before.

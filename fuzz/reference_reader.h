@@ -92,6 +92,17 @@ struct Line {
     std::vector<std::string> chars;
 };
 
+// A field length: two ASCII letters or digits, not both digits, in base 36; else an integer.
+inline std::uint32_t LengthOrZero(const std::string& text) {
+    const auto alnum = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.size() == 2 && alnum(text[0]) && alnum(text[1]) && !(digit(text[0]) && digit(text[1])))
+        return static_cast<std::uint32_t>(std::stoul(text, nullptr, 36));
+    return IntegerOrZero(text);
+}
+
 // The picture of what the bytes hold, read the plain way: one character at a time, a line ends at
 // CR or LF, empty lines are skipped, a Ctrl-Z ends the file, another control character makes a
 // bad line, ten bad lines in a row discard everything.
@@ -152,7 +163,7 @@ inline std::string Read(std::string_view bytes) {
                     RefSection s{entity, status, definition, {}, {}};
                     for (std::size_t i = 0; i + 11 <= data.size(); i += 11) {
                         s.items.push_back(IntegerOrZero(Join(data, i + 2, 6)));
-                        s.items.push_back(IntegerOrZero(Join(data, i + 8, 2)));
+                        s.items.push_back(LengthOrZero(Join(data, i + 8, 2)));
                         s.items.push_back(IntegerOrZero(Join(data, i + 10, 1)));
                     }
                     sections.push_back(s);

@@ -369,7 +369,13 @@ bool AdisWriter::Scalar(JsonScalar::Kind kind, std::string_view text) {
             if (key_ == "element") {
                 field.item.element = static_cast<std::uint32_t>(number(999999));
             } else if (key_ == "laenge") {
-                field.item.length = static_cast<std::int32_t>(number(99));
+                field.item.length = static_cast<std::int32_t>(number(1295));
+                if (!FieldLengthText(field.item.length)) {
+                    Fail(Here(), path,
+                         "Die Länge " + std::to_string(field.item.length) +
+                             " lässt sich in ADIS nicht schreiben: über 99 steht sie zur Basis "
+                             "36 in zwei Zeichen, die nicht beide Ziffern sein dürfen.");
+                }
             } else if (key_ == "nachkommastellen") {
                 field.item.decimals = static_cast<std::int32_t>(number(9));
             } else if (key_ == "typ") {
@@ -539,7 +545,7 @@ void AdisWriter::WriteDefinition(std::uint32_t entity) {
                 const std::string_view part = data.substr(i, kDefinitionItemWidth);
                 items.push_back(FieldLayoutItem{
                     ColumnIntegerOrZero(part.substr(2, 6)),
-                    static_cast<std::int32_t>(ColumnIntegerOrZero(part.substr(8, 2))),
+                    ParseFieldLength(part.substr(8, 2)).value_or(0),
                     static_cast<std::int32_t>(ColumnIntegerOrZero(part.substr(10, 1))),
                     FieldKind::Unknown});
             }
@@ -552,7 +558,7 @@ void AdisWriter::WriteDefinition(std::uint32_t entity) {
         for (const FieldLayoutItem& item : items) {
             out_.append("00");
             out_.append(PadLeft(6, "0", item.element));
-            out_.append(PadLeft(2, "0", static_cast<std::uint64_t>(item.length)));
+            out_.append(*FieldLengthText(item.length));
             out_.append(PadLeft(1, "0", static_cast<std::uint64_t>(item.decimals)));
         }
     }

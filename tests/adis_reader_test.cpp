@@ -71,8 +71,16 @@ TEST(AdisReader, ReadsTheFixtures) {
          "200 N '0080000' {} N[]"},
         {"remainder after the last item", "DN00020000800001010xyz\r\nVN000200q\r\n",
          "200 N '00800001010xyz' {800001/1/0} N[q]"},
-        {"items that are not numbers read as 0", "DN000200xx80000a0b100123456789\r\n",
-         "200 N 'xx80000a0b100123456789' {0/0/1,123456/78/9}"},
+        {"items that are not numbers read as 0", "DN000200xx80000a0-100123456789\r\n",
+         "200 N 'xx80000a0-100123456789' {0/0/1,123456/78/9}"},
+        // Items of lengths 2S, aa, Zz, 09 and 0A.
+        {"lengths over 99 in base 36, letters of either case",
+         "DN000300008000012S000800002aa000800003Zz000800004090008000050A0\r\nVN000300" +
+             Repeat("a", 100) + Repeat("b", 370) + Repeat("c", 1295) + "dddddddddeeeeeeeeeef\r\n",
+         "300 N '008000012S000800002aa000800003Zz000800004090008000050A0' "
+         "{800001/100/0,800002/370/0,800003/1295/0,800004/9/0,800005/10/0} N[" +
+             Repeat("a", 100) + "|" + Repeat("b", 370) + "|" + Repeat("c", 1295) +
+             "|ddddddddd|eeeeeeeeee]"},
         {"entity number not an integer is 0", "DN 12 4500800001010\r\nVN      a\r\nVN0000b\r\n",
          "0 N '00800001010' {800001/1/0} N[a] N[]"},
         {"short lines", "DN\r\nVN\r\n", "0 N '' {} N[]"},
@@ -111,6 +119,43 @@ TEST(AdisReader, ReadsTheFixtures) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Read(c.bytes), c.expected);
     }
+}
+
+TEST(AdisReader, FieldLengthsInDecimalAndBase36) {
+    struct Case {
+        std::string_view text;
+        std::optional<std::int32_t> length;
+        std::optional<std::string> written;  // what a writer puts for that length
+    };
+    const Case cases[] = {
+        {"08", 8, "08"},          {" 8", 8, "08"},
+        {"99", 99, "99"},         {"2S", 100, "2S"},
+        {"2s", 100, "2S"},        {"AA", 370, "AA"},
+        {"aA", 370, "AA"},        {"ZZ", 1295, "ZZ"},
+        {"0A", 10, "10"},         {"1z", 71, "71"},
+        {"8 ", std::nullopt, {}}, {"  ", std::nullopt, {}},
+        {"-1", std::nullopt, {}}, {"\xC4!", std::nullopt, {}},
+        {"A", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseFieldLength(c.text), c.length);
+        if (c.length) {
+            EXPECT_EQ(FieldLengthText(*c.length), c.written);
+        }
+    }
+    EXPECT_EQ(FieldLengthText(1296), std::nullopt);
+    EXPECT_EQ(FieldLengthText(-1), std::nullopt);
+    EXPECT_EQ(FieldLengthText(108), std::nullopt);  // "30" is thirty
+    EXPECT_EQ(FieldLengthText(333), std::nullopt);  // "99"
+    int written = 0;
+    for (std::int32_t length = 0; length <= 1295; ++length) {
+        if (const std::optional<std::string> text = FieldLengthText(length)) {
+            ASSERT_EQ(ParseFieldLength(*text), length);
+            ++written;
+        }
+    }
+    EXPECT_EQ(written, 1296 - 7 * 10);  // 108-117, 144-153, …, 324-333 cannot be written
 }
 
 TEST(AdisReader, TenBadLinesInARowDiscardEverything) {

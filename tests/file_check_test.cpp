@@ -154,10 +154,19 @@ TEST(FileCheck, EachKindOfFindingGivesItsRow) {
           "Unbekannte Entität: 3:3 0 - «» Weder Elemente.dat noch das ADED kennen diese Entität. "
           "Die Berichte nennen sie »Unbekanntes Element«."}},
         {"definition item not a number",
-         "DN880005000000192x0\r\n",
-         {"Definition ist keine Zahl: 3:17 880005 19 «2x» Die Feldlänge des 1. Feldes ist keine "
+         "DN880005000000192-0\r\n",
+         {"Definition ist keine Zahl: 3:17 880005 19 «2-» Die Feldlänge des 1. Feldes ist keine "
           "Zahl; das Feld wird als 0 Zeichen lang gelesen, alle folgenden Felder verschieben "
           "sich."}},
+        {"decimal places a letter",
+         "DN8800050000001903A\r\n",
+         {"Definition ist keine Zahl: 3:19 880005 19 «A» Die Zahl der Nachkommastellen des 1. "
+          "Feldes ist keine Zahl; das Feld wird ohne Nachkommastellen gelesen."}},
+        {"field length in base 36",
+         "DN880005000000192x0\r\n",
+         {"Feldlänge zur Basis 36: 3:17 880005 19 «2x» Die Feldlänge des 1. Feldes ist zur Basis "
+          "36 geschrieben, wie manche Programme Längen über 99 angeben; das Feld wird als 105 "
+          "Zeichen lang gelesen."}},
         {"characters after the fields",
          kDefinition + value + "XY\r\n",
          {"Zeichen nach dem letzten Feld: 4:80 880005 - «XY» 2 Zeichen stehen nach dem letzten "

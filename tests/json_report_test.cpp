@@ -115,4 +115,66 @@ TEST(JsonReport, ShippedExamplesRoundTripThroughTheProgram) {
     }
 }
 
+TEST(JsonReport, LongFieldsInBase36ThroughEveryKindAndBack) {
+    // Field lengths over 99 in base 36, as some writers give them; the field after them is cut in
+    // its right place in every kind, and the file comes back byte for byte.
+    const std::string name(100, 'n');
+    const std::string note = std::string(369, 'b') + "!";
+    // Fields of lengths 2S (100) and aa (370), then one of 8 characters.
+    const std::string bytes = AdisBytesOfLines({"DH99000100900002080", "VH99000120240402",
+                                                "DN880005009000082S000900011aa000900002080",
+                                                "VN880005" + name + note + "20240313", "EN"});
+    TempDir dir;
+    WriteBytes(dir.File("lang.ads"), bytes);
+    for (const char* kind :
+         {"HTML", "HTML-KOMPAKT", "EXCEL", "TEXT", "PRUEFBERICHT", "XLSX", "CSV", "JSON"}) {
+        SCOPED_TRACE(kind);
+        std::string output;
+        EXPECT_EQ(RunHofblick({"/BATCH", "/INFILE=" + dir.File("lang.ads"),
+                               "/OUTFILE=" + dir.File(std::string("bericht.") + kind),
+                               std::string("/OUTPUT=") + kind},
+                              output),
+                  0)
+            << output;
+    }
+    const std::string csv = ReadBytes(dir.File("bericht.CSV"));
+    EXPECT_NE(csv.find(note), std::string::npos);
+    EXPECT_NE(csv.find(",900002,Version of ISO Data Dictionary,20240313,"), std::string::npos)
+        << "the field after the long ones";
+    const std::string check = ReadBytes(dir.File("bericht.PRUEFBERICHT"));
+    EXPECT_NE(check.find("Feldlänge zur Basis 36"), std::string::npos);
+
+    std::string output;
+    ASSERT_TRUE(
+        RunPythonReader("json_dump.py", dir.File("bericht.JSON"), "python3-jsonschema", output))
+        << output;
+    const std::string json = ReadBytes(dir.File("bericht.JSON"));
+    EXPECT_NE(json.find("{\"element\":900011,\"laenge\":370,"), std::string::npos);
+    ASSERT_EQ(RunHofblick({"/BATCH", "/INFILE=" + dir.File("bericht.JSON"),
+                           "/OUTFILE=" + dir.File("zurueck.ads"), "/OUTPUT=ADIS"},
+                          output),
+              0)
+        << output;
+    EXPECT_EQ(ReadBytes(dir.File("zurueck.ads")), bytes);
+
+    // A definition given by its fields alone gets its lengths over 99 in base 36; one that base
+    // 36 cannot write in two characters that are not both digits is refused.
+    const auto fromFields = [&](int length) {
+        WriteBytes(dir.File("felder.json"),
+                   "{\"format\":\"hofblick-adis\",\"version\":1,\"zeilen\":["
+                   "{\"art\":\"definition\",\"status\":\"N\",\"entitaet\":880005,"
+                   "\"felder\":[{\"element\":900008,\"laenge\":" +
+                       std::to_string(length) + ",\"nachkommastellen\":0}]}]}");
+        std::string message;
+        const int code = RunHofblick({"/BATCH", "/INFILE=" + dir.File("felder.json"),
+                                      "/OUTFILE=" + dir.File("felder.ads"), "/OUTPUT=ADIS"},
+                                     message);
+        return code == 0 ? ReadBytes(dir.File("felder.ads"))
+                         : "exit " + std::to_string(code) + ": " + message;
+    };
+    EXPECT_EQ(fromFields(100), "DN880005009000082S0\r\n");
+    EXPECT_EQ(fromFields(1295), "DN88000500900008ZZ0\r\n");
+    EXPECT_NE(fromFields(108).find("lässt sich in ADIS nicht schreiben"), std::string::npos);
+}
+
 }  // namespace hofblick
