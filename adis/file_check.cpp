@@ -27,6 +27,30 @@ std::string Quoted(std::string_view text) {
 }
 
 // A finding on a line of an entity.
+// The version of the data dictionary that a header's value line names: the field of element
+// 900002 where the header has one, else a field whose text holds "_DD" and a digit, as
+// manufacturers name their dictionaries ("XY_DD660"). Trimmed; empty when there is none.
+std::string_view DictionaryVersionOf(const Section& header, FieldCutter& cutter) {
+    constexpr std::uint32_t kDictionaryVersionElement = 900002;
+    const auto trimmed = [](std::string_view text) {
+        const std::size_t first = text.find_first_not_of(' ');
+        if (first == std::string_view::npos) return std::string_view();
+        return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    };
+    for (std::size_t j = 0; j < header.fields.size() && j < cutter.size(); ++j) {
+        if (header.fields[j].element == kDictionaryVersionElement) return trimmed(cutter.Text(j));
+    }
+    for (std::size_t j = 0; j < cutter.size(); ++j) {
+        const std::string_view text = trimmed(cutter.Text(j));
+        const std::size_t dd = text.find("_DD");
+        if (dd != std::string_view::npos && dd + 3 < text.size() && text[dd + 3] >= '0' &&
+            text[dd + 3] <= '9') {
+            return text;
+        }
+    }
+    return {};
+}
+
 Finding OfEntity(std::uint32_t line, std::uint32_t column, std::uint32_t entity) {
     Finding finding;
     finding.line = line;
@@ -120,6 +144,10 @@ class Checker : public ReaderListener {
     std::uint32_t cutterSection_ = UINT32_MAX;
     bool hasHeader_ = false;
     bool hasEndLine_ = false;
+    // The first header of another entity than 990001, when the file has no 990001: the line of
+    // its definition, and the dictionary version that its first value line names.
+    std::optional<Finding> otherHeader_;
+    bool otherHeaderRead_ = false;
     std::uint64_t textStart_ = 0;   // where the file's text begins (after a byte order mark)
     std::uint32_t lineColumn_ = 1;  // the column of the line being checked
 };
@@ -289,6 +317,9 @@ void Checker::OnDefinition(std::uint32_t lineNumber, const Section& section, std
     lineColumn_ = ColumnOf(begin);
     CheckEntityNumber(lineNumber, line);
     if (section.entity == kHeaderEntity) hasHeader_ = true;
+    if (section.status == Status::Header && section.entity != kHeaderEntity && !otherHeader_) {
+        otherHeader_ = OfEntity(lineNumber, 3, section.entity);
+    }
     if (dictionary_.Lookup(section.entity) == nullptr && !aded_.KnowsEntity(section.entity)) {
         Finding finding = OfEntity(lineNumber, 3, section.entity);
         finding.explanation =
@@ -455,11 +486,28 @@ void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std:
     for (std::size_t j = 0; j < checked; ++j) {
         CheckValue(lineNumber, section, checks, j, cutter_->Text(j));
     }
+    if (otherHeader_ && !otherHeaderRead_ && section.status == Status::Header &&
+        section.entity == otherHeader_->entity) {
+        otherHeaderRead_ = true;
+        otherHeader_->found = Shown(DictionaryVersionOf(section, *cutter_));
+    }
 }
 
 void Checker::OnEnd(std::uint32_t lines) {
     result_.lines = lines;
     if (result_.rejection) return;
+    if (!hasHeader_ && otherHeader_) {
+        // Many systems head their files with an entity of their own: a header all the same.
+        Finding finding = std::move(*otherHeader_);
+        finding.explanation = "Der Kopfsatz steht unter der Entität " +
+                              PadLeft(6, "0", finding.entity) + " statt unter 990001";
+        finding.explanation +=
+            finding.found.empty()
+                ? "; eine Version des Data Dictionary nennt er nicht."
+                : "; er nennt die Version des Data Dictionary »" + finding.found + "«.";
+        Add(FindingKind::OtherHeaderEntity, std::move(finding));
+        hasHeader_ = true;
+    }
     // What the file as a whole lacks.
     const struct {
         bool lacks;

@@ -39,8 +39,9 @@ enum class FindingKind : std::uint8_t {
     NoEndLine,
     DefinitionChanged,
     Base36Length,
+    OtherHeaderEntity,
 };
-inline constexpr std::size_t kFindingKinds = 23;
+inline constexpr std::size_t kFindingKinds = 24;
 
 struct FindingKindInfo {
     FindingKind kind;
@@ -74,6 +75,7 @@ inline constexpr std::array<FindingKindInfo, kFindingKinds> kFindingKindInfo = {
     {FindingKind::NoEndLine, Severity::Warning, "Keine Endezeile"},
     {FindingKind::DefinitionChanged, Severity::Note, "Entität neu definiert"},
     {FindingKind::Base36Length, Severity::Note, "Feldlänge zur Basis 36"},
+    {FindingKind::OtherHeaderEntity, Severity::Note, "Kopfsatz einer anderen Entität"},
 }};
 
 const FindingKindInfo& InfoOf(FindingKind kind);

@@ -263,6 +263,35 @@ TEST(FileCheck, TheFileAsAWhole) {
                   "des Kopfsatzes mit Absender, Datum und Programm.",
                   "Keine Endezeile: 0:0 - - «» Die Datei hat keine Endezeile (Zeilenart Z). Sie "
                   "ist womöglich nicht vollständig übertragen worden."}));
+    // A header of another entity is a header all the same; its dictionary version is named.
+    const std::string values = "VN880005" + kValues + "\r\nZN\r\n";
+    const auto headerRows = [](const FileCheck& check) {
+        std::vector<std::string> rows = Rows(check);
+        std::erase_if(
+            rows, [](const std::string& row) { return row.find("Kopfsatz") == std::string::npos; });
+        return rows;
+    };
+    EXPECT_EQ(headerRows(Check("DH20186100900006240\r\nVH201861  MELK_DD660            \r\n" +
+                               kDefinition + values)),
+              (std::vector<std::string>{
+                  "Kopfsatz einer anderen Entität: 1:3 201861 - «MELK_DD660» Der Kopfsatz steht "
+                  "unter der Entität 201861 statt unter 990001; er nennt die Version des Data "
+                  "Dictionary »MELK_DD660«."}));
+    EXPECT_EQ(
+        headerRows(Check("DH20186100900002080\r\nVH20186120240402\r\n" + kDefinition + values)),
+        (std::vector<std::string>{
+            "Kopfsatz einer anderen Entität: 1:3 201861 - «20240402» Der Kopfsatz steht "
+            "unter der Entität 201861 statt unter 990001; er nennt die Version des Data "
+            "Dictionary »20240402«."}));
+    EXPECT_EQ(headerRows(Check("DH20186100900006030\r\n" + kDefinition + values)),
+              (std::vector<std::string>{
+                  "Kopfsatz einer anderen Entität: 1:3 201861 - «» Der Kopfsatz steht unter der "
+                  "Entität 201861 statt unter 990001; eine Version des Data Dictionary nennt er "
+                  "nicht."}));
+    EXPECT_EQ(headerRows(Check(kHeader + "DH20186100900006030\r\n" + kDefinition + values)),
+              std::vector<std::string>{})
+        << "beside a header 990001 another header entity is no finding";
+
     const FileCheck deletions = Check(kHeader + kDefinition + "VD880005" + kValues +
                                       "\r\nVD880005" + kValues + "\r\nZN\r\n");
     EXPECT_EQ(deletions.deletionLines, 2u);
