@@ -51,45 +51,6 @@ bool IsKindLetter(char letter) {
     return letter == 'D' || letter == 'V' || letter == 'C' || letter == 'E' || letter == 'Z';
 }
 
-// The whole 11-character items of a definition's data. Digits and blanks are single bytes in both
-// encodings; an item with a wider character has no number where that character stands. Numbers
-// may be padded with blanks on the left (" 8"), as some software writes its field lengths; a
-// length over 99 is written in base 36 (ParseFieldLength).
-std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEncoding encoding) {
-    std::vector<FieldDefinition> items;
-    if (encoding == TextEncoding::Windows1252 || IsAscii(data)) {
-        items.resize(data.size() / kDefinitionItemWidth);
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const std::string_view item =
-                data.substr(i * kDefinitionItemWidth, kDefinitionItemWidth);
-            items[i].element = ColumnIntegerOrZero(item.substr(2, 6));
-            items[i].length = ParseFieldLength(item.substr(8, 2)).value_or(0);
-            items[i].decimals = static_cast<std::int32_t>(ColumnIntegerOrZero(item.substr(10, 1)));
-        }
-        return items;
-    }
-    // Characters of several bytes: the parts of each item are found character by character.
-    std::size_t pos = 0;
-    const auto take = [&](std::size_t characters) {
-        const std::size_t begin = pos;
-        for (std::size_t n = 0; n < characters && pos < data.size(); ++n) {
-            pos += Utf8CharacterLength(data, pos);
-        }
-        return data.substr(begin, pos - begin);
-    };
-    for (;;) {
-        take(2);
-        const std::string_view element = take(6);
-        const std::string_view length = take(2);
-        const std::string_view decimals = take(1);
-        if (decimals.empty()) break;  // not a whole item
-        items.push_back(FieldDefinition{ColumnIntegerOrZero(element),
-                                        ParseFieldLength(length).value_or(0),
-                                        static_cast<std::int32_t>(ColumnIntegerOrZero(decimals))});
-    }
-    return items;
-}
-
 class Reader {
   public:
     Reader(AdisFile& file, ReaderListener* listener, ConversionProgress* progress,
@@ -238,7 +199,9 @@ void Reader::CompleteLine(const char* begin, const char* end) {
     Status status = Status::Header;
     if (length < 2 || !StatusOfLetter(begin[1], status)) {
         BadLine(begin, end,
-                IsKindLetter(*begin) ? BadLineReason::UnknownStatus : BadLineReason::UnknownKind);
+                IsKindLetter(*begin) || OtherIsoLineKindOf(*begin) != nullptr
+                    ? BadLineReason::UnknownStatus
+                    : BadLineReason::UnknownKind);
         return;
     }
     // Digits and blanks are single bytes in both encodings, so columns 3 to 8 of a number are
@@ -263,7 +226,9 @@ void Reader::CompleteLine(const char* begin, const char* end) {
             }
             break;
         default:
-            BadLine(begin, end, BadLineReason::UnknownKind);
+            BadLine(begin, end,
+                    OtherIsoLineKindOf(*begin) != nullptr ? BadLineReason::OtherIsoKind
+                                                          : BadLineReason::UnknownKind);
             break;
     }
 }
@@ -318,6 +283,45 @@ void Reader::Scan() {
 }
 
 }  // namespace
+
+// The whole 11-character items of a definition's data. Digits and blanks are single bytes in both
+// encodings; an item with a wider character has no number where that character stands. Numbers
+// may be padded with blanks on the left (" 8"), as some software writes its field lengths; a
+// length over 99 is written in base 36 (ParseFieldLength).
+std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEncoding encoding) {
+    std::vector<FieldDefinition> items;
+    if (encoding == TextEncoding::Windows1252 || IsAscii(data)) {
+        items.resize(data.size() / kDefinitionItemWidth);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::string_view item =
+                data.substr(i * kDefinitionItemWidth, kDefinitionItemWidth);
+            items[i].element = ColumnIntegerOrZero(item.substr(2, 6));
+            items[i].length = ParseFieldLength(item.substr(8, 2)).value_or(0);
+            items[i].decimals = static_cast<std::int32_t>(ColumnIntegerOrZero(item.substr(10, 1)));
+        }
+        return items;
+    }
+    // Characters of several bytes: the parts of each item are found character by character.
+    std::size_t pos = 0;
+    const auto take = [&](std::size_t characters) {
+        const std::size_t begin = pos;
+        for (std::size_t n = 0; n < characters && pos < data.size(); ++n) {
+            pos += Utf8CharacterLength(data, pos);
+        }
+        return data.substr(begin, pos - begin);
+    };
+    for (;;) {
+        take(2);
+        const std::string_view element = take(6);
+        const std::string_view length = take(2);
+        const std::string_view decimals = take(1);
+        if (decimals.empty()) break;  // not a whole item
+        items.push_back(FieldDefinition{ColumnIntegerOrZero(element),
+                                        ParseFieldLength(length).value_or(0),
+                                        static_cast<std::int32_t>(ColumnIntegerOrZero(decimals))});
+    }
+    return items;
+}
 
 AdisFile ReadAdis(std::shared_ptr<const InputBytes> bytes, ReaderListener* listener,
                   ConversionProgress* progress, ValueLines valueLines) {

@@ -25,15 +25,20 @@ namespace hofblick {
 
 // Why the reader skipped a line.
 enum class BadLineReason : std::uint8_t {
-    UnknownKind,       // column 1 is not D, V, C, E or Z
+    UnknownKind,       // column 1 is not D, V, C, E or Z, nor another kind of ISO 11787
     UnknownStatus,     // column 2 is missing or not H, N, S, F or D
     NoDefinition,      // a value line whose entity has no definition before it
     ControlCharacter,  // a control character ended the line (the text before it is dropped)
     Overlong,          // longer than any ADIS line may be (16 MiB)
     EmptyAtEnd,        // the file ends right after a line break that began a new read
+    OtherIsoKind,      // a request, search or other line of ISO 11787 that no report shows
 };
 
 // Told about every line as the reader takes it. Offsets are byte offsets into the file; `end`
+// The whole 11-character items of a definition line's data (from column 9): element number,
+// field length and decimals of each; an item that is no number reads as 0.
+std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEncoding encoding);
+
 // is where the line's text ends.
 class ReaderListener {
   public:

@@ -30,18 +30,19 @@ std::string Quoted(std::string_view text) {
 // The version of the data dictionary that a header's value line names: the field of element
 // 900002 where the header has one, else a field whose text holds "_DD" and a digit, as
 // manufacturers name their dictionaries ("XY_DD660"). Trimmed; empty when there is none.
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::string_view DictionaryVersionOf(const Section& header, FieldCutter& cutter) {
     constexpr std::uint32_t kDictionaryVersionElement = 900002;
-    const auto trimmed = [](std::string_view text) {
-        const std::size_t first = text.find_first_not_of(' ');
-        if (first == std::string_view::npos) return std::string_view();
-        return text.substr(first, text.find_last_not_of(' ') - first + 1);
-    };
     for (std::size_t j = 0; j < header.fields.size() && j < cutter.size(); ++j) {
-        if (header.fields[j].element == kDictionaryVersionElement) return trimmed(cutter.Text(j));
+        if (header.fields[j].element == kDictionaryVersionElement) return Trimmed(cutter.Text(j));
     }
     for (std::size_t j = 0; j < cutter.size(); ++j) {
-        const std::string_view text = trimmed(cutter.Text(j));
+        const std::string_view text = Trimmed(cutter.Text(j));
         const std::size_t dd = text.find("_DD");
         if (dd != std::string_view::npos && dd + 3 < text.size() && text[dd + 3] >= '0' &&
             text[dd + 3] <= '9') {
@@ -127,6 +128,8 @@ class Checker : public ReaderListener {
     }
     // Checks columns 3 to 8 of a definition or value line.
     void CheckEntityNumber(std::uint32_t lineNumber, std::string_view line);
+    // What a request, search or other ISO 11787 line is, and for a request what it asks for.
+    std::string OtherIsoLineExplanation(std::string_view line) const;
     void CheckItems(std::uint32_t lineNumber, const Section& section);
     void CheckValue(std::uint32_t lineNumber, const Section& section, const SectionChecks& checks,
                     std::size_t j, std::string_view raw);
@@ -187,6 +190,14 @@ void Checker::OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint
             finding.explanation =
                 "Die Zeile beginnt nicht mit D, V, C, E oder Z. Sie wird übergangen und erscheint "
                 "in keinem Bericht.";
+            break;
+        case BadLineReason::OtherIsoKind:
+            kind = FindingKind::OtherIsoLine;
+            if (line.size() >= 8) {
+                finding.hasEntity = true;
+                finding.entity = ColumnIntegerOrZero(line.substr(2, 6));
+            }
+            finding.explanation = OtherIsoLineExplanation(line);
             break;
         case BadLineReason::UnknownStatus:
             kind = FindingKind::UnknownStatus;
@@ -252,6 +263,29 @@ void Checker::CheckEntityNumber(std::uint32_t lineNumber, std::string_view line)
         "Entität " +
         std::to_string(ColumnIntegerOrZero(number)) + " gelesen.";
     Add(FindingKind::EntityNotNumber, std::move(finding));
+}
+
+std::string Checker::OtherIsoLineExplanation(std::string_view line) const {
+    const OtherIsoLineKind& kind = *OtherIsoLineKindOf(line[0]);
+    std::string text = "Eine " + std::string(kind.name) + " (" + line[0] + ")";
+    if (line.size() >= 8) text += " der Entität " + std::string(line.substr(2, 6));
+    if (line[0] == 'R' && line.size() > kDataColumn - 1) {
+        // A request lists the elements it asks for as items of a definition line.
+        const std::vector<FieldDefinition> items =
+            ParseDefinitionItems(line.substr(kDataColumn - 1), encoding_);
+        if (!items.empty()) {
+            text += "; sie fragt nach ";
+            text += items.size() == 1 ? "dem Element " : "den Elementen ";
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (i > 0) text += ", ";
+                text += PadLeft(6, "0", items[i].element) + " " +
+                        std::string(Trimmed(FieldDescription(dictionary_, items[i].element)));
+            }
+        }
+    }
+    return text +
+           ". Hofblick beantwortet solche Zeilen nicht: sie wird übergangen, erscheint in keinem "
+           "Bericht und zählt zu den schlechten Zeilen in Folge.";
 }
 
 void Checker::CheckItems(std::uint32_t lineNumber, const Section& section) {

@@ -40,8 +40,9 @@ enum class FindingKind : std::uint8_t {
     DefinitionChanged,
     Base36Length,
     OtherHeaderEntity,
+    OtherIsoLine,
 };
-inline constexpr std::size_t kFindingKinds = 24;
+inline constexpr std::size_t kFindingKinds = 25;
 
 struct FindingKindInfo {
     FindingKind kind;
@@ -76,6 +77,7 @@ inline constexpr std::array<FindingKindInfo, kFindingKinds> kFindingKindInfo = {
     {FindingKind::DefinitionChanged, Severity::Note, "Entität neu definiert"},
     {FindingKind::Base36Length, Severity::Note, "Feldlänge zur Basis 36"},
     {FindingKind::OtherHeaderEntity, Severity::Note, "Kopfsatz einer anderen Entität"},
+    {FindingKind::OtherIsoLine, Severity::Note, "Zeile einer anderen Art nach ISO 11787"},
 }};
 
 const FindingKindInfo& InfoOf(FindingKind kind);

@@ -56,6 +56,13 @@ std::optional<std::string> FieldLengthText(std::int32_t length) {
     return text;
 }
 
+const OtherIsoLineKind* OtherIsoLineKindOf(char letter) {
+    for (const OtherIsoLineKind& kind : kOtherIsoLineKinds) {
+        if (kind.letter == letter) return &kind;
+    }
+    return nullptr;
+}
+
 AdisFile::AdisFile(std::shared_ptr<const InputBytes> bytes) : bytes_(std::move(bytes)) {}
 
 std::uint64_t AdisFile::ValueLineCount() const {

@@ -60,6 +60,23 @@ bool IsBase36FieldLength(std::string_view text);
 // and nothing for the lengths whose base-36 form is two digits (108 = "30" reads as 30).
 std::optional<std::string> FieldLengthText(std::int32_t length);
 
+// The kinds of line of ISO 11787 besides D, V, C, E and Z. The reader skips them as bad lines
+// (they count towards ten in a row); the check, JSON and the viewer name them.
+struct OtherIsoLineKind {
+    char letter;
+    std::string_view name;      // German, as the check report names a line of the kind
+    std::string_view jsonName;  // the kind's word in the JSON form
+};
+inline constexpr OtherIsoLineKind kOtherIsoLineKinds[] = {
+    {'R', "Anfragezeile", "anfrage"}, {'S', "Suchzeile", "suche"},
+    {'F', "Dateizeile", "datei"},     {'I', "Einfügezeile", "einfuegen"},
+    {'O', "Ausgabezeile", "ausgabe"}, {'T', "Abschlusszeile", "abschluss"},
+    {'Q', "Abfragezeile", "abfrage"},
+};
+
+// The other ISO 11787 kind of the letter, or nothing.
+const OtherIsoLineKind* OtherIsoLineKindOf(char letter);
+
 // Consecutive value lines of one section with one status: the first starts at `offset`, and each
 // further one starts right after the single line end (CR LF, LF or CR) of the one before.
 struct LineRun {

@@ -59,6 +59,8 @@ std::string_view ReasonName(BadLineReason reason) {
     switch (reason) {
         case BadLineReason::UnknownKind:
             return "art_unbekannt";
+        case BadLineReason::OtherIsoKind:
+            return "andere_zeilenart";
         case BadLineReason::UnknownStatus:
             return "status_unbekannt";
         case BadLineReason::NoDefinition:
@@ -125,6 +127,7 @@ class JsonDocument : public ReaderListener {
         out_.append(",\"grund\":\"");
         out_.append(ReasonName(reason));
         out_.push_back('"');
+        if (reason == BadLineReason::OtherIsoKind) AppendOtherIsoLine(begin, end);
         AppendText(begin, end);
     }
 
@@ -244,6 +247,31 @@ class JsonDocument : public ReaderListener {
         out_.append(",\"status\":\"");
         out_.push_back(bytes_[begin + 1]);
         out_.push_back('"');
+    }
+
+    // The kind of a request, search or other ISO 11787 line, its entity, and for a request the
+    // elements it asks for with their descriptions.
+    void AppendOtherIsoLine(std::uint64_t begin, std::uint64_t end) {
+        const std::string_view line = bytes_.substr(begin, end - begin);
+        out_.append(",\"zeilenart\":\"");
+        out_.append(OtherIsoLineKindOf(line[0])->jsonName);
+        out_.push_back('"');
+        if (line.size() < kDataColumn - 1) return;
+        const std::optional<std::uint32_t> entity = ParseColumnInteger(line.substr(2, 6));
+        if (entity) AppendEntity(*entity);
+        if (line[0] != 'R' || !entity) return;
+        out_.append(",\"elemente\":[");
+        const std::vector<FieldDefinition> items =
+            ParseDefinitionItems(line.substr(kDataColumn - 1), encoding_);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i > 0) out_.push_back(',');
+            out_.append("{\"element\":");
+            out_.append(std::to_string(items[i].element));
+            out_.append(",\"beschreibung\":");
+            AppendJsonString(out_, FieldDescription(input_.dictionary, items[i].element));
+            out_.push_back('}');
+        }
+        out_.push_back(']');
     }
 
     void AppendEntity(std::uint32_t entity) {

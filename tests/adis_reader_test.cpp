@@ -276,6 +276,16 @@ TEST(AdisReader, TellsItsListenerWhatItSkips) {
     ReadAdis(InputBytes::FromString("CN\r\n"), &recorder);
     EXPECT_EQ(recorder.seen, "other 1 C; bad 2 4-4 5; ") << "the read after a final CR LF";
     recorder.seen.clear();
+    ReadAdis(InputBytes::FromString("RN000001\nRx\nQN\n"), &recorder);
+    EXPECT_EQ(recorder.seen, "bad 1 0-8 6; bad 2 9-11 1; bad 3 12-14 6; ")
+        << "request and other lines of ISO 11787 are skipped, a bad status is a bad status";
+    recorder.seen.clear();
+    ReadAdis(InputBytes::FromString("DN000001\n" + Repeat("RN000001\n", 9) + "VN000001\n" +
+                                    Repeat("SN000001\n", 10) + "VN000001\n"),
+             &recorder);
+    EXPECT_NE(recorder.seen.find("rejected 12; "), std::string::npos)
+        << "they count towards ten bad lines in a row";
+    recorder.seen.clear();
     ReadAdis(InputBytes::FromString("DN000001\n" + Repeat("X\n", 10) + "X\n"), &recorder);
     EXPECT_NE(recorder.seen.find("bad 11 "), std::string::npos);
     EXPECT_NE(recorder.seen.find("rejected 2; "), std::string::npos);

@@ -130,6 +130,19 @@ TEST(FileCheck, EachKindOfFindingGivesItsRow) {
          "XN880005\r\n",
          {"Unbekannte Zeilenart: 3:1 - - «XN880005» Die Zeile beginnt nicht mit D, V, C, E oder "
           "Z. Sie wird übergangen und erscheint in keinem Bericht."}},
+        {"request and other lines of ISO 11787",
+         "RN8800050000001115000000012080\r\nSN880005\r\nTN\r\n",
+         {"Zeile einer anderen Art nach ISO 11787: 3:1 880005 - «RN8800050000001115000000012080» "
+          "Eine Anfragezeile (R) der Entität 880005; sie fragt nach den Elementen 000011 "
+          "Ohrmarke, 000012 Geburtsdatum. "
+          "Hofblick beantwortet solche Zeilen nicht: sie wird übergangen, erscheint in keinem "
+          "Bericht und zählt zu den schlechten Zeilen in Folge.",
+          "Zeile einer anderen Art nach ISO 11787: 4:1 880005 - «SN880005» Eine Suchzeile (S) der "
+          "Entität 880005. Hofblick beantwortet solche Zeilen nicht: sie wird übergangen, "
+          "erscheint in keinem Bericht und zählt zu den schlechten Zeilen in Folge.",
+          "Zeile einer anderen Art nach ISO 11787: 5:1 - - «TN» Eine Abschlusszeile (T). Hofblick "
+          "beantwortet solche Zeilen nicht: sie wird übergangen, erscheint in keinem Bericht und "
+          "zählt zu den schlechten Zeilen in Folge."}},
         {"unknown status",
          "Vx880005\r\nV\r\n",
          {"Unbekannter Status: 3:2 - - «Vx880005» Das zweite Zeichen ist nicht H, N, S, F oder "

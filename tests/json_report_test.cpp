@@ -177,4 +177,35 @@ TEST(JsonReport, LongFieldsInBase36ThroughEveryKindAndBack) {
     EXPECT_NE(fromFields(108).find("lässt sich in ADIS nicht schreiben"), std::string::npos);
 }
 
+TEST(JsonReport, RequestAndOtherIsoLinesAreNamedAndComeBack) {
+    const std::string bytes = AdisBytesOfLines(
+        {"DH99000100900002080", "VH99000120240402", "RN8800050090008015000900042030", "SN880005",
+         "TN", "DN880005009000801500", "VN880005276000934127856", "ZN"});
+    TempDir dir;
+    WriteBytes(dir.File("anfrage.ads"), bytes);
+    std::string output;
+    ASSERT_EQ(RunHofblick({"/BATCH", "/INFILE=" + dir.File("anfrage.ads"),
+                           "/OUTFILE=" + dir.File("anfrage.json"), "/OUTPUT=JSON"},
+                          output),
+              0)
+        << output;
+    ASSERT_TRUE(
+        RunPythonReader("json_dump.py", dir.File("anfrage.json"), "python3-jsonschema", output))
+        << output;
+    const std::string json = ReadBytes(dir.File("anfrage.json"));
+    EXPECT_NE(json.find("\"art\":\"uebersprungen\",\"grund\":\"andere_zeilenart\",\"zeilenart\":"
+                        "\"anfrage\",\"entitaet\":880005,\"elemente\":[{\"element\":900080,"
+                        "\"beschreibung\":\"Rind-ID\"},{\"element\":900042,"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"zeilenart\":\"suche\",\"entitaet\":880005,\"text\""), std::string::npos);
+    EXPECT_NE(json.find("\"zeilenart\":\"abschluss\",\"text\""), std::string::npos);
+    ASSERT_EQ(RunHofblick({"/BATCH", "/INFILE=" + dir.File("anfrage.json"),
+                           "/OUTFILE=" + dir.File("zurueck.ads"), "/OUTPUT=ADIS"},
+                          output),
+              0)
+        << output;
+    EXPECT_EQ(ReadBytes(dir.File("zurueck.ads")), bytes);
+}
+
 }  // namespace hofblick
