@@ -52,6 +52,33 @@ std::string_view DictionaryVersionOf(const Section& header, FieldCutter& cutter)
     return {};
 }
 
+// The heads of the lines that a writer glued onto the end of a value line by leaving out a line
+// end, as "ZN und RN990001 hängen" or "EN hängt"; empty when `rest` does not start with one. A
+// head is a kind letter of ISO 11787 and a status letter; E, Z and T lines end there, and another
+// head may follow, while the other kinds carry a six-digit entity number and the rest of the text.
+std::string GluedLineHeads(std::string_view rest) {
+    constexpr std::string_view kKinds = "DVCEZRSFIOTQ";
+    constexpr std::string_view kStatuses = "HNSFD";
+    std::vector<std::string> heads;
+    while (rest.size() >= 2 && kKinds.find(rest[0]) != std::string_view::npos &&
+           kStatuses.find(rest[1]) != std::string_view::npos) {
+        if (rest[0] == 'E' || rest[0] == 'Z' || rest[0] == 'T') {
+            heads.emplace_back(rest.substr(0, 2));
+            rest.remove_prefix(2);
+            continue;
+        }
+        if (rest.size() >= 8 && IsDigits(rest.substr(2, 6))) heads.emplace_back(rest.substr(0, 8));
+        break;
+    }
+    if (heads.empty()) return {};
+    std::string text;
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+        if (i > 0) text += i + 1 == heads.size() ? " und " : ", ";
+        text += heads[i];
+    }
+    return text + (heads.size() == 1 ? " hängt" : " hängen");
+}
+
 Finding OfEntity(std::uint32_t line, std::uint32_t column, std::uint32_t entity) {
     Finding finding;
     finding.line = line;
@@ -509,12 +536,21 @@ void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std:
                      section.entity);
         finding.found = Shown(values.substr(skip));
         const std::uint64_t after = characters - checks.characters;
-        finding.explanation = std::to_string(after) +
-                              (after == 1 ? " Zeichen steht nach dem letzten Feld der Definition. "
-                                            "Es erscheint in keinem Bericht."
-                                          : " Zeichen stehen nach dem letzten Feld der Definition. "
-                                            "Sie erscheinen in keinem Bericht.");
-        Add(FindingKind::CharactersAfterFields, std::move(finding));
+        if (const std::string glued = GluedLineHeads(values.substr(skip)); !glued.empty()) {
+            finding.explanation = glued +
+                                  " ohne Zeilenende an dieser Zeile. Dem Programm, das die Datei "
+                                  "geschrieben hat, fehlt ein Zeilenende; die angehängten Zeilen "
+                                  "erscheinen in keinem Bericht.";
+            Add(FindingKind::GluedLines, std::move(finding));
+        } else {
+            finding.explanation =
+                std::to_string(after) +
+                (after == 1 ? " Zeichen steht nach dem letzten Feld der Definition. "
+                              "Es erscheint in keinem Bericht."
+                            : " Zeichen stehen nach dem letzten Feld der Definition. "
+                              "Sie erscheinen in keinem Bericht.");
+            Add(FindingKind::CharactersAfterFields, std::move(finding));
+        }
     }
     cutter_->Start(values);
     for (std::size_t j = 0; j < checked; ++j) {

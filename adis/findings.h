@@ -41,8 +41,9 @@ enum class FindingKind : std::uint8_t {
     Base36Length,
     OtherHeaderEntity,
     OtherIsoLine,
+    GluedLines,
 };
-inline constexpr std::size_t kFindingKinds = 25;
+inline constexpr std::size_t kFindingKinds = 26;
 
 struct FindingKindInfo {
     FindingKind kind;
@@ -51,7 +52,7 @@ struct FindingKindInfo {
 };
 
 // The kinds in the order in which the report lists them; a static_assert keeps it in step with
-// the enumeration.
+// the enumeration. The report's anchors are the kinds' numbers, so new kinds are added at the end.
 inline constexpr std::array<FindingKindInfo, kFindingKinds> kFindingKindInfo = {{
     {FindingKind::UnknownKind, Severity::Error, "Unbekannte Zeilenart"},
     {FindingKind::UnknownStatus, Severity::Error, "Unbekannter Status"},
@@ -78,6 +79,7 @@ inline constexpr std::array<FindingKindInfo, kFindingKinds> kFindingKindInfo = {
     {FindingKind::Base36Length, Severity::Note, "Feldlänge zur Basis 36"},
     {FindingKind::OtherHeaderEntity, Severity::Note, "Kopfsatz einer anderen Entität"},
     {FindingKind::OtherIsoLine, Severity::Note, "Zeile einer anderen Art nach ISO 11787"},
+    {FindingKind::GluedLines, Severity::Error, "Zeile ohne Zeilenende angehängt"},
 }};
 
 const FindingKindInfo& InfoOf(FindingKind kind);

@@ -184,6 +184,22 @@ TEST(FileCheck, EachKindOfFindingGivesItsRow) {
          kDefinition + value + "XY\r\n",
          {"Zeichen nach dem letzten Feld: 4:80 880005 - «XY» 2 Zeichen stehen nach dem letzten "
           "Feld der Definition. Sie erscheinen in keinem Bericht."}},
+        {"lines glued on without a line end",
+         kDefinition + value + "ZNRN990001009000020800\r\n" + value + "EN\r\n" + value +
+             "VN880005DE\r\n" + value + "ENDE\r\n",
+         {"Zeile ohne Zeilenende angehängt: 4:80 880005 - «ZNRN990001009000020800» ZN und "
+          "RN990001 hängen ohne Zeilenende an dieser Zeile. Dem Programm, das die Datei "
+          "geschrieben hat, fehlt ein Zeilenende; die angehängten Zeilen erscheinen in keinem "
+          "Bericht.",
+          "Zeile ohne Zeilenende angehängt: 5:80 880005 - «EN» EN hängt ohne Zeilenende an dieser "
+          "Zeile. Dem Programm, das die Datei geschrieben hat, fehlt ein Zeilenende; die "
+          "angehängten Zeilen erscheinen in keinem Bericht.",
+          "Zeile ohne Zeilenende angehängt: 6:80 880005 - «VN880005DE» VN880005 hängt ohne "
+          "Zeilenende an dieser Zeile. Dem Programm, das die Datei geschrieben hat, fehlt ein "
+          "Zeilenende; die angehängten Zeilen erscheinen in keinem Bericht.",
+          "Zeile ohne Zeilenende angehängt: 7:80 880005 - «ENDE» EN hängt ohne Zeilenende an "
+          "dieser Zeile. Dem Programm, das die Datei geschrieben hat, fehlt ein Zeilenende; die "
+          "angehängten Zeilen erscheinen in keinem Bericht."}},
         {"one character after the fields",
          kDefinition + value + "X\r\n",
          {"Zeichen nach dem letzten Feld: 4:80 880005 - «X» 1 Zeichen steht nach dem letzten "
