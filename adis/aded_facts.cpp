@@ -78,6 +78,14 @@ void AdedFacts::AddCode(std::uint32_t list, std::string_view code, std::string m
     codes_[list].emplace(CodeKey(code), std::move(meaning));
 }
 
+void AdedFacts::Merge(const AdedFacts& other) {
+    for (const auto& [number, element] : other.elements_) elements_[number] = element;
+    entities_.insert(other.entities_.begin(), other.entities_.end());
+    for (const auto& [list, codes] : other.codes_) {
+        for (const auto& [code, meaning] : codes) codes_[list][code] = meaning;
+    }
+}
+
 void ParseAdedFacts(std::string_view bytes, const std::string& fileName, AdedFacts& into) {
     into.Clear();
     std::size_t pos = 0;

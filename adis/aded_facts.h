@@ -41,6 +41,8 @@ class AdedFacts {
     void AddElement(std::uint32_t number, AdedElement element);
     void AddEntity(std::uint32_t number);
     void AddCode(std::uint32_t list, std::string_view code, std::string meaning);
+    // Adds the facts of `other`; its elements and codes replace those of the same number.
+    void Merge(const AdedFacts& other);
 
     std::size_t ElementCount() const { return elements_.size(); }
 
