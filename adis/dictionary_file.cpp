@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "base/text_encoding.h"
+#include "platform/file_names.h"
 
 namespace hofblick {
 
@@ -195,6 +196,10 @@ DictionaryFile ParseDictionaryFile(const AdisFile& file, const std::string& file
 }
 
 DictionaryFile ReadDictionaryFile(const std::string& path) {
+    if (!FileExists(path) || IsFolder(path)) {
+        throw ConversionError(ErrorCode::FileNotReadable,
+                              "Das Datenverzeichnis \"" + path + "\" ist nicht vorhanden!");
+    }
     const AdisFile file = ReadAdisFile(path);
     if (file.empty()) {
         throw ConversionError(ErrorCode::FileDamaged,

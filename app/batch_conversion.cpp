@@ -17,6 +17,7 @@ struct BatchSettings {
     ReportKind outputKind = kBatchDefaultKind;
     std::string inputFileName;
     std::string outputFileName;
+    std::string dictionaryFileName;  // a data dictionary in ADIS form, or empty
     bool batchRequested = false;
     std::vector<std::string> unknownOutputs;  // "/OUTPUT=" values that name no kind
 };
@@ -40,6 +41,9 @@ BatchSettings SettingsOf(const std::vector<std::string>& arguments) {
                 break;
             case SwitchKind::Batch:
                 settings.batchRequested = true;
+                break;
+            case SwitchKind::Dictionary:
+                settings.dictionaryFileName = s.value;
                 break;
             case SwitchKind::OnlyPath:
             case SwitchKind::InitPath:
@@ -129,7 +133,8 @@ int ConvertSelection(const std::string& programFolder, const BatchSettings& sett
                 {selection.files[i].path, std::move(planned[i].output), selection.files[i].bytes});
             lines.Map(i);
         }
-        const ConversionData data = ReadConversionData(programFolder, settings.outputKind);
+        const ConversionData data =
+            ReadConversionData(programFolder, settings.outputKind, settings.dictionaryFileName);
         for (std::size_t i = 0; i < planned.size(); ++i) {
             if (planned[i].clash) lines.Ended(i, std::move(planned[i].clash));
         }
@@ -169,8 +174,9 @@ std::optional<int> RunBatchConversion(const std::vector<std::string>& arguments,
     try {
         CheckConversion(programFolder, settings.inputFileName, settings.outputKind,
                         settings.outputFileName);
-        ConvertAdisFile(programFolder, settings.inputFileName, settings.outputKind,
-                        settings.outputFileName);
+        ConvertAdisFileWith(
+            ReadConversionData(programFolder, settings.outputKind, settings.dictionaryFileName),
+            settings.inputFileName, settings.outputFileName);
         return 0;
     } catch (...) {
         out << CurrentFailure().what() << '\n';

@@ -16,12 +16,13 @@ struct SwitchPattern {
 
 // The switches besides the report kinds, in the order in which they are tried after "/ONLYPATH"
 // and the report kinds.
-constexpr std::array<SwitchPattern, 5> kValueSwitches = {{
+constexpr std::array<SwitchPattern, 6> kValueSwitches = {{
     {SwitchKind::InitPath, "/INITPATH=", false},
     {SwitchKind::OutPath, "/OUTPATH=", false},
     {SwitchKind::InFile, "/INFILE=", false},
     {SwitchKind::OutFile, "/OUTFILE=", false},
     {SwitchKind::Batch, "/BATCH", false},
+    {SwitchKind::Dictionary, "/ADED=", false},
 }};
 constexpr SwitchPattern kOnlyPath = {SwitchKind::OnlyPath, "/ONLYPATH", true};
 constexpr SwitchPattern kView = {SwitchKind::View, "/ANSICHT", true};

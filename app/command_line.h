@@ -24,6 +24,7 @@ enum class SwitchKind {
     OutFile,        // "/OUTFILE=name"
     Batch,          // "/BATCH" and anything after it
     View,           // "/ANSICHT" (whole): the viewer instead of the conversion window
+    Dictionary,     // "/ADED=file": a data dictionary in ADIS form for this run
 };
 
 // One argument recognised as a switch.
@@ -38,7 +39,8 @@ inline constexpr std::string_view kOutputSwitchPrefix = "/OUTPUT=";
 
 // The switches among `arguments`, in their order; an argument that matches no switch is left out.
 // Where one argument could match several switches, the first of the table wins: "/ONLYPATH", the
-// report kinds, "/INITPATH=", "/OUTPATH=", "/INFILE=", "/OUTFILE=", "/BATCH", "/ANSICHT".
+// report kinds, "/INITPATH=", "/OUTPATH=", "/INFILE=", "/OUTFILE=", "/BATCH", "/ADED=",
+// "/ANSICHT".
 std::vector<CommandLineSwitch> ScanSwitches(const std::vector<std::string>& arguments);
 
 // The file that "/ANSICHT <datei>" asks the viewer to show: the first argument that is no switch

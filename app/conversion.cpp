@@ -5,6 +5,7 @@
 
 #include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
+#include "adis/dictionary_file.h"
 #include "adis/element_dictionary.h"
 #include "base/error.h"
 #include "platform/file_names.h"
@@ -38,11 +39,17 @@ void CheckConversion(const std::string& programFolder, const std::string& adisFi
     }
 }
 
-ConversionData ReadConversionData(const std::string& programFolder, ReportKind kind) {
+ConversionData ReadConversionData(const std::string& programFolder, ReportKind kind,
+                                  const std::string& dictionaryFileName) {
     // Writing an ADIS file back from its JSON form looks nothing up.
     if (InputOf(kind) == InputKind::Json) return {kind, ElementDictionary{}, std::nullopt};
     ConversionData data{kind, ReadElementDictionary(programFolder), std::nullopt};
     if (ReportKindRow(kind).needsAded) data.aded = ReadAdedFacts(programFolder);
+    if (!dictionaryFileName.empty()) {
+        const DictionaryFile file = ReadDictionaryFile(dictionaryFileName);
+        data.dictionary = WithDictionaryFile(data.dictionary, file);
+        if (data.aded) data.aded = WithDictionaryFile(&*data.aded, file);
+    }
     return data;
 }
 

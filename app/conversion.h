@@ -46,9 +46,11 @@ struct ConversionData {
     std::optional<AdedFacts> aded;
 };
 
-// Reads the data that conversions into `kind` need; throws ConversionError as ConvertAdisFile
-// does for the dictionary and ADED.dat.
-ConversionData ReadConversionData(const std::string& programFolder, ReportKind kind);
+// Reads the data that conversions into `kind` need, with the data dictionary in ADIS form
+// `dictionaryFileName` laid over them where one is given; throws ConversionError as
+// ConvertAdisFile does for the dictionary and ADED.dat, and as ReadDictionaryFile.
+ConversionData ReadConversionData(const std::string& programFolder, ReportKind kind,
+                                  const std::string& dictionaryFileName = {});
 
 // ConvertAdisFile with the data read before, into the kind it was read for.
 void ConvertAdisFileWith(const ConversionData& data, const std::string& adisFileName,

@@ -227,6 +227,7 @@ void ConversionForm::ApplyCommandLine(const std::vector<std::string>& arguments)
             case SwitchKind::UnknownOutput:  // ignored: the kind stays as it is
             case SwitchKind::Batch:
             case SwitchKind::View:
+            case SwitchKind::Dictionary:  // a switch of the batch run
                 break;
         }
     }
