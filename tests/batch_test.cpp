@@ -219,6 +219,12 @@ TEST_F(Batch, ChecksRunInOrderAndTheFirstFailureIsReported) {
          {"/BATCH", in, "/OUTFILE=%DIR%prog/../prog/./Elemente.dat"},
          nullptr,
          kMsgOutputIsDictionary},
+        // Where the file system tells letter cases apart, the dictionary in use is the one the
+        // conversion reads, also beside one spelled otherwise.
+        {"output is the dictionary in use, beside another spelling of its name",
+         {"/BATCH", in, "/OUTFILE=%DIR%prog/Elemente.dat", "/OUTPUT=TEXT"},
+         [](BatchEnv& b) { WriteBytes(b.program + "elemente.dat", kDictionary); },
+         kMsgOutputIsDictionary},
         {"Excel output is the ADIS file once named .XLS",
          {"/BATCH", "/INFILE=%DIR%tiere.XLS", "/OUTFILE=%DIR%tiere.txt", "/OUTPUT=EXCEL"},
          [](BatchEnv& b) { WriteBytes(b.dir.File("tiere.XLS"), kAdis); },
