@@ -1,6 +1,7 @@
 // The Gregorian calendar's rules for the dates and times of ADIS files: a date is stored as
 // yyyymmdd, a time of day as hhmmss. ReadDate and ReadTime are the one rule of what a stored date
-// or time is; the check, the typed values of the tables and the viewer all ask them.
+// or time is: the check asks them (and with it the viewer, which marks the check's findings), and
+// so do the typed values of the workbook, the CSV table and the JSON form.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,5 @@
-// What a stored date or time is: the one rule that the check, the typed values of the tables and
-// the viewer share.
+// What a stored date or time is: the one rule that the check and the typed values of the tables
+// share.
 #include <gtest/gtest.h>
 
 #include <optional>
