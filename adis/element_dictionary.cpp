@@ -100,9 +100,13 @@ void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
     }
 }
 
+std::string DictionaryPath(const std::string& folder) {
+    return ProgramDataPath(folder, kDictionaryFileName);
+}
+
 ElementDictionary ReadElementDictionary(const std::string& folder) {
     const ProgramDataFile file =
-        OpenProgramDataFile(folder, "Elemente.dat", ErrorCode::DictionaryNotReadable);
+        OpenProgramDataFile(folder, kDictionaryFileName, ErrorCode::DictionaryNotReadable);
     ElementDictionary dictionary;
     ParseElementDictionary(file.bytes->View(), file.path, dictionary);
     return dictionary;

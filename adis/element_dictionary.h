@@ -75,7 +75,15 @@ std::string_view ElementDescription(const ElementDictionary& dictionary, std::ui
 // no entry for it.
 std::string_view FieldDescription(const ElementDictionary& dictionary, std::uint32_t number);
 
-// Loads folder + "Elemente.dat" (the name found without regard to letter case). Throws
+// The name of the dictionary in the program folder.
+inline constexpr std::string_view kDictionaryFileName = "Elemente.dat";
+
+// The path of the dictionary in a program folder (which ends in a path delimiter), found as
+// ReadElementDictionary finds it: the file whose existence a conversion checks, and which its
+// report must not replace.
+std::string DictionaryPath(const std::string& folder);
+
+// Loads the dictionary at DictionaryPath(folder). Throws
 // ConversionError: DictionaryNotReadable when the file cannot be opened, FileDamaged for a line
 // whose columns 1 to 6 are not an integer, FileNotReadable for a read error.
 ElementDictionary ReadElementDictionary(const std::string& folder);

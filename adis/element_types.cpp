@@ -142,30 +142,25 @@ std::string Quoted(std::string_view text) {
     return "»" + std::string(text) + "«";
 }
 
-// Why a stored date is not one (empty when it is): yyyymmdd of a real calendar day.
+// Why a stored date is not one (empty when it is). ReadDate decides; the text names the first
+// thing that fails.
 std::string DateProblem(std::string_view v) {
+    if (ReadDate(v)) return {};
     if (v.size() != 8 || !IsDigits(v)) {
         return Quoted(v) + " ist kein Datum der Form JJJJMMTT (acht Ziffern).";
     }
-    const int year = DigitsValue(v.substr(0, 4));
     const int month = DigitsValue(v.substr(4, 2));
-    const int day = DigitsValue(v.substr(6, 2));
     if (month < 1 || month > 12) return Quoted(v) + " hat keinen gültigen Monat.";
-    if (day < 1 || day > DaysInMonth(year, month))
-        return Quoted(v) + " ist kein Tag des Kalenders.";
-    return {};
+    return Quoted(v) + " ist kein Tag des Kalenders.";
 }
 
-// Why a stored time is not one (empty when it is): hhmmss within a day.
+// Why a stored time is not one (empty when it is). ReadTime decides.
 std::string TimeProblem(std::string_view v) {
+    if (ReadTime(v)) return {};
     if (v.size() != 6 || !IsDigits(v)) {
         return Quoted(v) + " ist keine Uhrzeit der Form hhmmss (sechs Ziffern).";
     }
-    if (DigitsValue(v.substr(0, 2)) > 23 || DigitsValue(v.substr(2, 2)) > 59 ||
-        DigitsValue(v.substr(4, 2)) > 59) {
-        return Quoted(v) + " liegt außerhalb von 000000 bis 235959.";
-    }
-    return {};
+    return Quoted(v) + " liegt außerhalb von 000000 bis 235959.";
 }
 
 // The characters a field can hold: its length from the definition.
@@ -227,7 +222,7 @@ std::size_t MaxPiecesWidth(const FieldDefinition& field, FormatOptions) {
 }
 
 std::optional<FindingKind> DateFault(StoredValue value, bool) {
-    if (DateProblem(value.trimmed).empty()) return std::nullopt;
+    if (ReadDate(value.trimmed)) return std::nullopt;
     return FindingKind::InvalidDate;
 }
 
@@ -236,7 +231,7 @@ std::string DateProblemOf(StoredValue value) {
 }
 
 std::optional<FindingKind> TimeFault(StoredValue value, bool) {
-    if (TimeProblem(value.trimmed).empty()) return std::nullopt;
+    if (ReadTime(value.trimmed)) return std::nullopt;
     return FindingKind::InvalidTime;
 }
 

@@ -16,6 +16,10 @@ struct ProgramDataFile {
     std::shared_ptr<const InputBytes> bytes;
 };
 
+// The path of the data file `name` in `folder` (which ends in a path delimiter): the file of that
+// name in any letter case, the exact spelling first; folder + name where there is none.
+std::string ProgramDataPath(const std::string& folder, std::string_view name);
+
 // Opens `name` in `folder` (which ends in a path delimiter). Throws ConversionError(`missing`)
 // when it cannot be opened, FileNotReadable when it opens but cannot be read.
 ProgramDataFile OpenProgramDataFile(const std::string& folder, std::string_view name,

@@ -121,7 +121,7 @@ int ConvertSelection(const std::string& programFolder, const BatchSettings& sett
     FailureLines lines(out, selection);
     try {
         if (selection.files.empty()) throw ConversionError(ErrorCode::AdisFileMissing);
-        if (!FileExists(FindFileIgnoringCase(programFolder, "elemente.dat"))) {
+        if (!FileExists(DictionaryPath(programFolder))) {
             throw ConversionError(ErrorCode::DictionaryMissing);
         }
         CheckOutputFolder(settings.outputFileName, "/OUTFILE=");

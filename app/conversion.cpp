@@ -27,7 +27,7 @@ void CheckConversion(const std::string& programFolder, const std::string& adisFi
                      ReportKind kind, const std::string& outputFileName) {
     if (IsStreamFile(adisFileName)) throw ConversionError(ErrorCode::AdisFileNotRegular);
     if (!FileExists(adisFileName)) throw ConversionError(ErrorCode::AdisFileMissing);
-    const std::string dictionary = FindFileIgnoringCase(programFolder, "elemente.dat");
+    const std::string dictionary = DictionaryPath(programFolder);
     if (!FileExists(dictionary)) throw ConversionError(ErrorCode::DictionaryMissing);
     if (outputFileName.empty()) throw ConversionError(ErrorCode::OutputNameMissing);
     if (OutputIsFolder(kind, outputFileName)) throw ConversionError(ErrorCode::OutputIsFolder);

@@ -424,7 +424,7 @@ void ConversionForm::OutputMany(std::vector<SelectedFile> files) {
     // The checks of the batch run over many files, in its order.
     try {
         if (files.empty()) throw ConversionError(ErrorCode::AdisFileMissing);
-        if (!FileExists(FindFileIgnoringCase(programFolder_, "elemente.dat"))) {
+        if (!FileExists(DictionaryPath(programFolder_))) {
             throw ConversionError(ErrorCode::DictionaryMissing);
         }
         CheckOutputFolder(folder, kOutputFolderNamedBy);

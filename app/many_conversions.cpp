@@ -189,7 +189,7 @@ unsigned ConversionWorkers(std::size_t files) {
 ManyConversionsResult ConvertManyFiles(const std::string& programFolder, ReportKind kind,
                                        const std::vector<FileConversion>& files,
                                        ManyConversionsObserver& observer, unsigned workers) {
-    if (!FileExists(FindFileIgnoringCase(programFolder, "elemente.dat"))) {
+    if (!FileExists(DictionaryPath(programFolder))) {
         throw ConversionError(ErrorCode::DictionaryMissing);
     }
     return ConvertManyFiles(programFolder, ReadConversionData(programFolder, kind), files, observer,

@@ -65,6 +65,42 @@ struct TableRange {
 // At most so many cells are copied at once: their text stays within a few tens of megabytes.
 inline constexpr std::uint64_t kMaxCopiedCells = 1'000'000;
 
+// The sizes and colours that every face of the viewer shows alike. Lengths are in
+// device-independent pixels (96 per inch), which a face scales to its screen.
+struct ViewerLook {
+    // The window's size when it opens, as far as the screen allows.
+    int startWidth = 1100;
+    int startHeight = 700;
+    // How often the status line follows a running read or search, in milliseconds.
+    int progressTickMs = 100;
+    // Until the user moves the splitter, the list of sections takes at most this share of the
+    // window's width.
+    double mostSectionsShare = 0.4;
+    // The table's columns are sized to their heading and the cells of so many first rows, so
+    // that a section of any size costs the same ...
+    int measuredRows = 100;
+    // ... each at most a fifth of the window wide, but always up to this width.
+    int columnWidthFloor = 120;
+
+    // The widest that a column is sized to its cells, in a window `windowWidth` wide; `floor` is
+    // columnWidthFloor scaled to the screen.
+    static int MostColumnWidth(int windowWidth, int floor) {
+        return windowWidth / 5 > floor ? windowWidth / 5 : floor;
+    }
+
+    // Row and cell colours, light, with dark text on them whatever the system's colours.
+    struct Colour {
+        std::uint8_t red;
+        std::uint8_t green;
+        std::uint8_t blue;
+    };
+    Colour faultyRow{0xfd, 0xe2, 0xe1};
+    Colour deletionRow{0xe4, 0xe4, 0xe4};
+    Colour findingCell{0xff, 0xd8, 0x8a};
+    Colour textOnMark{0x20, 0x20, 0x20};
+};
+inline constexpr ViewerLook kViewerLook;
+
 // A finding as the findings pane lists it.
 struct FindingEntry {
     std::string severity;    // "Fehler", "Warnung", "Hinweis"

@@ -13,6 +13,7 @@
 
 #include "base/error.h"
 #include "platform/input_bytes.h"
+#include "platform/posix_support.h"
 #include "platform/system_errors.h"
 
 namespace hofblick {
@@ -95,20 +96,6 @@ void FreeGuardSlot(int slot) {
                           GermanSystemReason(err));
 }
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 void ReadAll(int fd, const std::string& path, std::string& bytes) {
     constexpr std::size_t kBlock = 1 << 20;
     for (;;) {
@@ -129,7 +116,7 @@ void ReadAll(int fd, const std::string& path, std::string& bytes) {
 }  // namespace
 
 std::shared_ptr<const InputBytes> InputBytes::Open(const std::string& path) {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return nullptr;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) ThrowReadError(path, errno);

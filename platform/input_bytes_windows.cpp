@@ -17,21 +17,6 @@ namespace {
                               GermanSystemReason(static_cast<int>(error)));
 }
 
-class FileHandle {
-  public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr) ::CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-
-  private:
-    HANDLE handle_;
-};
-
 // Reads to the end; the writer of a pipe closing it is the end too.
 void ReadAll(HANDLE file, const std::string& path, std::string& bytes) {
     constexpr std::size_t kBlock = 1 << 20;
@@ -53,7 +38,7 @@ void ReadAll(HANDLE file, const std::string& path, std::string& bytes) {
 
 // A read-only view of the whole file, or nullptr when the file cannot be mapped.
 const char* MapWhole(HANDLE file, std::size_t size) {
-    const FileHandle mapping(::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr));
+    const UniqueHandle mapping(::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr));
     if (!mapping.valid()) return nullptr;
     // The view keeps the mapping alive after its handle is closed.
     return static_cast<const char*>(::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, size));
@@ -64,7 +49,7 @@ const char* MapWhole(HANDLE file, std::size_t size) {
 std::shared_ptr<const InputBytes> InputBytes::Open(const std::string& path) {
     // Others may go on reading and writing the file, and even delete it, while it is read.
     const std::wstring name = FileApiPath(path);
-    const FileHandle file(::CreateFileW(
+    const UniqueHandle file(::CreateFileW(
         name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid()) {

@@ -27,32 +27,6 @@ namespace hofblick {
 
 namespace {
 
-// A handle that is closed with its owner.
-class UniqueHandle {
-  public:
-    UniqueHandle() = default;
-    explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-    ~UniqueHandle() { Reset(); }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Release() {
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        return handle;
-    }
-    // Closes the handle; false when closing failed.
-    bool Reset(HANDLE handle = INVALID_HANDLE_VALUE) {
-        const bool closed = !valid() || ::CloseHandle(handle_) != 0;
-        handle_ = handle;
-        return closed;
-    }
-
-  private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
-
 [[noreturn]] void ThrowLastError(const std::string& path, ErrorCode code) {
     ThrowOutputError(path, code, static_cast<int>(::GetLastError()));
 }

@@ -1,4 +1,5 @@
-// Reading and writing at a position of an open file (see posix_support.h).
+// The owner of a file descriptor, and reading and writing at a position of an open file (see
+// posix_support.h).
 #include <unistd.h>
 
 #include <cerrno>
@@ -6,6 +7,11 @@
 #include "platform/posix_support.h"
 
 namespace hofblick {
+
+void UniqueFd::Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+}
 
 int WriteAllAt(int fd, std::uint64_t offset, std::string_view bytes) {
     while (!bytes.empty()) {

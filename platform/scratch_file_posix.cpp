@@ -15,10 +15,7 @@
 namespace hofblick {
 
 struct ScratchFile::Handle {
-    int fd = -1;
-    ~Handle() {
-        if (fd >= 0) ::close(fd);
-    }
+    UniqueFd fd;
 };
 
 std::optional<std::string> DescriptorPath(int fd) {
@@ -59,8 +56,8 @@ ScratchFile::ScratchFile(const std::string& reportPath)
     int error = 0;
     for (const std::string& folder : TemporaryFolders()) {
         folder_ = folder;
-        handle_->fd = CreateUnnamedFile(folder);
-        if (handle_->fd >= 0) return;
+        handle_->fd.Reset(CreateUnnamedFile(folder));
+        if (handle_->fd.get() >= 0) return;
         error = errno;
     }
     Fail(error);
@@ -69,15 +66,15 @@ ScratchFile::ScratchFile(const std::string& reportPath)
 ScratchFile::~ScratchFile() = default;
 
 std::optional<std::string> ScratchFile::ReopenPath() const {
-    return DescriptorPath(handle_->fd);
+    return DescriptorPath(handle_->fd.get());
 }
 
 void ScratchFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
-    if (const int error = WriteAllAt(handle_->fd, offset, bytes); error != 0) Fail(error);
+    if (const int error = WriteAllAt(handle_->fd.get(), offset, bytes); error != 0) Fail(error);
 }
 
 std::size_t ScratchFile::ReadAt(std::uint64_t offset, char* into, std::size_t size) {
-    const ReadAtResult read = ReadAllAt(handle_->fd, offset, into, size);
+    const ReadAtResult read = ReadAllAt(handle_->fd.get(), offset, into, size);
     if (read.error != 0) Fail(read.error);
     return read.count;
 }

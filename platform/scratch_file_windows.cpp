@@ -14,10 +14,7 @@
 namespace hofblick {
 
 struct ScratchFile::Handle {
-    HANDLE file = INVALID_HANDLE_VALUE;
-    ~Handle() {
-        if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
-    }
+    UniqueHandle file;
 };
 
 namespace {
@@ -73,8 +70,8 @@ ScratchFile::ScratchFile(const std::string& reportPath)
     DWORD error = ERROR_PATH_NOT_FOUND;
     for (const std::wstring& folder : TemporaryFolders()) {
         folder_ = FolderName(folder);
-        handle_->file = CreateDeletedOnClose(folder);
-        if (handle_->file != INVALID_HANDLE_VALUE) return;
+        handle_->file.Reset(CreateDeletedOnClose(folder));
+        if (handle_->file.valid()) return;
         error = ::GetLastError();
     }
     Fail(static_cast<int>(error));
@@ -88,13 +85,13 @@ std::optional<std::string> ScratchFile::ReopenPath() const {
 }
 
 void ScratchFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
-    if (const unsigned long error = WriteAllAt(handle_->file, offset, bytes); error != 0) {
+    if (const unsigned long error = WriteAllAt(handle_->file.get(), offset, bytes); error != 0) {
         Fail(static_cast<int>(error));
     }
 }
 
 std::size_t ScratchFile::ReadAt(std::uint64_t offset, char* into, std::size_t size) {
-    const ReadAtResult read = ReadAllAt(handle_->file, offset, into, size);
+    const ReadAtResult read = ReadAllAt(handle_->file.get(), offset, into, size);
     if (read.error != 0) Fail(static_cast<int>(read.error));
     return read.count;
 }
@@ -111,10 +108,10 @@ std::FILE* OpenScratchStream(const std::string& reportPath,
                              const std::shared_ptr<ScratchStreamGroup>& /*group*/) {
     try {
         ScratchFile file(reportPath);
-        const int fd =
-            ::_open_osfhandle(reinterpret_cast<intptr_t>(file.handle_->file), _O_RDWR | _O_BINARY);
+        const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.handle_->file.get()),
+                                         _O_RDWR | _O_BINARY);
         if (fd >= 0) {
-            file.handle_->file = INVALID_HANDLE_VALUE;  // the stream closes it
+            file.handle_->file.Release();  // the stream closes it
             std::FILE* stream = ::_fdopen(fd, "w+b");
             if (stream != nullptr) return stream;
             ::_close(fd);

@@ -1,5 +1,5 @@
-// UTF-8 <-> UTF-16 through the system's conversion, and positioned reads and writes (see
-// windows_support.h).
+// UTF-8 <-> UTF-16 through the system's conversion, the owner of a handle, and positioned reads
+// and writes (see windows_support.h).
 #include <windows.h>
 
 #include <algorithm>
@@ -8,6 +8,12 @@
 #include "platform/windows_support.h"
 
 namespace hofblick {
+
+bool UniqueHandle::Reset(void* handle) {
+    const bool closed = !valid() || ::CloseHandle(handle_) != 0;
+    handle_ = handle;
+    return closed;
+}
 
 std::wstring WideOf(std::string_view utf8) {
     if (utf8.empty() || utf8.size() > INT_MAX) return {};

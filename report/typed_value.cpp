@@ -12,16 +12,6 @@ namespace hofblick {
 
 namespace {
 
-// A text of digits only, `firstWidth` of them and four more, as three numbers: the first
-// `firstWidth` digits, then two and two (yyyymmdd, hhmmss).
-bool ThreeNumbers(std::string_view v, std::size_t firstWidth, int& a, int& b, int& c) {
-    if (v.size() != firstWidth + 4 || !IsDigits(v)) return false;
-    a = DigitsValue(v.substr(0, firstWidth));
-    b = DigitsValue(v.substr(firstWidth, 2));
-    c = DigitsValue(v.substr(firstWidth + 2, 2));
-    return true;
-}
-
 // Days from 1.1.1970 to a date of the proleptic Gregorian calendar.
 long DaysFromCivil(int year, int month, int day) {
     year -= month <= 2 ? 1 : 0;
@@ -46,16 +36,15 @@ TypedValue ReadTypedValue(ElementType type, const FieldDefinition& field, std::s
     value.kind = ValueKind::Text;
     switch (type) {
         case ElementType::Date:
-            if (ThreeNumbers(v, 4, value.year, value.month, value.day) && value.year >= 1 &&
-                value.month >= 1 && value.month <= 12 && value.day >= 1 &&
-                value.day <= DaysInMonth(value.year, value.month)) {
+            if (const std::optional<CalendarDate> date = ReadDate(v)) {
                 value.kind = ValueKind::Date;
+                value.date = *date;
             }
             break;
         case ElementType::Time:
-            if (ThreeNumbers(v, 2, value.hour, value.minute, value.second) && value.hour < 24 &&
-                value.minute < 60 && value.second < 60) {
+            if (const std::optional<TimeOfDay> time = ReadTime(v)) {
                 value.kind = ValueKind::Time;
+                value.time = *time;
             }
             break;
         case ElementType::Number: {
@@ -110,7 +99,8 @@ double NumberValue(const TypedValue& number) {
     return value;
 }
 
-void AppendIsoDate(std::string& out, const TypedValue& date) {
+void AppendIsoDate(std::string& out, const TypedValue& value) {
+    const CalendarDate& date = value.date;
     AppendTwoDigits(out, date.year / 100);
     AppendTwoDigits(out, date.year % 100);
     out.push_back('-');
@@ -119,7 +109,8 @@ void AppendIsoDate(std::string& out, const TypedValue& date) {
     AppendTwoDigits(out, date.day);
 }
 
-void AppendIsoTime(std::string& out, const TypedValue& time) {
+void AppendIsoTime(std::string& out, const TypedValue& value) {
+    const TimeOfDay& time = value.time;
     AppendTwoDigits(out, time.hour);
     out.push_back(':');
     AppendTwoDigits(out, time.minute);
@@ -127,16 +118,19 @@ void AppendIsoTime(std::string& out, const TypedValue& time) {
     AppendTwoDigits(out, time.second);
 }
 
-bool IsSpreadsheetDate(const TypedValue& date) {
+bool IsSpreadsheetDate(const TypedValue& value) {
+    const CalendarDate& date = value.date;
     return date.year > 1900 || (date.year == 1900 && date.month >= 3);
 }
 
-double SpreadsheetDate(const TypedValue& date) {
+double SpreadsheetDate(const TypedValue& value) {
+    const CalendarDate& date = value.date;
     return static_cast<double>(DaysFromCivil(date.year, date.month, date.day) -
                                DaysFromCivil(1899, 12, 30));
 }
 
-double DayFraction(const TypedValue& time) {
+double DayFraction(const TypedValue& value) {
+    const TimeOfDay& time = value.time;
     return (time.hour * 3600 + time.minute * 60 + time.second) / 86400.0;
 }
 

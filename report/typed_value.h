@@ -4,7 +4,7 @@
 // Dates are stored as yyyymmdd, times as hhmmss, numbers as digits whose last `decimals` digits
 // are the decimal places, optionally after a minus sign. A field of blanks, or one filled with
 // "?" only, holds no value whatever its type. A date, time or number that cannot be read as one
-// is a text.
+// is a text; what a date or a time is, ReadDate and ReadTime say (adis/calendar.h).
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "adis/aded_facts.h"
+#include "adis/calendar.h"
 #include "adis/element_dictionary.h"
 #include "adis/model.h"
 
@@ -27,13 +28,8 @@ struct TypedValue {
     std::string_view digits;
     bool negative = false;
     int decimals = 0;
-    // Date: a day of the years 1 to 9999. Time: a moment of a day.
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
+    CalendarDate date;  // Date
+    TimeOfDay time;     // Time
 };
 
 // Reads a field's text (as cut from a value line) by its element's type. Only dates, times and

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -217,6 +218,12 @@ TEST_F(Batch, ChecksRunInOrderAndTheFirstFailureIsReported) {
         {"output is the dictionary by another path",
          {"/BATCH", in, "/OUTFILE=%DIR%prog/../prog/./Elemente.dat"},
          nullptr,
+         kMsgOutputIsDictionary},
+        // Where the file system tells letter cases apart, the dictionary in use is the one the
+        // conversion reads, also beside one spelled otherwise.
+        {"output is the dictionary in use, beside another spelling of its name",
+         {"/BATCH", in, "/OUTFILE=%DIR%prog/Elemente.dat", "/OUTPUT=TEXT"},
+         [](BatchEnv& b) { WriteBytes(b.program + "elemente.dat", kDictionary); },
          kMsgOutputIsDictionary},
         {"Excel output is the ADIS file once named .XLS",
          {"/BATCH", "/INFILE=%DIR%tiere.XLS", "/OUTFILE=%DIR%tiere.txt", "/OUTPUT=EXCEL"},
@@ -628,6 +635,55 @@ TEST_F(Batch, TheCheckReportIsWrittenForAFileTheOtherReportsRefuse) {
     const Outcome check = Convert({"/BATCH", In(), Out("p.html"), "/OUTPUT=PRUEFBERICHT"});
     EXPECT_EQ(check.exitCode, 0) << check.output;
     EXPECT_NE(ReadBytes(dir.File("p.html")).find("Datei abgewiesen"), std::string::npos);
+}
+
+// A stored date is a date in every kind or in none: the check lists exactly the values that the
+// CSV table leaves empty, that the JSON form keeps as stored text and that the workbook writes
+// as text.
+TEST_F(Batch, EveryKindTakesTheSameValuesForDates) {
+    struct DateCase {
+        const char* stored;
+        const char* iso;  // empty: no date
+    };
+    const DateCase cases[] = {
+        {"20240131", "2024-01-31"},
+        {"00000101", ""},  // the calendar has no year 0
+        {"20240231", ""},
+    };
+    std::string lines = "DN00010000800001080\r\n";
+    for (const DateCase& c : cases) lines += "VN000100" + std::string(c.stored) + "\r\n";
+    WriteBytes(adis, lines + "ZN\r\n");
+    for (const char* kind : {"PRUEFBERICHT", "CSV", "JSON"}) {
+        const Outcome o = Convert({"/BATCH", In(), Out(kind), "/OUTPUT=" + std::string(kind)});
+        ASSERT_EQ(o.exitCode, 0) << kind << ": " << o.output;
+    }
+    const std::string page = ReadBytes(dir.File("PRUEFBERICHT"));
+    const std::string csv = ReadBytes(dir.File("CSV"));
+    const std::string json = ReadBytes(dir.File("JSON"));
+    for (const DateCase& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::string stored = c.stored;
+        const bool date = *c.iso != '\0';
+        EXPECT_EQ(page.find("»" + stored + "« ist kein") == std::string::npos, date);
+        EXPECT_NE(csv.find(",800001,Geburtsdatum," + stored + "," + c.iso + ","), std::string::npos)
+            << csv;
+        EXPECT_NE(
+            json.find("{\"roh\":\"" + stored + "\",\"wert\":\"" + (date ? c.iso : stored) + "\"}"),
+            std::string::npos)
+            << json;
+    }
+#if HOFBLICK_XLSX
+    ASSERT_EQ(Convert({"/BATCH", In(), Out("mappe.xlsx"), "/OUTPUT=XLSX"}).exitCode, 0);
+    std::string book;
+    ASSERT_TRUE(RunPythonReader("xlsx_dump.py", dir.File("mappe.xlsx"), "python3-openpyxl", book));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].stored);
+        // Row 3 on, column 3: the field; "d" a date cell, "s" a text.
+        const std::string cell = "cell\t000100 Tier\t" + std::to_string(i + 3) + "\t3\t" +
+                                 (*cases[i].iso != '\0' ? "d" : "s") + "\t";
+        EXPECT_NE(book.find(cell), std::string::npos) << book;
+    }
+#endif
 }
 
 // ---- Many files: a folder or a pattern after /INFILE=, a folder after /OUTFILE=.

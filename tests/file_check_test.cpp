@@ -212,6 +212,10 @@ TEST(FileCheck, EachKindOfFindingGivesItsRow) {
          kDefinition + valueWith(24, "20240231"),
          {"Ungültiges Datum: 4:24 880005 12 «20240231» »20240231« ist kein Tag des Kalenders. Die "
           "Berichte zeigen »31.02.2024«."}},
+        {"date of the year 0",
+         kDefinition + valueWith(24, "00000101"),
+         {"Ungültiges Datum: 4:24 880005 12 «00000101» »00000101« ist kein Tag des Kalenders. Die "
+          "Berichte zeigen »01.01.0000«."}},
         {"date of the wrong length",
          kDefinition + valueWith(24, "2024 131"),
          {"Ungültiges Datum: 4:24 880005 12 «2024 131» »2024 131« ist kein Datum der Form "

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,24 @@ TEST_F(ViewerFormTest, OpensAFileWithItsSectionsTableStatusAndTitle) {
     EXPECT_TRUE(form.RightAligned(2));
     EXPECT_FALSE(form.RightAligned(1));
     EXPECT_EQ(form.CellText(0, 2), "51,2");
+}
+
+// A stored date that the tables take for none is marked in its cell, as the check finds it: also
+// one of the year 0, which the calendar lacks.
+TEST_F(ViewerFormTest, ADateThatIsNoneIsMarkedInItsCell) {
+    const std::string file = dir_.File("jahr0.ads");
+    WriteBytes(file, AdisBytesOfLines({"DN880005" + DefinitionItem(12, 8, 0), "VN88000500000101",
+                                       "VN88000520240229", "VN88000520240231", "ZN"}));
+    ViewerForm& form = Opened(file);
+    form.SelectSection(0);
+    EXPECT_EQ(form.CellText(0, 1), "01.01.0000");
+    for (const std::uint64_t row : {0, 2}) {
+        SCOPED_TRACE(row);
+        const std::optional<std::string> finding = form.FindingAt(row, 1);
+        ASSERT_TRUE(finding.has_value());
+        EXPECT_NE(finding->find("Ungültiges Datum"), std::string::npos) << *finding;
+    }
+    EXPECT_FALSE(form.FindingAt(1, 1).has_value());
 }
 
 TEST_F(ViewerFormTest, FindingsPointAtTheirCells) {

@@ -37,22 +37,19 @@ namespace hofblick {
 
 namespace {
 
-// How often the status line follows a running read or search.
-constexpr int kProgressTickMs = 100;
-// The window's size when it opens, as far as the screen allows.
-constexpr int kStartWidth = 1100;
-constexpr int kStartHeight = 700;
-// The table's columns are sized to the cells of so many first rows and columns.
-constexpr int kMeasuredRows = 100;
+// The table's columns are sized to the cells of the first rows (kViewerLook) of so many first
+// columns.
 constexpr int kMeasuredColumns = 200;
-// The list of sections takes at most this share of the window's width.
-constexpr double kMostSectionsShare = 0.4;
 
-// Row colours: light, with dark text on them whatever the palette.
-const QColor kFaultyRow(0xfd, 0xe2, 0xe1);
-const QColor kDeletionRow(0xe4, 0xe4, 0xe4);
-const QColor kFindingCell(0xff, 0xd8, 0x8a);
-const QColor kTextOnMark(0x20, 0x20, 0x20);
+QColor ColourOf(ViewerLook::Colour colour) {
+    return QColor(colour.red, colour.green, colour.blue);
+}
+
+// Row colours, whatever the palette.
+const QColor kFaultyRow = ColourOf(kViewerLook.faultyRow);
+const QColor kDeletionRow = ColourOf(kViewerLook.deletionRow);
+const QColor kFindingCell = ColourOf(kViewerLook.findingCell);
+const QColor kTextOnMark = ColourOf(kViewerLook.textOnMark);
 
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -276,13 +273,14 @@ void ViewerWindow::createControls() {
     for (const auto& [widget, name] : names) widget->setObjectName(QString::fromLatin1(name));
 
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize room =
-        screen != nullptr ? screen->availableSize() : QSize(kStartWidth, kStartHeight);
-    resize(std::min(kStartWidth, room.width()), std::min(kStartHeight, room.height()));
+    const QSize room = screen != nullptr ? screen->availableSize()
+                                         : QSize(kViewerLook.startWidth, kViewerLook.startHeight);
+    resize(std::min(kViewerLook.startWidth, room.width()),
+           std::min(kViewerLook.startHeight, room.height()));
 }
 
 void ViewerWindow::connectControls() {
-    progressTimer_.setInterval(kProgressTickMs);
+    progressTimer_.setInterval(kViewerLook.progressTickMs);
     connect(&progressTimer_, &QTimer::timeout, this,
             [this] { progressText_->setText(FromUtf8(form_->ProgressText())); });
 
@@ -399,7 +397,7 @@ void ViewerWindow::DocumentChanged() {
     int wanted = 2 * sections_->frameWidth() + sections_->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < sections_->columnCount(); ++c) wanted += sections_->columnWidth(c);
     const int total = panes_->width() > 0 ? panes_->width() : width();
-    const int left = std::min(wanted, static_cast<int>(total * kMostSectionsShare));
+    const int left = std::min(wanted, static_cast<int>(total * kViewerLook.mostSectionsShare));
     panes_->setSizes({left, std::max(0, total - left)});
     showingState_ = false;
     tableModel_->Reset();
@@ -411,12 +409,12 @@ void ViewerWindow::RowsChanged() {
     // Columns as wide as their heading and the cells of the first rows, at most a fifth of the
     // window; the rest by hand. Only the first columns and rows are measured, so that a section
     // of any size costs the same.
-    const int most = std::max(120, width() / 5);
+    const int most = ViewerLook::MostColumnWidth(width(), kViewerLook.columnWidthFloor);
     QHeaderView* header = table_->horizontalHeader();
     const QFontMetrics metrics = table_->fontMetrics();
     const int padding = 2 * table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
     const int columns = std::min(tableModel_->columnCount(), kMeasuredColumns);
-    const int rows = std::min(tableModel_->rowCount(), kMeasuredRows);
+    const int rows = std::min(tableModel_->rowCount(), kViewerLook.measuredRows);
     for (int c = 0; c < columns; ++c) {
         int wanted = header->sectionSizeHint(c) + 8;
         for (int r = 0; r < rows && wanted < most; ++r) {

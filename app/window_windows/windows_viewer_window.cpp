@@ -41,8 +41,6 @@ enum ControlId : int {
     kStatusBarId,
 };
 
-constexpr UINT kProgressTickMs = 100;
-
 // Distances and sizes in device-independent pixels (96 per inch).
 constexpr int kBorder = 7;
 constexpr int kNear = 7;
@@ -55,21 +53,15 @@ constexpr int kFindButtonWidth = 75;
 constexpr int kFilterWidth = 145;
 constexpr int kWriteReportWidth = 150;
 constexpr int kProgressPartWidth = 220;  // the status bar's part for the progress
-constexpr int kStartWidth = 1100;
-constexpr int kStartHeight = 700;
 constexpr int kMinWidth = 640;
 constexpr int kMinHeight = 400;
 constexpr int kLineColumnWidth = 60;
-// Until the user moves a splitter, the list of sections takes at most this share of the window's
-// width, the findings this share of the right pane's height. A splitter leaves each pane at
-// least this wide or high.
-constexpr double kMostSectionsShare = 0.4;
+// Until the user moves a splitter, the findings take this share of the right pane's height (the
+// sections' share of the width is kViewerLook's). A splitter leaves each pane at least this wide
+// or high.
 constexpr double kFindingsShare = 0.25;
 constexpr int kMinPaneWidth = 160;
 constexpr int kMinPaneHeight = 60;
-// The table's columns are sized to the cells of so many first rows, at most a fifth of the
-// window wide.
-constexpr int kMeasuredRows = 100;
 // A list view shows at most so many columns: a definition of more fields shows its first ones
 // (the status bar names the file's size; the reports show all of them).
 constexpr std::uint32_t kMostTableColumns = 2000;
@@ -77,11 +69,15 @@ constexpr std::uint32_t kMostTableColumns = 2000;
 // The widths of the findings' columns (Zeile, Spalte, Art, Befund, Element, Gefunden).
 constexpr std::array<int, 6> kFindingWidths = {55, 55, 70, 260, 200, 160};
 
-// Row colours: light, with dark text on them whatever the system's colours, as the Qt viewer.
-constexpr COLORREF kFaultyRow = RGB(0xfd, 0xe2, 0xe1);
-constexpr COLORREF kDeletionRow = RGB(0xe4, 0xe4, 0xe4);
-constexpr COLORREF kFindingCell = RGB(0xff, 0xd8, 0x8a);
-constexpr COLORREF kTextOnMark = RGB(0x20, 0x20, 0x20);
+constexpr COLORREF ColourRef(ViewerLook::Colour colour) {
+    return RGB(colour.red, colour.green, colour.blue);
+}
+
+// Row colours, whatever the system's colours; a selected row is light blue.
+constexpr COLORREF kFaultyRow = ColourRef(kViewerLook.faultyRow);
+constexpr COLORREF kDeletionRow = ColourRef(kViewerLook.deletionRow);
+constexpr COLORREF kFindingCell = ColourRef(kViewerLook.findingCell);
+constexpr COLORREF kTextOnMark = ColourRef(kViewerLook.textOnMark);
 constexpr COLORREF kSelectedRow = RGB(0xcc, 0xe8, 0xff);
 
 // Copies `text` into a list view's buffer, cut to its size.
@@ -147,7 +143,7 @@ bool WindowsViewerWindow::Create(HINSTANCE instance, int show, const std::string
     ApplyDpi(::GetDpiForWindow(window));
 
     // Centred on the work area of its monitor, as large as it allows up to the start size.
-    PlaceCentred(Scaled(kStartWidth), Scaled(kStartHeight));
+    PlaceCentred(Scaled(kViewerLook.startWidth), Scaled(kViewerLook.startHeight));
 
     StateChanged();
     ::ShowWindow(window, show);
@@ -263,11 +259,12 @@ void WindowsViewerWindow::Layout(int clientWidth, int clientHeight) {
     const int label = Scaled(kLabelHeight + kLabelGap);
     const int gap = Scaled(kNear);
     const int widest = std::max(Scaled(kMinPaneWidth), right - left - gap - Scaled(kMinPaneWidth));
-    const int sectionsWidth = std::clamp(
-        chosenSectionsWidth_
-            ? Scaled(*chosenSectionsWidth_)
-            : std::min(sectionsWidth_, static_cast<int>((right - left) * kMostSectionsShare)),
-        Scaled(kMinPaneWidth), widest);
+    const int sectionsWidth =
+        std::clamp(chosenSectionsWidth_
+                       ? Scaled(*chosenSectionsWidth_)
+                       : std::min(sectionsWidth_,
+                                  static_cast<int>((right - left) * kViewerLook.mostSectionsShare)),
+                   Scaled(kMinPaneWidth), widest);
     place(kSectionsLabelId, left, y, sectionsWidth, Scaled(kLabelHeight));
     place(kSectionsListId, left, y + label, sectionsWidth, bottom - y - label);
     const int tableLeft = left + sectionsWidth + gap;
@@ -326,7 +323,8 @@ void WindowsViewerWindow::StateChanged() {
     ::SendMessageW(Control(window, kStatusBarId), SB_SETTEXTW, 0,
                    reinterpret_cast<LPARAM>(Wide(form.StatusLine()).c_str()));
     OnProgressTick();
-    FollowProgress(form.Loading() || form.Searching(), kProgressTickMs);
+    FollowProgress(form.Loading() || form.Searching(),
+                   static_cast<UINT>(kViewerLook.progressTickMs));
     const bool hasFile = form.Model() != nullptr;
     for (int id : {kFindNextId, kFindPreviousId, kFilterCheckId}) {
         Enable(Control(window, id), hasFile);
@@ -426,12 +424,13 @@ void WindowsViewerWindow::RowsChanged() {
     if (tableColumns_ > 0) InsertColumn(table, 0, L"Zeile", Scaled(kLineColumnWidth), false);
     RECT client{};
     ::GetClientRect(window, &client);
-    const int most = std::max(Scaled(120), static_cast<int>(client.right / 5));
+    const int most = ViewerLook::MostColumnWidth(static_cast<int>(client.right),
+                                                 Scaled(kViewerLook.columnWidthFloor));
     const int padding = Scaled(16);
     for (std::uint32_t c = 0; c < tableColumns_; ++c) {
         const std::wstring heading = OneLine(form_->HeaderText(c));
         int wanted = StringWidth(table, heading) + padding;
-        for (int r = 0; r < rows && r < kMeasuredRows && wanted < most; ++r) {
+        for (int r = 0; r < rows && r < kViewerLook.measuredRows && wanted < most; ++r) {
             wanted = std::max(
                 wanted,
                 StringWidth(table, Wide(form_->CellText(static_cast<std::uint64_t>(r), c))) +
