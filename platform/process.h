@@ -2,6 +2,7 @@
 // implementation per system: process_posix.cpp, process_windows.cpp.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,6 +39,22 @@ class StandardErrorSilenced {
 
   private:
     int saved_;  // standard error's descriptor as it was, or -1
+};
+
+// While it lives, the C library formats and reads numbers on this thread as in the "C" locale,
+// with a point before the decimals, whatever locale the process has been given (a window's
+// toolkit sets the user's): for a library that formats numbers with printf. Other threads are not
+// touched; this thread's locale is back as it was afterwards.
+class ClassicNumbersOnThisThread {
+  public:
+    ClassicNumbersOnThisThread();
+    ~ClassicNumbersOnThisThread();
+    ClassicNumbersOnThisThread(const ClassicNumbersOnThisThread&) = delete;
+    ClassicNumbersOnThisThread& operator=(const ClassicNumbersOnThisThread&) = delete;
+
+  private:
+    struct Previous;  // the thread's locale as it was
+    std::unique_ptr<Previous> previous_;
 };
 
 }  // namespace hofblick

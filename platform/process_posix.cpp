@@ -1,5 +1,6 @@
 // The process on POSIX systems: arguments and standard streams are bytes, passed on unchanged.
 #include <fcntl.h>
+#include <locale.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -42,6 +43,22 @@ StandardErrorSilenced::~StandardErrorSilenced() {
     std::fflush(stderr);
     ::dup2(saved_, STDERR_FILENO);
     ::close(saved_);
+}
+
+struct ClassicNumbersOnThisThread::Previous {
+    locale_t locale;
+};
+
+ClassicNumbersOnThisThread::ClassicNumbersOnThisThread() {
+    // Made once and never changed: every thread may use it at once.
+    static const locale_t classic = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    if (classic == static_cast<locale_t>(0)) return;
+    const locale_t previous = ::uselocale(classic);
+    if (previous != static_cast<locale_t>(0)) previous_ = std::make_unique<Previous>(previous);
+}
+
+ClassicNumbersOnThisThread::~ClassicNumbersOnThisThread() {
+    if (previous_) ::uselocale(previous_->locale);
 }
 
 }  // namespace hofblick

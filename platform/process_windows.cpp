@@ -6,9 +6,13 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <locale.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <streambuf>
+#include <string>
 
 #include "base/text.h"
 #include "base/text_encoding.h"
@@ -122,6 +126,30 @@ StandardErrorSilenced::~StandardErrorSilenced() {
     std::fflush(stderr);
     ::_dup2(saved_, 2);
     ::_close(saved_);
+}
+
+struct ClassicNumbersOnThisThread::Previous {
+    int mode;             // of _configthreadlocale
+    std::string numbers;  // the thread's LC_NUMERIC, or empty when it was "C" already
+};
+
+ClassicNumbersOnThisThread::ClassicNumbersOnThisThread() {
+    // Without a locale of the thread's own, setlocale would change every thread's: the process's
+    // locale then stays the "C" locale that the program never changes.
+    const int mode = ::_configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+    if (mode == -1) return;
+    previous_ = std::make_unique<Previous>(Previous{mode, std::string()});
+    const char* numbers = std::setlocale(LC_NUMERIC, nullptr);
+    if (numbers != nullptr && std::strcmp(numbers, "C") != 0) {
+        previous_->numbers = numbers;
+        std::setlocale(LC_NUMERIC, "C");
+    }
+}
+
+ClassicNumbersOnThisThread::~ClassicNumbersOnThisThread() {
+    if (!previous_) return;
+    if (!previous_->numbers.empty()) std::setlocale(LC_NUMERIC, previous_->numbers.c_str());
+    ::_configthreadlocale(previous_->mode);
 }
 
 }  // namespace hofblick

@@ -130,8 +130,11 @@ struct LibraryFiles {
 // makes them, without saying for which workbook.
 thread_local LibraryFiles* currentLibraryFiles = nullptr;
 
-// While it lives, the library's files asked for on this thread are those of `files`. A workbook
-// keeps one for its whole life on the thread that writes it, which makes all its library calls.
+// While it lives, the library's files asked for on this thread are those of `files`, and the
+// library formats its numbers with a point, whatever locale the process has (a window's toolkit
+// sets the user's). A workbook keeps one for its whole life on the thread that writes it, which
+// makes all its library calls: the library writes a sheet's row, numbers and all, only when a
+// later call begins the next row.
 class CurrentWorkbook {
   public:
     explicit CurrentWorkbook(LibraryFiles& files) : previous_(currentLibraryFiles) {
@@ -143,6 +146,7 @@ class CurrentWorkbook {
 
   private:
     LibraryFiles* previous_;
+    ClassicNumbersOnThisThread numbers_;
 };
 
 // Writes the bytes of the file `path` into `output` (the report `outputFileName`), in blocks.
