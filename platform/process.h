@@ -29,7 +29,9 @@ void MapLargeBlocksApart();
 
 // While it lives, what the process writes to its standard error through the C library goes
 // nowhere: for a library that prints its own English texts there, whose failures the program
-// reports in its own words. Standard error is back as it was afterwards.
+// reports in its own words. Standard error is back as it was once the last of those that live at
+// the same time, on any thread, has ended. In a build with sanitizers it changes nothing, so that
+// their reports of what happens inside the library are seen.
 class StandardErrorSilenced {
   public:
     StandardErrorSilenced();
@@ -38,7 +40,7 @@ class StandardErrorSilenced {
     StandardErrorSilenced& operator=(const StandardErrorSilenced&) = delete;
 
   private:
-    int saved_;  // standard error's descriptor as it was, or -1
+    bool silencing_;  // counted among those that keep standard error silenced
 };
 
 // While it lives, the C library formats and reads numbers on this thread as in the "C" locale,

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 
 #include "platform/process.h"
 
@@ -29,20 +30,47 @@ void MapLargeBlocksApart() {
     ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
-StandardErrorSilenced::StandardErrorSilenced() : saved_(-1) {
+namespace {
+
+// Standard error belongs to the whole process: those silencing it at the same time share one
+// redirection, made by the first and undone by the last.
+struct Silencing {
+    std::mutex mutex;
+    int count = 0;
+    int saved = -1;  // standard error's descriptor as it was, or -1
+};
+
+Silencing& StandardErrorSilencing() {
+    static Silencing silencing;
+    return silencing;
+}
+
+constexpr bool kSanitizedBuild = HOFBLICK_SANITIZED != 0;
+
+}  // namespace
+
+StandardErrorSilenced::StandardErrorSilenced() : silencing_(!kSanitizedBuild) {
+    if (!silencing_) return;
+    Silencing& s = StandardErrorSilencing();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.count++ > 0) return;
     std::fflush(stderr);
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null < 0) return;
-    saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (saved_ >= 0) ::dup2(null, STDERR_FILENO);
+    s.saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (s.saved >= 0) ::dup2(null, STDERR_FILENO);
     ::close(null);
 }
 
 StandardErrorSilenced::~StandardErrorSilenced() {
-    if (saved_ < 0) return;
+    if (!silencing_) return;
+    Silencing& s = StandardErrorSilencing();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    if (--s.count > 0 || s.saved < 0) return;
     std::fflush(stderr);
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
+    ::dup2(s.saved, STDERR_FILENO);
+    ::close(s.saved);
+    s.saved = -1;
 }
 
 struct ClassicNumbersOnThisThread::Previous {
