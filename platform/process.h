@@ -2,6 +2,7 @@
 // implementation per system: process_posix.cpp, process_windows.cpp.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,7 +29,9 @@ void MapLargeBlocksApart();
 
 // While it lives, what the process writes to its standard error through the C library goes
 // nowhere: for a library that prints its own English texts there, whose failures the program
-// reports in its own words. Standard error is back as it was afterwards.
+// reports in its own words. Standard error is back as it was once the last of those that live at
+// the same time, on any thread, has ended. In a build with sanitizers it changes nothing, so that
+// their reports of what happens inside the library are seen.
 class StandardErrorSilenced {
   public:
     StandardErrorSilenced();
@@ -37,7 +40,23 @@ class StandardErrorSilenced {
     StandardErrorSilenced& operator=(const StandardErrorSilenced&) = delete;
 
   private:
-    int saved_;  // standard error's descriptor as it was, or -1
+    bool silencing_;  // counted among those that keep standard error silenced
+};
+
+// While it lives, the C library formats and reads numbers on this thread as in the "C" locale,
+// with a point before the decimals, whatever locale the process has been given (a window's
+// toolkit sets the user's): for a library that formats numbers with printf. Other threads are not
+// touched; this thread's locale is back as it was afterwards.
+class ClassicNumbersOnThisThread {
+  public:
+    ClassicNumbersOnThisThread();
+    ~ClassicNumbersOnThisThread();
+    ClassicNumbersOnThisThread(const ClassicNumbersOnThisThread&) = delete;
+    ClassicNumbersOnThisThread& operator=(const ClassicNumbersOnThisThread&) = delete;
+
+  private:
+    struct Previous;  // the thread's locale as it was
+    std::unique_ptr<Previous> previous_;
 };
 
 }  // namespace hofblick

@@ -6,9 +6,14 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <locale.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <streambuf>
+#include <string>
 
 #include "base/text.h"
 #include "base/text_encoding.h"
@@ -108,20 +113,71 @@ std::ostream& WarningOutput() {
 
 void MapLargeBlocksApart() {}
 
-StandardErrorSilenced::StandardErrorSilenced() : saved_(-1) {
+namespace {
+
+// Standard error belongs to the whole process: those silencing it at the same time share one
+// redirection, made by the first and undone by the last.
+struct Silencing {
+    std::mutex mutex;
+    int count = 0;
+    int saved = -1;  // standard error's descriptor as it was, or -1
+};
+
+Silencing& StandardErrorSilencing() {
+    static Silencing silencing;
+    return silencing;
+}
+
+constexpr bool kSanitizedBuild = HOFBLICK_SANITIZED != 0;
+
+}  // namespace
+
+StandardErrorSilenced::StandardErrorSilenced() : silencing_(!kSanitizedBuild) {
+    if (!silencing_) return;
+    Silencing& s = StandardErrorSilencing();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.count++ > 0) return;
     std::fflush(stderr);
     const int null = ::_open("NUL", _O_WRONLY);
     if (null < 0) return;
-    saved_ = ::_dup(2);
-    if (saved_ >= 0) ::_dup2(null, 2);
+    s.saved = ::_dup(2);
+    if (s.saved >= 0) ::_dup2(null, 2);
     ::_close(null);
 }
 
 StandardErrorSilenced::~StandardErrorSilenced() {
-    if (saved_ < 0) return;
+    if (!silencing_) return;
+    Silencing& s = StandardErrorSilencing();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    if (--s.count > 0 || s.saved < 0) return;
     std::fflush(stderr);
-    ::_dup2(saved_, 2);
-    ::_close(saved_);
+    ::_dup2(s.saved, 2);
+    ::_close(s.saved);
+    s.saved = -1;
+}
+
+struct ClassicNumbersOnThisThread::Previous {
+    int mode;             // of _configthreadlocale
+    std::string numbers;  // the thread's LC_NUMERIC, or empty when it was "C" already
+};
+
+ClassicNumbersOnThisThread::ClassicNumbersOnThisThread() {
+    // Without a locale of the thread's own, setlocale would change every thread's: the process's
+    // locale then stays the "C" locale that the program never changes.
+    const int mode = ::_configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+    if (mode == -1) return;
+    previous_ = std::make_unique<Previous>(Previous{mode, std::string()});
+    const char* numbers = std::setlocale(LC_NUMERIC, nullptr);
+    if (numbers != nullptr && std::strcmp(numbers, "C") != 0) {
+        previous_->numbers = numbers;
+        std::setlocale(LC_NUMERIC, "C");
+    }
+}
+
+ClassicNumbersOnThisThread::~ClassicNumbersOnThisThread() {
+    if (!previous_) return;
+    if (!previous_->numbers.empty()) std::setlocale(LC_NUMERIC, previous_->numbers.c_str());
+    ::_configthreadlocale(previous_->mode);
 }
 
 }  // namespace hofblick

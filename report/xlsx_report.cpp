@@ -37,7 +37,6 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -117,20 +116,38 @@ std::size_t Width(std::string_view utf8) {
                           "Datei \"" + fileName + "\" kann nicht geschrieben werden. " + reason);
 }
 
-// The library's temporary files of the workbook being written: where they keep their failures,
-// and the report they belong to. The library is called on one thread at a time.
+// The library's temporary files of one workbook: where they keep their failures, and the report
+// they belong to. Each workbook has its own; many may be written at once, one per thread.
 struct LibraryFiles {
-    std::mutex mutex;
     std::shared_ptr<DeferredFailure> failure;
     std::shared_ptr<ScratchStreamGroup> streams;
     ScratchFile* archive = nullptr;  // the file the archive goes into, where the library takes one
     std::string reportPath;
 };
 
-LibraryFiles& CurrentLibraryFiles() {
-    static LibraryFiles files;
-    return files;
-}
+// The workbook whose library calls this thread is making, or null. The library asks for its
+// files (lxw_tmpfile, the archive's file functions) from inside those calls, on the thread that
+// makes them, without saying for which workbook.
+thread_local LibraryFiles* currentLibraryFiles = nullptr;
+
+// While it lives, the library's files asked for on this thread are those of `files`, and the
+// library formats its numbers with a point, whatever locale the process has (a window's toolkit
+// sets the user's). A workbook keeps one for its whole life on the thread that writes it, which
+// makes all its library calls: the library writes a sheet's row, numbers and all, only when a
+// later call begins the next row.
+class CurrentWorkbook {
+  public:
+    explicit CurrentWorkbook(LibraryFiles& files) : previous_(currentLibraryFiles) {
+        currentLibraryFiles = &files;
+    }
+    ~CurrentWorkbook() { currentLibraryFiles = previous_; }
+    CurrentWorkbook(const CurrentWorkbook&) = delete;
+    CurrentWorkbook& operator=(const CurrentWorkbook&) = delete;
+
+  private:
+    LibraryFiles* previous_;
+    ClassicNumbersOnThisThread numbers_;
+};
 
 // Writes the bytes of the file `path` into `output` (the report `outputFileName`), in blocks.
 void CopyFileInto(const std::string& path, OutputFile& output, const std::string& outputFileName) {
@@ -165,15 +182,9 @@ class Workbook {
     Workbook(const std::string& path, std::string fileName, ScratchFile* archive)
         : fileName_(std::move(fileName)),
           libraryFailure_(std::make_shared<DeferredFailure>()),
-          libraryStreams_(std::make_shared<ScratchStreamGroup>()) {
-        {
-            LibraryFiles& files = CurrentLibraryFiles();
-            const std::lock_guard<std::mutex> lock(files.mutex);
-            files.failure = libraryFailure_;
-            files.streams = libraryStreams_;
-            files.archive = archive;
-            files.reportPath = fileName_;
-        }
+          libraryStreams_(std::make_shared<ScratchStreamGroup>()),
+          files_{libraryFailure_, libraryStreams_, archive, fileName_},
+          current_(files_) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.use_zip64 = LXW_TRUE;
@@ -198,13 +209,6 @@ class Workbook {
     }
 
     ~Workbook() {
-        {
-            LibraryFiles& files = CurrentLibraryFiles();
-            const std::lock_guard<std::mutex> lock(files.mutex);
-            files.failure.reset();
-            files.streams.reset();
-            files.archive = nullptr;
-        }
         if (book_ != nullptr) {
             // The library leaves the temporary file of each sheet open when it frees a workbook
             // that it has not written.
@@ -278,6 +282,8 @@ class Workbook {
     std::string fileName_;
     std::shared_ptr<DeferredFailure> libraryFailure_;
     std::shared_ptr<ScratchStreamGroup> libraryStreams_;
+    LibraryFiles files_;
+    CurrentWorkbook current_;  // outlives every library call of the workbook, the last in ~Workbook
 };
 
 // Sheet names. Names of different sections differ in their entity numbers; a definition that
@@ -922,26 +928,17 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
 }
 
 std::optional<LibraryArchiveFile> CurrentLibraryArchiveFile() {
-    LibraryFiles& files = CurrentLibraryFiles();
-    const std::lock_guard<std::mutex> lock(files.mutex);
-    if (files.archive == nullptr || files.failure == nullptr) return std::nullopt;
-    return LibraryArchiveFile{files.archive, files.failure};
+    const LibraryFiles* files = currentLibraryFiles;
+    if (files == nullptr || files->archive == nullptr) return std::nullopt;
+    return LibraryArchiveFile{files->archive, files->failure};
 }
 
 std::FILE* OpenLibraryTemporaryFile() {
-    LibraryFiles& files = CurrentLibraryFiles();
-    std::shared_ptr<DeferredFailure> failure;
-    std::shared_ptr<ScratchStreamGroup> streams;
-    std::string reportPath;
-    {
-        const std::lock_guard<std::mutex> lock(files.mutex);
-        failure = files.failure;
-        streams = files.streams;
-        reportPath = files.reportPath;
-    }
+    const LibraryFiles* files = currentLibraryFiles;
     // Outside a workbook's life no one would hear of a failure: it is kept for no one.
-    if (failure == nullptr) failure = std::make_shared<DeferredFailure>();
-    return OpenScratchStream(reportPath, failure, streams);
+    if (files == nullptr)
+        return OpenScratchStream("", std::make_shared<DeferredFailure>(), nullptr);
+    return OpenScratchStream(files->reportPath, files->failure, files->streams);
 }
 
 void WriteXlsxReport(const ReportInput& input, const std::string& outputFileName) {

@@ -30,13 +30,15 @@ void WriteXlsxReport(const ReportInput& input, const std::string& outputFileName
 void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileName,
                        const XlsxLimits& limits);
 
-// A temporary file for the library, while a workbook is written: a scratch stream that keeps its
-// failures for the workbook's writer to report (see OpenScratchStream).
+// A temporary file for the library, asked for from inside a library call of the workbook that
+// the calling thread is writing: a scratch stream of that workbook, which keeps its failures for
+// the workbook's writer to report (see OpenScratchStream).
 std::FILE* OpenLibraryTemporaryFile();
 
-// The scratch file that the archive of the workbook being written goes into, where the library
-// lets the program give it that file (the Windows build), and where its failures are kept. None
-// outside a workbook's life, or when the workbook's archive is written by name.
+// The scratch file that the archive of the workbook that the calling thread is writing goes into,
+// where the library lets the program give it that file (the Windows build), and where its
+// failures are kept. None on a thread that writes no workbook, or when the workbook's archive is
+// written by name.
 struct LibraryArchiveFile {
     ScratchFile* file = nullptr;
     std::shared_ptr<DeferredFailure> failure;

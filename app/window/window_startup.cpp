@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <clocale>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +149,9 @@ int RunConversionWindow(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
+    // Qt gives the C library the user's locale; numbers that the program and its libraries write
+    // keep the point whatever the user's locale is. Before any other thread starts.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Hofblick"));
     QApplication::setApplicationDisplayName(QStringLiteral("Hofblick"));
 

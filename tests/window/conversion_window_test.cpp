@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <chrono>
+#include <clocale>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
@@ -244,6 +245,7 @@ class ConversionWindowTest : public QObject {
     void displayAvailability_data();
     void displayAvailability();
     void programWithoutDisplayPrintsNotice();
+    void workbookNumbersUnderAGermanLocale();
 
   private:
     OpenWindow MakeForm(const QStringList& arguments = {}, ConversionFunction conversion = nullptr,
@@ -988,6 +990,59 @@ void ConversionWindowTest::programWithoutDisplayPrintsNotice() {
     QCOMPARE(program.exitCode(), 1);
     QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()),
              QString::fromStdString(NoDisplayNotice()) + '\n');
+}
+
+// What openpyxl reads of a workbook (tests/xlsx_dump.py), or an empty text when it cannot.
+QByteArray WorkbookDump(const QString& workbook) {
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(HOFBLICK_SOURCE_DIR "/tests/xlsx_dump.py"), workbook});
+    if (!reader.waitForFinished(-1) || reader.exitStatus() != QProcess::NormalExit ||
+        reader.exitCode() != 0) {
+        qWarning("xlsx_dump.py: %s", reader.readAllStandardError().constData());
+        return {};
+    }
+    return reader.readAllStandardOutput();
+}
+
+// Qt gives the C library the locale of LANG or LC_ALL: under de_DE.UTF-8 a workbook of the
+// window keeps its numbers, times and widths as the batch run writes them. Run by the test
+// conversion_window_german_locale; in another locale there is nothing to show.
+void ConversionWindowTest::workbookNumbersUnderAGermanLocale() {
+    if (qEnvironmentVariable("LC_ALL") != QStringLiteral("de_DE.UTF-8")) {
+        QSKIP("runs with LC_ALL=de_DE.UTF-8 (conversion_window_german_locale)");
+    }
+    QVERIFY2(std::strcmp(std::setlocale(LC_NUMERIC, nullptr), "de_DE.UTF-8") == 0,
+             "the locale de_DE.UTF-8 is missing: tools/setup.sh generates it");
+    std::size_t xlsx = 0;
+    while (kReportKinds[xlsx].kind != ReportKind::Xlsx) ++xlsx;
+    for (const char* name : {"Elemente.dat", "ADED.dat"}) {
+        QFile::remove(ProgramFolder() + name);
+        QVERIFY(QFile::copy(QStringLiteral(HOFBLICK_SOURCE_DIR "/data/") + name,
+                            ProgramFolder() + name));
+    }
+    QVERIFY(QFile::copy(QStringLiteral(HOFBLICK_SOURCE_DIR "/data/examples/milchleistung.ads"),
+                        Path("milch.ads")));
+    QProcess batch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    batch.setProcessEnvironment(environment);
+    batch.start(QStringLiteral(HOFBLICK_EXE),
+                {QStringLiteral("/BATCH"), "/INFILE=" + Path("milch.ads"),
+                 "/OUTFILE=" + Path("batch.xlsx"), QStringLiteral("/OUTPUT=XLSX")});
+    QVERIFY2(batch.waitForFinished(-1) && batch.exitCode() == 0, "the batch run writes");
+    const QByteArray expected = WorkbookDump(Path("batch.xlsx"));
+    QVERIFY2(expected.contains("\tn\t0.0\t\t14.6\t"), expected.constData());
+
+    auto form = MakeForm({Path("milch.ads")});
+    form.reportKindChoice->setCheckedIndex(static_cast<int>(xlsx));
+    ClickIndicator(form.openReportCheck);
+    ClickIndicator(form.closeWindowCheck);
+    QCOMPARE(form.outputFileEdit->fileName(), Path("milch.xlsx"));
+    QVERIFY2(ClickOutput(form), "the conversion ends");
+    QVERIFY2(dialogs_.shown.empty(), "no dialog");
+    const QByteArray written = WorkbookDump(Path("milch.xlsx"));
+    QCOMPARE(written, expected);
 }
 
 QTEST_MAIN(ConversionWindowTest)

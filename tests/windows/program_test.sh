@@ -2,7 +2,7 @@
 # The Windows programs under Wine, against the Linux program built from the same sources: every
 # report kind of the shipped examples byte for byte, a file name with umlauts and spaces, the exit
 # codes and message bytes of failing runs, an existing target that is replaced, and a folder and a
-# pattern of files converted at once.
+# pattern of files converted at once, to .xlsx as well.
 #
 #   tests/windows/program_test.sh HOFBLICK_EXE LINUX_HOFBLICK WINE XLSX
 #
@@ -102,6 +102,29 @@ check "a pattern with backslashes: the reports" \
     test "$(ls many-pattern | tr '\n' ' ')" = "Kühe und Kälber.txt bestand.txt milchleistung.txt "
 check "a pattern with backslashes: the file named as typed" \
     grep -qF 'Daten der ADIS - Datei examples\bestand.ads' many-pattern/bestand.txt
+
+# Many workbooks written at once: a folder of copies to .xlsx. Every part of every workbook is
+# well-formed XML and holds the bytes of the Linux program's workbook of the same folder run.
+if [ "$XLSX" = ON ]; then
+    mkdir copies many-xlsx linux-many-xlsx
+    for i in $(seq -w 1 30); do cp examples/bestand.ads "copies/kopie$i.ads"; done
+    "$LINUX" /BATCH /INFILE=copies/ /OUTFILE=linux-many-xlsx /OUTPUT=XLSX >/dev/null
+    windows /BATCH /INFILE=copies/ /OUTFILE=many-xlsx /OUTPUT=XLSX
+    check "workbooks of a folder: exit code $rc" test "$rc" -eq 0
+    printf '30 von 30 ADIS-Dateien umgewandelt, 0 fehlgeschlagen.\r\n' >expected.out
+    check "workbooks of a folder: the closing line" cmp expected.out windows.out
+    for i in $(seq -w 1 30); do
+        check "workbooks of a folder: kopie$i.xlsx is whole" python3 - "many-xlsx/kopie$i.xlsx" <<'PYTHON'
+import sys, zipfile, xml.dom.minidom
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for name in z.namelist():
+        if name.endswith((".xml", ".rels")):
+            xml.dom.minidom.parseString(z.read(name))
+PYTHON
+        check "workbooks of a folder: kopie$i.xlsx as on Linux" \
+            same_workbook "linux-many-xlsx/kopie$i.xlsx" "many-xlsx/kopie$i.xlsx"
+    done
+fi
 
 # Failing runs: exit code 1 and one line on standard output, in Windows-1252 with CR LF (the CR
 # inside a message stays as it is). The same from hofblick.exe (the Windows program, whose
