@@ -22,7 +22,7 @@ enum class SwitchKind {
     OutPath,        // "/OUTPATH=folder": start folder of the output file dialog
     InFile,         // "/INFILE=name"
     OutFile,        // "/OUTFILE=name"
-    Batch,          // "/BATCH" and anything after it
+    Batch,          // "/BATCH" and anything after it without a path delimiter
     View,           // "/ANSICHT" (whole): the viewer instead of the conversion window
 };
 
@@ -42,7 +42,8 @@ inline constexpr std::string_view kOutputSwitchPrefix = "/OUTPUT=";
 std::vector<CommandLineSwitch> ScanSwitches(const std::vector<std::string>& arguments);
 
 // The file that "/ANSICHT <datei>" asks the viewer to show: the first argument that is no switch
-// (empty when there is none); nothing when no argument is "/ANSICHT".
+// (empty when there is none); nothing when no argument is "/ANSICHT". The viewer runs no batch, so
+// that an argument beginning with "/BATCH" counts as a file here.
 std::optional<std::string> ViewerFileOf(const std::vector<std::string>& arguments);
 
 // ASCII letters upper-cased; the switches are ASCII.

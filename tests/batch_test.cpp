@@ -596,6 +596,37 @@ TEST_F(Batch, TheProgramConvertsWithoutADisplay) {
 #endif
 }
 
+TEST_F(Batch, TheViewerAndAPathAreNeverABatchRun) {
+    const struct {
+        std::vector<std::string> args;
+        bool batch;
+    } cases[] = {
+        {{"/ANSICHT", "/batchdaten/herde.ads"}, false},
+        {{"/batchdaten/herde.ads", "/ansicht"}, false},
+        {{"/ANSICHT", "/BATCH", "/INFILE=herde.ads"}, false},
+        {{"/batchdaten/herde.ads", "/OUTPUT=TEXT"}, false},
+        {{"/BATCH/herde.ads", "/INFILE=herde.ads"}, false},
+        {{"/batch=ja", "/INFILE=/batchdaten/herde.ads"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        EXPECT_EQ(Convert(c.args).batch, c.batch);
+    }
+}
+
+TEST_F(Batch, TheProgramOpensTheViewerForAFileBelowABatchFolder) {
+    // A copy of the program without a window beside it: a command line that would open the window
+    // ends with the line saying that it is missing.
+    fs::copy_file(HOFBLICK_EXE, program + "hofblick");
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    // "/ANSICHT" decides before the batch switch: a file below /batchdaten goes to the viewer.
+    std::string output;
+    EXPECT_EQ(RunHofblick({"/ANSICHT", "/batchdaten/herde.ads"}, output, program + "hofblick"), 1);
+    EXPECT_EQ(output.find(kMsgAdisFileMissing), std::string::npos) << output;
+    EXPECT_NE(output.find("Fenster"), std::string::npos) << output;
+}
+
 TEST_F(Batch, TheCheckReportNeedsTheAdedFactsBesideTheProgram) {
     fs::remove(program + "ADED.dat");
     const Outcome missing = Convert({"/BATCH", In(), Out("p.html"), "/OUTPUT=PRUEFBERICHT"});
