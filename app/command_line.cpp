@@ -98,6 +98,14 @@ std::optional<std::string> ViewerFileOf(const std::vector<std::string>& argument
     return file.value_or(std::string());
 }
 
+std::optional<ProgramQuestion> QuestionOf(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1 || FileExists(arguments.front())) return std::nullopt;
+    const std::string& word = arguments.front();
+    if (word == "--help" || word == "-h" || word == "/?") return ProgramQuestion::Usage;
+    if (word == "--version") return ProgramQuestion::Version;
+    return std::nullopt;
+}
+
 std::string UpperCased(std::string_view text) {
     std::string upper(text);
     for (char& c : upper) {

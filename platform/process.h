@@ -20,6 +20,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 std::ostream& MessageOutput();
 std::ostream& WarningOutput();
 
+// Shows what the user asked the program for (its usage, its version): on standard output, or, for
+// a program that has no console of its own (the Windows window program), in a message box.
+void ShowNotice(const std::string& text);
+
 // From now on, blocks of memory of 128 KB and more are mapped apart and go back to the system when
 // they are freed, however large the blocks freed before were: for a library that allocates many
 // such blocks, zeroed, and uses little of each (untouched pages of a mapped block cost nothing).

@@ -22,6 +22,11 @@ std::ostream& WarningOutput() {
     return std::cerr;
 }
 
+void ShowNotice(const std::string& text) {
+    MessageOutput() << text;
+    MessageOutput().flush();
+}
+
 void MapLargeBlocksApart() {
     // A fixed threshold: the C library otherwise raises it to the size of the largest mapped
     // block freed, and then serves such blocks from the heap, zeroing every page.
