@@ -1,15 +1,21 @@
 // The built program under hostile conditions that only POSIX systems make easy to stage: a full
 // temporary folder or target folder, a missing temporary folder, an input that shrinks while it
-// is read, a signal in the middle of a report and a reader that goes away. Whatever happens, a
+// is read, a signal in the middle of a report, a reader that goes away, a terminal as standard
+// output and a named pipe among the reports. Whatever happens, a
 // report is whole or not there, an earlier one stays, nothing is left behind, and the user reads
 // only the program's German messages.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -101,6 +107,50 @@ bool WaitUntilWriting(pid_t child, const std::vector<std::string>& folders) {
         if (::waitpid(child, nullptr, WNOHANG) != 0) return false;
         ::usleep(1000);
     }
+}
+
+// The bytes that the program run with `arguments` writes to standard output when that is a
+// terminal (a pseudo-terminal in raw mode, which passes the bytes on unchanged); its exit code in
+// `exitCode`.
+std::string TerminalOutputOf(const std::vector<std::string>& arguments, int& exitCode) {
+    int master = -1;
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "(no pseudo-terminal)";
+    termios mode{};
+    ::tcgetattr(slave, &mode);
+    ::cfmakeraw(&mode);
+    ::tcsetattr(slave, TCSANOW, &mode);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
+    ::posix_spawn_file_actions_addclose(&actions, master);
+    std::vector<char*> argv{const_cast<char*>(HOFBLICK_EXE)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    const int spawned =
+        ::posix_spawn(&child, HOFBLICK_EXE, &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(slave);
+    std::string output;
+    if (spawned == 0) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n > 0) {
+                output.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                break;  // EIO once the program has closed its side
+            }
+        }
+    }
+    ::close(master);
+    int status = 0;
+    exitCode = spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+                   ? WEXITSTATUS(status)
+                   : -1;
+    return output;
 }
 
 int ExitCodeOf(pid_t child) {
@@ -281,6 +331,29 @@ TEST(BatchTargets, ABrokenPipeLeavesNothingBehind) {
         EXPECT_EQ(exitCode, 0);
         EXPECT_TRUE(Names(tmp).empty());
     }
+}
+
+// On a terminal each CR inside a message is a line break, so that the lines of the message stay
+// readable; a pipe gets the message's bytes as they are.
+TEST(BatchOutput, ATerminalShowsEachCarriageReturnAsALineBreak) {
+    TempDir dir;
+    std::string packed = "\x1F\x8B\x08\x00";
+    for (int i = 0; i < 40; ++i) packed += static_cast<char>(0x80 + i) + std::string("\n\x01");
+    WriteBytes(dir.File("gepackt.ads"), packed);
+    const std::vector<std::string> arguments = {"/BATCH", "/INFILE=" + dir.File("gepackt.ads"),
+                                                "/OUTFILE=" + dir.File("bericht.txt"),
+                                                "/OUTPUT=TEXT"};
+    std::string shown(kMsgAdisUnreadable);
+    std::replace(shown.begin(), shown.end(), '\r', '\n');
+    int exitCode = -1;
+    EXPECT_EQ(TerminalOutputOf(arguments, exitCode), shown + "\n");
+    EXPECT_EQ(exitCode, 1);
+
+    std::string output;
+    std::string command = Quoted(HOFBLICK_EXE);
+    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    EXPECT_EQ(RunCommand(command + " >" + Quoted(dir.File("ausgabe.txt")), output), 1);
+    EXPECT_EQ(ReadBytes(dir.File("ausgabe.txt")), std::string(kMsgAdisUnreadable) + "\n");
 }
 
 }  // namespace hofblick
