@@ -5,6 +5,7 @@
 // report is whole or not there, an earlier one stays, nothing is left behind, and the user reads
 // only the program's German messages.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
@@ -354,6 +355,46 @@ TEST(BatchOutput, ATerminalShowsEachCarriageReturnAsALineBreak) {
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
     EXPECT_EQ(RunCommand(command + " >" + Quoted(dir.File("ausgabe.txt")), output), 1);
     EXPECT_EQ(ReadBytes(dir.File("ausgabe.txt")), std::string(kMsgAdisUnreadable) + "\n");
+}
+
+// A named pipe, a device or a socket named like a report in the output folder of a many-files
+// run is refused for that file, with or without a reader, and the run goes on with the others.
+TEST(BatchManyFiles, AReportNamedLikeAPipeOrADeviceIsRefused) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool reader;
+    } cases[] = {
+        {"a pipe with a reader", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         true},
+        {"a pipe without a reader",
+         [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, false},
+        {"a link to /dev/null",
+         [](const std::string& f) { ASSERT_EQ(::symlink("/dev/null", f.c_str()), 0); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::create_directories(dir.File("ein"));
+        fs::create_directories(dir.File("aus"));
+        fs::copy_file(SourcePath("data/examples/bestand.ads"), dir.File("ein/herde.ads"));
+        fs::copy_file(SourcePath("data/examples/bestand.ads"), dir.File("ein/kuh.ads"));
+        c.make(dir.File("aus/herde.txt"));
+        const int reader =
+            c.reader ? ::open(dir.File("aus/herde.txt").c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        std::string output;
+        EXPECT_EQ(RunCommand(Quoted(HOFBLICK_EXE) + " /BATCH " + Quoted("/INFILE=" + dir.File("ein")) +
+                                 " " + Quoted("/OUTFILE=" + dir.File("aus")) + " /OUTPUT=TEXT",
+                             output),
+                  1);
+        if (reader >= 0) ::close(reader);
+        EXPECT_EQ(output, dir.File("ein") + "/herde.ads: Der Bericht \"" + dir.File("aus") +
+                              "/herde.txt\" ist eine Pipe, ein Gerät oder ein Socket; bei "
+                              "mehreren ADIS-Dateien schreibt Hofblick Berichte nur in Dateien.\n"
+                              "1 von 2 ADIS-Dateien umgewandelt, 1 fehlgeschlagen.\n");
+        EXPECT_TRUE(fs::is_regular_file(dir.File("aus/kuh.txt")));
+        EXPECT_FALSE(fs::is_regular_file(dir.File("aus/herde.txt")));
+    }
 }
 
 }  // namespace hofblick
