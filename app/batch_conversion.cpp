@@ -160,7 +160,8 @@ std::string UnknownOutputWarning(const std::string& value, ReportKind kept) {
 std::optional<int> RunBatchConversion(const std::vector<std::string>& arguments,
                                       const std::string& programFolder, std::ostream& out,
                                       std::ostream& warnings) {
-    if (arguments.size() < 2) return std::nullopt;
+    // "/ANSICHT" asks for the viewer, whatever else the command line holds.
+    if (arguments.size() < 2 || ViewerFileOf(arguments)) return std::nullopt;
     const BatchSettings settings = SettingsOf(arguments);
     if (!settings.batchRequested) return std::nullopt;
 

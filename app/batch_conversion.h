@@ -12,7 +12,8 @@
 namespace hofblick {
 
 // `arguments` excludes the program name. Returns nothing when no batch run was asked for (fewer
-// than two arguments, or none beginning with "/BATCH"); then nothing was done. Otherwise carries
+// than two arguments, none beginning with "/BATCH", or one that is "/ANSICHT"); then nothing was
+// done. Otherwise carries
 // the conversion out, writes its messages to `out` and returns the exit code (0 or 1). An
 // "/OUTPUT=" value that names no report kind is ignored; `warnings` gets one line about it.
 std::optional<int> RunBatchConversion(const std::vector<std::string>& arguments,

@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "platform/file_names.h"
+
 namespace hofblick {
 
 namespace {
@@ -39,6 +41,13 @@ constexpr bool EveryKindHasAnOutputSwitch() {
 static_assert(EveryKindHasAnOutputSwitch(),
               "a report kind's switch is /OUTPUT= followed by its name");
 
+bool HoldsPathDelimiter(std::string_view text) {
+    for (char c : text) {
+        if (IsPathDelimiter(c)) return true;
+    }
+    return false;
+}
+
 bool Matches(const std::string& upper, const SwitchPattern& pattern) {
     return pattern.wholeArgument ? upper == pattern.text : upper.starts_with(pattern.text);
 }
@@ -54,8 +63,11 @@ std::optional<CommandLineSwitch> Recognise(const std::string& argument) {
                                  argument.substr(kOutputSwitchPrefix.size())};
     }
     for (const SwitchPattern& pattern : kValueSwitches) {
-        if (Matches(upper, pattern))
-            return CommandLineSwitch{pattern.kind, argument.substr(pattern.text.size())};
+        if (!Matches(upper, pattern)) continue;
+        std::string value = argument.substr(pattern.text.size());
+        // "/BATCH" takes no value: "/batchdaten/herde.ads" is a file in the folder /batchdaten.
+        if (pattern.kind == SwitchKind::Batch && HoldsPathDelimiter(value)) return std::nullopt;
+        return CommandLineSwitch{pattern.kind, std::move(value)};
     }
     if (Matches(upper, kView)) return CommandLineSwitch{SwitchKind::View, {}};
     return std::nullopt;
@@ -76,14 +88,23 @@ std::optional<std::string> ViewerFileOf(const std::vector<std::string>& argument
     std::optional<std::string> file;
     for (const std::string& argument : arguments) {
         const std::optional<CommandLineSwitch> recognised = Recognise(argument);
-        if (!recognised) {
-            if (!file) file = argument;
-        } else if (recognised->kind == SwitchKind::View) {
+        if (recognised && recognised->kind == SwitchKind::View) {
             view = true;
+        } else if (!recognised || recognised->kind == SwitchKind::Batch) {
+            // The viewer runs no batch: an argument that looks like "/BATCH" is a file's name.
+            if (!file) file = argument;
         }
     }
     if (!view) return std::nullopt;
     return file.value_or(std::string());
+}
+
+std::optional<ProgramQuestion> QuestionOf(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1 || FileExists(arguments.front())) return std::nullopt;
+    const std::string& word = arguments.front();
+    if (word == "--help" || word == "-h" || word == "/?") return ProgramQuestion::Usage;
+    if (word == "--version") return ProgramQuestion::Version;
+    return std::nullopt;
 }
 
 std::string UpperCased(std::string_view text) {

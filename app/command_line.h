@@ -22,7 +22,7 @@ enum class SwitchKind {
     OutPath,        // "/OUTPATH=folder": start folder of the output file dialog
     InFile,         // "/INFILE=name"
     OutFile,        // "/OUTFILE=name"
-    Batch,          // "/BATCH" and anything after it
+    Batch,          // "/BATCH" and anything after it without a path delimiter
     View,           // "/ANSICHT" (whole): the viewer instead of the conversion window
     Dictionary,     // "/ADED=file": a data dictionary in ADIS form for this run
 };
@@ -44,8 +44,15 @@ inline constexpr std::string_view kOutputSwitchPrefix = "/OUTPUT=";
 std::vector<CommandLineSwitch> ScanSwitches(const std::vector<std::string>& arguments);
 
 // The file that "/ANSICHT <datei>" asks the viewer to show: the first argument that is no switch
-// (empty when there is none); nothing when no argument is "/ANSICHT".
+// (empty when there is none); nothing when no argument is "/ANSICHT". The viewer runs no batch, so
+// that an argument beginning with "/BATCH" counts as a file here.
 std::optional<std::string> ViewerFileOf(const std::vector<std::string>& arguments);
+
+// What a command line of one word asks the program instead of a conversion: its usage ("--help",
+// "-h", "/?") or its version ("--version"). Nothing for any other command line, and when a file
+// of that name exists (it is then the ADIS file, as any other name).
+enum class ProgramQuestion { Usage, Version };
+std::optional<ProgramQuestion> QuestionOf(const std::vector<std::string>& arguments);
 
 // ASCII letters upper-cased; the switches are ASCII.
 std::string UpperCased(std::string_view text);

@@ -72,6 +72,27 @@ std::string BatchSynopsis() {
            std::string(kOutputSwitchPrefix) + OutputSwitchValues() + "]";
 }
 
+std::string VersionText() {
+    return std::string("Hofblick ") + HOFBLICK_VERSION + "\n";
+}
+
+std::string UsageText() {
+    return "Hofblick " HOFBLICK_VERSION " wandelt ADIS-Dateien in Berichte um.\n"
+           "\n"
+           "Aufruf:\n"
+           "  hofblick [<ADIS-Datei>]         öffnet das Fenster (mit der Datei)\n"
+           "  hofblick /ANSICHT <ADIS-Datei>  zeigt die Datei in der Ansicht\n"
+           "  " + BatchSynopsis() + "\n"
+           "                                  wandelt ohne Fenster um; /INFILE= nennt auch einen\n"
+           "                                  Ordner oder ein Muster (*.ads), /OUTFILE= dann den\n"
+           "                                  Ordner für die Berichte\n"
+           "  hofblick --help | -h | /?       zeigt diese Übersicht\n"
+           "  hofblick --version              zeigt die Version\n"
+           "\n"
+           "Ausführlich beschreibt es die Seite " + std::string(kHelpPageFile) +
+           " im Programmordner.\n";
+}
+
 std::string FillHelpPage(std::string_view page, HelpSystem system) {
     std::string filled = system == HelpSystem::Windows
                              ? ForSystem(std::string(page), "windows", "linux")

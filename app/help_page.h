@@ -19,6 +19,13 @@ std::string OutputSwitchValues();
 // "hofblick /BATCH /INFILE=<ADIS-Datei> /OUTFILE=<Ausgabe-Datei> [/OUTPUT=HTML|…]".
 std::string BatchSynopsis();
 
+// The program's name and version, "Hofblick 1.0", as "--version" prints it.
+std::string VersionText();
+
+// The short usage that "--help" prints: the ways to start the program, one line each, and where
+// the help page lies. Lines end in "\n".
+std::string UsageText();
+
 // The system that a help page describes: its menus, folders and commands differ.
 enum class HelpSystem { Linux, Windows };
 

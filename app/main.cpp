@@ -1,11 +1,13 @@
-// Program start: a batch conversion is decided before any window object exists, so that it runs
-// on a machine without a display (and without loading a window library); otherwise the
-// conversion window opens.
+// Program start: a question for the usage or the version, and a batch conversion, are decided
+// before any window object exists, so that they work on a machine without a display (and without
+// loading a window library); otherwise the conversion window opens.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/batch_conversion.h"
+#include "app/command_line.h"
+#include "app/help_page.h"
 #include "app/window_start.h"
 #include "app/xlsx_module.h"
 #include "platform/process.h"
@@ -14,6 +16,10 @@
 int main(int argc, char** argv) {
     using namespace hofblick;
     const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    if (const std::optional<ProgramQuestion> question = QuestionOf(arguments)) {
+        ShowNotice(*question == ProgramQuestion::Usage ? UsageText() : VersionText());
+        return 0;
+    }
     const std::string programFolder = ProgramFolder();
     InstallXlsxModule(programFolder);
     if (const std::optional<int> exitCode =

@@ -13,6 +13,7 @@
 #include "adis/conversion_progress.h"
 #include "app/output_name.h"
 #include "platform/file_names.h"
+#include "report/reports.h"
 
 namespace hofblick {
 
@@ -162,12 +163,24 @@ class FileProgress final : public ConversionProgress {
     std::uint64_t weight_;
 };
 
+// A report of many is written only into a file: a named pipe there would hold the run until
+// someone reads it, and a device or a socket is no place for one of a folder of reports.
+void CheckReportIsNoStream(ReportKind kind, const std::string& outputFileName) {
+    const std::string report = ReportFileName(kind, outputFileName);
+    if (!IsStreamFile(report)) return;
+    throw ConversionError(ErrorCode::OutputNotCreated,
+                          "Der Bericht \"" + report +
+                              "\" ist eine Pipe, ein Gerät oder ein Socket; bei mehreren "
+                              "ADIS-Dateien schreibt Hofblick Berichte nur in Dateien.");
+}
+
 void Run::Convert(std::size_t file) {
     const FileConversion& conversion = files_[file];
     FileProgress progress(*this, file, Weight(conversion));
     try {
         CheckConversion(programFolder_, conversion.adisFileName, data_.kind,
                         conversion.outputFileName);
+        CheckReportIsNoStream(data_.kind, conversion.outputFileName);
         ConvertAdisFileWith(data_, conversion.adisFileName, conversion.outputFileName, &progress);
     } catch (const ConversionCancelled&) {
         return;  // the run stops; the file counts as stopped

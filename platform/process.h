@@ -16,10 +16,15 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // Standard output and standard error for the program's messages, which are written to them as
 // UTF-8 text with "\n" ending each line. They reach the caller in the form that callers on this
 // system read: unchanged on POSIX systems; on Windows in Windows-1252 with CR LF ending each line
-// (a CR inside a message stays as it is), or as Unicode text on a console, where a CR inside a
-// message shows as a line break.
+// (a CR inside a message stays as it is), or as Unicode text on a console. On a terminal or a
+// console a CR inside a message shows as a line break (it would send the cursor back over what
+// the message said); a file or a pipe gets it as it is, for callers that split a message there.
 std::ostream& MessageOutput();
 std::ostream& WarningOutput();
+
+// Shows what the user asked the program for (its usage, its version): on standard output, or, for
+// a program that has no console of its own (the Windows window program), in a message box.
+void ShowNotice(const std::string& text);
 
 // From now on, blocks of memory of 128 KB and more are mapped apart and go back to the system when
 // they are freed, however large the blocks freed before were: for a library that allocates many

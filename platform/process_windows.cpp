@@ -82,6 +82,15 @@ void StandardHandleBuffer::Send() {
     }
 }
 
+// True for a program of the Windows subsystem (the window program), which has no console.
+bool IsWindowProgram() {
+    const auto* image = reinterpret_cast<const BYTE*>(::GetModuleHandleW(nullptr));
+    if (image == nullptr) return false;
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
+    return headers->OptionalHeader.Subsystem == IMAGE_SUBSYSTEM_WINDOWS_GUI;
+}
+
 // A stream over a standard handle, flushed when the program ends.
 struct StandardStream {
     explicit StandardStream(DWORD which) : buffer(which), stream(&buffer) {}
@@ -109,6 +118,18 @@ std::ostream& MessageOutput() {
 std::ostream& WarningOutput() {
     static StandardStream warnings(STD_ERROR_HANDLE);
     return warnings.stream;
+}
+
+void ShowNotice(const std::string& text) {
+    if (IsWindowProgram()) {
+        std::string shown = text;
+        while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+        const std::wstring wide = WideOf(WithCrLf(shown));
+        ::MessageBoxW(nullptr, wide.c_str(), L"Hofblick", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    MessageOutput() << text;
+    MessageOutput().flush();
 }
 
 void MapLargeBlocksApart() {}

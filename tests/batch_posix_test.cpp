@@ -1,15 +1,22 @@
 // The built program under hostile conditions that only POSIX systems make easy to stage: a full
 // temporary folder or target folder, a missing temporary folder, an input that shrinks while it
-// is read, a signal in the middle of a report and a reader that goes away. Whatever happens, a
+// is read, a signal in the middle of a report, a reader that goes away, a terminal as standard
+// output and a named pipe among the reports. Whatever happens, a
 // report is whole or not there, an earlier one stays, nothing is left behind, and the user reads
 // only the program's German messages.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -101,6 +108,50 @@ bool WaitUntilWriting(pid_t child, const std::vector<std::string>& folders) {
         if (::waitpid(child, nullptr, WNOHANG) != 0) return false;
         ::usleep(1000);
     }
+}
+
+// The bytes that the program run with `arguments` writes to standard output when that is a
+// terminal (a pseudo-terminal in raw mode, which passes the bytes on unchanged); its exit code in
+// `exitCode`.
+std::string TerminalOutputOf(const std::vector<std::string>& arguments, int& exitCode) {
+    int master = -1;
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "(no pseudo-terminal)";
+    termios mode{};
+    ::tcgetattr(slave, &mode);
+    ::cfmakeraw(&mode);
+    ::tcsetattr(slave, TCSANOW, &mode);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
+    ::posix_spawn_file_actions_addclose(&actions, master);
+    std::vector<char*> argv{const_cast<char*>(HOFBLICK_EXE)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    const int spawned =
+        ::posix_spawn(&child, HOFBLICK_EXE, &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(slave);
+    std::string output;
+    if (spawned == 0) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n > 0) {
+                output.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                break;  // EIO once the program has closed its side
+            }
+        }
+    }
+    ::close(master);
+    int status = 0;
+    exitCode = spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+                   ? WEXITSTATUS(status)
+                   : -1;
+    return output;
 }
 
 int ExitCodeOf(pid_t child) {
@@ -280,6 +331,69 @@ TEST(BatchTargets, ABrokenPipeLeavesNothingBehind) {
                        output);
         EXPECT_EQ(exitCode, 0);
         EXPECT_TRUE(Names(tmp).empty());
+    }
+}
+
+// On a terminal each CR inside a message is a line break, so that the lines of the message stay
+// readable; a pipe gets the message's bytes as they are.
+TEST(BatchOutput, ATerminalShowsEachCarriageReturnAsALineBreak) {
+    TempDir dir;
+    std::string packed = "\x1F\x8B\x08\x00";
+    for (int i = 0; i < 40; ++i) packed += static_cast<char>(0x80 + i) + std::string("\n\x01");
+    WriteBytes(dir.File("gepackt.ads"), packed);
+    const std::vector<std::string> arguments = {"/BATCH", "/INFILE=" + dir.File("gepackt.ads"),
+                                                "/OUTFILE=" + dir.File("bericht.txt"),
+                                                "/OUTPUT=TEXT"};
+    std::string shown(kMsgAdisUnreadable);
+    std::replace(shown.begin(), shown.end(), '\r', '\n');
+    int exitCode = -1;
+    EXPECT_EQ(TerminalOutputOf(arguments, exitCode), shown + "\n");
+    EXPECT_EQ(exitCode, 1);
+
+    std::string output;
+    std::string command = Quoted(HOFBLICK_EXE);
+    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    EXPECT_EQ(RunCommand(command + " >" + Quoted(dir.File("ausgabe.txt")), output), 1);
+    EXPECT_EQ(ReadBytes(dir.File("ausgabe.txt")), std::string(kMsgAdisUnreadable) + "\n");
+}
+
+// A named pipe, a device or a socket named like a report in the output folder of a many-files
+// run is refused for that file, with or without a reader, and the run goes on with the others.
+TEST(BatchManyFiles, AReportNamedLikeAPipeOrADeviceIsRefused) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool reader;
+    } cases[] = {
+        {"a pipe with a reader", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         true},
+        {"a pipe without a reader",
+         [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, false},
+        {"a link to /dev/null",
+         [](const std::string& f) { ASSERT_EQ(::symlink("/dev/null", f.c_str()), 0); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::create_directories(dir.File("ein"));
+        fs::create_directories(dir.File("aus"));
+        fs::copy_file(SourcePath("data/examples/bestand.ads"), dir.File("ein/herde.ads"));
+        fs::copy_file(SourcePath("data/examples/bestand.ads"), dir.File("ein/kuh.ads"));
+        c.make(dir.File("aus/herde.txt"));
+        const int reader =
+            c.reader ? ::open(dir.File("aus/herde.txt").c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        std::string output;
+        EXPECT_EQ(RunCommand(Quoted(HOFBLICK_EXE) + " /BATCH " + Quoted("/INFILE=" + dir.File("ein")) +
+                                 " " + Quoted("/OUTFILE=" + dir.File("aus")) + " /OUTPUT=TEXT",
+                             output),
+                  1);
+        if (reader >= 0) ::close(reader);
+        EXPECT_EQ(output, dir.File("ein") + "/herde.ads: Der Bericht \"" + dir.File("aus") +
+                              "/herde.txt\" ist eine Pipe, ein Gerät oder ein Socket; bei "
+                              "mehreren ADIS-Dateien schreibt Hofblick Berichte nur in Dateien.\n"
+                              "1 von 2 ADIS-Dateien umgewandelt, 1 fehlgeschlagen.\n");
+        EXPECT_TRUE(fs::is_regular_file(dir.File("aus/kuh.txt")));
+        EXPECT_FALSE(fs::is_regular_file(dir.File("aus/herde.txt")));
     }
 }
 

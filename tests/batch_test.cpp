@@ -603,6 +603,68 @@ TEST_F(Batch, TheProgramConvertsWithoutADisplay) {
 #endif
 }
 
+TEST_F(Batch, TheViewerAndAPathAreNeverABatchRun) {
+    const struct {
+        std::vector<std::string> args;
+        bool batch;
+    } cases[] = {
+        {{"/ANSICHT", "/batchdaten/herde.ads"}, false},
+        {{"/batchdaten/herde.ads", "/ansicht"}, false},
+        {{"/ANSICHT", "/BATCH", "/INFILE=herde.ads"}, false},
+        {{"/batchdaten/herde.ads", "/OUTPUT=TEXT"}, false},
+        {{"/BATCH/herde.ads", "/INFILE=herde.ads"}, false},
+        {{"/batch=ja", "/INFILE=/batchdaten/herde.ads"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        EXPECT_EQ(Convert(c.args).batch, c.batch);
+    }
+}
+
+TEST_F(Batch, QuestionsForTheUsageOrTheVersionAreAnsweredWithoutAWindow) {
+    // A copy of the program without a window beside it: a command line that would open the window
+    // ends with the line saying that it is missing.
+    fs::copy_file(HOFBLICK_EXE, program + "hofblick");
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    const struct {
+        std::string word;
+        std::string answer;
+    } cases[] = {
+        {"--help", UsageText()},
+        {"-h", UsageText()},
+        {"/?", UsageText()},
+        {"--version", VersionText()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        std::string output;
+        EXPECT_EQ(RunHofblick({c.word}, output, program + "hofblick"), 0);
+        EXPECT_EQ(output, c.answer);
+        // A file of that name is the ADIS file for the window, as any other name.
+        if (c.word.front() == '/') continue;
+        WriteBytes(dir.File(c.word), kAdis);
+        EXPECT_EQ(RunHofblickIn(dir.Folder(), {c.word}, output, program + "hofblick"), 1);
+        EXPECT_NE(output.find("Fenster"), std::string::npos) << output;
+    }
+    EXPECT_EQ(UsageText().rfind("Hofblick ", 0), 0u);
+    EXPECT_NE(UsageText().find(BatchSynopsis()), std::string::npos);
+    EXPECT_EQ(VersionText(), "Hofblick " + std::string(HOFBLICK_PROJECT_VERSION) + "\n");
+}
+
+TEST_F(Batch, TheProgramOpensTheViewerForAFileBelowABatchFolder) {
+    // A copy of the program without a window beside it: a command line that would open the window
+    // ends with the line saying that it is missing.
+    fs::copy_file(HOFBLICK_EXE, program + "hofblick");
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    // "/ANSICHT" decides before the batch switch: a file below /batchdaten goes to the viewer.
+    std::string output;
+    EXPECT_EQ(RunHofblick({"/ANSICHT", "/batchdaten/herde.ads"}, output, program + "hofblick"), 1);
+    EXPECT_EQ(output.find(kMsgAdisFileMissing), std::string::npos) << output;
+    EXPECT_NE(output.find("Fenster"), std::string::npos) << output;
+}
+
 TEST_F(Batch, TheCheckReportNeedsTheAdedFactsBesideTheProgram) {
     fs::remove(program + "ADED.dat");
     const Outcome missing = Convert({"/BATCH", In(), Out("p.html"), "/OUTPUT=PRUEFBERICHT"});

@@ -1219,6 +1219,9 @@ TEST(ViewerCommandLine, AnsichtNamesTheFileToView) {
         {{"herde.ads"}, std::nullopt},
         {{"/ANSICHTEN", "herde.ads"}, std::nullopt},  // the whole argument only
         {{"/INFILE=herde.ads", "/OUTPUT=TEXT"}, std::nullopt},
+        // The viewer runs no batch: a name beginning with "/batch" is a file.
+        {{"/ANSICHT", "/batchdaten/herde.ads"}, "/batchdaten/herde.ads"},
+        {{"/ANSICHT", "/batchliste.ads"}, "/batchliste.ads"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front());

@@ -2,7 +2,12 @@
 // ~/.config), what it holds, and a folder that cannot be written.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -77,6 +82,40 @@ TEST(SettingsStorePosix, LinesNotUnderstoodAreLeftOut) {
                "OpenReport=0");
     EXPECT_EQ(SettingsStoreAt(dir.Folder())->Load(),
               (SettingValues{{"ReportKind", "CSV"}, {"OpenReport", "0"}}));
+}
+
+TEST(SettingsStorePosix, OnlyARegularFileOfBoundedSizeIsRead) {
+    // Each of these gives no values at once (a pipe without a writer would wait for ever, a link
+    // to /dev/zero never end), and a save afterwards replaces it with a file that is read.
+    const std::string line = "ReportKind=CSV\n";
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool read;
+    } cases[] = {
+        {"a folder", [](const std::string& f) { std::filesystem::create_directory(f); }, false},
+        {"a named pipe", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         false},
+        {"a link to /dev/zero",
+         [](const std::string& f) { ASSERT_EQ(::symlink("/dev/zero", f.c_str()), 0); }, false},
+        {"a file larger than 1 MiB",
+         [&](const std::string& f) { WriteBytes(f, line + std::string(1 << 20, '#')); }, false},
+        {"a file of 1 MiB",
+         [&](const std::string& f) {
+             WriteBytes(f, line + std::string((1 << 20) - line.size(), '#'));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        c.make(dir.File("hofblick.conf"));
+        const auto store = SettingsStoreAt(dir.Folder());
+        EXPECT_EQ(store->Load().size(), c.read ? 1u : 0u);
+        if (std::filesystem::is_directory(dir.File("hofblick.conf"))) continue;
+        ASSERT_TRUE(store->Save({{"OpenReport", "1"}}));
+        EXPECT_EQ(store->Load(), (SettingValues{{"OpenReport", "1"}}));
+    }
 }
 
 TEST(SettingsStorePosix, PlaceThatCannotBeWritten) {

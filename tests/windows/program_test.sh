@@ -160,6 +160,17 @@ for program in "$EXE" "$COM"; do
 done
 windows_program=$EXE
 
+# The console program answers "--help" and "--version" as the Linux program does (in Windows-1252
+# with CR LF), without a window and with exit code 0.
+windows_program=$COM
+for word in --help -h /? --version; do
+    "$LINUX" "$word" | iconv -f UTF-8 -t WINDOWS-1252 | sed 's/$/\r/' >expected.out
+    windows "$word"
+    check "hofblick.com $word: exit code $rc" test "$rc" -eq 0
+    check "hofblick.com $word: the text of the Linux program" cmp expected.out windows.out
+done
+windows_program=$EXE
+
 # A person at a console: hofblick.com on a terminal (Wine's console) shows the message as Unicode,
 # and the CR inside it starts a new line there instead of sending the cursor back over the text.
 if command -v script >/dev/null 2>&1; then

@@ -88,4 +88,26 @@ else
     describe_windows
 fi
 
+# ---- "--help": the usage in a message box titled "Hofblick", no window; Enter ends the program
+# with exit code 0.
+start --help
+if box=$(window_named "^Hofblick$"); then
+    passed=$((passed + 1))
+    first_line=$("$LINUX" --help | head -n 1)
+    check "the message box shows the usage of the Linux program" \
+        grep -aqF ":set_window_text L\"$first_line\\r\\n" trace.txt
+    press "$box" Return
+    usage_app=$app
+    app=
+    for _ in $(seq 80); do kill -0 "$usage_app" 2>/dev/null || break; sleep 0.25; done
+    wait "$usage_app" 2>/dev/null
+    usage_rc=$?
+    check "the program ends after the usage with exit code 0 ($usage_rc)" test "$usage_rc" -eq 0
+    check "no window is left" gone "Hofblick"
+else
+    fail "no message box for --help"
+    describe_windows
+fi
+[ -n "$app" ] && kill "$app" 2>/dev/null && app=
+
 summary "Windows window under Wine"
