@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -16,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "adis/adis_reader.h"
 #include "adis/model.h"
 #include "base/error.h"
 #include "base/text.h"
@@ -34,6 +37,56 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kMessageStart =
     "Die JSON-Datei kann nicht als ADIS-Datei geschrieben "
     "werden.\r";
+
+// The document nests no deeper than document, "zeilen", line, "werte", value; anything deeper
+// stands in a value the writer ignores, and is refused beyond this depth.
+constexpr std::size_t kMaxDepth = 64;
+
+// The longest string of the document, as UTF-8: a line as long as the reader takes, of
+// Windows-1252 characters that take up to three bytes each ("€" among them). Longer strings,
+// keys and numbers (whatever their key) are refused while they are read.
+constexpr std::size_t kMaxStringBytes = 3 * kMaxLineLength;
+
+// The most entries of "felder" or "werte": the items of a definition as long as the reader
+// takes, and so the fields of any value line.
+constexpr std::size_t kMaxFields = (kMaxLineLength - (kDataColumn - 1)) / kDefinitionItemWidth;
+
+const std::string kTooLong = "Der Text ist länger, als eine ADIS-Zeile sein kann (" +
+                             std::to_string(kMaxLineLength >> 20) + " MiB).";
+
+const std::string kTooMany = "Die Liste hat mehr Einträge, als eine ADIS-Zeile Felder haben kann (" +
+                             std::to_string(kMaxFields) + ").";
+
+// Raised by the reader's stack when a string outgrows kMaxStringBytes while it is read.
+struct StringTooLong {};
+
+// The memory of the JSON reader's stack, which holds the string, key or number being read (and
+// the nesting of the document). It never grows past what a string of kMaxStringBytes needs (the
+// stack grows by half its size at a time, and the nesting of kMaxDepth levels takes a few bytes
+// each), so that a longer one is refused as it is read, not after it has taken its memory; and it
+// never returns null, which the library would not check: a failed allocation throws
+// std::bad_alloc, which ends the conversion with the message on memory.
+class BoundedStackAllocator {
+  public:
+    static constexpr bool kNeedFree = true;
+    static constexpr std::size_t kMaxBytes = kMaxStringBytes + kMaxStringBytes / 2 + 4096;
+
+    void* Malloc(std::size_t size) { return Realloc(nullptr, 0, size); }
+    void* Realloc(void* memory, std::size_t, std::size_t newSize) {
+        if (newSize == 0) {
+            std::free(memory);
+            return nullptr;
+        }
+        if (newSize > kMaxBytes) throw StringTooLong{};
+        void* grown = std::realloc(memory, newSize);
+        if (grown == nullptr) throw std::bad_alloc();
+        return grown;
+    }
+    static void Free(void* memory) { std::free(memory); }
+};
+
+using JsonReader =
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, BoundedStackAllocator>;
 
 // How a field's value is laid out when a line has no text.
 enum class FieldKind : std::uint8_t { Unknown, Number, Date, Time, Text };
@@ -138,13 +191,13 @@ class AdisWriter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, AdisWr
     bool Null() { return Scalar(JsonScalar::Kind::Null, {}); }
     bool Bool(bool) { return Scalar(JsonScalar::Kind::Other, {}); }
     bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
-        return Scalar(JsonScalar::Kind::Number, std::string_view(text, length));
+        return Scalar(JsonScalar::Kind::Number, Bounded(text, length));
     }
     bool String(const char* text, rapidjson::SizeType length, bool) {
-        return Scalar(JsonScalar::Kind::String, std::string_view(text, length));
+        return Scalar(JsonScalar::Kind::String, Bounded(text, length));
     }
     bool Key(const char* text, rapidjson::SizeType length, bool) {
-        key_.assign(text, length);
+        key_.assign(Bounded(text, length));
         return true;
     }
     bool StartObject();
@@ -172,6 +225,19 @@ class AdisWriter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, AdisWr
     };
 
     bool Scalar(JsonScalar::Kind kind, std::string_view text);
+    std::string_view Bounded(const char* text, std::size_t length) const {
+        if (length > kMaxStringBytes) Fail(Here(), "", kTooLong);
+        return {text, length};
+    }
+    // Enters an object or a list at `level`.
+    void Enter(Level level) {
+        if (levels_.size() >= kMaxDepth) {
+            Fail(Here(), "",
+                 "Listen und Objekte sind tiefer als " + std::to_string(kMaxDepth) +
+                     " Ebenen ineinander verschachtelt.");
+        }
+        levels_.push_back(level);
+    }
     std::size_t Here() const { return stream_.Tell(); }
     std::string LinePath() const { return "/zeilen/" + std::to_string(lineIndex_); }
     std::string ValuePath(std::size_t j, std::string_view key) const {
@@ -227,26 +293,28 @@ void AdisWriter::Fail(std::size_t offset, std::string_view field, std::string_vi
 bool AdisWriter::StartObject() {
     if (!started_) {
         started_ = true;
-        levels_.push_back(Level::Document);
+        Enter(Level::Document);
         return true;
     }
     const Level level = levels_.back();
     switch (level) {
         case Level::Lines:
             line_.Clear();
-            levels_.push_back(Level::Line);
+            Enter(Level::Line);
             return true;
         case Level::Fields:
+            if (line_.fieldCount == kMaxFields) Fail(Here(), LinePath() + "/felder", kTooMany);
             if (line_.fields.size() <= line_.fieldCount) line_.fields.emplace_back();
             line_.fields[line_.fieldCount].item = FieldLayoutItem{};
             line_.fields[line_.fieldCount++].type.kind = JsonScalar::Kind::Absent;
-            levels_.push_back(Level::Field);
+            Enter(Level::Field);
             return true;
         case Level::Values:
+            if (line_.valueCount == kMaxFields) Fail(Here(), LinePath() + "/werte", kTooMany);
             if (line_.values.size() <= line_.valueCount) line_.values.emplace_back();
             line_.values[line_.valueCount].raw.kind = JsonScalar::Kind::Absent;
             line_.values[line_.valueCount++].typed.kind = JsonScalar::Kind::Absent;
-            levels_.push_back(Level::Value);
+            Enter(Level::Value);
             return true;
         case Level::Value:
             if (key_ == "wert" || key_ == "roh") {
@@ -257,7 +325,7 @@ bool AdisWriter::StartObject() {
         default:
             break;
     }
-    levels_.push_back(Level::Ignored);
+    Enter(Level::Ignored);
     return true;
 }
 
@@ -281,24 +349,24 @@ bool AdisWriter::StartArray() {
     if (level == Level::Document && key_ == "zeilen") {
         linesSeen_ = true;
         // What stands before the first line: the byte order mark of a UTF-8 file first.
-        levels_.push_back(Level::Lines);
+        Enter(Level::Lines);
         return true;
     }
     if (level == Level::Line && key_ == "felder") {
         line_.hasFields = true;
-        levels_.push_back(Level::Fields);
+        Enter(Level::Fields);
         return true;
     }
     if (level == Level::Line && key_ == "werte") {
         line_.hasValues = true;
-        levels_.push_back(Level::Values);
+        Enter(Level::Values);
         return true;
     }
     if (level == Level::Lines) Fail(Here(), LinePath(), "Eine Zeile muss ein JSON-Objekt sein.");
     if (level == Level::Value && (key_ == "wert" || key_ == "roh")) {
         Fail(Here(), ValuePath(line_.valueCount - 1, key_), "Eine Liste ist kein Feldwert.");
     }
-    levels_.push_back(Level::Ignored);
+    Enter(Level::Ignored);
     return true;
 }
 
@@ -492,6 +560,7 @@ void AdisWriter::WriteLine() {
     }
     const bool hasText = line_.text.kind != JsonScalar::Kind::Absent ||
                          line_.textHex.kind != JsonScalar::Kind::Absent;
+    const std::size_t lineStart = out_.size();
     if (kind == "definition") {
         WriteDefinition(EntityOf());
     } else if (kind == "werte") {
@@ -501,6 +570,10 @@ void AdisWriter::WriteLine() {
     } else {
         AppendText(
             line_.text, line_.textHex, [&] { return LinePath() + "/text"; }, true);
+    }
+    // The reader would skip a longer line as a bad one.
+    if (kind != "uebersprungen" && out_.size() - lineStart > kMaxLineLength) {
+        Fail(line_.offset, LinePath() + "/text", kTooLong);
     }
     if (line_.end.kind == JsonScalar::Kind::Absent &&
         line_.endHex.kind == JsonScalar::Kind::Absent) {
@@ -702,10 +775,17 @@ void WriteAdisFromJson(std::string_view json, const ByteSink& sink, ConversionPr
     if (json.starts_with(kUtf8ByteOrderMark)) json.remove_prefix(kUtf8ByteOrderMark.size());
     rapidjson::MemoryStream stream(json.data(), json.size());
     AdisWriter writer(json, stream, sink, progress);
-    rapidjson::Reader reader;
-    const rapidjson::ParseResult result =
-        reader.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag>(
-            stream, writer);
+    // Iterative, so that the depth of the document does not use up the program's stack.
+    BoundedStackAllocator allocator;
+    JsonReader reader(&allocator);
+    rapidjson::ParseResult result;
+    try {
+        result = reader.Parse<rapidjson::kParseNumbersAsStringsFlag |
+                              rapidjson::kParseValidateEncodingFlag |
+                              rapidjson::kParseIterativeFlag>(stream, writer);
+    } catch (const StringTooLong&) {
+        writer.Fail(stream.Tell(), "", kTooLong);
+    }
     if (result.IsError()) {
         writer.Fail(result.Offset(), "",
                     result.Code() == rapidjson::kParseErrorStringInvalidEncoding
