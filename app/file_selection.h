@@ -33,8 +33,9 @@ struct FileSelection {
 };
 
 // The files that `typed` selects for a conversion that reads `input`; none when a folder holds no
-// such file or a pattern matches nothing. Nothing when `typed` is a single file's name: an existing file (whatever characters
-// it holds), or a name that is neither a folder nor has "*" or "?" in its last part.
+// such file or a pattern matches nothing. Nothing when `typed` is a single file's name: an existing
+// file (whatever characters it holds), or a name that is neither a folder nor has "*" or "?" in its
+// last part.
 std::optional<FileSelection> SelectFiles(const std::string& typed,
                                          InputKind input = InputKind::Adis);
 
