@@ -51,6 +51,8 @@ bool IsKindLetter(char letter) {
     return letter == 'D' || letter == 'V' || letter == 'C' || letter == 'E' || letter == 'Z';
 }
 
+}  // namespace
+
 // The whole 11-character items of a definition's data. Digits and blanks are single bytes in both
 // encodings; an item with a wider character has no number where that character stands. Numbers
 // may be padded with blanks on the left (" 8"), as some software writes its field lengths.
@@ -88,6 +90,8 @@ std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEnc
     }
     return items;
 }
+
+namespace {
 
 class Reader {
   public:

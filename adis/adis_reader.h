@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "adis/conversion_progress.h"
 #include "adis/model.h"
@@ -70,6 +71,9 @@ inline constexpr std::size_t kMaxBadLinesInARow = 10;
 // The longest line that the reader accepts; a longer one (a foreign file without line breaks) is
 // a bad line.
 inline constexpr std::size_t kMaxLineLength = 16u << 20;
+
+// The whole 11-character items of a definition's data (from column 9), as the reader reads them.
+std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEncoding encoding);
 
 // Reads the bytes into a model that keeps them. An empty model means that the file held no
 // definition or that its content was rejected. With a `progress` observer, reading reports the

@@ -173,7 +173,8 @@ TEST(AdisWriter, RefusesBadInputNamingPlaceAndField) {
 
 // What no line that the reader takes can hold is refused, a string while it is read.
 TEST(AdisWriter, RefusesWhatNoAdisLineCanHold) {
-    std::string manyFields = R"({"zeilen":[{"art":"definition","status":"N","entitaet":1,"felder":[)";
+    std::string manyFields =
+        R"({"zeilen":[{"art":"definition","status":"N","entitaet":1,"felder":[)";
     for (std::size_t i = 0; i <= kMaxLineLength / kDefinitionItemWidth; ++i) manyFields += "{},";
     const struct {
         const char* name;

@@ -30,7 +30,7 @@ struct ProgramRun {
 // The program run with `arguments`, its address space limited to `addressSpace` bytes (0: no
 // limit).
 ProgramRun RunProgram(const std::vector<std::string>& arguments, const TempDir& dir,
-               rlim_t addressSpace = 0) {
+                      rlim_t addressSpace = 0) {
     const std::string outputFile = dir.File("ausgabe.txt");
     const pid_t child = ::fork();
     if (child == 0) {
@@ -59,7 +59,7 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const TempDir& 
 }
 
 ProgramRun ConvertToAdis(const std::string& input, const std::string& output, const TempDir& dir,
-                  rlim_t addressSpace = 0) {
+                         rlim_t addressSpace = 0) {
     return RunProgram({"/BATCH", "/INFILE=" + input, "/OUTFILE=" + output, "/OUTPUT=ADIS"}, dir,
                       addressSpace);
 }
@@ -71,6 +71,26 @@ std::string CommentDocument(std::string_view text) {
     return "{\"format\":\"hofblick-adis\",\"version\":1,\"zeilen\":[{\"art\":\"kommentar\","
            "\"text\":\"" +
            std::string(text) + "\"}]}";
+}
+
+// A document of `lines` (JSON objects separated by commas).
+std::string Document(std::string_view lines) {
+    return R"({"format":"hofblick-adis","version":1,"kodierung":"windows-1252","zeilen":[)" +
+           std::string(lines) + "]}";
+}
+
+// The definition of entity 1: element 2, 4 digits with 1 decimal; element 3, a text of 3.
+constexpr std::string_view kDefinitionText =
+    "DN00000100000002041"
+    "00000003030";
+const std::string kDefinition =
+    R"({"art":"definition","status":"N","entitaet":1,"text":")" + std::string(kDefinitionText) +
+    R"(","felder":[{"element":2,"laenge":4,"nachkommastellen":1,"typ":"zahl"},)"
+    R"({"element":3,"laenge":3,"nachkommastellen":0,"typ":"text"}]})";
+
+// A value line of entity 1 from its values.
+std::string ValuesOfEntity1(std::string_view values) {
+    return R"({"art":"werte","status":"N","entitaet":1,"werte":[)" + std::string(values) + "]}";
 }
 
 // Address space limits make no sense where a sanitizer reserves its shadow memory.
@@ -143,9 +163,8 @@ TEST(BatchJson, AHugeStringIsRefusedAsItIsRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(dir.File("gross.json"), c.json);
-        const ProgramRun run =
-            ConvertToAdis(dir.File("gross.json"), dir.File("gross.ads"), dir,
-                          static_cast<rlim_t>(c.json.size() + (200u << 20)));
+        const ProgramRun run = ConvertToAdis(dir.File("gross.json"), dir.File("gross.ads"), dir,
+                                             static_cast<rlim_t>(c.json.size() + (200u << 20)));
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.output.starts_with(kMessageStart + "JSON-Zeile 1, Spalte ")) << run.output;
         EXPECT_TRUE(run.output.ends_with(
@@ -166,6 +185,116 @@ TEST(BatchJson, LackOfMemoryGivesItsMessage) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output, std::string(kMsgOutOfMemory) + "\n");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"lang.json"});
+}
+
+// A document that contradicts itself, or that no ADIS file can stand for, is refused naming the
+// place and the field, and leaves no file.
+TEST(BatchJson, ADocumentThatContradictsItselfIsRefused) {
+    const std::string definition = std::string(kDefinitionText);
+    const struct {
+        std::string json;
+        const char* message;  // after the first line
+    } cases[] = {
+        {Document(R"({"art":"definition","status":"N","entitaet":2,"text":")" + definition +
+                  R"("}")"),
+         "JSON-Zeile 1, Spalte 121, Feld /zeilen/0/entitaet: Die Entität 000002 widerspricht dem "
+         "Text der Zeile, der die Entität 000001 nennt."},
+        {Document(R"({"art":"definition","status":"S","text":")" + definition + R"("}")"),
+         "JSON-Zeile 1, Spalte 108, Feld /zeilen/0/status: Der Status S widerspricht dem Text "
+         "der Zeile, der den Status „N“ hat."},
+        {Document(R"({"art":"werte","text":")" + definition + R"("}")"),
+         "JSON-Zeile 1, Spalte 130, Feld /zeilen/0/text: Eine Zeile der Art \"werte\" muss "
+         "mit „V“ beginnen."},
+        {Document(R"({"art":"definition","text":")" + definition +
+                  R"(","felder":[{"element":2,"laenge":5,"nachkommastellen":1}]}")"),
+         "JSON-Zeile 1, Spalte 192, Feld /zeilen/0/felder: Die Liste nennt 1 Feld, der Text "
+         "der Zeile 2 Felder."},
+        {Document(R"({"art":"definition","text":")" + definition +
+                  R"(","felder":[{"element":2,"laenge":4,"nachkommastellen":1},)"
+                  R"({"element":3,"laenge":3,"nachkommastellen":1}]}")"),
+         "JSON-Zeile 1, Spalte 192, Feld /zeilen/0/felder/1: Das Feld (Element 000003, Länge "
+         "3, Nachkommastellen 1) widerspricht dem Text der Zeile (Element 000003, Länge 3, "
+         "Nachkommastellen 0)."},
+        {Document(kDefinition + R"(,{"art":"werte","entitaet":2,"text":"VN000001123abc"})"),
+         "JSON-Zeile 1, Spalte 319, Feld /zeilen/1/entitaet: Die Entität 000002 widerspricht "
+         "dem Text der Zeile, der die Entität 000001 nennt."},
+        {Document(""), "JSON-Zeile 1, Spalte 76, Feld /zeilen: Die Liste enthält keine Zeile."},
+        {R"({"format":"anders","zeilen":[{"art":"kommentar","text":"CN"}]})",
+         "JSON-Zeile 1, Spalte 19, Feld /format: Erwartet wird \"hofblick-adis\"."},
+        {R"({"format":"hofblick-adis","version":2,"zeilen":[{"art":"kommentar","text":"CN"}]})",
+         "JSON-Zeile 1, Spalte 38, Feld /version: Erwartet wird die Version 1; eine andere "
+         "kennt dieses Programm nicht."},
+        {R"({"version":"1","zeilen":[{"art":"kommentar","text":"CN"}]})",
+         "JSON-Zeile 1, Spalte 15, Feld /version: Erwartet wird die Version 1; eine andere "
+         "kennt dieses Programm nicht."},
+        {R"({"version":{},"zeilen":[{"art":"kommentar","text":"CN"}]})",
+         "JSON-Zeile 1, Spalte 12, Feld /version: Erwartet wird die Version 1; eine andere "
+         "kennt dieses Programm nicht."},
+        {R"({"kodierung":"utf-8","kodierung":"utf-8","zeilen":[{"art":"kommentar","text":"CN"}]})",
+         "JSON-Zeile 1, Spalte 33, Feld /kodierung: Das Feld steht zweimal in seinem Objekt."},
+        {Document(R"({"art":"kommentar","text":"CN","text":"CS"})"),
+         "JSON-Zeile 1, Spalte 113, Feld /zeilen/0/text: Das Feld steht zweimal in seinem "
+         "Objekt."},
+        {Document(R"({"art":"kommentar","text":"CN","text_hex":"434E"})"),
+         "JSON-Zeile 1, Spalte 124, Feld /zeilen/0/text_hex: Neben \"text\" darf \"text_hex\" "
+         "nicht stehen."},
+        {Document(R"({"art":"kommentar","text":"CN \udc00"})"),
+         "JSON-Zeile 1, Spalte 113: Ein Ersatzzeichen (\\uD800 bis \\uDFFF) ohne sein "
+         "Gegenstück ist kein Zeichen."},
+        {Document(R"({"art":"kommentar","text":"CN \ud800"})"),
+         "JSON-Zeile 1, Spalte 106: Ein Ersatzzeichen (\\uD800 bis \\uDFFF) ohne sein "
+         "Gegenstück ist kein Zeichen."},
+        {Document(R"({"art":"kommentar","text":["CN"]})"),
+         "JSON-Zeile 1, Spalte 102, Feld /zeilen/0/text: Der Wert muss ein Text sein."},
+        {Document(kDefinition + "," + ValuesOfEntity1(R"({"wert":1e999999999999})")),
+         "JSON-Zeile 1, Spalte 350: Die Zahl hat mehr Stellen, als ein Feld einer ADIS-Datei "
+         "fassen kann."},
+        {Document(kDefinition + "," + ValuesOfEntity1(R"({"wert":2.5e-1})")),
+         "JSON-Zeile 1, Spalte 356, Feld /zeilen/1/werte/0/wert: Die Zahl 2.5e-1 hat mehr "
+         "Nachkommastellen, als das Feld von Element 000002 hat (1)."},
+    };
+    const TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        WriteBytes(dir.File("in.json"), c.json);
+        const ProgramRun run = ConvertToAdis(dir.File("in.json"), dir.File("out.ads"), dir);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.output, kMessageStart + c.message + "\n");
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"in.json"});
+    }
+}
+
+// What converts exactly is written: numbers with an exponent or with zeros after the point, and
+// a preamble before "kodierung" (after the byte order mark, where it stands in the file).
+TEST(BatchJson, WritesWhatConvertsExactly) {
+    const auto Number = [](std::string_view number) {
+        return ValuesOfEntity1(R"({"wert":)" + std::string(number) + "}");
+    };
+    const struct {
+        std::string json;
+        std::string adis;
+    } cases[] = {
+        {Document(kDefinition + "," + Number("1e1") + "," + Number("1.5E+1") + "," +
+                  Number("5E-1") + "," + Number("-1.20e1") + "," + Number("-0.0e-7")),
+         std::string(kDefinitionText) +
+             "\r\nVN0000010100   \r\nVN0000010150   \r\nVN0000010005   \r\n"
+             "VN000001-120   \r\nVN0000010000   \r\n"},
+        {R"({"zeilen":[{"art":"definition","status":"N","entitaet":1e0,"felder":[)"
+         R"({"element":2.0,"laenge":0.4e1,"nachkommastellen":1}]},)"
+         R"({"art":"werte","status":"N","entitaet":10e-1,"werte":[{"wert":0e99}]}]})",
+         "DN00000100000002041\r\nVN0000010000\r\n"},
+        {R"({"vorspann":"\r\n","kodierung":"utf-8","zeilen":[{"art":"kommentar","text":"CN ä"}]})",
+         "\xEF\xBB\xBF\r\nCN \xC3\xA4\r\n"},
+    };
+    const TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        WriteBytes(dir.File("in.json"), c.json);
+        const ProgramRun run = ConvertToAdis(dir.File("in.json"), dir.File("out.ads"), dir);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(ReadBytes(dir.File("out.ads")), c.adis);
+        fs::remove(dir.File("out.ads"));
+    }
 }
 
 }  // namespace hofblick
