@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "adis/conversion_progress.h"
 #include "adis/model.h"
@@ -34,11 +35,12 @@ enum class BadLineReason : std::uint8_t {
     OtherIsoKind,      // a request, search or other line of ISO 11787 that no report shows
 };
 
-// Told about every line as the reader takes it. Offsets are byte offsets into the file; `end`
 // The whole 11-character items of a definition line's data (from column 9): element number,
-// field length and decimals of each; an item that is no number reads as 0.
+// field length and decimals of each, as the reader reads them; an item that is no number reads
+// as 0.
 std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEncoding encoding);
 
+// Told about every line as the reader takes it. Offsets are byte offsets into the file; `end`
 // is where the line's text ends.
 class ReaderListener {
   public:
@@ -75,6 +77,7 @@ inline constexpr std::size_t kMaxBadLinesInARow = 10;
 // The longest line that the reader accepts; a longer one (a foreign file without line breaks) is
 // a bad line.
 inline constexpr std::size_t kMaxLineLength = 16u << 20;
+
 
 // Reads the bytes into a model that keeps them. An empty model means that the file held no
 // definition or that its content was rejected. With a `progress` observer, reading reports the

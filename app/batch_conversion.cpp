@@ -169,7 +169,7 @@ std::optional<int> RunBatchConversion(const std::vector<std::string>& arguments,
         warnings << UnknownOutputWarning(value, settings.outputKind) << '\n';
     }
     warnings.flush();
-    if (const std::optional<FileSelection> selection = SelectFiles(settings.inputFileName)) {
+    if (const std::optional<FileSelection> selection = SelectFiles(settings.inputFileName, InputOf(settings.outputKind))) {
         return ConvertSelection(programFolder, settings, *selection, out);
     }
     try {

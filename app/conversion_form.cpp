@@ -286,7 +286,7 @@ std::optional<std::vector<SelectedFile>> ConversionForm::ManyFiles() const {
         return files;
     }
     if (!NamesManyFiles()) return std::nullopt;
-    if (std::optional<FileSelection> selection = SelectFiles(adisFile_)) {
+    if (std::optional<FileSelection> selection = SelectFiles(adisFile_, InputOf(kind_))) {
         return std::move(selection->files);
     }
     return std::nullopt;

@@ -93,11 +93,14 @@ std::string JoinedPath(std::string_view folder, std::string_view name) {
     return joined;
 }
 
-std::optional<FileSelection> SelectFiles(const std::string& typed) {
+std::optional<FileSelection> SelectFiles(const std::string& typed, InputKind input) {
     if (FileExists(typed)) return std::nullopt;
     if (IsFolder(typed)) {
-        return FileSelection{typed, FilesOf(typed, [](const std::string& name) {
-                                 return name.front() != '.' && HasAdisExtension(name);
+        return FileSelection{typed, FilesOf(typed, [input](const std::string& name) {
+                                 return name.front() != '.' &&
+                                        (input == InputKind::Json
+                                             ? InputKindOfName(name) == InputKind::Json
+                                             : HasAdisExtension(name));
                              })};
     }
     const std::size_t nameStart = FileNameStart(typed);

@@ -1,7 +1,8 @@
-// The ADIS files that one name selects when it is a folder or a pattern, for a run that converts
-// many files at once.
+// The ADIS files (or JSON documents) that one name selects when it is a folder or a pattern, for a
+// run that converts many files at once.
 //
-// A folder selects its files ending in ".ads" or ".vit". A pattern selects the files of its
+// A folder selects its files ending in ".ads" or ".vit", or, for a kind that reads JSON documents,
+// those ending in ".json". A pattern selects the files of its
 // folder whose names match its last part, where "*" stands for any characters and "?" for one;
 // the folder part is taken literally. Both compare letters without regard to ASCII case, take
 // files only (not subfolders, not recursively) and leave out hidden files (a name beginning with
@@ -13,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "report/report_kinds.h"
 
 namespace hofblick {
 
@@ -29,10 +32,12 @@ struct FileSelection {
     std::vector<SelectedFile> files;  // sorted by name
 };
 
-// The files that `typed` selects; none when a folder holds no ADIS file or a pattern matches
-// nothing. Nothing when `typed` is a single file's name: an existing file (whatever characters
-// it holds), or a name that is neither a folder nor has "*" or "?" in its last part.
-std::optional<FileSelection> SelectFiles(const std::string& typed);
+// The files that `typed` selects for a conversion that reads `input`; none when a folder holds no
+// such file or a pattern matches nothing. Nothing when `typed` is a single file's name: an existing
+// file (whatever characters it holds), or a name that is neither a folder nor has "*" or "?" in its
+// last part.
+std::optional<FileSelection> SelectFiles(const std::string& typed,
+                                         InputKind input = InputKind::Adis);
 
 // `name` in the folder `folder` as typed: "daten" and "a.ads" give "daten/a.ads" ("daten\a.ads"
 // when the folder is written with "\" on Windows), "daten/" gives "daten/a.ads", and an empty

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -16,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "adis/adis_reader.h"
 #include "adis/model.h"
 #include "base/error.h"
 #include "base/text.h"
@@ -34,6 +37,69 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kMessageStart =
     "Die JSON-Datei kann nicht als ADIS-Datei geschrieben "
     "werden.\r";
+
+// The document nests no deeper than document, "zeilen", line, "werte", value; anything deeper
+// stands in a value the writer ignores, and is refused beyond this depth.
+constexpr std::size_t kMaxDepth = 64;
+
+// The longest string of the document, as UTF-8: a line as long as the reader takes, of
+// Windows-1252 characters that take up to three bytes each ("€" among them). Longer strings,
+// keys and numbers (whatever their key) are refused while they are read.
+constexpr std::size_t kMaxStringBytes = 3 * kMaxLineLength;
+
+// The most entries of "felder" or "werte": the items of a definition as long as the reader
+// takes, and so the fields of any value line.
+constexpr std::size_t kMaxFields = (kMaxLineLength - (kDataColumn - 1)) / kDefinitionItemWidth;
+
+const std::string kTooLong = "Der Text ist länger, als eine ADIS-Zeile sein kann (" +
+                             std::to_string(kMaxLineLength >> 20) + " MiB).";
+
+const std::string kTooMany =
+    "Die Liste hat mehr Einträge, als eine ADIS-Zeile Felder haben kann (" +
+    std::to_string(kMaxFields) + ").";
+
+const std::string kLoneSurrogate =
+    "Ein Ersatzzeichen (\\uD800 bis \\uDFFF) ohne sein Gegenstück ist kein Zeichen.";
+
+// The keys that the writer reads, per kind of object; each may stand once in its object.
+constexpr std::string_view kDocumentKeys[] = {"format",   "version",      "kodierung",
+                                              "vorspann", "vorspann_hex", "zeilen"};
+constexpr std::string_view kLineKeys[] = {"art",      "status",     "entitaet",       "text",
+                                          "text_hex", "zeilenende", "zeilenende_hex", "felder",
+                                          "werte"};
+constexpr std::string_view kFieldKeys[] = {"element", "laenge", "nachkommastellen", "typ"};
+constexpr std::string_view kValueKeys[] = {"roh", "wert"};
+
+// Raised by the reader's stack when a string outgrows kMaxStringBytes while it is read.
+struct StringTooLong {};
+
+// The memory of the JSON reader's stack, which holds the string, key or number being read (and
+// the nesting of the document). It never grows past what a string of kMaxStringBytes needs (the
+// stack grows by half its size at a time, and the nesting of kMaxDepth levels takes a few bytes
+// each), so that a longer one is refused as it is read, not after it has taken its memory; and it
+// never returns null, which the library would not check: a failed allocation throws
+// std::bad_alloc, which ends the conversion with the message on memory.
+class BoundedStackAllocator {
+  public:
+    static constexpr bool kNeedFree = true;
+    static constexpr std::size_t kMaxBytes = kMaxStringBytes + kMaxStringBytes / 2 + 4096;
+
+    void* Malloc(std::size_t size) { return Realloc(nullptr, 0, size); }
+    void* Realloc(void* memory, std::size_t, std::size_t newSize) {
+        if (newSize == 0) {
+            std::free(memory);
+            return nullptr;
+        }
+        if (newSize > kMaxBytes) throw StringTooLong{};
+        void* grown = std::realloc(memory, newSize);
+        if (grown == nullptr) throw std::bad_alloc();
+        return grown;
+    }
+    static void Free(void* memory) { std::free(memory); }
+};
+
+using JsonReader =
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, BoundedStackAllocator>;
 
 // How a field's value is laid out when a line has no text.
 enum class FieldKind : std::uint8_t { Unknown, Number, Date, Time, Text };
@@ -62,6 +128,7 @@ struct JsonScalar {
 struct JsonField {
     FieldLayoutItem item;
     JsonScalar type;
+    std::size_t offset = 0;  // where the object starts
 };
 
 struct JsonValue {
@@ -128,6 +195,75 @@ std::optional<std::string> FirstCharacterOutside1252(std::string_view utf8) {
     return std::nullopt;
 }
 
+// A number as JSON writes it, or a text that holds one ("-12.5", "007", "1.5E-1"): the value is
+// digits × 10^exponent, with no zero at either end of `digits` (and no digits for zero).
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    std::int64_t exponent = 0;
+};
+
+std::optional<Decimal> ReadDecimalNumber(std::string_view text) {
+    Decimal number;
+    if (!text.empty() && text.front() == '-') {
+        number.negative = true;
+        text.remove_prefix(1);
+    }
+    const std::size_t mantissaEnd = std::min(text.find_first_of("eE"), text.size());
+    const std::string_view mantissa = text.substr(0, mantissaEnd);
+    std::string_view exponent = text.substr(mantissaEnd);
+    const std::size_t point = mantissa.find('.');
+    const std::string_view whole = mantissa.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
+    if (whole.empty() || !IsDigits(whole) || !IsDigits(fraction) ||
+        (point != std::string_view::npos && fraction.empty())) {
+        return std::nullopt;
+    }
+    std::int64_t shift = 0;
+    if (!exponent.empty()) {
+        exponent.remove_prefix(1);
+        const bool down = !exponent.empty() && exponent.front() == '-';
+        if (!exponent.empty() && (exponent.front() == '-' || exponent.front() == '+')) {
+            exponent.remove_prefix(1);
+        }
+        if (exponent.empty() || !IsDigits(exponent)) return std::nullopt;
+        // A billion places is far beyond every field already; a larger exponent stays there.
+        for (const char c : exponent) {
+            shift = std::min<std::int64_t>(shift * 10 + (c - '0'), 1'000'000'000);
+        }
+        if (down) shift = -shift;
+    }
+    number.digits.assign(whole).append(fraction);
+    number.exponent = shift - static_cast<std::int64_t>(fraction.size());
+    const std::size_t first = number.digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        number.digits.clear();
+        number.exponent = 0;
+        return number;
+    }
+    number.digits.erase(0, first);
+    const std::size_t last = number.digits.find_last_not_of('0');
+    number.exponent += static_cast<std::int64_t>(number.digits.size() - last - 1);
+    number.digits.erase(last + 1);
+    return number;
+}
+
+// A JSON number that is exactly a whole number from 0 to `limit` ("12", "12.0", "1.2e1").
+std::optional<std::uint64_t> ReadWholeNumber(std::string_view text, std::uint64_t limit) {
+    const std::optional<Decimal> number = ReadDecimalNumber(text);
+    if (!number || number->exponent < 0 || (number->negative && !number->digits.empty())) {
+        return std::nullopt;
+    }
+    if (number->digits.empty()) return 0;
+    if (static_cast<std::int64_t>(number->digits.size()) + number->exponent > 20) {
+        return std::nullopt;
+    }
+    std::string digits = number->digits;
+    digits.append(static_cast<std::size_t>(number->exponent), '0');
+    return ReadDecimal(digits, limit);
+}
+
 class AdisWriter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, AdisWriter> {
   public:
     AdisWriter(std::string_view json, const rapidjson::MemoryStream& stream, const ByteSink& sink,
@@ -138,15 +274,12 @@ class AdisWriter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, AdisWr
     bool Null() { return Scalar(JsonScalar::Kind::Null, {}); }
     bool Bool(bool) { return Scalar(JsonScalar::Kind::Other, {}); }
     bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
-        return Scalar(JsonScalar::Kind::Number, std::string_view(text, length));
+        return Scalar(JsonScalar::Kind::Number, Bounded(text, length));
     }
     bool String(const char* text, rapidjson::SizeType length, bool) {
-        return Scalar(JsonScalar::Kind::String, std::string_view(text, length));
+        return Scalar(JsonScalar::Kind::String, Bounded(text, length));
     }
-    bool Key(const char* text, rapidjson::SizeType length, bool) {
-        key_.assign(text, length);
-        return true;
-    }
+    bool Key(const char* text, rapidjson::SizeType length, bool);
     bool StartObject();
     bool EndObject(rapidjson::SizeType);
     bool StartArray();
@@ -172,6 +305,34 @@ class AdisWriter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, AdisWr
     };
 
     bool Scalar(JsonScalar::Kind kind, std::string_view text);
+    // A string as it was read: not too long, and no lone surrogate, which the library lets
+    // through as the three bytes of its code point (\udc00 to \udfff alone).
+    std::string_view Bounded(const char* text, std::size_t length) const {
+        if (length > kMaxStringBytes) Fail(Here(), "", kTooLong);
+        for (std::size_t i = 0; i + 1 < length; ++i) {
+            if (text[i] == '\xED' && static_cast<unsigned char>(text[i + 1]) >= 0xA0) {
+                Fail(Here(), "", kLoneSurrogate);
+            }
+        }
+        return {text, length};
+    }
+    // Where `key` stands in the keys that objects of `level` have read, if it is one of them.
+    static std::optional<std::size_t> KeyIndex(Level level, std::string_view key);
+    std::string KeyPath() const;
+    // Enters an object or a list at `level`.
+    void Enter(Level level) {
+        if (levels_.size() >= kMaxDepth) {
+            Fail(Here(), "",
+                 "Listen und Objekte sind tiefer als " + std::to_string(kMaxDepth) +
+                     " Ebenen ineinander verschachtelt.");
+        }
+        levels_.push_back(level);
+        seenKeys_.push_back(0);
+    }
+    void Leave() {
+        levels_.pop_back();
+        seenKeys_.pop_back();
+    }
     std::size_t Here() const { return stream_.Tell(); }
     std::string LinePath() const { return "/zeilen/" + std::to_string(lineIndex_); }
     std::string ValuePath(std::size_t j, std::string_view key) const {
@@ -180,8 +341,9 @@ class AdisWriter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, AdisWr
 
     // Writing.
     void WriteLine();
-    void WriteDefinition(std::uint32_t entity);
-    void WriteValueLine(std::uint32_t entity);
+    void CheckAgreesWithText(std::string_view kind, std::string_view line);
+    void WriteDefinition(bool hasText, std::size_t lineStart);
+    void WriteValueLine(bool hasText, std::size_t lineStart);
     void LayOutValue(const FieldLayoutItem& item, const JsonValue& value, std::size_t j);
     template <typename Path>
     void AppendText(const JsonScalar& text, const JsonScalar& hex, const Path& path, bool lineText);
@@ -201,12 +363,14 @@ class AdisWriter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, AdisWr
     std::uint64_t nextProgress_ = 0;
 
     std::vector<Level> levels_;
+    std::vector<std::uint32_t> seenKeys_;  // per level: the bits of the keys read there
     std::string key_;
     bool started_ = false;
     bool done_ = false;
     bool utf8_ = false;
     bool linesSeen_ = false;
     std::size_t lineIndex_ = 0;
+    JsonScalar prelude_, preludeHex_;  // "vorspann", written once "kodierung" is sure
     JsonLine line_;
     // The fields of the latest definition of each entity.
     std::unordered_map<std::uint32_t, std::vector<FieldLayoutItem>> definitions_;
@@ -224,29 +388,77 @@ void AdisWriter::Fail(std::size_t offset, std::string_view field, std::string_vi
     throw ConversionError(ErrorCode::JsonNotWritable, message);
 }
 
+std::optional<std::size_t> AdisWriter::KeyIndex(Level level, std::string_view key) {
+    const auto find = [key](const auto& keys) -> std::optional<std::size_t> {
+        const auto at = std::find(std::begin(keys), std::end(keys), key);
+        if (at == std::end(keys)) return std::nullopt;
+        return static_cast<std::size_t>(at - std::begin(keys));
+    };
+    switch (level) {
+        case Level::Document:
+            return find(kDocumentKeys);
+        case Level::Line:
+            return find(kLineKeys);
+        case Level::Field:
+            return find(kFieldKeys);
+        case Level::Value:
+            return find(kValueKeys);
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string AdisWriter::KeyPath() const {
+    switch (levels_.back()) {
+        case Level::Line:
+            return LinePath() + "/" + key_;
+        case Level::Field:
+            return LinePath() + "/felder/" + std::to_string(line_.fieldCount - 1) + "/" + key_;
+        case Level::Value:
+            return ValuePath(line_.valueCount - 1, key_);
+        default:
+            return "/" + key_;
+    }
+}
+
+bool AdisWriter::Key(const char* text, rapidjson::SizeType length, bool) {
+    key_.assign(Bounded(text, length));
+    if (const std::optional<std::size_t> index = KeyIndex(levels_.back(), key_)) {
+        const std::uint32_t bit = 1u << *index;
+        if ((seenKeys_.back() & bit) != 0) {
+            Fail(Here(), KeyPath(), "Das Feld steht zweimal in seinem Objekt.");
+        }
+        seenKeys_.back() |= bit;
+    }
+    return true;
+}
+
 bool AdisWriter::StartObject() {
     if (!started_) {
         started_ = true;
-        levels_.push_back(Level::Document);
+        Enter(Level::Document);
         return true;
     }
     const Level level = levels_.back();
     switch (level) {
         case Level::Lines:
             line_.Clear();
-            levels_.push_back(Level::Line);
+            Enter(Level::Line);
             return true;
         case Level::Fields:
+            if (line_.fieldCount == kMaxFields) Fail(Here(), LinePath() + "/felder", kTooMany);
             if (line_.fields.size() <= line_.fieldCount) line_.fields.emplace_back();
             line_.fields[line_.fieldCount].item = FieldLayoutItem{};
+            line_.fields[line_.fieldCount].offset = Here();
             line_.fields[line_.fieldCount++].type.kind = JsonScalar::Kind::Absent;
-            levels_.push_back(Level::Field);
+            Enter(Level::Field);
             return true;
         case Level::Values:
+            if (line_.valueCount == kMaxFields) Fail(Here(), LinePath() + "/werte", kTooMany);
             if (line_.values.size() <= line_.valueCount) line_.values.emplace_back();
             line_.values[line_.valueCount].raw.kind = JsonScalar::Kind::Absent;
             line_.values[line_.valueCount++].typed.kind = JsonScalar::Kind::Absent;
-            levels_.push_back(Level::Value);
+            Enter(Level::Value);
             return true;
         case Level::Value:
             if (key_ == "wert" || key_ == "roh") {
@@ -257,13 +469,15 @@ bool AdisWriter::StartObject() {
         default:
             break;
     }
-    levels_.push_back(Level::Ignored);
+    // An object where the writer reads a single value: refused as that value would be.
+    if (KeyIndex(level, key_)) Scalar(JsonScalar::Kind::Other, {});
+    Enter(Level::Ignored);
     return true;
 }
 
 bool AdisWriter::EndObject(rapidjson::SizeType) {
     const Level level = levels_.back();
-    levels_.pop_back();
+    Leave();
     if (level == Level::Line) {
         line_.offset = Here();
         WriteLine();
@@ -281,29 +495,46 @@ bool AdisWriter::StartArray() {
     if (level == Level::Document && key_ == "zeilen") {
         linesSeen_ = true;
         // What stands before the first line: the byte order mark of a UTF-8 file first.
-        levels_.push_back(Level::Lines);
+        if (utf8_) out_.append(kUtf8ByteOrderMark);
+        if (prelude_.kind != JsonScalar::Kind::Absent &&
+            preludeHex_.kind != JsonScalar::Kind::Absent) {
+            Fail(preludeHex_.offset, "/vorspann_hex",
+                 "Neben \"vorspann\" darf \"vorspann_hex\" nicht stehen.");
+        }
+        if (prelude_.kind != JsonScalar::Kind::Absent ||
+            preludeHex_.kind != JsonScalar::Kind::Absent) {
+            AppendText(
+                prelude_, preludeHex_, [&] { return std::string("/vorspann"); }, false);
+        }
+        Enter(Level::Lines);
         return true;
     }
     if (level == Level::Line && key_ == "felder") {
         line_.hasFields = true;
-        levels_.push_back(Level::Fields);
+        Enter(Level::Fields);
         return true;
     }
     if (level == Level::Line && key_ == "werte") {
         line_.hasValues = true;
-        levels_.push_back(Level::Values);
+        Enter(Level::Values);
         return true;
     }
     if (level == Level::Lines) Fail(Here(), LinePath(), "Eine Zeile muss ein JSON-Objekt sein.");
     if (level == Level::Value && (key_ == "wert" || key_ == "roh")) {
         Fail(Here(), ValuePath(line_.valueCount - 1, key_), "Eine Liste ist kein Feldwert.");
     }
-    levels_.push_back(Level::Ignored);
+    // A list where the writer reads a single value: refused as that value would be.
+    if (KeyIndex(level, key_)) Scalar(JsonScalar::Kind::Other, {});
+    Enter(Level::Ignored);
     return true;
 }
 
 bool AdisWriter::EndArray(rapidjson::SizeType) {
-    levels_.pop_back();
+    // A file without lines is no ADIS file; the reader would refuse it.
+    if (levels_.back() == Level::Lines && lineIndex_ == 0) {
+        Fail(Here(), "/zeilen", "Die Liste enthält keine Zeile.");
+    }
+    Leave();
     return true;
 }
 
@@ -316,22 +547,26 @@ bool AdisWriter::Scalar(JsonScalar::Kind kind, std::string_view text) {
     };
     switch (levels_.back()) {
         case Level::Document:
-            if (key_ == "kodierung") {
+            if (key_ == "format") {
+                if (kind != JsonScalar::Kind::String || text != "hofblick-adis") {
+                    Fail(Here(), "/format", "Erwartet wird \"hofblick-adis\".");
+                }
+            } else if (key_ == "version") {
+                if (kind != JsonScalar::Kind::Number || ReadWholeNumber(text, 1) != 1u) {
+                    Fail(Here(), "/version",
+                         "Erwartet wird die Version 1; eine andere kennt dieses Programm nicht.");
+                }
+            } else if (key_ == "kodierung") {
                 if (linesSeen_) Fail(Here(), "/kodierung", "Das Feld muss vor \"zeilen\" stehen.");
                 if (kind == JsonScalar::Kind::String && text == "utf-8") {
                     utf8_ = true;
-                    out_.append(kUtf8ByteOrderMark);
                 } else if (kind != JsonScalar::Kind::String || text != "windows-1252") {
                     Fail(Here(), "/kodierung", "Erlaubt sind \"windows-1252\" und \"utf-8\".");
                 }
             } else if (key_ == "vorspann" || key_ == "vorspann_hex") {
+                // Written where "zeilen" starts, after the byte order mark of "kodierung".
                 if (linesSeen_) Fail(Here(), "/" + key_, "Das Feld muss vor \"zeilen\" stehen.");
-                const bool hex = key_ == "vorspann_hex";
-                JsonScalar scalar;
-                set(scalar);
-                AppendText(
-                    hex ? JsonScalar{} : scalar, hex ? scalar : JsonScalar{},
-                    [&] { return std::string("/vorspann"); }, false);
+                set(key_ == "vorspann" ? prelude_ : preludeHex_);
             }
             return true;
         case Level::Lines:
@@ -359,7 +594,7 @@ bool AdisWriter::Scalar(JsonScalar::Kind kind, std::string_view text) {
                 LinePath() + "/felder/" + std::to_string(line_.fieldCount - 1) + "/" + key_;
             const auto number = [&](std::uint64_t limit) {
                 const std::optional<std::uint64_t> n =
-                    kind == JsonScalar::Kind::Number ? ReadDecimal(text, limit) : std::nullopt;
+                    kind == JsonScalar::Kind::Number ? ReadWholeNumber(text, limit) : std::nullopt;
                 if (!n) {
                     Fail(Here(), path,
                          "Erwartet wird eine ganze Zahl von 0 bis " + std::to_string(limit) + ".");
@@ -454,15 +689,8 @@ void AdisWriter::AppendChars(std::string_view chars, std::size_t offset, const P
 }
 
 std::uint32_t AdisWriter::EntityOf() {
-    if (line_.entity.kind == JsonScalar::Kind::Absent &&
-        line_.text.kind == JsonScalar::Kind::String) {
-        // The entity number of the text's columns 3 to 8.
-        return ColumnIntegerOrZero(
-            std::string_view(line_.text.text)
-                .substr(std::min<std::size_t>(2, line_.text.text.size()), 6));
-    }
     const std::optional<std::uint64_t> entity = line_.entity.kind == JsonScalar::Kind::Number
-                                                    ? ReadDecimal(line_.entity.text, 999999)
+                                                    ? ReadWholeNumber(line_.entity.text, 999999)
                                                     : std::nullopt;
     if (!entity) {
         Fail(line_.entity.kind == JsonScalar::Kind::Absent ? line_.offset : line_.entity.offset,
@@ -496,17 +724,35 @@ void AdisWriter::WriteLine() {
              "Erwartet wird \"definition\", \"werte\", \"kommentar\", \"ende\", \"anforderung\" "
              "oder \"uebersprungen\".");
     }
+    // A text and its hex form would say two things about one line.
+    if (line_.text.kind != JsonScalar::Kind::Absent &&
+        line_.textHex.kind != JsonScalar::Kind::Absent) {
+        Fail(line_.textHex.offset, LinePath() + "/text_hex",
+             "Neben \"text\" darf \"text_hex\" nicht stehen.");
+    }
+    if (line_.end.kind != JsonScalar::Kind::Absent &&
+        line_.endHex.kind != JsonScalar::Kind::Absent) {
+        Fail(line_.endHex.offset, LinePath() + "/zeilenende_hex",
+             "Neben \"zeilenende\" darf \"zeilenende_hex\" nicht stehen.");
+    }
     const bool hasText = line_.text.kind != JsonScalar::Kind::Absent ||
                          line_.textHex.kind != JsonScalar::Kind::Absent;
-    if (kind == "definition") {
-        WriteDefinition(EntityOf());
-    } else if (kind == "werte") {
-        WriteValueLine(EntityOf());
-    } else if (!hasText) {
-        Fail(line_.offset, LinePath() + "/text", "Das Feld fehlt.");
-    } else {
+    const std::size_t lineStart = out_.size();
+    if (hasText) {
         AppendText(
             line_.text, line_.textHex, [&] { return LinePath() + "/text"; }, true);
+        CheckAgreesWithText(kind, std::string_view(out_).substr(lineStart));
+    }
+    if (kind == "definition") {
+        WriteDefinition(hasText, lineStart);
+    } else if (kind == "werte") {
+        WriteValueLine(hasText, lineStart);
+    } else if (!hasText) {
+        Fail(line_.offset, LinePath() + "/text", "Das Feld fehlt.");
+    }
+    // The reader would skip a longer line as a bad one.
+    if (kind != "uebersprungen" && out_.size() - lineStart > kMaxLineLength) {
+        Fail(line_.offset, LinePath() + "/text", kTooLong);
     }
     if (line_.end.kind == JsonScalar::Kind::Absent &&
         line_.endHex.kind == JsonScalar::Kind::Absent) {
@@ -518,10 +764,100 @@ void AdisWriter::WriteLine() {
     if (out_.size() >= kFlushSize) Flush();
 }
 
-void AdisWriter::WriteDefinition(std::uint32_t entity) {
-    const std::size_t lineStart = out_.size();
+// A line with its text is read back from the text alone: its kind, status and entity where the
+// document gives them must be those that the reader finds in it (a skipped line's are not
+// checked: the reader takes nothing from it).
+void AdisWriter::CheckAgreesWithText(std::string_view kind, std::string_view line) {
+    const JsonScalar& text =
+        line_.text.kind != JsonScalar::Kind::Absent ? line_.text : line_.textHex;
+    const std::string textPath =
+        LinePath() + (line_.text.kind != JsonScalar::Kind::Absent ? "/text" : "/text_hex");
+    constexpr std::pair<std::string_view, char> kLetters[] = {{"definition", 'D'},
+                                                              {"werte", 'V'},
+                                                              {"kommentar", 'C'},
+                                                              {"ende", 'E'},
+                                                              {"anforderung", 'Z'}};
+    const auto row = std::find_if(std::begin(kLetters), std::end(kLetters),
+                                  [kind](const auto& r) { return r.first == kind; });
+    if (row == std::end(kLetters)) return;
+    if (line.empty() || line.front() != row->second) {
+        Fail(text.offset, textPath,
+             "Eine Zeile der Art \"" + std::string(kind) + "\" muss mit „" +
+                 std::string(1, row->second) + "“ beginnen.");
+    }
+    if (line_.status.kind != JsonScalar::Kind::Absent) {
+        const std::string status = StatusOf();
+        if (line.size() < 2 || line[1] != status[0]) {
+            Fail(line_.status.offset, LinePath() + "/status",
+                 "Der Status " + status + " widerspricht dem Text der Zeile" +
+                     (line.size() < 2 ? ", der keinen Status hat."
+                                      : ", der den Status „" + std::string(1, line[1]) + "“ hat."));
+        }
+    }
+    if ((kind == "definition" || kind == "werte") &&
+        line_.entity.kind != JsonScalar::Kind::Absent) {
+        const std::uint32_t given = EntityOf();
+        const std::uint32_t written =
+            ColumnIntegerOrZero(line.substr(std::min<std::size_t>(2, line.size()), 6));
+        if (given != written) {
+            Fail(line_.entity.offset, LinePath() + "/entitaet",
+                 "Die Entität " + PadLeft(6, "0", given) +
+                     " widerspricht dem Text der Zeile, der die Entität " +
+                     PadLeft(6, "0", written) + " nennt.");
+        }
+    }
+}
+
+std::string FieldCount(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " Feld" : " Felder");
+}
+
+// An item of "felder" as the message names it.
+std::string ItemText(std::uint32_t element, std::int32_t length, std::int32_t decimals) {
+    return "Element " + PadLeft(6, "0", element) + ", Länge " + std::to_string(length) +
+           ", Nachkommastellen " + std::to_string(decimals);
+}
+
+void AdisWriter::WriteDefinition(bool hasText, std::size_t lineStart) {
     std::vector<FieldLayoutItem> items;
-    if (line_.hasFields) {
+    std::uint32_t entity = 0;
+    if (hasText) {
+        // The entity and the items as the reader reads them from the written line.
+        const std::string_view line = std::string_view(out_).substr(lineStart);
+        entity = ColumnIntegerOrZero(line.substr(std::min<std::size_t>(2, line.size()), 6));
+        const TextEncoding encoding = utf8_ ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+        const char* data = DataStart(line.data(), line.data() + line.size(), encoding);
+        const std::vector<FieldDefinition> defined = ParseDefinitionItems(
+            std::string_view(data, static_cast<std::size_t>(line.data() + line.size() - data)),
+            encoding);
+        if (line_.hasFields && line_.fieldCount != defined.size()) {
+            Fail(line_.offset, LinePath() + "/felder",
+                 "Die Liste nennt " + FieldCount(line_.fieldCount) + ", der Text der Zeile " +
+                     FieldCount(defined.size()) + ".");
+        }
+        items.reserve(defined.size());
+        for (std::size_t j = 0; j < defined.size(); ++j) {
+            const FieldDefinition& d = defined[j];
+            FieldLayoutItem item{d.element, d.length, d.decimals, FieldKind::Unknown};
+            if (line_.hasFields) {
+                const JsonField& field = line_.fields[j];
+                if (field.item.element != d.element || field.item.length != d.length ||
+                    field.item.decimals != d.decimals) {
+                    Fail(field.offset, LinePath() + "/felder/" + std::to_string(j),
+                         "Das Feld (" +
+                             ItemText(field.item.element, field.item.length, field.item.decimals) +
+                             ") widerspricht dem Text der Zeile (" +
+                             ItemText(d.element, d.length, d.decimals) + ").");
+                }
+                if (field.type.kind == JsonScalar::Kind::String) {
+                    item.kind = FieldKindOfType(field.type.text);
+                }
+            }
+            items.push_back(item);
+        }
+    } else {
+        if (!line_.hasFields) Fail(line_.offset, LinePath() + "/felder", "Das Feld fehlt.");
+        entity = EntityOf();
         items.reserve(line_.fieldCount);
         for (std::size_t j = 0; j < line_.fieldCount; ++j) {
             FieldLayoutItem item = line_.fields[j].item;
@@ -530,28 +866,6 @@ void AdisWriter::WriteDefinition(std::uint32_t entity) {
             }
             items.push_back(item);
         }
-    }
-    if (line_.text.kind != JsonScalar::Kind::Absent ||
-        line_.textHex.kind != JsonScalar::Kind::Absent) {
-        const std::size_t start = out_.size();
-        AppendText(
-            line_.text, line_.textHex, [&] { return LinePath() + "/text"; }, true);
-        if (!line_.hasFields) {
-            // The items of the written text: 11 characters each from column 9.
-            const std::string_view data =
-                std::string_view(out_).substr(std::min(out_.size(), start + kDataColumn - 1));
-            for (std::size_t i = 0; i + kDefinitionItemWidth <= data.size();
-                 i += kDefinitionItemWidth) {
-                const std::string_view part = data.substr(i, kDefinitionItemWidth);
-                items.push_back(FieldLayoutItem{
-                    ColumnIntegerOrZero(part.substr(2, 6)),
-                    ParseFieldLength(part.substr(8, 2)).value_or(0),
-                    static_cast<std::int32_t>(ColumnIntegerOrZero(part.substr(10, 1))),
-                    FieldKind::Unknown});
-            }
-        }
-    } else {
-        if (!line_.hasFields) Fail(line_.offset, LinePath() + "/felder", "Das Feld fehlt.");
         out_.push_back('D');
         out_.append(StatusOf());
         out_.append(PadLeft(6, "0", entity));
@@ -574,7 +888,11 @@ void AdisWriter::WriteDefinition(std::uint32_t entity) {
     if (seenDefinitions_.insert(std::move(key)).second) definitions_[entity] = std::move(items);
 }
 
-void AdisWriter::WriteValueLine(std::uint32_t entity) {
+void AdisWriter::WriteValueLine(bool hasText, std::size_t lineStart) {
+    const std::string_view line = std::string_view(out_).substr(lineStart);
+    const std::uint32_t entity =
+        hasText ? ColumnIntegerOrZero(line.substr(std::min<std::size_t>(2, line.size()), 6))
+                : EntityOf();
     const auto definition = definitions_.find(entity);
     if (definition == definitions_.end()) {
         Fail(line_.entity.kind != JsonScalar::Kind::Absent ? line_.entity.offset : line_.offset,
@@ -582,12 +900,7 @@ void AdisWriter::WriteValueLine(std::uint32_t entity) {
              "Eine Werte-Zeile der Entität " + PadLeft(6, "0", entity) +
                  ", die vorher nicht definiert wurde.");
     }
-    if (line_.text.kind != JsonScalar::Kind::Absent ||
-        line_.textHex.kind != JsonScalar::Kind::Absent) {
-        AppendText(
-            line_.text, line_.textHex, [&] { return LinePath() + "/text"; }, true);
-        return;
-    }
+    if (hasText) return;
     if (!line_.hasValues) Fail(line_.offset, LinePath() + "/werte", "Das Feld fehlt.");
     const std::vector<FieldLayoutItem>& items = definition->second;
     if (line_.valueCount > items.size()) {
@@ -604,29 +917,6 @@ void AdisWriter::WriteValueLine(std::uint32_t entity) {
     for (std::size_t j = 0; j < items.size(); ++j) {
         LayOutValue(items[j], j < line_.valueCount ? line_.values[j] : kBlank, j);
     }
-}
-
-// A number as a JSON text ("-12.5", "3E2" not included): its sign, its digits and its places.
-struct DecimalText {
-    bool negative = false;
-    std::string_view whole;
-    std::string_view fraction;
-};
-
-std::optional<DecimalText> ReadDecimalText(std::string_view text) {
-    DecimalText number;
-    if (!text.empty() && text.front() == '-') {
-        number.negative = true;
-        text.remove_prefix(1);
-    }
-    const std::size_t point = text.find('.');
-    number.whole = text.substr(0, point);
-    if (point != std::string_view::npos) number.fraction = text.substr(point + 1);
-    if (number.whole.empty() || !IsDigits(number.whole) || !IsDigits(number.fraction) ||
-        (point != std::string_view::npos && number.fraction.empty())) {
-        return std::nullopt;
-    }
-    return number;
 }
 
 void AdisWriter::LayOutValue(const FieldLayoutItem& item, const JsonValue& value, std::size_t j) {
@@ -658,32 +948,32 @@ void AdisWriter::LayOutValue(const FieldLayoutItem& item, const JsonValue& value
     const bool numeric = item.kind == FieldKind::Number || (item.kind == FieldKind::Unknown &&
                                                             typed.kind == JsonScalar::Kind::Number);
     if (numeric) {
-        const std::optional<DecimalText> number = ReadDecimalText(typed.text);
+        const std::optional<Decimal> number = ReadDecimalNumber(typed.text);
         if (!number) {
             Fail(typed.offset, ValuePath(j, "wert"),
                  "„" + typed.text + "“ ist keine Zahl; das Feld von Element " + element() +
                      " ist numerisch.");
         }
-        std::string_view fraction = number->fraction;
+        // The value scaled by the field's places: its digits, then so many zeros.
         const auto places = static_cast<std::size_t>(std::max(item.decimals, 0));
-        while (fraction.size() > places && fraction.back() == '0') fraction.remove_suffix(1);
-        if (fraction.size() > places) {
+        const std::int64_t zeros =
+            number->digits.empty() ? 0 : number->exponent + static_cast<std::int64_t>(places);
+        if (zeros < 0) {
             Fail(typed.offset, ValuePath(j, "wert"),
                  "Die Zahl " + typed.text +
                      " hat mehr Nachkommastellen, als das Feld von Element " + element() +
                      " hat (" + std::to_string(places) + ").");
         }
-        std::string digits(number->whole);
-        digits.append(fraction);
-        digits.append(places - fraction.size(), '0');
-        const std::size_t first = digits.find_first_not_of('0');
-        digits.erase(0, first == std::string::npos ? digits.size() : first);
-        const bool negative = number->negative && !digits.empty();
-        const std::size_t length = digits.size() + (negative ? 1 : 0);
-        if (length > width) tooWide(typed, "wert", length);
+        const bool negative = number->negative && !number->digits.empty();
+        const std::int64_t length =
+            static_cast<std::int64_t>(number->digits.size()) + zeros + (negative ? 1 : 0);
+        if (length > static_cast<std::int64_t>(width)) {
+            tooWide(typed, "wert", static_cast<std::size_t>(length));
+        }
         if (negative) out_.push_back('-');
-        out_.append(width - length, '0');
-        out_.append(digits);
+        out_.append(width - static_cast<std::size_t>(length), '0');
+        out_.append(number->digits);
+        out_.append(static_cast<std::size_t>(zeros), '0');
         return;
     }
     std::string chars = typed.text;
@@ -708,15 +998,32 @@ void WriteAdisFromJson(std::string_view json, const ByteSink& sink, ConversionPr
     if (json.starts_with(kUtf8ByteOrderMark)) json.remove_prefix(kUtf8ByteOrderMark.size());
     rapidjson::MemoryStream stream(json.data(), json.size());
     AdisWriter writer(json, stream, sink, progress);
-    rapidjson::Reader reader;
-    const rapidjson::ParseResult result =
-        reader.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag>(
-            stream, writer);
+    // Iterative, so that the depth of the document does not use up the program's stack.
+    BoundedStackAllocator allocator;
+    JsonReader reader(&allocator);
+    rapidjson::ParseResult result;
+    try {
+        result =
+            reader.Parse<rapidjson::kParseNumbersAsStringsFlag |
+                         rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(
+                stream, writer);
+    } catch (const StringTooLong&) {
+        writer.Fail(stream.Tell(), "", kTooLong);
+    }
     if (result.IsError()) {
-        writer.Fail(result.Offset(), "",
-                    result.Code() == rapidjson::kParseErrorStringInvalidEncoding
-                        ? "Der Text ist kein gültiges UTF-8."
-                        : "Hier ist die Datei kein gültiges JSON.");
+        switch (result.Code()) {
+            case rapidjson::kParseErrorStringInvalidEncoding:
+                writer.Fail(result.Offset(), "", "Der Text ist kein gültiges UTF-8.");
+            case rapidjson::kParseErrorStringUnicodeSurrogateInvalid:
+                writer.Fail(result.Offset(), "", kLoneSurrogate);
+            case rapidjson::kParseErrorNumberTooBig:
+                // Beyond what a double holds, which is far beyond every field.
+                writer.Fail(result.Offset(), "",
+                            "Die Zahl hat mehr Stellen, als ein Feld einer ADIS-Datei fassen "
+                            "kann.");
+            default:
+                writer.Fail(result.Offset(), "", "Hier ist die Datei kein gültiges JSON.");
+        }
     }
     writer.Finish();
 }

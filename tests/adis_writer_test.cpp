@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "adis/adis_reader.h"
 #include "adis/model.h"
 #include "base/error.h"
 #include "platform/input_bytes.h"
@@ -167,6 +168,36 @@ TEST(AdisWriter, RefusesBadInputNamingPlaceAndField) {
         EXPECT_EQ(message, "Die JSON-Datei kann nicht als ADIS-Datei geschrieben werden.\r" +
                                std::string(c.message));
         EXPECT_EQ(dir.Names(), std::vector<std::string>{"in.json"});
+    }
+}
+
+// What no line that the reader takes can hold is refused, a string while it is read.
+TEST(AdisWriter, RefusesWhatNoAdisLineCanHold) {
+    std::string manyFields =
+        R"({"zeilen":[{"art":"definition","status":"N","entitaet":1,"felder":[)";
+    for (std::size_t i = 0; i <= kMaxLineLength / kDefinitionItemWidth; ++i) manyFields += "{},";
+    const struct {
+        const char* name;
+        std::string json;
+        const char* message;  // the end of the message
+    } cases[] = {
+        {"a line longer than the reader takes",
+         R"({"zeilen":[{"art":"kommentar","text":"C)" + std::string(kMaxLineLength, 'x') + "\"}]}",
+         ", Feld /zeilen/0/text: Der Text ist länger, als eine ADIS-Zeile sein kann (16 MiB)."},
+        {"a string longer than any such line in UTF-8",
+         R"({"x":")" + std::string(3 * kMaxLineLength + 1, 'x') + "\"}",
+         ": Der Text ist länger, als eine ADIS-Zeile sein kann (16 MiB)."},
+        {"more fields than such a definition has", manyFields,
+         ", Feld /zeilen/0/felder: Die Liste hat mehr Einträge, als eine ADIS-Zeile Felder haben "
+         "kann (1525200)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = ErrorOf([&] { AdisOfJson(c.json); });
+        EXPECT_TRUE(message.starts_with(
+            "Die JSON-Datei kann nicht als ADIS-Datei geschrieben werden.\rJSON-Zeile 1, Spalte "))
+            << message.substr(0, 200);
+        EXPECT_TRUE(message.ends_with(c.message)) << message.substr(0, 200);
     }
 }
 
