@@ -13,6 +13,7 @@ FUZZ_SECONDS=${HOFBLICK_FUZZ_SECONDS:-20}
 export QT_QPA_PLATFORM=offscreen
 
 hofblick_install_packages
+hofblick_ensure_german_locale
 
 echo "== Unit tests"
 hofblick_build "$HOFBLICK_ROOT/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
