@@ -121,8 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t start = 0; files.size() < kMostFiles;) {
         std::size_t end = rest.find(kSeparator, start);
         if (end == std::string_view::npos || files.size() + 1 == kMostFiles) end = rest.size();
-        const std::string name = "f" + std::to_string(files.size()) +
-                                 (kind.input == InputKind::Json ? ".json" : ".ads");
+        const std::string name =
+            "f" + std::to_string(files.size()) + (kind.input == InputKind::Json ? ".json" : ".ads");
         const std::string_view bytes = rest.substr(start, end - start);
         WriteFile(in / name, bytes);
         files.push_back({(in / name).string(), (many / DerivedOutputName(name, kind.kind)).string(),

@@ -56,6 +56,11 @@ QString ProgramFolder() {
     return QStringLiteral(HOFBLICK_PROGRAM_DIR "/");
 }
 
+// The kind's name in its switch: "XLSX" of "/OUTPUT=XLSX".
+std::string_view KindName(const ReportKindInfo& kind) {
+    return kind.outputSwitch.substr(std::string_view("/OUTPUT=").size());
+}
+
 // The name a report of `input` gets when its name is derived (as in a folder of reports).
 QString ReportName(const ReportKindInfo& kind, const QString& input) {
     return FromUtf8(DerivedOutputName(ToStd(QFileInfo(input).fileName()), kind.kind));
@@ -97,8 +102,9 @@ QString Difference(const ReportKindInfo& kind, const QString& expected, const QS
     if (kind.kind == ReportKind::Xlsx) {
         QProcess python;
         python.setProcessChannelMode(QProcess::MergedChannels);
-        python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(HOFBLICK_SOURCE_DIR "/tests/xlsx_parts.py"), expected, actual});
+        python.start(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(HOFBLICK_SOURCE_DIR "/tests/xlsx_parts.py"), expected, actual});
         if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit) {
             return QStringLiteral("tests/xlsx_parts.py did not run (python3 is needed)");
         }
@@ -112,8 +118,10 @@ QString Difference(const ReportKindInfo& kind, const QString& expected, const QS
     while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
     return QStringLiteral("differs at byte %1: expected \"%2\", written \"%3\"")
         .arg(at)
-        .arg(QString::fromLatin1(a.mid(qMax<qsizetype>(0, at - 40), 80).toPercentEncoding(" <>/=\"")))
-        .arg(QString::fromLatin1(b.mid(qMax<qsizetype>(0, at - 40), 80).toPercentEncoding(" <>/=\"")));
+        .arg(QString::fromLatin1(
+            a.mid(qMax<qsizetype>(0, at - 40), 80).toPercentEncoding(" <>/=\"")))
+        .arg(QString::fromLatin1(
+            b.mid(qMax<qsizetype>(0, at - 40), 80).toPercentEncoding(" <>/=\"")));
 }
 
 // The controls of a conversion window that the ways in use.
@@ -174,8 +182,7 @@ class ReportMatrixTest : public QObject {
     }
     QStringList Inputs(const ReportKindInfo& kind) const;
     QString Expected(const ReportKindInfo& kind, const QString& input) const {
-        return Folder("einzeln") + '/' + FromUtf8(kind.outputSwitch.substr(8)) + '/' +
-               ReportName(kind, input);
+        return Folder("einzeln") + '/' + FromUtf8(KindName(kind)) + '/' + ReportName(kind, input);
     }
 
     QTemporaryDir dir_;
@@ -225,8 +232,7 @@ void ReportMatrixTest::initTestCase() {
             const QString expected = Expected(kind, input);
             QVERIFY(QDir().mkpath(QFileInfo(expected).path()));
             const ProgramRun run = RunProgram({QStringLiteral("/BATCH"), "/INFILE=" + input,
-                                               "/OUTFILE=" + expected,
-                                               FromUtf8(kind.outputSwitch)},
+                                               "/OUTFILE=" + expected, FromUtf8(kind.outputSwitch)},
                                               QStringLiteral("C.UTF-8"));
             QVERIFY2(run.exitCode == 0, qPrintable(expected + ": " + run.output));
             QVERIFY2(QFileInfo::exists(expected), qPrintable(expected));
@@ -253,7 +259,7 @@ void ReportMatrixTest::everyWayInWritesWhatTheSingleBatchRunWrites_data() {
         if (kind.kind == ReportKind::Xlsx && !HOFBLICK_XLSX) continue;
         for (std::size_t d = 0; d < std::size(kDoors); ++d) {
             if (kind.input == InputKind::Json && !kDoors[d].takesJson) continue;
-            const std::string row = std::string(kind.outputSwitch.substr(8)) + ", " + kDoors[d].name;
+            const std::string row = std::string(KindName(kind)) + ", " + kDoors[d].name;
             QTest::newRow(row.c_str()) << static_cast<int>(k) << static_cast<int>(d);
         }
     }
@@ -276,18 +282,17 @@ void ReportMatrixTest::everyWayInWritesWhatTheSingleBatchRunWrites() {
         QVERIFY2(difference.isEmpty(), qPrintable(report + ": " + difference));
     }
     expectedNames.sort();
-    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                        QDir::Name),
+    QCOMPARE(QDir(out.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
              expectedNames);
 }
 
 void ReportMatrixTest::BatchOneFile(const ReportKindInfo& kind, const QStringList& inputs,
                                     const QString& out) {
     for (const QString& input : inputs) {
-        const ProgramRun run =
-            RunProgram({QStringLiteral("/BATCH"), "/INFILE=" + input,
-                        "/OUTFILE=" + out + '/' + ReportName(kind, input),
-                        FromUtf8(kind.outputSwitch)});
+        const ProgramRun run = RunProgram({QStringLiteral("/BATCH"), "/INFILE=" + input,
+                                           "/OUTFILE=" + out + '/' + ReportName(kind, input),
+                                           FromUtf8(kind.outputSwitch)});
         QVERIFY2(run.exitCode == 0, qPrintable(input + ": " + run.output));
     }
 }
@@ -303,9 +308,9 @@ void ReportMatrixTest::BatchFolder(const ReportKindInfo& kind, const QStringList
 
 void ReportMatrixTest::BatchPattern(const ReportKindInfo& kind, const QStringList& inputs,
                                     const QString& out) {
-    const ProgramRun run = RunProgram({QStringLiteral("/BATCH"),
-                                       "/INFILE=" + InputFolder(kind) + "/*",
-                                       "/OUTFILE=" + out, FromUtf8(kind.outputSwitch)});
+    const ProgramRun run =
+        RunProgram({QStringLiteral("/BATCH"), "/INFILE=" + InputFolder(kind) + "/*",
+                    "/OUTFILE=" + out, FromUtf8(kind.outputSwitch)});
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     QCOMPARE(run.output, QStringLiteral("%1 von %1 ADIS-Dateien umgewandelt, 0 fehlgeschlagen.\n")
                              .arg(inputs.size()));
@@ -327,9 +332,10 @@ void ReportMatrixTest::ConvertInWindow(ConversionWindow& window, const ScriptedD
     QSignalSpy finished(&window, &ConversionWindow::conversionFinished);
     controls.output->click();
     if (window.form().Busy()) QVERIFY2(finished.wait(300000), "the conversion ends");
-    QVERIFY2(dialogs.shown.empty(),
-             qPrintable("no message: " + FromUtf8(dialogs.shown.empty() ? std::string()
-                                                                        : dialogs.shown[0].message)));
+    QVERIFY2(
+        dialogs.shown.empty(),
+        qPrintable("no message: " +
+                   FromUtf8(dialogs.shown.empty() ? std::string() : dialogs.shown[0].message)));
 }
 
 void ReportMatrixTest::WindowOneFile(const ReportKindInfo& kind, const QStringList& inputs,
@@ -372,13 +378,12 @@ void ReportMatrixTest::ViewerWriteReport(const ReportKindInfo& kind, const QStri
         RecordingOpener opener;
         std::unique_ptr<ConversionWindow> window;
         // As the program opens it: a conversion window preset with the viewer's file.
-        ViewerWindow viewer(ToStd(ProgramFolder()), ToStd(input), viewerDialogs,
-                            [&](const std::string& file) {
-                                window = std::make_unique<ConversionWindow>(
-                                    ToStd(ProgramFolder()), std::vector<std::string>{file},
-                                    dialogs, opener);
-                                window->show();
-                            });
+        ViewerWindow viewer(
+            ToStd(ProgramFolder()), ToStd(input), viewerDialogs, [&](const std::string& file) {
+                window = std::make_unique<ConversionWindow>(
+                    ToStd(ProgramFolder()), std::vector<std::string>{file}, dialogs, opener);
+                window->show();
+            });
         QSignalSpy shown(&viewer, &ViewerWindow::documentShown);
         viewer.show();
         QVERIFY2(viewer.form().Model() != nullptr || shown.wait(300000), "the file shows");
