@@ -14,7 +14,8 @@ FUZZ_SECONDS=${HOFBLICK_FUZZ_SECONDS:-20}
 export QT_QPA_PLATFORM=offscreen
 
 hofblick_install_packages
-hofblick_ensure_german_locale
+hofblick_ensure_german_locale ||
+    echo "Without the locale de_DE.UTF-8 the window's tests under it are skipped." >&2
 
 echo "== Unit tests"
 hofblick_build "$HOFBLICK_ROOT/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
