@@ -272,7 +272,8 @@ void ReportMatrixTest::everyWayInWritesWhatTheSingleBatchRunWrites() {
     QTemporaryDir out;
     QVERIFY(out.isValid());
     const QStringList inputs = Inputs(kind);
-    (this->*kDoors[doorIndex].run)(kind, inputs, out.path());
+    const Run run = kDoors[static_cast<std::size_t>(doorIndex)].run;
+    std::invoke(run, this, kind, inputs, out.path());
     if (QTest::currentTestFailed()) return;
     QStringList expectedNames;
     for (const QString& input : inputs) {
