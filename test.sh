@@ -3,7 +3,8 @@
 # the Windows build under Wine (tools/build-windows.sh --test, run alone in a fresh clone of the
 # committed sources, as a user runs it), an install into a temporary prefix
 # with the Debian packages built from it, the unit tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, a build without the .xlsx writer, and each fuzz
+# AddressSanitizer and UndefinedBehaviorSanitizer, the many-files run and the window logic under
+# ThreadSanitizer, a build without the .xlsx writer, and each fuzz
 # target for a short fixed time.
 set -euo pipefail
 HOFBLICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -13,7 +14,8 @@ FUZZ_SECONDS=${HOFBLICK_FUZZ_SECONDS:-20}
 export QT_QPA_PLATFORM=offscreen
 
 hofblick_install_packages
-hofblick_ensure_german_locale
+hofblick_ensure_german_locale ||
+    echo "Without the locale de_DE.UTF-8 the window's tests under it are skipped." >&2
 
 echo "== Unit tests"
 hofblick_build "$HOFBLICK_ROOT/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -31,6 +33,32 @@ hofblick_build "$HOFBLICK_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DHOFBLICK_S
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$HOFBLICK_ROOT/tools/lsan.supp":print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$HOFBLICK_ROOT/build-asan" --output-on-failure -j2
+
+echo "== Many files and the window logic with ThreadSanitizer"
+# Only what converts on several threads: the many-files run, the window's and the viewer's logic
+# and the batch runs over folders and patterns, with the program they start. The reports go to
+# files, since the program silences standard error around some library calls.
+tsan="$HOFBLICK_ROOT/build-tsan"
+if [ ! -f "$tsan/build.ninja" ]; then
+    cmake -S "$HOFBLICK_ROOT" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DHOFBLICK_TSAN=ON -DHOFBLICK_GUI=OFF -DHOFBLICK_BENCH=OFF >&2
+fi
+cmake --build "$tsan" --target hofblick_program_folder many_conversions_test conversion_form_test \
+    viewer_form_test batch_test >&2
+rm -rf "$tsan/races"
+mkdir "$tsan/races"
+tsan_status=0
+TSAN_OPTIONS="log_path=$tsan/races/race" ctest --test-dir "$tsan" --output-on-failure -j2 \
+    -R '^(ManyConversions|ConversionFormTest|ManyFilesTest|ViewerFormTest|BatchManyFiles)\.' ||
+    tsan_status=$?
+if compgen -G "$tsan/races/race.*" >/dev/null; then
+    cat "$tsan"/races/race.*
+    tsan_status=1
+fi
+if [ "$tsan_status" -ne 0 ]; then
+    echo "ThreadSanitizer: the tests failed or found a race (above)" >&2
+    exit 1
+fi
 
 echo "== The program without the .xlsx writer"
 # Only built: the form of the program that refuses /OUTPUT=XLSX must keep compiling.

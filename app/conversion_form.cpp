@@ -293,7 +293,16 @@ std::optional<std::vector<SelectedFile>> ConversionForm::ManyFiles() const {
 }
 
 bool ConversionForm::KindOffered(ReportKind kind) const {
-    const InputKind input = chosenFiles_.size() > 1 ? InputKind::Adis : InputKindOfName(adisFile_);
+    InputKind input = InputKindOfName(adisFile_);
+    if (chosenFiles_.size() > 1) {
+        // A mixed choice is read as ADIS files; a JSON file among them then fails on its own.
+        input = std::all_of(chosenFiles_.begin(), chosenFiles_.end(),
+                            [](const std::string& file) {
+                                return InputKindOfName(file) == InputKind::Json;
+                            })
+                    ? InputKind::Json
+                    : InputKind::Adis;
+    }
     return InputOf(kind) == input;
 }
 

@@ -127,7 +127,8 @@ class ConversionForm {
     // "/ONLYPATH" fixes the kind and the viewer box and disables "Schließen".
     bool KindEnabled() const { return !onlyPath_; }
     // A kind is offered for what the ADIS field names: the reports for an ADIS file (or many),
-    // the ADIS file written back for a JSON file (".json").
+    // the ADIS file written back for a JSON file (".json"), or for files chosen together that
+    // are all JSON files.
     bool KindOffered(ReportKind kind) const;
     bool OpenReportEnabled() const { return !onlyPath_; }
     bool CloseButtonEnabled() const { return !onlyPath_; }

@@ -1178,6 +1178,17 @@ TEST_F(ConversionFormTest, KindsFollowTheInput) {
 
     form.SetAdisFile(Path("herde.ads"));
     EXPECT_EQ(form.Kind(), kWindowDefaultKind) << "an ADIS file again: the reports";
+
+    // JSON files chosen together are JSON files too; with an ADIS file among them, the reports.
+    fs::copy_file(PathOf(Path("herde.json")), PathOf(Path("kuehe.json")));
+    form.SetAdisFiles({Path("herde.json"), Path("kuehe.json")});
+    EXPECT_EQ(form.Kind(), ReportKind::Adis);
+    for (const ReportKindInfo& row : kReportKinds) {
+        EXPECT_EQ(form.KindOffered(row.kind), row.kind == ReportKind::Adis) << row.windowLabel;
+    }
+    form.SetAdisFiles({Path("herde.json"), Path("herde.ads")});
+    EXPECT_EQ(form.Kind(), kWindowDefaultKind);
+    EXPECT_FALSE(form.KindOffered(ReportKind::Adis));
 }
 
 TEST_F(ConversionFormTest, TitleNamesTheAdisFile) {

@@ -10,6 +10,7 @@
 
 #include "app/conversion.h"
 #include "app/many_conversions.h"
+#include "app/output_name.h"
 #include "tests/test_support.h"
 
 namespace hofblick {
@@ -137,6 +138,59 @@ TEST(ManyConversions, LargeFilesThatTakeTwoCoresConvertBesideSmallOnes) {
         ConvertAdisFile(env.program, file.adisFileName, ReportKind::CompactHtml,
                         file.outputFileName + ".einzeln");
         EXPECT_EQ(ReadBytes(file.outputFileName), ReadBytes(file.outputFileName + ".einzeln"));
+    }
+}
+
+// Every report kind over the example files on four threads at once, more than a small machine
+// has cores: each report is what the single conversion of its file writes (a workbook, which
+// records when it was written, as a reader sees it). test.sh runs this under ThreadSanitizer.
+TEST(ManyConversions, EveryKindWritesWhatItsSingleConversionWrites) {
+    for (const ReportKindInfo& row : kReportKinds) {
+        if (row.kind == ReportKind::Xlsx && !HOFBLICK_XLSX) continue;
+        SCOPED_TRACE(row.outputSwitch);
+        TempDir dir;
+        const std::string program = dir.Folder() + "prog/";
+        fs::create_directory(program);
+        for (const char* data : {"Elemente.dat", "ADED.dat"}) {
+            fs::copy_file(SourcePath(std::string("data/") + data), program + data);
+        }
+        std::vector<FileConversion> files;
+        for (int copy = 0; copy < 4; ++copy) {
+            for (const char* example : {"bestand.ads", "milchleistung.ads", "besamung.vit"}) {
+                std::string name = std::to_string(copy) + "-" + example;
+                fs::copy_file(SourcePath(std::string("data/examples/") + example), dir.File(name));
+                if (row.input == InputKind::Json) {
+                    const std::string json = fs::path(name).stem().string() + ".json";
+                    ConvertAdisFile(program, dir.File(name), ReportKind::Json, dir.File(json));
+                    name = json;
+                }
+                files.push_back({dir.File(name),
+                                 dir.File("viele-" + DerivedOutputName(name, row.kind)),
+                                 fs::file_size(dir.File(name))});
+            }
+        }
+        Recorder recorder;
+        const ManyConversionsResult result =
+            ConvertManyFiles(program, row.kind, files, recorder, 4);
+        EXPECT_EQ(result.converted, files.size());
+        for (const auto& [file, failure] : recorder.ended) EXPECT_EQ(failure, "") << file;
+        for (const FileConversion& file : files) {
+            SCOPED_TRACE(file.adisFileName);
+            const std::string single = dir.File(
+                "einzeln-" +
+                DerivedOutputName(fs::path(file.adisFileName).filename().string(), row.kind));
+            ConvertAdisFile(program, file.adisFileName, row.kind, single);
+            if (row.kind == ReportKind::Xlsx) {
+                std::string fromMany;
+                std::string alone;
+                ASSERT_TRUE(RunPythonReader("xlsx_dump.py", file.outputFileName, "python3-openpyxl",
+                                            fromMany));
+                ASSERT_TRUE(RunPythonReader("xlsx_dump.py", single, "python3-openpyxl", alone));
+                EXPECT_EQ(fromMany, alone);
+            } else {
+                EXPECT_EQ(ReadBytes(file.outputFileName), ReadBytes(single));
+            }
+        }
     }
 }
 

@@ -245,7 +245,7 @@ ctest --test-dir "$BUILD/program" --output-on-failure -j2
 status=0
 "$HOFBLICK_ROOT/tests/windows/program_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" "$XLSX" ||
     status=1
-"$HOFBLICK_ROOT/tests/windows/window_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" \
+XLSX=$XLSX "$HOFBLICK_ROOT/tests/windows/window_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" \
     "$BUILD/window-windows.png" || status=1
 "$HOFBLICK_ROOT/tests/windows/viewer_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" \
     "$BUILD/ansicht-windows.png" || status=1

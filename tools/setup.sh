@@ -3,7 +3,9 @@
 
 HOFBLICK_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev clang libclang-rt-dev
                    libxlsxwriter-dev rapidjson-dev pkg-config python3 python3-xlrd python3-openpyxl
-                   python3-jsonschema jq time locales
+                   python3-jsonschema jq time
+                   # the German locale that the window's tests run under
+                   locales
                    # the install and package test
                    dpkg-dev file desktop-file-utils xdg-utils shared-mime-info
                    libfile-mimeinfo-perl)
@@ -39,23 +41,27 @@ hofblick_install_packages() {
         { echo "Installing failed; please install: $missing" >&2; return 1; }
 }
 
-# Generates the locale de_DE.UTF-8 when the system lacks it: tests run the window under it.
+# Makes the locale de_DE.UTF-8 available, under which the window's tests run too: when `locale -a`
+# does not list it, it is enabled in /etc/locale.gen and generated with locale-gen (package
+# locales).
 hofblick_ensure_german_locale() {
-    locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8' && return 0
-    echo "Generating the locale de_DE.UTF-8" >&2
+    if locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+        return 0
+    fi
     local sudo=""
     if [ "$(id -u)" -ne 0 ]; then
         if command -v sudo >/dev/null 2>&1; then
             sudo="sudo"
         else
-            echo "Please generate the locale de_DE.UTF-8 (/etc/locale.gen, locale-gen)" >&2
+            echo "Please generate the locale de_DE.UTF-8 (locale-gen) and run the command again" >&2
             return 1
         fi
     fi
+    echo "Generating the locale de_DE.UTF-8" >&2
     if grep -q '^# *de_DE\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
         $sudo sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
     elif ! grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-        echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+        echo "de_DE.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
     fi
     $sudo locale-gen >&2 || { echo "Generating the locale de_DE.UTF-8 failed" >&2; return 1; }
 }

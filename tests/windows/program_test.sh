@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows programs under Wine, against the Linux program built from the same sources: every
 # report kind of the shipped examples byte for byte, a file name with umlauts and spaces, the exit
-# codes and message bytes of failing runs, an existing target that is replaced, and a folder and a
-# pattern of files converted at once, to .xlsx as well.
+# codes and message bytes of failing runs, an existing target that is replaced, a folder of files
+# converted at once into every report kind (many workbooks among them), and a pattern.
 #
 #   tests/windows/program_test.sh HOFBLICK_EXE LINUX_HOFBLICK WINE XLSX
 #
@@ -16,25 +16,21 @@ LINUX=$(realpath "$2")
 WINE=$3
 XLSX=$4
 HOFBLICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-KINDS=(HTML HTML-KOMPAKT EXCEL TEXT PRUEFBERICHT CSV)
-[ "$XLSX" = ON ] && KINDS+=(XLSX)
 
 # shellcheck source=tests/windows/checks.sh
 source "$HOFBLICK_ROOT/tests/windows/checks.sh"
-mkdir examples linux windows
+report_kinds "$XLSX"
+mkdir examples jsons linux windows
 cp "$HOFBLICK_ROOT"/data/examples/*.ads "$HOFBLICK_ROOT"/data/examples/*.vit examples/
+# The JSON forms of the examples, which the kind ADIS reads.
+for adis in examples/*; do
+    base=$(basename "$adis")
+    "$LINUX" /BATCH "/INFILE=$adis" "/OUTFILE=jsons/${base%.*}.json" /OUTPUT=JSON >/dev/null
+done
 
-# same_workbook A B: the two .xlsx files hold the same parts with the same bytes, except the time
-# of writing in docProps/core.xml.
-same_workbook() {
-    python3 - "$1" "$2" <<'PYTHON'
-import sys, zipfile
-def parts(path):
-    with zipfile.ZipFile(path) as z:
-        return {n: z.read(n) for n in z.namelist() if n != "docProps/core.xml"}
-a, b = parts(sys.argv[1]), parts(sys.argv[2])
-sys.exit(0 if a == b and "xl/workbook.xml" in a else 1)
-PYTHON
+# inputs_of KIND: the folder of the files that KIND is made from.
+inputs_of() {
+    if [ "$1" = ADIS ]; then echo jsons; else echo examples; fi
 }
 
 # windows ARGS...: runs hofblick.exe (or $windows_program); its standard output goes to
@@ -45,23 +41,36 @@ windows() {
     rc=$?
 }
 
-# Every report kind of every example, under the same names on both systems (a report names the
-# ADIS file as it was given).
-for adis in examples/*; do
-    base=$(basename "$adis")
-    for kind in "${KINDS[@]}"; do
+# Every report kind of every example (or its JSON form), under the same names on both systems (a
+# report names the ADIS file as it was given).
+for kind in "${KINDS[@]}"; do
+    for adis in "$(inputs_of "$kind")"/*; do
+        base=$(basename "$adis")
         # An Excel report's name ends in .xls whatever it is given.
         [ "$kind" = EXCEL ] && report=$base.$kind.xls || report=$base.$kind
         "$LINUX" /BATCH "/INFILE=$adis" "/OUTFILE=linux/$report" "/OUTPUT=$kind" >/dev/null
         windows /BATCH "/INFILE=$adis" "/OUTFILE=windows/$report" "/OUTPUT=$kind"
         check "$base $kind: exit code $rc" test "$rc" -eq 0
-        if [ "$kind" = XLSX ]; then
-            check "$base $kind: the same workbook as on Linux" \
-                same_workbook "linux/$report" "windows/$report"
-        else
-            check "$base $kind: the same bytes as on Linux" cmp "linux/$report" "windows/$report"
-        fi
+        check "$base $kind: the same report as on Linux" \
+            same_report "$kind" "linux/$report" "windows/$report"
     done
+done
+
+# Every report kind of a folder of files at once: each report as the single run's above (the
+# folder typed as "examples/" joined with a file's name gives the names of those runs).
+for kind in "${KINDS[@]}"; do
+    folder=$(inputs_of "$kind")
+    mkdir "folder-$kind"
+    windows /BATCH "/INFILE=$folder/" "/OUTFILE=folder-$kind" "/OUTPUT=$kind"
+    check "a folder, $kind: exit code $rc" test "$rc" -eq 0
+    for adis in "$folder"/*; do
+        base=$(basename "$adis")
+        [ "$kind" = EXCEL ] && report=$base.$kind.xls || report=$base.$kind
+        check "a folder, $kind: $base as in a single run" \
+            same_report "$kind" "linux/$report" "folder-$kind/${base%.*}${DERIVED[$kind]}"
+    done
+    check "a folder, $kind: one report per file" \
+        test "$(ls "folder-$kind" | wc -l)" -eq "$(ls "$folder" | wc -l)"
 done
 
 # A name with umlauts and spaces, in and out.

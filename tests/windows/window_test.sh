@@ -2,10 +2,12 @@
 # The Windows window under Wine on a virtual X display, driven from the keyboard with xdotool:
 # it opens with an ADIS file given as its one argument (as a double-click on the file does),
 # choosing "Text" gives the output name the extension .txt, "Ausgeben" writes a report with the
-# bytes of the Linux program's, a missing ADIS file gives the German message box, and the window
+# bytes of the Linux program's, so does every report kind preset on the command line, a missing ADIS file gives the German message box, and the window
 # closes when asked (Alt+F4).
 #
 #   tests/windows/window_test.sh HOFBLICK_EXE LINUX_HOFBLICK WINE [SCREENSHOT.png]
+#
+# XLSX=OFF in the environment leaves out the workbook, for a program built without its writer.
 #
 # With SCREENSHOT.png, a picture of the window as it opened is kept there. What a window shows is
 # read from Wine's trace of the texts that the program sets (WINEDEBUG=trace+win for windows and
@@ -66,6 +68,32 @@ else
     describe_windows
 fi
 [ -n "$app" ] && kill "$app" 2>/dev/null && app=
+
+# ---- Every report kind through the window, started as a calling program starts it (the ADIS
+# file, the output file and the kind preset): "Ausgeben" (Enter, without showing the report
+# afterwards: Alt+Z) writes the report of the Linux program's single run, and the window closes.
+report_kinds "${XLSX:-ON}"
+"$LINUX" /BATCH /INFILE=bestand.ads /OUTFILE=bestand.json /OUTPUT=JSON >/dev/null
+for kind in "${KINDS[@]}"; do
+    input=bestand.ads
+    [ "$kind" = ADIS ] && input=bestand.json
+    report=fenster-$kind${DERIVED[$kind]}
+    "$LINUX" /BATCH "/INFILE=$input" "/OUTFILE=linux-$report" "/OUTPUT=$kind" >/dev/null
+    # Each window begins as for a new user, with "Bericht anzeigen" ticked.
+    "$WINE" reg delete 'HKCU\Software\Hofblick' /f >/dev/null 2>&1
+    start "/INFILE=$input" "/OUTFILE=$report" "/OUTPUT=$kind"
+    if window=$(window_named "^$input – Hofblick$" 60); then
+        press "$window" alt+z Return
+        for _ in $(seq 120); do [ -f "$report" ] && break; sleep 0.25; done
+        check "the window, $kind: the report of the Linux program" \
+            same_report "$kind" "linux-$report" "$report"
+        check "the window, $kind: the window closes after the report" ended 20
+    else
+        fail "the window did not open with $input for $kind"
+        describe_windows
+    fi
+    stop
+done
 
 # ---- A missing ADIS file: the German message box; then Alt+F4 closes the window.
 start fehlt.ads
