@@ -79,7 +79,7 @@ struct ViewerLook {
     // The table's columns are sized to their heading and the cells of so many first rows, so
     // that a section of any size costs the same ...
     int measuredRows = 100;
-    // ... each at most a fifth of the window wide, but always up to this width.
+    // ... each at most a fifth of the window wide, or this wide where a fifth is less.
     int columnWidthFloor = 120;
 
     // The widest that a column is sized to its cells, in a window `windowWidth` wide; `floor` is
