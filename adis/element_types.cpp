@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "adis/calendar.h"
+#include "adis/stored_number.h"
 #include "base/text.h"
 #include "base/text_encoding.h"
 #include "lom/lom_coder.h"
@@ -262,12 +263,19 @@ std::size_t MaxNumberWidth(const FieldDefinition& field, FormatOptions) {
 }
 
 std::optional<FindingKind> NumberFault(StoredValue value, bool) {
-    if (IsDigits(value.trimmed)) return std::nullopt;
-    return FindingKind::InvalidNumber;
+    const std::optional<StoredNumber> number = ReadStoredNumber(value.trimmed, 0);
+    if (!number) return FindingKind::InvalidNumber;
+    if (number->decimalSign) return FindingKind::DecimalSignInNumber;
+    return std::nullopt;
 }
 
-std::string NumberProblem(StoredValue) {
-    return "Das Feld enthält andere Zeichen als Ziffern.";
+std::string NumberProblem(StoredValue value) {
+    const std::optional<StoredNumber> number = ReadStoredNumber(value.trimmed, 0);
+    if (!number) return "Das Feld enthält andere Zeichen als Ziffern.";
+    return "Die Zahl ist mit einem Dezimalzeichen geschrieben, ADIS gibt die Nachkommastellen "
+           "durch die Definition an. CSV-Tabelle, Arbeitsmappe und JSON nehmen die Stellen nach "
+           "dem Zeichen als Nachkommastellen (" +
+           std::to_string(number->decimals) + ").";
 }
 
 // ---- Bull numbers: without leading zeros where they are numbers.

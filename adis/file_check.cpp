@@ -457,27 +457,35 @@ const SectionChecks& Checker::ChecksOf(const Section& section, std::uint32_t ind
 void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,
                          const SectionChecks& checks, std::size_t j, std::string_view raw) {
     const std::string_view v = TrimBlanksAndControls(raw);
-    if (HoldsNoValue(v)) return;
     const ElementType type = checks.types[j];
+    if (HoldsNoValue(v)) return;
     const StoredValue value{v, encoding_};
     // First whether the value is at fault, cheaply; the texts of a finding are made only when it
     // is listed.
     std::optional<FindingKind> kind = RulesOf(type).fault(value, checks.numeric[j]);
+    // ADIS fills a number with zeros on the left; some writers fill it with blanks.
+    const bool blanksForZeros = !kind && type == ElementType::Number && !raw.empty() &&
+                                raw.front() == ' ' && raw.size() > 1;
     if (!kind && checks.codeLists[j] != 0 &&
         !aded_.Meaning(checks.codeLists[j], IsAscii(v) ? std::string(v) : Utf8(v))) {
         kind = FindingKind::UnknownCode;
     }
+    if (blanksForZeros) kind = FindingKind::BlanksForZeros;
     if (!kind) return;
     if (!Listing(*kind)) {
         CountForElement(*kind, section.fields[j].element);
         Count(*kind);
         return;
     }
-    const std::string problem = *kind == FindingKind::UnknownCode
-                                    ? "Der Code " + Quoted(Utf8(v)) +
-                                          " steht nicht in der Codeliste " +
-                                          std::to_string(checks.codeLists[j]) + " des ADED."
-                                    : RulesOf(type).problem(value);
+    const std::string problem =
+        *kind == FindingKind::UnknownCode
+            ? "Der Code " + Quoted(Utf8(v)) + " steht nicht in der Codeliste " +
+                  std::to_string(checks.codeLists[j]) + " des ADED."
+        : *kind == FindingKind::BlanksForZeros ? std::string(
+                                                     "Die Zahl ist links mit Leerzeichen "
+                                                     "statt mit Nullen aufgefüllt; sie wird "
+                                                     "gelesen, als stünden dort Nullen.")
+                                               : RulesOf(type).problem(value);
     Finding finding = OfEntity(lineNumber, checks.columns[j], section.entity);
     finding.hasElement = true;
     finding.element = section.fields[j].element;
@@ -521,11 +529,19 @@ void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std:
             finding.element = section.fields[first].element;
         }
         checked = first;
-        finding.explanation = "Die Werte sind " + std::to_string(characters) +
-                              " Zeichen lang, die Definition verlangt " +
-                              std::to_string(checks.characters) + ". Die Felder ab diesem sind " +
-                              "leer oder unvollständig.";
-        Add(FindingKind::LineShorterThanDefinition, std::move(finding));
+        if (characters == 0) {
+            finding.hasElement = false;
+            finding.explanation = "Die Zeile hat keine Werte, die Definition verlangt " +
+                                  std::to_string(checks.characters) +
+                                  " Zeichen. Die Berichte zeigen ihre Felder leer.";
+            Add(FindingKind::NoValues, std::move(finding));
+        } else {
+            finding.explanation = "Die Werte sind " + std::to_string(characters) +
+                                  " Zeichen lang, die Definition verlangt " +
+                                  std::to_string(checks.characters) +
+                                  ". Die Felder ab diesem sind leer oder unvollständig.";
+            Add(FindingKind::LineShorterThanDefinition, std::move(finding));
+        }
     } else if (characters > checks.characters) {
         std::size_t skip = 0;
         for (std::uint64_t n = 0; n < checks.characters; ++n) {

@@ -42,8 +42,11 @@ enum class FindingKind : std::uint8_t {
     OtherHeaderEntity,
     OtherIsoLine,
     GluedLines,
+    DecimalSignInNumber,
+    NoValues,
+    BlanksForZeros,
 };
-inline constexpr std::size_t kFindingKinds = 26;
+inline constexpr std::size_t kFindingKinds = 29;
 
 struct FindingKindInfo {
     FindingKind kind;
@@ -80,6 +83,9 @@ inline constexpr std::array<FindingKindInfo, kFindingKinds> kFindingKindInfo = {
     {FindingKind::OtherHeaderEntity, Severity::Note, "Kopfsatz einer anderen Entität"},
     {FindingKind::OtherIsoLine, Severity::Note, "Zeile einer anderen Art nach ISO 11787"},
     {FindingKind::GluedLines, Severity::Error, "Zeile ohne Zeilenende angehängt"},
+    {FindingKind::DecimalSignInNumber, Severity::Warning, "Zahl mit Dezimalzeichen"},
+    {FindingKind::NoValues, Severity::Warning, "Wertezeile ohne Werte"},
+    {FindingKind::BlanksForZeros, Severity::Note, "Zahl mit Leerzeichen statt Nullen"},
 }};
 
 const FindingKindInfo& InfoOf(FindingKind kind);

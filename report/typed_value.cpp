@@ -47,19 +47,14 @@ TypedValue ReadTypedValue(ElementType type, const FieldDefinition& field, std::s
                 value.time = *time;
             }
             break;
-        case ElementType::Number: {
-            std::string_view digits = v;
-            const bool negative = digits.front() == '-';
-            if (negative) digits.remove_prefix(1);
-            if (!digits.empty() && IsDigits(digits)) {
-                while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
+        case ElementType::Number:
+            if (std::optional<StoredNumber> number = ReadStoredNumber(v, field.decimals)) {
                 value.kind = ValueKind::Number;
-                value.digits = digits;
-                value.negative = negative && !digits.empty();
-                value.decimals = field.decimals < 0 ? 0 : field.decimals;
+                value.digits = std::move(number->digits);
+                value.negative = number->negative;
+                value.decimals = number->decimals;
             }
             break;
-        }
         case ElementType::Text:
         case ElementType::Code:
         case ElementType::Header:

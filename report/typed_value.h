@@ -4,7 +4,8 @@
 // Dates are stored as yyyymmdd, times as hhmmss, numbers as digits whose last `decimals` digits
 // are the decimal places, optionally after a minus sign. A field of blanks, or one filled with
 // "?" only, holds no value whatever its type. A date, time or number that cannot be read as one
-// is a text; what a date or a time is, ReadDate and ReadTime say (adis/calendar.h).
+// is a text; what a date, a time or a number is, ReadDate, ReadTime (adis/calendar.h) and
+// ReadStoredNumber (adis/stored_number.h) say.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include "adis/calendar.h"
 #include "adis/element_dictionary.h"
 #include "adis/model.h"
+#include "adis/stored_number.h"
 
 namespace hofblick {
 
@@ -24,8 +26,8 @@ enum class ValueKind : std::uint8_t { None, Number, Date, Time, Text };
 
 struct TypedValue {
     ValueKind kind = ValueKind::None;
-    // Number: the digits without leading zeros (a view into the field), the sign and the places.
-    std::string_view digits;
+    // Number: the digits without leading zeros, the sign and the places (ReadStoredNumber).
+    std::string digits;
     bool negative = false;
     int decimals = 0;
     CalendarDate date;  // Date

@@ -235,6 +235,19 @@ TEST(FileCheck, EachKindOfFindingGivesItsRow) {
          kDefinition + valueWith(32, "12a45"),
          {"Zahl mit anderen Zeichen: 4:32 880005 13 «12a45» Das Feld enthält andere Zeichen als "
           "Ziffern. Die Berichte zeigen »12a45«."}},
+        {"numbers with a decimal sign, a minus, blanks for zeros",
+         kDefinition + valueWith(32, "12.45") + valueWith(32, "-0012") + valueWith(32, "  124"),
+         {"Zahl mit Dezimalzeichen: 4:32 880005 13 «12.45» Die Zahl ist mit einem Dezimalzeichen "
+          "geschrieben, ADIS gibt die Nachkommastellen durch die Definition an. CSV-Tabelle, "
+          "Arbeitsmappe und JSON nehmen die Stellen nach dem Zeichen als Nachkommastellen (2). "
+          "Die Berichte zeigen »12.45«.",
+          "Zahl mit Leerzeichen statt Nullen: 6:32 880005 13 «  124» Die Zahl ist links mit "
+          "Leerzeichen statt mit Nullen aufgefüllt; sie wird gelesen, als stünden dort Nullen. "
+          "Die Berichte zeigen »12,4«."}},
+        {"a value line without values",
+         kDefinition + "VN880005\r\n",
+         {"Wertezeile ohne Werte: 4:9 880005 - «» Die Zeile hat keine Werte, die Definition "
+          "verlangt 71 Zeichen. Die Berichte zeigen ihre Felder leer."}},
         {"invalid ear tag",
          kDefinition + valueWith(9, "XX 01 234 5678 "),
          {"Ungültige Ohrmarke: 4:9 880005 11 «XX 01 234 5678 » Falsches Format für eine LOM dieses "
