@@ -1,16 +1,27 @@
 // The process on POSIX systems: arguments and standard streams are bytes, passed on unchanged,
-// except that a terminal gets each CR as a line feed.
+// except that a terminal gets each CR as a line feed; the C library's gmtime with a result of
+// each thread's own.
 #include <fcntl.h>
 #include <locale.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <mutex>
 #include <streambuf>
 
 #include "platform/process.h"
+
+// The C library's gmtime keeps its result in one buffer for the whole process, so that a library
+// calling it on several threads at once (the .xlsx library, for a workbook's time of writing)
+// may read another thread's time half overwritten. This definition in the program comes before
+// the C library's for every library the program loads, and keeps one buffer per thread.
+extern "C" std::tm* gmtime(const std::time_t* time) noexcept {
+    thread_local std::tm result;
+    return ::gmtime_r(time, &result);
+}
 
 namespace hofblick {
 

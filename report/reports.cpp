@@ -1,6 +1,8 @@
 // The choice of the report writer by report kind.
 #include "report/reports.h"
 
+#include <atomic>
+
 #include "base/error.h"
 #include "report/biff_writer.h"
 #include "report/check_report.h"
@@ -9,8 +11,10 @@ namespace hofblick {
 
 namespace {
 
-ReportWriter& InstalledXlsxWriter() {
-    static ReportWriter writer = nullptr;
+// Atomic: the module of the Linux program installs its writer when it is loaded, which happens
+// while other conversions of a many-files run look the writer up.
+std::atomic<ReportWriter>& InstalledXlsxWriter() {
+    static std::atomic<ReportWriter> writer = nullptr;
     return writer;
 }
 
@@ -26,7 +30,7 @@ void RefuseAdisInput(const ReportInput&, const std::string&) {
 }  // namespace
 
 void InstallXlsxWriter(ReportWriter writer) {
-    InstalledXlsxWriter() = writer;
+    InstalledXlsxWriter().store(writer);
 }
 
 ReportWriter ReportWriterFor(ReportKind kind) {
@@ -41,8 +45,10 @@ ReportWriter ReportWriterFor(ReportKind kind) {
             return &WriteTextReport;
         case ReportKind::CheckReport:
             return &WriteCheckReport;
-        case ReportKind::Xlsx:
-            return InstalledXlsxWriter() != nullptr ? InstalledXlsxWriter() : &RefuseXlsx;
+        case ReportKind::Xlsx: {
+            const ReportWriter writer = InstalledXlsxWriter().load();
+            return writer != nullptr ? writer : &RefuseXlsx;
+        }
         case ReportKind::Csv:
             return &WriteCsvReport;
         case ReportKind::Json:
