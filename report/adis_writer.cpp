@@ -60,7 +60,7 @@ const std::string kTooMany =
     std::to_string(kMaxFields) + ").";
 
 const std::string kLoneSurrogate =
-    "Ein Ersatzzeichen (\\uD800 bis \\uDFFF) ohne sein Gegenstück ist kein Zeichen.";
+    "Ein Surrogat (\\uD800 bis \\uDFFF) ohne sein Gegenstück ist kein Zeichen.";
 
 // The keys that the writer reads, per kind of object; each may stand once in its object.
 constexpr std::string_view kDocumentKeys[] = {"format",   "version",      "kodierung",

@@ -239,10 +239,10 @@ TEST(BatchJson, ADocumentThatContradictsItselfIsRefused) {
          "JSON-Zeile 1, Spalte 124, Feld /zeilen/0/text_hex: Neben \"text\" darf \"text_hex\" "
          "nicht stehen."},
         {Document(R"({"art":"kommentar","text":"CN \udc00"})"),
-         "JSON-Zeile 1, Spalte 113: Ein Ersatzzeichen (\\uD800 bis \\uDFFF) ohne sein "
+         "JSON-Zeile 1, Spalte 113: Ein Surrogat (\\uD800 bis \\uDFFF) ohne sein "
          "Gegenstück ist kein Zeichen."},
         {Document(R"({"art":"kommentar","text":"CN \ud800"})"),
-         "JSON-Zeile 1, Spalte 106: Ein Ersatzzeichen (\\uD800 bis \\uDFFF) ohne sein "
+         "JSON-Zeile 1, Spalte 106: Ein Surrogat (\\uD800 bis \\uDFFF) ohne sein "
          "Gegenstück ist kein Zeichen."},
         {Document(R"({"art":"kommentar","text":["CN"]})"),
          "JSON-Zeile 1, Spalte 103, Feld /zeilen/0/text: Der Wert muss ein Text sein."},
