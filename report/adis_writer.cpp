@@ -616,18 +616,22 @@ bool AdisWriter::Scalar(JsonScalar::Kind kind, std::string_view text) {
         }
         case Level::Value: {
             JsonValue& value = line_.values[line_.valueCount - 1];
+            // A line with its text is written from the text: its values, which /OUTPUT=JSON
+            // writes after it, are checked but not kept.
+            const bool kept = line_.text.kind == JsonScalar::Kind::Absent &&
+                              line_.textHex.kind == JsonScalar::Kind::Absent;
             if (key_ == "roh") {
                 if (kind != JsonScalar::Kind::String) {
                     Fail(Here(), ValuePath(line_.valueCount - 1, key_),
                          "Der Rohwert muss ein Text sein.");
                 }
-                set(value.raw);
+                if (kept) set(value.raw);
             } else if (key_ == "wert") {
                 if (kind == JsonScalar::Kind::Other) {
                     Fail(Here(), ValuePath(line_.valueCount - 1, key_),
                          "Ein Wahrheitswert ist kein Feldwert.");
                 }
-                set(value.typed);
+                if (kept) set(value.typed);
             }
             return true;
         }
