@@ -39,7 +39,8 @@ constexpr std::string_view kMessageStart =
     "werden.\r";
 
 // The document nests no deeper than document, "zeilen", line, "werte", value; anything deeper
-// stands in a value the writer ignores, and is refused beyond this depth.
+// stands in a value the writer ignores, and is refused beyond this depth. The limit also bounds
+// the recursion of the library's reader.
 constexpr std::size_t kMaxDepth = 64;
 
 // The longest string of the document, as UTF-8: a line as long as the reader takes, of
@@ -59,7 +60,7 @@ const std::string kTooMany =
     std::to_string(kMaxFields) + ").";
 
 const std::string kLoneSurrogate =
-    "Ein Ersatzzeichen (\\uD800 bis \\uDFFF) ohne sein Gegenstück ist kein Zeichen.";
+    "Ein Surrogat (\\uD800 bis \\uDFFF) ohne sein Gegenstück ist kein Zeichen.";
 
 // The keys that the writer reads, per kind of object; each may stand once in its object.
 constexpr std::string_view kDocumentKeys[] = {"format",   "version",      "kodierung",
@@ -73,15 +74,13 @@ constexpr std::string_view kValueKeys[] = {"roh", "wert"};
 // Raised by the reader's stack when a string outgrows kMaxStringBytes while it is read.
 struct StringTooLong {};
 
-// The memory of the JSON reader's stack, which holds the string, key or number being read (and
-// the nesting of the document). It never grows past what a string of kMaxStringBytes needs (the
-// stack grows by half its size at a time, and the nesting of kMaxDepth levels takes a few bytes
-// each), so that a longer one is refused as it is read, not after it has taken its memory; and it
+// The memory of the JSON reader's stack, which holds the string, key or number being read. It
+// never grows past what a string of kMaxStringBytes needs (the stack grows by half its size at a
+// time), so that a longer one is refused as it is read, not after it has taken its memory; and it
 // never returns null, which the library would not check: a failed allocation throws
 // std::bad_alloc, which ends the conversion with the message on memory.
 class BoundedStackAllocator {
   public:
-    static constexpr bool kNeedFree = true;
     static constexpr std::size_t kMaxBytes = kMaxStringBytes + kMaxStringBytes / 2 + 4096;
 
     void* Malloc(std::size_t size) { return Realloc(nullptr, 0, size); }
@@ -389,10 +388,13 @@ void AdisWriter::Fail(std::size_t offset, std::string_view field, std::string_vi
 }
 
 std::optional<std::size_t> AdisWriter::KeyIndex(Level level, std::string_view key) {
+    // Called for every key of the document: length and first letter tell most keys apart.
     const auto find = [key](const auto& keys) -> std::optional<std::size_t> {
-        const auto at = std::find(std::begin(keys), std::end(keys), key);
-        if (at == std::end(keys)) return std::nullopt;
-        return static_cast<std::size_t>(at - std::begin(keys));
+        for (std::size_t i = 0; i < std::size(keys); ++i) {
+            const std::string_view k = keys[i];
+            if (k.size() == key.size() && k.front() == key.front() && k == key) return i;
+        }
+        return std::nullopt;
     };
     switch (level) {
         case Level::Document:
@@ -620,18 +622,22 @@ bool AdisWriter::Scalar(JsonScalar::Kind kind, std::string_view text) {
         }
         case Level::Value: {
             JsonValue& value = line_.values[line_.valueCount - 1];
+            // A line with its text is written from the text: its values, which /OUTPUT=JSON
+            // writes after it, are checked but not kept.
+            const bool kept = line_.text.kind == JsonScalar::Kind::Absent &&
+                              line_.textHex.kind == JsonScalar::Kind::Absent;
             if (key_ == "roh") {
                 if (kind != JsonScalar::Kind::String) {
                     Fail(Here(), ValuePath(line_.valueCount - 1, key_),
                          "Der Rohwert muss ein Text sein.");
                 }
-                set(value.raw);
+                if (kept) set(value.raw);
             } else if (key_ == "wert") {
                 if (kind == JsonScalar::Kind::Other) {
                     Fail(Here(), ValuePath(line_.valueCount - 1, key_),
                          "Ein Wahrheitswert ist kein Feldwert.");
                 }
-                set(value.typed);
+                if (kept) set(value.typed);
             }
             return true;
         }
@@ -768,10 +774,8 @@ void AdisWriter::WriteLine() {
 // document gives them must be those that the reader finds in it (a skipped line's are not
 // checked: the reader takes nothing from it).
 void AdisWriter::CheckAgreesWithText(std::string_view kind, std::string_view line) {
-    const JsonScalar& text =
-        line_.text.kind != JsonScalar::Kind::Absent ? line_.text : line_.textHex;
-    const std::string textPath =
-        LinePath() + (line_.text.kind != JsonScalar::Kind::Absent ? "/text" : "/text_hex");
+    const bool hex = line_.text.kind == JsonScalar::Kind::Absent;
+    const JsonScalar& text = hex ? line_.textHex : line_.text;
     constexpr std::pair<std::string_view, char> kLetters[] = {{"definition", 'D'},
                                                               {"werte", 'V'},
                                                               {"kommentar", 'C'},
@@ -781,7 +785,7 @@ void AdisWriter::CheckAgreesWithText(std::string_view kind, std::string_view lin
                                   [kind](const auto& r) { return r.first == kind; });
     if (row == std::end(kLetters)) return;
     if (line.empty() || line.front() != row->second) {
-        Fail(text.offset, textPath,
+        Fail(text.offset, LinePath() + (hex ? "/text_hex" : "/text"),
              "Eine Zeile der Art \"" + std::string(kind) + "\" muss mit „" +
                  std::string(1, row->second) + "“ beginnen.");
     }
@@ -998,15 +1002,15 @@ void WriteAdisFromJson(std::string_view json, const ByteSink& sink, ConversionPr
     if (json.starts_with(kUtf8ByteOrderMark)) json.remove_prefix(kUtf8ByteOrderMark.size());
     rapidjson::MemoryStream stream(json.data(), json.size());
     AdisWriter writer(json, stream, sink, progress);
-    // Iterative, so that the depth of the document does not use up the program's stack.
+    // The library's reader recurses once per level of nesting; the writer refuses a level beyond
+    // kMaxDepth when it starts, so the recursion stays as shallow as that, on any thread's stack.
+    // (Its iterative reader costs a tenth more time on every document.)
     BoundedStackAllocator allocator;
     JsonReader reader(&allocator);
     rapidjson::ParseResult result;
     try {
-        result =
-            reader.Parse<rapidjson::kParseNumbersAsStringsFlag |
-                         rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(
-                stream, writer);
+        result = reader.Parse<rapidjson::kParseNumbersAsStringsFlag |
+                              rapidjson::kParseValidateEncodingFlag>(stream, writer);
     } catch (const StringTooLong&) {
         writer.Fail(stream.Tell(), "", kTooLong);
     }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -138,7 +139,7 @@ TEST(BatchJson, ADeepDocumentFailsAloneInAPatternRun) {
     const ProgramRun run = ConvertToAdis(dir.File("*.json"), dir.File("aus"), dir);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output, dir.File("a.json") + ": " + kMessageStart +
-                              "JSON-Zeile 1, Spalte 69: Listen und Objekte sind tiefer als 64 "
+                              "JSON-Zeile 1, Spalte 70: Listen und Objekte sind tiefer als 64 "
                               "Ebenen ineinander verschachtelt.\n"
                               "1 von 2 ADIS-Dateien umgewandelt, 1 fehlgeschlagen.\n");
     EXPECT_EQ(ReadBytes(dir.File("aus/b.ads")), "CN b\r\n");
@@ -207,18 +208,18 @@ TEST(BatchJson, ADocumentThatContradictsItselfIsRefused) {
          "mit „V“ beginnen."},
         {Document(R"({"art":"definition","text":")" + definition +
                   R"(","felder":[{"element":2,"laenge":5,"nachkommastellen":1}]}")"),
-         "JSON-Zeile 1, Spalte 192, Feld /zeilen/0/felder: Die Liste nennt 1 Feld, der Text "
+         "JSON-Zeile 1, Spalte 193, Feld /zeilen/0/felder: Die Liste nennt 1 Feld, der Text "
          "der Zeile 2 Felder."},
         {Document(R"({"art":"definition","text":")" + definition +
                   R"(","felder":[{"element":2,"laenge":4,"nachkommastellen":1},)"
                   R"({"element":3,"laenge":3,"nachkommastellen":1}]}")"),
-         "JSON-Zeile 1, Spalte 192, Feld /zeilen/0/felder/1: Das Feld (Element 000003, Länge "
+         "JSON-Zeile 1, Spalte 193, Feld /zeilen/0/felder/1: Das Feld (Element 000003, Länge "
          "3, Nachkommastellen 1) widerspricht dem Text der Zeile (Element 000003, Länge 3, "
          "Nachkommastellen 0)."},
         {Document(kDefinition + R"(,{"art":"werte","entitaet":2,"text":"VN000001123abc"})"),
          "JSON-Zeile 1, Spalte 319, Feld /zeilen/1/entitaet: Die Entität 000002 widerspricht "
          "dem Text der Zeile, der die Entität 000001 nennt."},
-        {Document(""), "JSON-Zeile 1, Spalte 76, Feld /zeilen: Die Liste enthält keine Zeile."},
+        {Document(""), "JSON-Zeile 1, Spalte 77, Feld /zeilen: Die Liste enthält keine Zeile."},
         {R"({"format":"anders","zeilen":[{"art":"kommentar","text":"CN"}]})",
          "JSON-Zeile 1, Spalte 19, Feld /format: Erwartet wird \"hofblick-adis\"."},
         {R"({"format":"hofblick-adis","version":2,"zeilen":[{"art":"kommentar","text":"CN"}]})",
@@ -228,7 +229,7 @@ TEST(BatchJson, ADocumentThatContradictsItselfIsRefused) {
          "JSON-Zeile 1, Spalte 15, Feld /version: Erwartet wird die Version 1; eine andere "
          "kennt dieses Programm nicht."},
         {R"({"version":{},"zeilen":[{"art":"kommentar","text":"CN"}]})",
-         "JSON-Zeile 1, Spalte 12, Feld /version: Erwartet wird die Version 1; eine andere "
+         "JSON-Zeile 1, Spalte 13, Feld /version: Erwartet wird die Version 1; eine andere "
          "kennt dieses Programm nicht."},
         {R"({"kodierung":"utf-8","kodierung":"utf-8","zeilen":[{"art":"kommentar","text":"CN"}]})",
          "JSON-Zeile 1, Spalte 33, Feld /kodierung: Das Feld steht zweimal in seinem Objekt."},
@@ -239,13 +240,13 @@ TEST(BatchJson, ADocumentThatContradictsItselfIsRefused) {
          "JSON-Zeile 1, Spalte 124, Feld /zeilen/0/text_hex: Neben \"text\" darf \"text_hex\" "
          "nicht stehen."},
         {Document(R"({"art":"kommentar","text":"CN \udc00"})"),
-         "JSON-Zeile 1, Spalte 113: Ein Ersatzzeichen (\\uD800 bis \\uDFFF) ohne sein "
+         "JSON-Zeile 1, Spalte 113: Ein Surrogat (\\uD800 bis \\uDFFF) ohne sein "
          "Gegenstück ist kein Zeichen."},
         {Document(R"({"art":"kommentar","text":"CN \ud800"})"),
-         "JSON-Zeile 1, Spalte 106: Ein Ersatzzeichen (\\uD800 bis \\uDFFF) ohne sein "
+         "JSON-Zeile 1, Spalte 106: Ein Surrogat (\\uD800 bis \\uDFFF) ohne sein "
          "Gegenstück ist kein Zeichen."},
         {Document(R"({"art":"kommentar","text":["CN"]})"),
-         "JSON-Zeile 1, Spalte 102, Feld /zeilen/0/text: Der Wert muss ein Text sein."},
+         "JSON-Zeile 1, Spalte 103, Feld /zeilen/0/text: Der Wert muss ein Text sein."},
         {Document(kDefinition + "," + ValuesOfEntity1(R"({"wert":1e999999999999})")),
          "JSON-Zeile 1, Spalte 350: Die Zahl hat mehr Stellen, als ein Feld einer ADIS-Datei "
          "fassen kann."},
