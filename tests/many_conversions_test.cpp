@@ -2,6 +2,7 @@
 // all files, and a stop that leaves no report behind.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -141,9 +142,37 @@ TEST(ManyConversions, LargeFilesThatTakeTwoCoresConvertBesideSmallOnes) {
     }
 }
 
+// The parts of an .xlsx workbook as its zip archive's central directory lists them: name, CRC-32
+// and size, without docProps/core.xml, which holds the time of writing. Empty when the archive
+// has no whole central directory.
+std::vector<std::string> WorkbookParts(const std::string& zip) {
+    const auto number = [&zip](std::size_t at, int bytes) {
+        std::uint32_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i) {
+            value = value << 8 | static_cast<unsigned char>(zip[at + static_cast<std::size_t>(i)]);
+        }
+        return value;
+    };
+    std::vector<std::string> parts;
+    if (zip.size() < 22 || zip.compare(zip.size() - 22, 4, "PK\x05\x06") != 0) return parts;
+    std::size_t at = number(zip.size() - 22 + 16, 4);
+    for (std::uint32_t entry = 0; entry < number(zip.size() - 22 + 10, 2); ++entry) {
+        if (at + 46 > zip.size() || zip.compare(at, 4, "PK\x01\x02") != 0) return {};
+        const std::size_t nameLength = number(at + 28, 2);
+        const std::string name = zip.substr(at + 46, nameLength);
+        if (name != "docProps/core.xml") {
+            parts.push_back(name + " " + std::to_string(number(at + 16, 4)) + " " +
+                            std::to_string(number(at + 24, 4)));
+        }
+        at += 46 + nameLength + number(at + 30, 2) + number(at + 32, 2);
+    }
+    return parts;
+}
+
 // Every report kind over the example files on four threads at once, more than a small machine
 // has cores: each report is what the single conversion of its file writes (a workbook, which
-// records when it was written, as a reader sees it). test.sh runs this under ThreadSanitizer.
+// records when it was written, by the parts of its archive). test.sh runs this under
+// ThreadSanitizer.
 TEST(ManyConversions, EveryKindWritesWhatItsSingleConversionWrites) {
     for (const ReportKindInfo& row : kReportKinds) {
         if (row.kind == ReportKind::Xlsx && !HOFBLICK_XLSX) continue;
@@ -181,12 +210,9 @@ TEST(ManyConversions, EveryKindWritesWhatItsSingleConversionWrites) {
                 DerivedOutputName(fs::path(file.adisFileName).filename().string(), row.kind));
             ConvertAdisFile(program, file.adisFileName, row.kind, single);
             if (row.kind == ReportKind::Xlsx) {
-                std::string fromMany;
-                std::string alone;
-                ASSERT_TRUE(RunPythonReader("xlsx_dump.py", file.outputFileName, "python3-openpyxl",
-                                            fromMany));
-                ASSERT_TRUE(RunPythonReader("xlsx_dump.py", single, "python3-openpyxl", alone));
-                EXPECT_EQ(fromMany, alone);
+                const std::vector<std::string> parts = WorkbookParts(ReadBytes(single));
+                EXPECT_FALSE(parts.empty());
+                EXPECT_EQ(WorkbookParts(ReadBytes(file.outputFileName)), parts);
             } else {
                 EXPECT_EQ(ReadBytes(file.outputFileName), ReadBytes(single));
             }

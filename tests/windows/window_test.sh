@@ -2,8 +2,9 @@
 # The Windows window under Wine on a virtual X display, driven from the keyboard with xdotool:
 # it opens with an ADIS file given as its one argument (as a double-click on the file does),
 # choosing "Text" gives the output name the extension .txt, "Ausgeben" writes a report with the
-# bytes of the Linux program's, so does every report kind preset on the command line, a missing ADIS file gives the German message box, and the window
-# closes when asked (Alt+F4).
+# bytes of the Linux program's, so does every report kind preset on the command line, for one
+# file and for several named by a pattern, a missing ADIS file gives the German message box, and
+# the window closes when asked (Alt+F4).
 #
 #   tests/windows/window_test.sh HOFBLICK_EXE LINUX_HOFBLICK WINE [SCREENSHOT.png]
 #
@@ -90,6 +91,38 @@ for kind in "${KINDS[@]}"; do
         check "the window, $kind: the window closes after the report" ended 20
     else
         fail "the window did not open with $input for $kind"
+        describe_windows
+    fi
+    stop
+done
+
+# ---- Every report kind for several files at once, named by a pattern in the ADIS field: each
+# report as the Linux program's single run of its file, and the window closes.
+mkdir -p mehrere/ein mehrere/json
+cp "$HOFBLICK_ROOT"/data/examples/*.ads "$HOFBLICK_ROOT"/data/examples/*.vit mehrere/ein/
+for adis in mehrere/ein/*; do
+    base=$(basename "$adis")
+    "$LINUX" /BATCH "/INFILE=$adis" "/OUTFILE=mehrere/json/${base%.*}.json" /OUTPUT=JSON >/dev/null
+done
+for kind in "${KINDS[@]}"; do
+    pattern=mehrere/ein/*
+    [ "$kind" = ADIS ] && pattern=mehrere/json/*.json
+    mkdir "mehrere/$kind" "mehrere/linux-$kind"
+    "$WINE" reg delete 'HKCU\Software\Hofblick' /f >/dev/null 2>&1
+    start "/INFILE=$pattern" "/OUTFILE=mehrere/$kind" "/OUTPUT=$kind"
+    if window=$(window_named " – Hofblick$" 60); then
+        press "$window" alt+z Return
+        check "several files, $kind: the window closes after the reports" ended 60
+        for adis in ${pattern%/*}/*; do
+            base=$(basename "$adis")
+            report=${base%.*}${DERIVED[$kind]}
+            "$LINUX" /BATCH "/INFILE=$adis" "/OUTFILE=mehrere/linux-$kind/$report" \
+                "/OUTPUT=$kind" >/dev/null
+            check "several files, $kind: $base as in a single run" \
+                same_report "$kind" "mehrere/linux-$kind/$report" "mehrere/$kind/$report"
+        done
+    else
+        fail "the window did not open with $pattern for $kind"
         describe_windows
     fi
     stop
