@@ -216,7 +216,10 @@ TEST(BatchFullFolders, AFullFolderEndsTheWorkbookWithTheGermanMessageOnly) {
                       std::string::npos)
                 << message;
         }
-        EXPECT_EQ(ReadBytes(err), "") << "no library text";
+        // A sanitizer build never silences standard error, so that its reports are seen.
+        if (!HOFBLICK_SANITIZED) {
+            EXPECT_EQ(ReadBytes(err), "") << "no library text";
+        }
         EXPECT_EQ(ReadBytes(target), "alt");
         EXPECT_EQ(Names(targetFolder), std::vector<std::string>{"bericht"});
         if (c.smallTemporaryFolder) {
