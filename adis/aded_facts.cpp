@@ -85,7 +85,7 @@ void ParseAdedFacts(std::string_view bytes, const std::string& fileName, AdedFac
     const auto damaged = [&](std::size_t line) {
         return ConversionError(
             ErrorCode::FileDamaged,
-            "Die Datei \"" + fileName + "\" ist beschädigt (Zeile " + std::to_string(line) + ").");
+            "Die Datei \"" + NameInMessage(fileName) + "\" ist beschädigt (Zeile " + std::to_string(line) + ").");
     };
     if (bytes.empty()) throw damaged(1);
     while (pos < bytes.size()) {

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "base/error.h"
+#include "base/text.h"
 #include "platform/input_bytes.h"
 #include "platform/system_errors.h"
 
@@ -91,7 +92,7 @@ void FreeGuardSlot(int slot) {
 }
 
 [[noreturn]] void ThrowReadError(const std::string& path, int err) {
-    throw ConversionError(ErrorCode::FileNotReadable, "Die Datei \"" + path + "\" kann nicht gelesen werden. " +
+    throw ConversionError(ErrorCode::FileNotReadable, "Die Datei \"" + NameInMessage(path) + "\" kann nicht gelesen werden. " +
                           GermanSystemReason(err));
 }
 

@@ -114,7 +114,7 @@ std::size_t Width(std::string_view utf8) {
         if (err != 0) reason = GermanCLibraryReason(err);
     }
     throw ConversionError(ErrorCode::OutputNotWritten,
-                          "Datei \"" + fileName + "\" kann nicht geschrieben werden. " + reason);
+                          "Datei \"" + NameInMessage(fileName) + "\" kann nicht geschrieben werden. " + reason);
 }
 
 // The library's temporary files of the workbook being written: where they keep their failures,
@@ -142,7 +142,7 @@ void CopyFileInto(const std::string& path, OutputFile& output, const std::string
     }
     if (in.bad()) {
         throw ConversionError(ErrorCode::OutputNotWritten,
-                              "Datei \"" + outputFileName + "\" kann nicht geschrieben werden.");
+                              "Datei \"" + NameInMessage(outputFileName) + "\" kann nicht geschrieben werden.");
     }
 }
 
@@ -761,7 +761,7 @@ std::uint64_t StoredSize(OutputFile& file) {
 void CheckArchive(OutputFile& file, const std::string& fileName, std::size_t sheets) {
     const auto broken = [&] {
         throw ConversionError(ErrorCode::OutputNotWritten,
-                              "Datei \"" + fileName +
+                              "Datei \"" + NameInMessage(fileName) +
                                   "\" kann nicht geschrieben werden. Teile der Arbeitsmappe "
                                   "fehlen; womöglich ist der Ordner für temporäre Dateien voll.");
     };
