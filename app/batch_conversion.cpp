@@ -75,7 +75,8 @@ class FailureLines final : public ManyConversionsObserver {
         }
         while (printed_ < ended_.size() && ended_[printed_]) {
             if (failures_[printed_]) {
-                out_ << NameInMessage(selection_.files[printed_].path) << ": " << *failures_[printed_] << '\n';
+                out_ << NameInMessage(selection_.files[printed_].path) << ": "
+                     << *failures_[printed_] << '\n';
             }
             ++printed_;
         }

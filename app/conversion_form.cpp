@@ -410,8 +410,8 @@ void ConversionForm::Output() {
         }
         return;
     }
-    if (FileExists(outputFile) &&
-        dialogs_.AskYesNo(kOverwriteQuestion, {NameInMessage(outputFile)}, 0) != DialogAnswer::Yes) {
+    if (FileExists(outputFile) && dialogs_.AskYesNo(kOverwriteQuestion, {NameInMessage(outputFile)},
+                                                    0) != DialogAnswer::Yes) {
         return;
     }
     StartRun(adisFile, kind, outputFile);
@@ -441,14 +441,14 @@ void ConversionForm::OutputMany(std::vector<SelectedFile> files) {
     for (const PlannedReport& report : planned) {
         if (!report.clash && FileExists(report.output)) existing.push_back(report.output);
     }
-    if (existing.size() == 1 &&
-        dialogs_.AskYesNo(kOverwriteQuestion, {NameInMessage(existing[0])}, 0) != DialogAnswer::Yes) {
+    if (existing.size() == 1 && dialogs_.AskYesNo(kOverwriteQuestion, {NameInMessage(existing[0])},
+                                                  0) != DialogAnswer::Yes) {
         return;
     }
     if (existing.size() > 1 &&
         dialogs_.AskYesNo(kOverwriteManyQuestion,
-                          {NameInMessage(folder), GroupedNumber(existing.size())}, 0) !=
-            DialogAnswer::Yes) {
+                          {NameInMessage(folder), GroupedNumber(existing.size())},
+                          0) != DialogAnswer::Yes) {
         return;
     }
     StartManyRun(std::move(files), kind, folder, std::move(planned));
@@ -683,7 +683,8 @@ void ConversionForm::AfterReport(const std::string& report, bool opened, bool op
         view_.CloseWindow();
     } else if (!opened) {
         ShowWhereReportIs(report);
-        if (openerFailed) ShowInformation(FormatText(kReportNotOpened, {NameInMessage(AbsolutePath(report))}));
+        if (openerFailed)
+            ShowInformation(FormatText(kReportNotOpened, {NameInMessage(AbsolutePath(report))}));
     } else {
         Changed();
     }
@@ -745,7 +746,8 @@ void ConversionForm::OpenHelp() {
     }
     opener_.Open(page, [alive = std::weak_ptr<ConversionForm*>(alive_), page](bool opened) {
         const auto form = alive.lock();
-        if (form && !opened) (*form)->ShowInformation(FormatText(kHelpPageNotOpened, {NameInMessage(page)}));
+        if (form && !opened)
+            (*form)->ShowInformation(FormatText(kHelpPageNotOpened, {NameInMessage(page)}));
     });
 }
 
@@ -754,7 +756,8 @@ void ConversionForm::OpenReportFolder() {
     const std::string folder = status_->folder;
     opener_.Open(folder, [alive = std::weak_ptr<ConversionForm*>(alive_), folder](bool opened) {
         const auto form = alive.lock();
-        if (form && !opened) (*form)->ShowInformation(FormatText(kFolderNotOpened, {NameInMessage(folder)}));
+        if (form && !opened)
+            (*form)->ShowInformation(FormatText(kFolderNotOpened, {NameInMessage(folder)}));
     });
 }
 

@@ -285,8 +285,9 @@ std::vector<PlannedReport> PlanReports(const std::vector<SelectedFile>& files, R
                            "\" würde die ADIS-Datei \"" + NameInMessage(files[input->second].path) +
                            "\" ersetzen, die hier auch umgewandelt wird.";
         } else if (const auto [owner, fresh] = reports.emplace(key, i); !fresh) {
-            report.clash = "Der Bericht \"" + NameInMessage(report.output) + "\" wird schon aus \"" +
-                           NameInMessage(files[owner->second].path) + "\" geschrieben.";
+            report.clash = "Der Bericht \"" + NameInMessage(report.output) +
+                           "\" wird schon aus \"" + NameInMessage(files[owner->second].path) +
+                           "\" geschrieben.";
         }
         planned.push_back(std::move(report));
     }

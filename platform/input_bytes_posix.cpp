@@ -92,8 +92,9 @@ void FreeGuardSlot(int slot) {
 }
 
 [[noreturn]] void ThrowReadError(const std::string& path, int err) {
-    throw ConversionError(ErrorCode::FileNotReadable, "Die Datei \"" + NameInMessage(path) + "\" kann nicht gelesen werden. " +
-                          GermanSystemReason(err));
+    throw ConversionError(ErrorCode::FileNotReadable, "Die Datei \"" + NameInMessage(path) +
+                                                          "\" kann nicht gelesen werden. " +
+                                                          GermanSystemReason(err));
 }
 
 class FileDescriptor {

@@ -58,8 +58,8 @@ class SpilledStream final : public OutputTarget {
 
 void ThrowOutputError(const std::string& path, ErrorCode code, int errorNumber) {
     const char* what = code == ErrorCode::OutputNotCreated ? "erstellt" : "geschrieben";
-    throw ConversionError(code, "Datei \"" + NameInMessage(path) + "\" kann nicht " + what + " werden. " +
-                                    GermanSystemReason(errorNumber));
+    throw ConversionError(code, "Datei \"" + NameInMessage(path) + "\" kann nicht " + what +
+                                    " werden. " + GermanSystemReason(errorNumber));
 }
 
 void OutputTarget::WriteAt(std::uint64_t, std::string_view) {

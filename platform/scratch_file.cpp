@@ -11,9 +11,10 @@ std::string ScratchFolderNote(const std::string& folder) {
 }
 
 void ScratchFile::Fail(int errorNumber) const {
-    throw ConversionError(ErrorCode::OutputNotWritten,
-                          "Datei \"" + NameInMessage(reportPath_) + "\" kann nicht geschrieben werden. " +
-                              GermanSystemReason(errorNumber) + ScratchFolderNote(folder_));
+    throw ConversionError(ErrorCode::OutputNotWritten, "Datei \"" + NameInMessage(reportPath_) +
+                                                           "\" kann nicht geschrieben werden. " +
+                                                           GermanSystemReason(errorNumber) +
+                                                           ScratchFolderNote(folder_));
 }
 
 }  // namespace hofblick

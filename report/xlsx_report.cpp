@@ -113,8 +113,9 @@ std::size_t Width(std::string_view utf8) {
         error == LXW_ERROR_ZIP_CLOSE) {
         if (err != 0) reason = GermanCLibraryReason(err);
     }
-    throw ConversionError(ErrorCode::OutputNotWritten,
-                          "Datei \"" + NameInMessage(fileName) + "\" kann nicht geschrieben werden. " + reason);
+    throw ConversionError(
+        ErrorCode::OutputNotWritten,
+        "Datei \"" + NameInMessage(fileName) + "\" kann nicht geschrieben werden. " + reason);
 }
 
 // The library's temporary files of the workbook being written: where they keep their failures,
@@ -141,8 +142,9 @@ void CopyFileInto(const std::string& path, OutputFile& output, const std::string
         output.Write(std::string_view(block.data(), static_cast<std::size_t>(in.gcount())));
     }
     if (in.bad()) {
-        throw ConversionError(ErrorCode::OutputNotWritten,
-                              "Datei \"" + NameInMessage(outputFileName) + "\" kann nicht geschrieben werden.");
+        throw ConversionError(
+            ErrorCode::OutputNotWritten,
+            "Datei \"" + NameInMessage(outputFileName) + "\" kann nicht geschrieben werden.");
     }
 }
 

@@ -939,8 +939,8 @@ TEST(BatchManyFiles, ControlCharactersInNamesCannotForgeALine) {
     EXPECT_EQ(
         RunHofblick({"/BATCH", "/INFILE=" + env.in, "/OUTFILE=" + env.out, "/OUTPUT=TEXT"}, output),
         1);
-    EXPECT_EQ(output, env.in + "kaputt\\x0A" + forged + "\\x0D\\x1B[1A.ads: " +
-                          std::string(kMsgAdisUnreadable) +
+    EXPECT_EQ(output, env.in + "kaputt\\x0A" + forged +
+                          "\\x0D\\x1B[1A.ads: " + std::string(kMsgAdisUnreadable) +
                           "\n3 von 4 ADIS-Dateien umgewandelt, 1 fehlgeschlagen.\n");
 
     // A single run: the name of an output that cannot be created, on one line.
