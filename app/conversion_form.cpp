@@ -566,6 +566,10 @@ void ConversionForm::FinishManyRun(const RunOutcome& outcome,
 }
 
 void ConversionForm::View() {
+    if (IsStreamFile(adisFile_)) {
+        dialogs_.ShowError(std::string(kMsgAdisFileNotRegular) + "\r" + NameInMessage(adisFile_));
+        return;
+    }
     if (!FileExists(adisFile_)) {
         dialogs_.ShowError(std::string(kMsgAdisFileMissing) +
                            (adisFile_.empty() ? "" : "\r" + NameInMessage(adisFile_)));
