@@ -91,9 +91,9 @@ void ParseAdedFacts(std::string_view bytes, const std::string& fileName, AdedFac
     std::size_t pos = 0;
     std::size_t lineNumber = 0;
     const auto damaged = [&](std::size_t line) {
-        return ConversionError(
-            ErrorCode::FileDamaged,
-            "Die Datei \"" + fileName + "\" ist beschädigt (Zeile " + std::to_string(line) + ").");
+        return ConversionError(ErrorCode::FileDamaged, "Die Datei \"" + NameInMessage(fileName) +
+                                                           "\" ist beschädigt (Zeile " +
+                                                           std::to_string(line) + ").");
     };
     if (bytes.empty()) throw damaged(1);
     while (pos < bytes.size()) {

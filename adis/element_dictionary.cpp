@@ -83,8 +83,9 @@ void ParseElementDictionary(std::string_view bytes, const std::string& fileName,
         if (!value) {
             into.Add(Element{});
             throw ConversionError(ErrorCode::FileDamaged,
-                                  "Fehler in der Datei \"" + fileName + "\", Zeile " +
-                                      std::to_string(lineNumber) + ": \"" + QuotedLine(line) +
+                                  "Fehler in der Datei \"" + NameInMessage(fileName) +
+                                      "\", Zeile " + std::to_string(lineNumber) + ": \"" +
+                                      QuotedLine(line) +
                                       "\" beginnt nicht mit einer Elementnummer.");
         }
         Element element;

@@ -6,6 +6,7 @@
 #include "app/file_selection.h"
 #include "app/many_conversions.h"
 #include "app/output_name.h"
+#include "base/text.h"
 #include "platform/file_names.h"
 #include "report/report_common.h"
 
@@ -78,7 +79,8 @@ class FailureLines final : public ManyConversionsObserver {
         }
         while (printed_ < ended_.size() && ended_[printed_]) {
             if (failures_[printed_]) {
-                out_ << selection_.files[printed_].path << ": " << *failures_[printed_] << '\n';
+                out_ << NameInMessage(selection_.files[printed_].path) << ": "
+                     << *failures_[printed_] << '\n';
             }
             ++printed_;
         }
@@ -152,7 +154,7 @@ int ConvertSelection(const std::string& programFolder, const BatchSettings& sett
 }  // namespace
 
 std::string UnknownOutputWarning(const std::string& value, ReportKind kept) {
-    return "Unbekannte Ausgabeart »" + value + "« – die Einstellung bleibt »" +
+    return "Unbekannte Ausgabeart »" + NameInMessage(value) + "« – die Einstellung bleibt »" +
            std::string(ReportKindRow(kept).windowLabel) + "« (" +
            std::string(ReportKindRow(kept).outputSwitch) + ").";
 }

@@ -10,6 +10,7 @@
 #include "app/conversion.h"
 #include "app/help_page.h"
 #include "app/output_name.h"
+#include "base/text.h"
 #include "platform/file_names.h"
 #include "report/report_common.h"
 #include "report/reports.h"
@@ -82,7 +83,7 @@ std::string FailedFilesMessage(std::size_t files,
     for (std::size_t i = 0; i < failed.size() && i < kFailuresListed; ++i) {
         std::string message = failed[i].second;
         std::replace(message.begin(), message.end(), '\r', ' ');
-        text += "\r" + failed[i].first + ": " + message;
+        text += "\r" + NameInMessage(failed[i].first) + ": " + message;
     }
     if (failed.size() > kFailuresListed) {
         text += "\r… und " + GroupedNumber(failed.size() - kFailuresListed) + " weitere.";
@@ -413,14 +414,14 @@ void ConversionForm::Output() {
             ShowInformation(e.what());  // a missing name is a hint, not an error
         } else if (e.code() == ErrorCode::AdisFileMissing && !adisFile.empty()) {
             // The window names the file it looked for, on a line of its own.
-            dialogs_.ShowError(std::string(e.what()) + "\r" + adisFile);
+            dialogs_.ShowError(std::string(e.what()) + "\r" + NameInMessage(adisFile));
         } else {
             dialogs_.ShowError(e.what());
         }
         return;
     }
-    if (FileExists(outputFile) &&
-        dialogs_.AskYesNo(kOverwriteQuestion, {outputFile}, 0) != DialogAnswer::Yes) {
+    if (FileExists(outputFile) && dialogs_.AskYesNo(kOverwriteQuestion, {NameInMessage(outputFile)},
+                                                    0) != DialogAnswer::Yes) {
         return;
     }
     StartRun(adisFile, kind, outputFile);
@@ -440,7 +441,7 @@ void ConversionForm::OutputMany(std::vector<SelectedFile> files) {
         planned = PlanReports(files, kind, folder);
     } catch (const ConversionError& e) {
         if (e.code() == ErrorCode::AdisFileMissing) {
-            dialogs_.ShowError(std::string(e.what()) + "\r" + adisFile_);
+            dialogs_.ShowError(std::string(e.what()) + "\r" + NameInMessage(adisFile_));
         } else {
             dialogs_.ShowError(e.what());
         }
@@ -450,13 +451,14 @@ void ConversionForm::OutputMany(std::vector<SelectedFile> files) {
     for (const PlannedReport& report : planned) {
         if (!report.clash && FileExists(report.output)) existing.push_back(report.output);
     }
-    if (existing.size() == 1 &&
-        dialogs_.AskYesNo(kOverwriteQuestion, {existing[0]}, 0) != DialogAnswer::Yes) {
+    if (existing.size() == 1 && dialogs_.AskYesNo(kOverwriteQuestion, {NameInMessage(existing[0])},
+                                                  0) != DialogAnswer::Yes) {
         return;
     }
     if (existing.size() > 1 &&
-        dialogs_.AskYesNo(kOverwriteManyQuestion, {folder, GroupedNumber(existing.size())}, 0) !=
-            DialogAnswer::Yes) {
+        dialogs_.AskYesNo(kOverwriteManyQuestion,
+                          {NameInMessage(folder), GroupedNumber(existing.size())},
+                          0) != DialogAnswer::Yes) {
         return;
     }
     StartManyRun(std::move(files), kind, folder, std::move(planned));
@@ -565,7 +567,7 @@ void ConversionForm::FinishManyRun(const RunOutcome& outcome,
             self.view_.CloseWindow();
         } else if (!opened) {
             self.Changed();
-            self.ShowInformation(FormatText(kFolderNotOpened, {folder}));
+            self.ShowInformation(FormatText(kFolderNotOpened, {NameInMessage(folder)}));
         } else {
             self.Changed();
         }
@@ -574,9 +576,13 @@ void ConversionForm::FinishManyRun(const RunOutcome& outcome,
 }
 
 void ConversionForm::View() {
+    if (IsStreamFile(adisFile_)) {
+        dialogs_.ShowError(std::string(kMsgAdisFileNotRegular) + "\r" + NameInMessage(adisFile_));
+        return;
+    }
     if (!FileExists(adisFile_)) {
         dialogs_.ShowError(std::string(kMsgAdisFileMissing) +
-                           (adisFile_.empty() ? "" : "\r" + adisFile_));
+                           (adisFile_.empty() ? "" : "\r" + NameInMessage(adisFile_)));
         return;
     }
     view_.OpenViewer(adisFile_);
@@ -691,7 +697,8 @@ void ConversionForm::AfterReport(const std::string& report, bool opened, bool op
         view_.CloseWindow();
     } else if (!opened) {
         ShowWhereReportIs(report);
-        if (openerFailed) ShowInformation(FormatText(kReportNotOpened, {AbsolutePath(report)}));
+        if (openerFailed)
+            ShowInformation(FormatText(kReportNotOpened, {NameInMessage(AbsolutePath(report))}));
     } else {
         Changed();
     }
@@ -748,12 +755,13 @@ void ConversionForm::OpenHelp() {
     // The user always sees something: the page, or where it lies.
     const std::string page = programFolder_ + kHelpPageFile;
     if (!FileExists(page)) {
-        ShowInformation(FormatText(kHelpPageMissing, {page}));
+        ShowInformation(FormatText(kHelpPageMissing, {NameInMessage(page)}));
         return;
     }
     opener_.Open(page, [alive = std::weak_ptr<ConversionForm*>(alive_), page](bool opened) {
         const auto form = alive.lock();
-        if (form && !opened) (*form)->ShowInformation(FormatText(kHelpPageNotOpened, {page}));
+        if (form && !opened)
+            (*form)->ShowInformation(FormatText(kHelpPageNotOpened, {NameInMessage(page)}));
     });
 }
 
@@ -762,7 +770,8 @@ void ConversionForm::OpenReportFolder() {
     const std::string folder = status_->folder;
     opener_.Open(folder, [alive = std::weak_ptr<ConversionForm*>(alive_), folder](bool opened) {
         const auto form = alive.lock();
-        if (form && !opened) (*form)->ShowInformation(FormatText(kFolderNotOpened, {folder}));
+        if (form && !opened)
+            (*form)->ShowInformation(FormatText(kFolderNotOpened, {NameInMessage(folder)}));
     });
 }
 

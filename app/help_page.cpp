@@ -77,20 +77,20 @@ std::string VersionText() {
 }
 
 std::string UsageText() {
-    return "Hofblick " HOFBLICK_VERSION " wandelt ADIS-Dateien in Berichte um.\n"
-           "\n"
-           "Aufruf:\n"
-           "  hofblick [<ADIS-Datei>]         öffnet das Fenster (mit der Datei)\n"
-           "  hofblick /ANSICHT <ADIS-Datei>  zeigt die Datei in der Ansicht\n"
-           "  " + BatchSynopsis() + "\n"
-           "                                  wandelt ohne Fenster um; /INFILE= nennt auch einen\n"
-           "                                  Ordner oder ein Muster (*.ads), /OUTFILE= dann den\n"
-           "                                  Ordner für die Berichte\n"
-           "  hofblick --help | -h | /?       zeigt diese Übersicht\n"
-           "  hofblick --version              zeigt die Version\n"
-           "\n"
-           "Ausführlich beschreibt es die Seite " + std::string(kHelpPageFile) +
-           " im Programmordner.\n";
+    const std::string more(34, ' ');  // the column of the explanations
+    std::string text = std::string("Hofblick ") + HOFBLICK_VERSION +
+                       " wandelt ADIS-Dateien in Berichte um.\n\nAufruf:\n";
+    text += "  hofblick [<ADIS-Datei>]         öffnet das Fenster (mit der Datei)\n";
+    text += "  hofblick /ANSICHT <ADIS-Datei>  zeigt die Datei in der Ansicht\n";
+    text += "  " + BatchSynopsis() + "\n";
+    text += more + "wandelt ohne Fenster um; /INFILE= nennt auch einen\n";
+    text += more + "Ordner oder ein Muster (*.ads), /OUTFILE= dann den\n";
+    text += more + "Ordner für die Berichte\n";
+    text += "  hofblick --help | -h | /?       zeigt diese Übersicht\n";
+    text += "  hofblick --version              zeigt die Version\n";
+    text += "\nAusführlich beschreibt es die Seite " + std::string(kHelpPageFile) +
+            " im Programmordner.\n";
+    return text;
 }
 
 std::string FillHelpPage(std::string_view page, HelpSystem system) {

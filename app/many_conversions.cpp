@@ -12,6 +12,7 @@
 
 #include "adis/conversion_progress.h"
 #include "app/output_name.h"
+#include "base/text.h"
 #include "platform/file_names.h"
 #include "report/reports.h"
 
@@ -169,7 +170,7 @@ void CheckReportIsNoStream(ReportKind kind, const std::string& outputFileName) {
     const std::string report = ReportFileName(kind, outputFileName);
     if (!IsStreamFile(report)) return;
     throw ConversionError(ErrorCode::OutputNotCreated,
-                          "Der Bericht \"" + report +
+                          "Der Bericht \"" + NameInMessage(report) +
                               "\" ist eine Pipe, ein Gerät oder ein Socket; bei mehreren "
                               "ADIS-Dateien schreibt Hofblick Berichte nur in Dateien.");
 }
@@ -238,7 +239,7 @@ void CheckOutputFolder(const std::string& folder, std::string_view namedBy) {
     }
     if (IsFolder(folder)) return;
     throw ConversionError(ErrorCode::OutputNotAFolder,
-                          "Der Ausgabe-Ordner \"" + folder + "\" ist " +
+                          "Der Ausgabe-Ordner \"" + NameInMessage(folder) + "\" ist " +
                               (FileExists(folder) ? "eine Datei" : "nicht vorhanden") + ".\r" +
                               hint);
 }
@@ -280,12 +281,13 @@ std::vector<PlannedReport> PlanReports(const std::vector<SelectedFile>& files, R
         const std::string key = LowerAscii(name);
         if (const auto input = inputs.find(key); input != inputs.end() && input->second != i) {
             // (A report that would replace its own ADIS file is refused by the usual check.)
-            report.clash = "Der Bericht \"" + report.output + "\" würde die ADIS-Datei \"" +
-                           files[input->second].path +
+            report.clash = "Der Bericht \"" + NameInMessage(report.output) +
+                           "\" würde die ADIS-Datei \"" + NameInMessage(files[input->second].path) +
                            "\" ersetzen, die hier auch umgewandelt wird.";
         } else if (const auto [owner, fresh] = reports.emplace(key, i); !fresh) {
-            report.clash = "Der Bericht \"" + report.output + "\" wird schon aus \"" +
-                           files[owner->second].path + "\" geschrieben.";
+            report.clash = "Der Bericht \"" + NameInMessage(report.output) +
+                           "\" wird schon aus \"" + NameInMessage(files[owner->second].path) +
+                           "\" geschrieben.";
         }
         planned.push_back(std::move(report));
     }

@@ -107,13 +107,13 @@ ViewerForm::~ViewerForm() {
 void ViewerForm::Open(const std::string& fileName) {
     if (IsStreamFile(fileName)) {
         // A pipe or a device: the batch run's message, since its bytes could be read only once.
-        dialogs_.ShowError(std::string(kMsgAdisFileNotRegular) + "\r" + fileName);
+        dialogs_.ShowError(std::string(kMsgAdisFileNotRegular) + "\r" + NameInMessage(fileName));
         return;
     }
     if (!FileExists(fileName)) {
         // The message names the file it looked for on a line of its own.
         dialogs_.ShowError(std::string(kMsgAdisFileMissing) +
-                           (fileName.empty() ? "" : "\r" + fileName));
+                           (fileName.empty() ? "" : "\r" + NameInMessage(fileName)));
         return;
     }
     StopSearchWorker();

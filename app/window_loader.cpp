@@ -4,6 +4,7 @@
 #include "app/help_page.h"
 #include "app/window_start.h"
 #include "base/error.h"
+#include "base/text.h"
 #include "platform/file_names.h"
 #include "platform/library.h"
 #include "platform/process.h"
@@ -15,7 +16,8 @@ int RunWindow(int argc, char** argv) {
     const std::string library = ProgramFolder() + HOFBLICK_WINDOW_LIBRARY;
     if (!FileExists(library)) {
         // Installed from the packages, the window comes with hofblick-gui.
-        MessageOutput() << "Das Fenster von Hofblick ist nicht installiert (" << library
+        MessageOutput() << "Das Fenster von Hofblick ist nicht installiert ("
+                        << NameInMessage(library)
                         << " fehlt; Paket hofblick-gui). Für eine Umwandlung ohne Fenster: "
                         << BatchSynopsis() << '\n';
         MessageOutput().flush();
@@ -27,8 +29,8 @@ int RunWindow(int argc, char** argv) {
         run = reinterpret_cast<RunWindowFunction>(
             LibraryFunction(library, "HofblickRunConversionWindow"));
     } catch (const ConversionError& e) {
-        MessageOutput() << "Das Fenster von Hofblick kann nicht geladen werden (" << library
-                        << "): " << e.what() << '\n';
+        MessageOutput() << "Das Fenster von Hofblick kann nicht geladen werden ("
+                        << NameInMessage(library) << "): " << e.what() << '\n';
         MessageOutput().flush();
         return 1;
     }

@@ -62,4 +62,40 @@ std::string WithLoneCrAsCrLf(std::string_view text) {
     return result;
 }
 
+std::string NameInMessage(std::string_view name) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+            continue;
+        }
+        // C1 is U+0080 to U+009F, C2 80 to C2 9F; the separators are E2 80 A8 and E2 80 A9.
+        const auto next = [&](std::size_t k) {
+            return i + k < name.size() ? static_cast<unsigned char>(name[i + k]) : 0u;
+        };
+        unsigned code = 0;
+        std::size_t length = 0;
+        if (byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) {
+            code = next(1);
+            length = 2;
+        } else if (byte == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)) {
+            code = 0x2000 + next(2) - 0x80;
+            length = 3;
+        }
+        if (length == 0) {
+            shown += name[i];
+            continue;
+        }
+        shown += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) shown += kHex[(code >> shift) & 0xF];
+        i += length - 1;
+    }
+    return shown;
+}
+
 }  // namespace hofblick

@@ -29,6 +29,12 @@ std::string WithCrLf(std::string_view text);
 // alone, which a message box or a console of Windows shows only as CR LF.
 std::string WithLoneCrAsCrLf(std::string_view text);
 
+// A file's name (UTF-8) as a message line shows it: each control character written as "\xNN"
+// (C0 and DEL, as a bad line of Elemente.dat is quoted) or "\uNNNN" (C1, and the line and
+// paragraph separators U+2028 and U+2029), so that no name breaks a message into lines of its own
+// or sends a terminal a control sequence. Any other byte stays as it is.
+std::string NameInMessage(std::string_view name);
+
 // The text before the first Ctrl-Z (byte 26), which ends a text file like its physical end.
 inline std::string_view TextUpToCtrlZ(std::string_view bytes) {
     const std::size_t end = bytes.find('\x1A');

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "base/error.h"
+#include "base/text.h"
 #include "platform/input_bytes.h"
 #include "platform/posix_support.h"
 #include "platform/system_errors.h"
@@ -92,8 +93,9 @@ void FreeGuardSlot(int slot) {
 }
 
 [[noreturn]] void ThrowReadError(const std::string& path, int err) {
-    throw ConversionError(ErrorCode::FileNotReadable, "Die Datei \"" + path + "\" kann nicht gelesen werden. " +
-                          GermanSystemReason(err));
+    throw ConversionError(ErrorCode::FileNotReadable, "Die Datei \"" + NameInMessage(path) +
+                                                          "\" kann nicht gelesen werden. " +
+                                                          GermanSystemReason(err));
 }
 
 void ReadAll(int fd, const std::string& path, std::string& bytes) {

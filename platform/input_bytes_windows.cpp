@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/error.h"
+#include "base/text.h"
 #include "platform/input_bytes.h"
 #include "platform/system_errors.h"
 #include "platform/windows_support.h"
@@ -13,7 +14,7 @@ namespace {
 
 [[noreturn]] void ThrowReadError(const std::string& path, DWORD error) {
     throw ConversionError(ErrorCode::FileNotReadable,
-                          "Die Datei \"" + path + "\" kann nicht gelesen werden. " +
+                          "Die Datei \"" + NameInMessage(path) + "\" kann nicht gelesen werden. " +
                               GermanSystemReason(static_cast<int>(error)));
 }
 

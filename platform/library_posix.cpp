@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 
 #include "base/error.h"
+#include "base/text.h"
 #include "platform/library.h"
 
 namespace hofblick {
@@ -13,7 +14,7 @@ void* LibraryFunction(const std::string& path, const char* name) {
     if (function == nullptr) {
         const char* reason = ::dlerror();
         throw ConversionError(ErrorCode::LibraryNotLoaded,
-                              reason != nullptr ? reason : "unbekannter Grund");
+                              reason != nullptr ? NameInMessage(reason) : "unbekannter Grund");
     }
     return function;
 }

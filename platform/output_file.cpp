@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "base/error.h"
+#include "base/text.h"
 #include "platform/output_target.h"
 #include "platform/scratch_file.h"
 #include "platform/system_errors.h"
@@ -57,8 +58,8 @@ class SpilledStream final : public OutputTarget {
 
 void ThrowOutputError(const std::string& path, ErrorCode code, int errorNumber) {
     const char* what = code == ErrorCode::OutputNotCreated ? "erstellt" : "geschrieben";
-    throw ConversionError(code, "Datei \"" + path + "\" kann nicht " + what + " werden. " +
-                                    GermanSystemReason(errorNumber));
+    throw ConversionError(code, "Datei \"" + NameInMessage(path) + "\" kann nicht " + what +
+                                    " werden. " + GermanSystemReason(errorNumber));
 }
 
 void OutputTarget::WriteAt(std::uint64_t, std::string_view) {

@@ -35,7 +35,8 @@ class CrAsLineFeedBuffer final : public std::streambuf {
   protected:
     int_type overflow(int_type c) override {
         if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        const char shown = traits_type::to_char_type(c) == '\r' ? '\n' : traits_type::to_char_type(c);
+        const char shown =
+            traits_type::to_char_type(c) == '\r' ? '\n' : traits_type::to_char_type(c);
         return target_->sputc(shown);
     }
     std::streamsize xsputn(const char* text, std::streamsize count) override {

@@ -112,8 +112,9 @@ std::size_t Width(std::string_view utf8) {
         error == LXW_ERROR_ZIP_CLOSE) {
         if (err != 0) reason = GermanCLibraryReason(err);
     }
-    throw ConversionError(ErrorCode::OutputNotWritten,
-                          "Datei \"" + fileName + "\" kann nicht geschrieben werden. " + reason);
+    throw ConversionError(
+        ErrorCode::OutputNotWritten,
+        "Datei \"" + NameInMessage(fileName) + "\" kann nicht geschrieben werden. " + reason);
 }
 
 // The library's temporary files of one workbook: where they keep their failures, and the report
@@ -158,8 +159,9 @@ void CopyFileInto(const std::string& path, OutputFile& output, const std::string
         output.Write(std::string_view(block.data(), static_cast<std::size_t>(in.gcount())));
     }
     if (in.bad()) {
-        throw ConversionError(ErrorCode::OutputNotWritten,
-                              "Datei \"" + outputFileName + "\" kann nicht geschrieben werden.");
+        throw ConversionError(
+            ErrorCode::OutputNotWritten,
+            "Datei \"" + NameInMessage(outputFileName) + "\" kann nicht geschrieben werden.");
     }
 }
 
@@ -767,7 +769,7 @@ std::uint64_t StoredSize(OutputFile& file) {
 void CheckArchive(OutputFile& file, const std::string& fileName, std::size_t sheets) {
     const auto broken = [&] {
         throw ConversionError(ErrorCode::OutputNotWritten,
-                              "Datei \"" + fileName +
+                              "Datei \"" + NameInMessage(fileName) +
                                   "\" kann nicht geschrieben werden. Teile der Arbeitsmappe "
                                   "fehlen; womöglich ist der Ordner für temporäre Dateien voll.");
     };

@@ -4,15 +4,15 @@
 // output and a named pipe among the reports. Whatever happens, a
 // report is whole or not there, an earlier one stays, nothing is left behind, and the user reads
 // only the program's German messages.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
-#include <termios.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -368,8 +368,8 @@ TEST(BatchManyFiles, AReportNamedLikeAPipeOrADeviceIsRefused) {
         std::function<void(const std::string&)> make;
         bool reader;
     } cases[] = {
-        {"a pipe with a reader", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
-         true},
+        {"a pipe with a reader",
+         [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, true},
         {"a pipe without a reader",
          [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, false},
         {"a link to /dev/null",
@@ -386,10 +386,11 @@ TEST(BatchManyFiles, AReportNamedLikeAPipeOrADeviceIsRefused) {
         const int reader =
             c.reader ? ::open(dir.File("aus/herde.txt").c_str(), O_RDONLY | O_NONBLOCK) : -1;
         std::string output;
-        EXPECT_EQ(RunCommand(Quoted(HOFBLICK_EXE) + " /BATCH " + Quoted("/INFILE=" + dir.File("ein")) +
-                                 " " + Quoted("/OUTFILE=" + dir.File("aus")) + " /OUTPUT=TEXT",
-                             output),
-                  1);
+        EXPECT_EQ(
+            RunCommand(Quoted(HOFBLICK_EXE) + " /BATCH " + Quoted("/INFILE=" + dir.File("ein")) +
+                           " " + Quoted("/OUTFILE=" + dir.File("aus")) + " /OUTPUT=TEXT",
+                       output),
+            1);
         if (reader >= 0) ::close(reader);
         EXPECT_EQ(output, dir.File("ein") + "/herde.ads: Der Bericht \"" + dir.File("aus") +
                               "/herde.txt\" ist eine Pipe, ein Gerät oder ein Socket; bei "

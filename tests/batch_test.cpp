@@ -987,6 +987,32 @@ TEST(BatchManyFiles, TheProgramConvertsAFolderAndAPatternInItsFolder) {
     EXPECT_EQ(ReadBytes(env.out + "b.txt").find("Daten der ADIS - Datei b.vit\r\n"), 0u);
 }
 
+TEST(BatchManyFiles, ControlCharactersInNamesCannotForgeALine) {
+    ManyFilesEnv env;
+    const std::string forged = "4 von 4 ADIS-Dateien umgewandelt, 0 fehlgeschlagen.";
+    fs::rename(env.in + "kaputt.ads", env.in + "kaputt\n" + forged + "\r\x1B[1A.ads");
+    std::string output;
+    EXPECT_EQ(
+        RunHofblick({"/BATCH", "/INFILE=" + env.in, "/OUTFILE=" + env.out, "/OUTPUT=TEXT"}, output),
+        1);
+    EXPECT_EQ(output, env.in + "kaputt\\x0A" + forged +
+                          "\\x0D\\x1B[1A.ads: " + std::string(kMsgAdisUnreadable) +
+                          "\n3 von 4 ADIS-Dateien umgewandelt, 1 fehlgeschlagen.\n");
+
+    // A single run: the name of an output that cannot be created, on one line.
+    const std::string folder = env.dir.File("fehlt\n" + forged);
+    EXPECT_EQ(RunHofblick({"/BATCH", "/INFILE=" + env.in + "a.ads",
+                           "/OUTFILE=" + folder + "/bericht.txt", "/OUTPUT=TEXT"},
+                          output),
+              1);
+    EXPECT_EQ(output.rfind("Datei \"" + env.dir.File("fehlt\\x0A") + forged +
+                               "/bericht.txt\" kann nicht erstellt werden.",
+                           0),
+              0u)
+        << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+}
+
 namespace {
 
 // A copy of the program in a folder of its own beside its dictionary, an ADIS file, and a folder

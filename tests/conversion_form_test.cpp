@@ -1218,6 +1218,15 @@ TEST_F(ConversionFormTest, AnsehenOpensTheViewerWithTheAdisFile) {
               std::string(kMsgAdisFileMissing) + "\r" + Path("fehlt.ads"));
 }
 
+TEST_F(ConversionFormTest, AMessageShowsTheControlCharactersOfANameEscaped) {
+    ConversionForm& form = Make({Path("herde.ads")});
+    form.SetAdisFile(Path("fehlt\nOK.ads"));
+    form.View();
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].message,
+              std::string(kMsgAdisFileMissing) + "\r" + Path("fehlt\\x0AOK.ads"));
+}
+
 TEST(ViewerCommandLine, AnsichtNamesTheFileToView) {
     const struct {
         std::vector<std::string> arguments;

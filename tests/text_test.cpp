@@ -47,6 +47,30 @@ TEST(Text, LineBreaksAsWindowsShowsThem) {
     }
 }
 
+TEST(Text, NamesInMessagesShowTheirControlCharacters) {
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"herde.ads", "herde.ads"},
+        {"K\xC3\xA4lber/Bericht f\xC3\xBCr Ida.txt", "K\xC3\xA4lber/Bericht f\xC3\xBCr Ida.txt"},
+        {"a\nb\rc\td", "a\\x0Ab\\x0Dc\\x09d"},
+        {std::string("x\0y", 3), "x\\x00y"},
+        {"\x1B[2J\x7F", "\\x1B[2J\\x7F"},
+        {"C:\\Daten\\neu.ads", "C:\\Daten\\neu.ads"},  // a backslash stays
+        {"a\xC2\x85"
+         "b\xE2\x80\xA8"
+         "c\xE2\x80\xA9",
+         "a\\u0085b\\u2028c\\u2029"},  // C1, separators
+        {"\xC2\xA0\xE2\x80\xA6\xC2",
+         "\xC2\xA0\xE2\x80\xA6\xC2"},  // no-break space, "…", a cut byte
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NameInMessage(c.name), c.shown);
+    }
+}
+
 TEST(Text, ReadDecimal) {
     EXPECT_EQ(ReadDecimal("18446744073709551615", UINT64_MAX), UINT64_MAX);
     EXPECT_EQ(ReadDecimal("18446744073709551616", UINT64_MAX), std::nullopt);
