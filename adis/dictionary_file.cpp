@@ -168,7 +168,7 @@ DictionaryFile ParseDictionaryFile(const AdisFile& file, const std::string& file
     }
     if (items.empty()) {
         throw ConversionError(ErrorCode::FileDamaged,
-                              "Die Datei \"" + fileName +
+                              "Die Datei \"" + NameInMessage(fileName) +
                                   "\" ist kein Datenverzeichnis im ADIS-Format: sie beschreibt "
                                   "kein Element (Entität 190003).");
     }
@@ -197,13 +197,14 @@ DictionaryFile ParseDictionaryFile(const AdisFile& file, const std::string& file
 
 DictionaryFile ReadDictionaryFile(const std::string& path) {
     if (!FileExists(path) || IsFolder(path)) {
-        throw ConversionError(ErrorCode::FileNotReadable,
-                              "Das Datenverzeichnis \"" + path + "\" ist nicht vorhanden!");
+        throw ConversionError(
+            ErrorCode::FileNotReadable,
+            "Das Datenverzeichnis \"" + NameInMessage(path) + "\" ist nicht vorhanden!");
     }
     const AdisFile file = ReadAdisFile(path);
     if (file.empty()) {
         throw ConversionError(ErrorCode::FileDamaged,
-                              "Die Datei \"" + path +
+                              "Die Datei \"" + NameInMessage(path) +
                                   "\" ist kein Datenverzeichnis im ADIS-Format: sie enthält "
                                   "keine ADIS-Zeilen.");
     }
