@@ -1,9 +1,10 @@
-// The reports of the example files, byte for byte, against golden files under
-// tests/golden/reports/ that were checked by hand. The reports of a generated 5 MB file are too
-// large to keep; they are held as digests, one for the whole report and one per 64 KiB block, so
-// that a change still names where it begins. A mismatch names the first differing byte (or
-// block) and leaves what was written beside the golden file as <golden>.actual; when a change is
-// meant, compare the two and move the .actual file over the golden one.
+// The reports of small files, byte for byte, against golden files under tests/golden/reports/
+// that were checked by hand: every kind of report of the example files and of a file with
+// faults. The reports of a generated 5 MB file are too large to keep; they are held as digests,
+// one for the whole report and one per 64 KiB block, so that a change still names where it
+// begins. A mismatch names the first differing byte (or block) and leaves what was written beside
+// the golden file as <golden>.actual; when a change is meant, compare the two and move the
+// .actual file over the golden one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -35,13 +36,20 @@ const KindGolden kKinds[] = {
     {"HTML-KOMPAKT", ".kompakt.html"},
     {"EXCEL", ".xls"},
     {"TEXT", ".txt"},
+    {"PRUEFBERICHT", ".pruefbericht.html"},
+    {"XLSX", ".xlsx"},
+    {"CSV", ".csv"},
+    {"JSON", ".json"},
 };
 
-// The ADIS files whose every kind is compared: the shipped examples.
+// The ADIS files whose every kind is compared: the shipped examples, and a file with a bad
+// date, a short value line, a control character, values without definition and lines of no
+// known kind.
 const char* const kAdisInputs[] = {
     "data/examples/milchleistung.ads",
     "data/examples/bestand.ads",
     "data/examples/besamung.vit",
+    "tests/golden/inputs/maengel.ads",
 };
 
 std::string FileName(std::string_view path) {
@@ -63,6 +71,27 @@ std::string Convert(const TempDir& dir, const std::string& input, const std::str
     EXPECT_EQ(exitCode, 0) << output;
     // The .xls writer gives the report its own extension.
     return dir.File(kind == "EXCEL" ? "bericht.XLS" : "bericht.rep");
+}
+
+// Compares two workbooks part by part with tests/xlsx_parts.py (the zip bytes hold the time of
+// writing); on a mismatch the workbook is left beside the golden one, as MatchesGolden does.
+::testing::AssertionResult WorkbookMatchesGolden(const std::string& actual,
+                                                 const std::string& goldenRelative) {
+    if (!fs::exists(actual)) return ::testing::AssertionFailure() << "no workbook " << actual;
+    const std::string golden = SourcePath(goldenRelative);
+    std::string output;
+    const int code = RunCommand("/usr/bin/python3 '" + SourcePath("tests/xlsx_parts.py") + "' '" +
+                                    golden + "' '" + actual + "' 2>&1",
+                                output);
+    if (code == 0) return ::testing::AssertionSuccess();
+    fs::copy_file(actual, golden + ".actual", fs::copy_options::overwrite_existing);
+    if (code == 127) {
+        return ::testing::AssertionFailure()
+               << "/usr/bin/python3 is needed to compare workbooks; install the Debian package "
+                  "python3";
+    }
+    return ::testing::AssertionFailure() << "differs from " << goldenRelative << ": " << output
+                                         << "; actual workbook left in " << golden << ".actual";
 }
 
 // The digests of a report: the SHA-256 of the whole and its size on the first line, then the
@@ -129,12 +158,17 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(ReportBytes, SmallFilesMatchTheirGoldenFiles) {
     for (const char* input : kAdisInputs) {
         for (const KindGolden& k : kKinds) {
+            if (std::string_view(k.kind) == "XLSX" && !HOFBLICK_XLSX) continue;
             SCOPED_TRACE(std::string(input) + " " + k.kind);
             TempDir dir;
             fs::copy_file(SourcePath(input), dir.File(FileName(input)));
             const std::string report = Convert(dir, FileName(input), k.kind);
             const std::string golden = kReports + Stem(input) + k.suffix;
-            EXPECT_TRUE(MatchesGolden(ReadBytes(report), golden));
+            if (std::string_view(k.kind) == "XLSX") {
+                EXPECT_TRUE(WorkbookMatchesGolden(report, golden));
+            } else {
+                EXPECT_TRUE(MatchesGolden(ReadBytes(report), golden));
+            }
         }
     }
 }
@@ -146,7 +180,9 @@ TEST(ReportBytes, AGeneratedFileGivesTheCheckedReports) {
                      "' 1 '" + SourcePath("data/Elemente.dat") + "' >/dev/null")
                         .c_str()),
         0);
-    for (const KindGolden& k : kKinds) {
+    // The HTML, compact HTML, .xls and text reports; the other kinds are compared on the small
+    // files above.
+    for (const KindGolden& k : {kKinds[0], kKinds[1], kKinds[2], kKinds[3]}) {
         SCOPED_TRACE(k.kind);
         const std::string report = Convert(dir, "erzeugt.ads", k.kind);
         EXPECT_TRUE(MatchesGoldenDigests(
