@@ -1,10 +1,10 @@
 // The reports of small files, byte for byte, against golden files under tests/golden/reports/
 // that were checked by hand: every kind of report of the example files and of a file with
-// faults. The reports of a generated 5 MB file are too large to keep; they are held as digests,
-// one for the whole report and one per 64 KiB block, so that a change still names where it
-// begins. A mismatch names the first differing byte (or block) and leaves what was written beside
-// the golden file as <golden>.actual; when a change is meant, compare the two and move the
-// .actual file over the golden one.
+// faults, and ADIS files written back from JSON documents. The reports of a generated 5 MB file
+// are too large to keep; they are held as digests, one for the whole report and one per 64 KiB
+// block, so that a change still names where it begins. A mismatch names the first differing byte
+// (or block) and leaves what was written beside the golden file as <golden>.actual; when a
+// change is meant, compare the two and move the .actual file over the golden one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -50,6 +50,20 @@ const char* const kAdisInputs[] = {
     "data/examples/bestand.ads",
     "data/examples/besamung.vit",
     "tests/golden/inputs/maengel.ads",
+};
+
+// The JSON documents written back as ADIS files: the examples' JSON forms, which give the
+// examples back byte for byte, and a document without texts, laid out from its fields and values.
+struct JsonCase {
+    const char* input;
+    const char* golden;
+};
+
+const JsonCase kJsonInputs[] = {
+    {"tests/golden/reports/milchleistung.json", "data/examples/milchleistung.ads"},
+    {"tests/golden/reports/bestand.json", "data/examples/bestand.ads"},
+    {"tests/golden/reports/besamung.json", "data/examples/besamung.vit"},
+    {"tests/golden/inputs/erfasst.json", "tests/golden/reports/erfasst.ads"},
 };
 
 std::string FileName(std::string_view path) {
@@ -170,6 +184,15 @@ TEST(ReportBytes, SmallFilesMatchTheirGoldenFiles) {
                 EXPECT_TRUE(MatchesGolden(ReadBytes(report), golden));
             }
         }
+    }
+}
+
+TEST(ReportBytes, JsonDocumentsGiveTheirGoldenAdisFiles) {
+    for (const JsonCase& c : kJsonInputs) {
+        SCOPED_TRACE(c.input);
+        TempDir dir;
+        fs::copy_file(SourcePath(c.input), dir.File(FileName(c.input)));
+        EXPECT_TRUE(MatchesGolden(ReadBytes(Convert(dir, FileName(c.input), "ADIS")), c.golden));
     }
 }
 
