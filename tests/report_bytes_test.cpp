@@ -1,11 +1,18 @@
-// The reports of the example files and of a generated 5 MB file, byte for byte, against the
-// digests of reports that were checked by hand. A change to any report's bytes shows here; when
-// one is meant, compare the new report with the old one before taking its digest.
+// The reports of small files, byte for byte, against golden files under tests/golden/reports/
+// that were checked by hand: every kind of report of the example files and of a file with
+// faults, and ADIS files written back from JSON documents. The reports of a generated 5 MB file
+// are too large to keep; they are held as digests, one for the whole report and one per 64 KiB
+// block, so that a change still names where it begins. A mismatch names the first differing byte
+// (or block) and leaves what was written beside the golden file as <golden>.actual; when a
+// change is meant, compare the two and move the .actual file over the golden one.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/test_support.h"
 
@@ -15,79 +22,195 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The SHA-256 of a file, by the system's sha256sum.
-std::string Sha256(const std::string& path) {
-    std::string output;
-    FILE* pipe = ::popen(("sha256sum '" + path + "'").c_str(), "r");
-    if (pipe == nullptr) return {};
-    char buffer[256];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    ::pclose(pipe);
-    return output.substr(0, 64);
+constexpr const char* kReports = "tests/golden/reports/";
+constexpr std::uintmax_t kBlockSize = 65536;
+
+// A kind as the batch run names it, and how its golden file's name ends.
+struct KindGolden {
+    const char* kind;
+    const char* suffix;
+};
+
+const KindGolden kKinds[] = {
+    {"HTML", ".html"},
+    {"HTML-KOMPAKT", ".kompakt.html"},
+    {"EXCEL", ".xls"},
+    {"TEXT", ".txt"},
+    {"PRUEFBERICHT", ".pruefbericht.html"},
+    {"XLSX", ".xlsx"},
+    {"CSV", ".csv"},
+    {"JSON", ".json"},
+};
+
+// The ADIS files whose every kind is compared: the shipped examples, and a file with a bad
+// date, a short value line, a control character, values without definition and lines of no
+// known kind.
+const char* const kAdisInputs[] = {
+    "data/examples/milchleistung.ads",
+    "data/examples/bestand.ads",
+    "data/examples/besamung.vit",
+    "tests/golden/inputs/maengel.ads",
+};
+
+// The JSON documents written back as ADIS files: the examples' JSON forms, which give the
+// examples back byte for byte, and a document without texts, laid out from its fields and values.
+struct JsonCase {
+    const char* input;
+    const char* golden;
+};
+
+const JsonCase kJsonInputs[] = {
+    {"tests/golden/reports/milchleistung.json", "data/examples/milchleistung.ads"},
+    {"tests/golden/reports/bestand.json", "data/examples/bestand.ads"},
+    {"tests/golden/reports/besamung.json", "data/examples/besamung.vit"},
+    {"tests/golden/inputs/erfasst.json", "tests/golden/reports/erfasst.ads"},
+};
+
+std::string FileName(std::string_view path) {
+    return std::string(path.substr(path.rfind('/') + 1));
 }
 
-struct Expected {
-    const char* input;
-    const char* kind;
-    const char* sha256;
-};
+std::string Stem(std::string_view path) {
+    const std::string name = FileName(path);
+    return name.substr(0, name.rfind('.'));
+}
 
-// The input is named as given, relative to the folder the program runs in, so that the titles
-// are the same wherever the test runs.
-const Expected kExpected[] = {
-    {"milchleistung.ads", "HTML",
-     "389a6df6b142d2b2ad6118b4972b13174c66bd65612becd88551a395cffdcbf8"},
-    {"milchleistung.ads", "HTML-KOMPAKT",
-     "dd7b1fc70353034a48a983605170b55cf2bfc3f21c967f3cb29aa03d25edb3cb"},
-    {"milchleistung.ads", "EXCEL",
-     "8ea00cc13d123d009b8fb98731f5c6cdcc71c80ef22243767e53a0d9bee319cf"},
-    {"milchleistung.ads", "TEXT",
-     "442fda2575c24cbfd9f64834bbc967220892af555ff5bdba95341dae81cd942d"},
-    {"bestand.ads", "HTML", "74175f57d1e18601bc1f2791cbdc2b77fb50d8e4e91e979e0c35848518f416dd"},
-    {"bestand.ads", "HTML-KOMPAKT",
-     "81c6af6770817767e11a8488c9822f82db1c1dd3d73eb93219c75d2f8137a032"},
-    {"bestand.ads", "EXCEL", "1e000dfc8901a2e8ca3517d5e7aca4100c4431788c503e591060ddafb0347f77"},
-    {"bestand.ads", "TEXT", "acbfd10f3a582004d68269f14aa62521edb52213e40f820ce9f311ea62d2842a"},
-    {"besamung.vit", "HTML", "887e61fd62054a6d208b6ee07f2ce820c797ba4e7cf7b1f1f519e76dd53ec743"},
-    {"besamung.vit", "HTML-KOMPAKT",
-     "2b0f126bcf3ba90f6c463bdca07fea0e793c6b6ba250fa3308a541fa93454210"},
-    {"besamung.vit", "EXCEL", "b0fa1772fb48f60badd8e32c67ccdd5ed8c01084bf6d035b988d84ac3b5af106"},
-    {"besamung.vit", "TEXT", "3cd1e542de83cabc96bd14ee69cf3b7751d34abcc7f651df21995abba75f78ff"},
-    {"erzeugt.ads", "HTML", "d0829f2893cb05b88434c1764a4c127202dff59b4d2dd22434b9483487518c72"},
-    {"erzeugt.ads", "HTML-KOMPAKT",
-     "a3d3231944b9a5c60985659a1a6b6e8734a2d0bc9f4b056cb5ed4fcc56068af7"},
-    {"erzeugt.ads", "EXCEL", "c24e6e3e9b1a985b597d05c6455a737794407a93defdfeac24411c1c0385d27f"},
-    {"erzeugt.ads", "TEXT", "16f29dcdabafdd30bb4a80d1db3abf92d659659ddba0a688161263a38803d883"},
-};
+// Runs the batch conversion of `input` (a file of the folder, named without its folder so that
+// titles are the same wherever the test runs) into `kind`; the path of the report it wrote.
+std::string Convert(const TempDir& dir, const std::string& input, const std::string& kind) {
+    std::string output;
+    const int exitCode = RunHofblickIn(
+        dir.Folder(), {"/BATCH", "/INFILE=" + input, "/OUTFILE=bericht.rep", "/OUTPUT=" + kind},
+        output);
+    EXPECT_EQ(exitCode, 0) << output;
+    // The .xls writer gives the report its own extension.
+    return dir.File(kind == "EXCEL" ? "bericht.XLS" : "bericht.rep");
+}
+
+// Compares two workbooks part by part with tests/xlsx_parts.py (the zip bytes hold the time of
+// writing); on a mismatch the workbook is left beside the golden one, as MatchesGolden does.
+::testing::AssertionResult WorkbookMatchesGolden(const std::string& actual,
+                                                 const std::string& goldenRelative) {
+    if (!fs::exists(actual)) return ::testing::AssertionFailure() << "no workbook " << actual;
+    const std::string golden = SourcePath(goldenRelative);
+    std::string output;
+    const int code = RunCommand("/usr/bin/python3 '" + SourcePath("tests/xlsx_parts.py") + "' '" +
+                                    golden + "' '" + actual + "' 2>&1",
+                                output);
+    if (code == 0) return ::testing::AssertionSuccess();
+    fs::copy_file(actual, golden + ".actual", fs::copy_options::overwrite_existing);
+    if (code == 127) {
+        return ::testing::AssertionFailure()
+               << "/usr/bin/python3 is needed to compare workbooks; install the Debian package "
+                  "python3";
+    }
+    return ::testing::AssertionFailure() << "differs from " << goldenRelative << ": " << output
+                                         << "; actual workbook left in " << golden << ".actual";
+}
+
+// The digests of a report: the SHA-256 of the whole and its size on the first line, then the
+// first 16 hex digits of the SHA-256 of each block of kBlockSize bytes, one line each, all by
+// coreutils (sha256sum, split).
+std::vector<std::string> Digests(const std::string& path) {
+    std::string whole;
+    RunCommand("sha256sum < '" + path + "' | cut -c1-64", whole);
+    std::string blocks;
+    RunCommand("split -b " + std::to_string(kBlockSize) + " --filter='sha256sum | cut -c1-16' < '" +
+                   path + "'",
+               blocks);
+    std::vector<std::string> lines = {whole.substr(0, 64) + " " +
+                                      std::to_string(fs::file_size(path))};
+    for (std::size_t start = 0; start < blocks.size();) {
+        const std::size_t end = blocks.find('\n', start);
+        lines.push_back(blocks.substr(start, end - start));
+        start = end == std::string::npos ? blocks.size() : end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Compares a large report with its digests; on a mismatch the message names the first block
+// that differs (the bytes themselves are not kept) and the report's digests are left beside the
+// golden ones.
+::testing::AssertionResult MatchesGoldenDigests(const std::string& actual,
+                                                const std::string& goldenRelative) {
+    if (!fs::exists(actual)) return ::testing::AssertionFailure() << "no report " << actual;
+    const std::string golden = SourcePath(goldenRelative);
+    const std::vector<std::string> found = Digests(actual);
+    const std::vector<std::string> expected = Lines(ReadBytes(golden));
+    if (found == expected) return ::testing::AssertionSuccess();
+    std::string text;
+    for (const std::string& line : found) text += line + "\n";
+    WriteBytes(golden + ".actual", text);
+    auto failure = ::testing::AssertionFailure();
+    failure << "differs from the report whose digests are " << goldenRelative << " (actual "
+            << found[0].substr(65) << " bytes, expected "
+            << (expected.empty() ? std::string("?") : expected[0].substr(65)) << ")";
+    std::size_t block = 1;
+    while (block < found.size() && block < expected.size() && found[block] == expected[block]) {
+        ++block;
+    }
+    if (block < found.size() || block < expected.size()) {
+        failure << "; the first difference lies in bytes " << (block - 1) * kBlockSize << " to "
+                << block * kBlockSize - 1;
+    }
+    return failure << "; its digests are left in " << golden << ".actual";
+}
 
 }  // namespace
 
-TEST(ReportBytes, ExamplesAndAGeneratedFileGiveTheCheckedReports) {
-    TempDir dir;
-    for (const char* example : {"milchleistung.ads", "bestand.ads", "besamung.vit"}) {
-        fs::copy_file(SourcePath(std::string("data/examples/") + example), dir.File(example));
+TEST(ReportBytes, SmallFilesMatchTheirGoldenFiles) {
+    for (const char* input : kAdisInputs) {
+        for (const KindGolden& k : kKinds) {
+            if (std::string_view(k.kind) == "XLSX" && !HOFBLICK_XLSX) continue;
+            SCOPED_TRACE(std::string(input) + " " + k.kind);
+            TempDir dir;
+            fs::copy_file(SourcePath(input), dir.File(FileName(input)));
+            const std::string report = Convert(dir, FileName(input), k.kind);
+            const std::string golden = kReports + Stem(input) + k.suffix;
+            if (std::string_view(k.kind) == "XLSX") {
+                EXPECT_TRUE(WorkbookMatchesGolden(report, golden));
+            } else {
+                EXPECT_TRUE(MatchesGolden(ReadBytes(report), golden));
+            }
+        }
     }
-    std::string output;
+}
+
+TEST(ReportBytes, JsonDocumentsGiveTheirGoldenAdisFiles) {
+    for (const JsonCase& c : kJsonInputs) {
+        SCOPED_TRACE(c.input);
+        TempDir dir;
+        fs::copy_file(SourcePath(c.input), dir.File(FileName(c.input)));
+        EXPECT_TRUE(MatchesGolden(ReadBytes(Convert(dir, FileName(c.input), "ADIS")), c.golden));
+    }
+}
+
+TEST(ReportBytes, AGeneratedFileGivesTheCheckedReports) {
+    TempDir dir;
     ASSERT_EQ(
         std::system(("'" + std::string(HOFBLICK_MAKE_ADIS) + "' 5 '" + dir.File("erzeugt.ads") +
                      "' 1 '" + SourcePath("data/Elemente.dat") + "' >/dev/null")
                         .c_str()),
         0);
-    for (const Expected& e : kExpected) {
-        SCOPED_TRACE(std::string(e.input) + " " + e.kind);
-        const std::string report = dir.File("bericht.rep");
+    // The HTML, compact HTML, .xls and text reports; the other kinds are compared on the small
+    // files above.
+    for (const KindGolden& k : {kKinds[0], kKinds[1], kKinds[2], kKinds[3]}) {
+        SCOPED_TRACE(k.kind);
+        const std::string report = Convert(dir, "erzeugt.ads", k.kind);
+        EXPECT_TRUE(MatchesGoldenDigests(
+            report, kReports + std::string("erzeugt") + k.suffix + ".digests"));
         fs::remove(report);
-        fs::remove(dir.File("bericht.XLS"));
-        const int exitCode =
-            RunHofblickIn(dir.Folder(),
-                          {"/BATCH", std::string("/INFILE=") + e.input, "/OUTFILE=bericht.rep",
-                           std::string("/OUTPUT=") + e.kind},
-                          output);
-        ASSERT_EQ(exitCode, 0) << output;
-        const std::string written =
-            std::string(e.kind) == "EXCEL" ? dir.File("bericht.XLS") : report;
-        EXPECT_EQ(Sha256(written), e.sha256);
     }
 }
 
