@@ -151,7 +151,8 @@ ClassicNumbersOnThisThread::ClassicNumbersOnThisThread() {
     static const locale_t classic = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     if (classic == static_cast<locale_t>(0)) return;
     const locale_t previous = ::uselocale(classic);
-    if (previous != static_cast<locale_t>(0)) previous_ = std::make_unique<Previous>(previous);
+    if (previous != static_cast<locale_t>(0))
+        previous_ = std::make_unique<Previous>(Previous{previous});
 }
 
 ClassicNumbersOnThisThread::~ClassicNumbersOnThisThread() {
