@@ -65,6 +65,14 @@ Choice AdisChoice(const std::string& name, const std::string& path) {
 
 }  // namespace
 
+bool TakenAsAdisFile(const std::string& path) {
+    return AdisChoice(path.substr(FileNameStart(path)), path) == Choice::Take;
+}
+
+namespace {
+
+}  // namespace
+
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });

@@ -43,6 +43,10 @@ struct FileSelection {
 std::optional<FileSelection> SelectFiles(const std::string& typed,
                                          InputKind input = InputKind::Adis);
 
+// True when the file `path` is taken as an ADIS file among others: its name ends in ".ads" or
+// ".vit", or its first line has the form of an ADIS line.
+bool TakenAsAdisFile(const std::string& path);
+
 // `name` in the folder `folder` as typed: "daten" and "a.ads" give "daten/a.ads" ("daten\a.ads"
 // when the folder is written with "\" on Windows), "daten/" gives "daten/a.ads", and an empty
 // folder gives the name alone.
