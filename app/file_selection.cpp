@@ -20,7 +20,7 @@ bool HasWildcard(std::string_view text) {
     return text.find_first_of("*?") != std::string_view::npos;
 }
 
-// The extensions of the files a folder selects.
+// The extensions that make a file an ADIS file whatever it holds.
 constexpr std::string_view kAdisExtensions[] = {".ads", ".vit"};
 
 bool HasAdisExtension(std::string_view name) {
@@ -68,10 +68,6 @@ Choice AdisChoice(const std::string& name, const std::string& path) {
 bool TakenAsAdisFile(const std::string& path) {
     return AdisChoice(path.substr(FileNameStart(path)), path) == Choice::Take;
 }
-
-namespace {
-
-}  // namespace
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
