@@ -115,8 +115,9 @@ std::string CountsLine(std::size_t files, std::size_t failed) {
 
 // The checks of the run come first, in the order of a single file's, each ending the run with its
 // one line: files selected, the dictionary, the output folder, and reading the dictionary (and
-// ADED.dat). Then every file is converted; each failure is one line naming the file, and a last
-// line gives the counts.
+// ADED.dat). Then every file is converted; each failure is one line naming the file, a line tells
+// how many files were passed over as no ADIS files (when any were), and a last line gives the
+// counts.
 int ConvertSelection(const std::string& programFolder, const BatchSettings& settings,
                      const FileSelection& selection, std::ostream& out) {
     std::vector<FileConversion> files;
@@ -146,6 +147,7 @@ int ConvertSelection(const std::string& programFolder, const BatchSettings& sett
         out.flush();
         return 1;
     }
+    if (selection.skipped > 0) out << SkippedFilesLine(selection.skipped) << '\n';
     out << CountsLine(selection.files.size(), lines.Failed()) << '\n';
     out.flush();
     return lines.Failed() == 0 ? 0 : 1;

@@ -41,6 +41,8 @@ constexpr char kFolderNotOpened[] = "Der Ordner %s konnte nicht geöffnet werden
 constexpr char kHelpPageMissing[] = "Die Hilfeseite %s ist nicht vorhanden.";
 constexpr char kHelpPageNotOpened[] =
     "Die Hilfeseite konnte nicht geöffnet werden.\rSie liegt hier:\r%s";
+constexpr char kDroppedNotAdis[] = "Die abgelegte Datei ist keine ADIS-Datei:";
+constexpr char kDroppedManyNotAdis[] = "Die abgelegten Dateien sind keine ADIS-Dateien:";
 constexpr char kTitleSeparator[] = " – ";
 constexpr char kTitle[] = "Hofblick";
 
@@ -87,6 +89,32 @@ std::string FailedFilesMessage(std::size_t files,
     }
     if (failed.size() > kFailuresListed) {
         text += "\r… und " + GroupedNumber(failed.size() - kFailuresListed) + " weitere.";
+    }
+    return text;
+}
+
+// The dropped files that the window refuses: existing files that are neither ADIS files by name
+// or content nor JSON documents by name. A folder is a run over its files; a missing name gets
+// its message when the conversion starts, as a typed one does.
+std::vector<std::string> NotAdisFiles(const std::vector<std::string>& fileNames) {
+    std::vector<std::string> refused;
+    for (const std::string& name : fileNames) {
+        if (FileExists(name) && InputKindOfName(name) != InputKind::Json &&
+            !TakenAsAdisFile(name)) {
+            refused.push_back(name);
+        }
+    }
+    return refused;
+}
+
+std::string NotAdisMessage(const std::vector<std::string>& refused) {
+    std::string text = refused.size() == 1 ? kDroppedNotAdis : kDroppedManyNotAdis;
+    text += '\r';
+    for (std::size_t i = 0; i < refused.size() && i < kFailuresListed; ++i) {
+        text += "\r" + refused[i];
+    }
+    if (refused.size() > kFailuresListed) {
+        text += "\r… und " + GroupedNumber(refused.size() - kFailuresListed) + " weitere.";
     }
     return text;
 }
@@ -278,19 +306,17 @@ bool ConversionForm::NamesManyFiles() const {
            (!adisFile_.empty() && IsFolder(adisFile_));
 }
 
-std::optional<std::vector<SelectedFile>> ConversionForm::ManyFiles() const {
+std::optional<FileSelection> ConversionForm::ManyFiles() const {
     if (chosenFiles_.size() > 1) {
-        std::vector<SelectedFile> files;
+        FileSelection chosen;
         for (const std::string& path : chosenFiles_) {
-            files.push_back({path, path.substr(FileNameStart(path)), FileSize(path).value_or(0)});
+            chosen.files.push_back(
+                {path, path.substr(FileNameStart(path)), FileSize(path).value_or(0)});
         }
-        return files;
+        return chosen;
     }
     if (!NamesManyFiles()) return std::nullopt;
-    if (std::optional<FileSelection> selection = SelectFiles(adisFile_, InputOf(kind_))) {
-        return std::move(selection->files);
-    }
-    return std::nullopt;
+    return SelectFiles(adisFile_, InputOf(kind_));
 }
 
 bool ConversionForm::KindOffered(ReportKind kind) const {
@@ -385,17 +411,31 @@ void ConversionForm::ChooseRecentFile(std::size_t index) {
 }
 
 void ConversionForm::DropFile(const std::string& fileName) {
-    if (AcceptsDrop()) SetAdisFile(fileName);
+    DropFiles({fileName});
 }
 
 void ConversionForm::DropFiles(const std::vector<std::string>& fileNames) {
-    if (AcceptsDrop()) SetAdisFiles(fileNames);
+    if (!AcceptsDrop()) return;
+    const std::vector<std::string> refused = NotAdisFiles(fileNames);
+    if (refused.empty()) {
+        SetAdisFiles(fileNames);
+        return;
+    }
+    // The ADIS files of the drop are taken; the others are named.
+    std::vector<std::string> taken;
+    for (const std::string& name : fileNames) {
+        if (std::find(refused.begin(), refused.end(), name) == refused.end()) {
+            taken.push_back(name);
+        }
+    }
+    if (!taken.empty()) SetAdisFiles(taken);
+    dialogs_.ShowError(NotAdisMessage(refused));
 }
 
 void ConversionForm::Output() {
     if (Busy()) return;
-    if (std::optional<std::vector<SelectedFile>> files = ManyFiles()) {
-        OutputMany(std::move(*files));
+    if (std::optional<FileSelection> selection = ManyFiles()) {
+        OutputMany(std::move(*selection));
         return;
     }
     const ReportKind kind = kind_;
@@ -427,7 +467,8 @@ void ConversionForm::Output() {
     StartRun(adisFile, kind, outputFile);
 }
 
-void ConversionForm::OutputMany(std::vector<SelectedFile> files) {
+void ConversionForm::OutputMany(FileSelection selection) {
+    const std::vector<SelectedFile>& files = selection.files;
     const ReportKind kind = kind_;
     const std::string folder = outputFile_;
     std::vector<PlannedReport> planned;
@@ -461,18 +502,19 @@ void ConversionForm::OutputMany(std::vector<SelectedFile> files) {
                           0) != DialogAnswer::Yes) {
         return;
     }
-    StartManyRun(std::move(files), kind, folder, std::move(planned));
+    StartManyRun(std::move(selection), kind, folder, std::move(planned));
 }
 
-void ConversionForm::StartManyRun(std::vector<SelectedFile> files, ReportKind kind,
+void ConversionForm::StartManyRun(FileSelection selection, ReportKind kind,
                                   const std::string& outputFolder,
                                   std::vector<PlannedReport> planned) {
     BeginRun(true);  // one bar over all files, and "Abbrechen"
 
     std::vector<std::string> adisFiles;
-    for (const SelectedFile& file : files) adisFiles.push_back(file.path);
+    for (const SelectedFile& file : selection.files) adisFiles.push_back(file.path);
+    const std::size_t skipped = selection.skipped;
     LaunchWorker(
-        [&observer = observer_, folder = programFolder_, kind, files = std::move(files),
+        [&observer = observer_, folder = programFolder_, kind, files = std::move(selection.files),
          planned = std::move(planned)] {
             RunOutcome outcome;
             // The files whose report name clashes are failures of their own; the others convert.
@@ -499,15 +541,15 @@ void ConversionForm::StartManyRun(std::vector<SelectedFile> files, ReportKind ki
             outcome.cancelled = outcome.counts.stopped > 0;
             return outcome;
         },
-        [adisFiles = std::move(adisFiles), kind, outputFolder](ConversionForm& form,
-                                                               const RunOutcome& outcome) {
-            form.FinishManyRun(outcome, adisFiles, kind, outputFolder);
+        [adisFiles = std::move(adisFiles), skipped, kind, outputFolder](
+            ConversionForm& form, const RunOutcome& outcome) {
+            form.FinishManyRun(outcome, adisFiles, skipped, kind, outputFolder);
         });
 }
 
 void ConversionForm::FinishManyRun(const RunOutcome& outcome,
-                                   const std::vector<std::string>& adisFiles, ReportKind kind,
-                                   const std::string& outputFolder) {
+                                   const std::vector<std::string>& adisFiles, std::size_t skipped,
+                                   ReportKind kind, const std::string& outputFolder) {
     if (worker_.joinable()) worker_.join();
     showsProgress_ = false;
     stage_ = Stage::Idle;
@@ -545,10 +587,14 @@ void ConversionForm::FinishManyRun(const RunOutcome& outcome,
     Changed();
     if (!outcome.failedFiles.empty()) {
         // The window stays open with the status line.
-        dialogs_.ShowError(FailedFilesMessage(adisFiles.size(), outcome.failedFiles));
+        std::string message = FailedFilesMessage(adisFiles.size(), outcome.failedFiles);
+        if (skipped > 0) message += "\r\r" + SkippedFilesLine(skipped);
+        dialogs_.ShowError(message);
         view_.RunFinished();
         return;
     }
+    // Files passed over are said before the window goes on as after any run.
+    if (skipped > 0) ShowInformation(SkippedFilesLine(skipped));
     if (!openReport_) {
         if (closeWindow_) view_.CloseWindow();
         view_.RunFinished();

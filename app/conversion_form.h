@@ -161,8 +161,9 @@ class ConversionForm {
     // derived as the first file's folder. One file is SetAdisFile.
     void SetAdisFiles(const std::vector<std::string>& fileNames);
     // The files of a run over many, when the ADIS field names several (chosen together, or a
-    // folder or a pattern, listed now); nothing when it names one file.
-    std::optional<std::vector<SelectedFile>> ManyFiles() const;
+    // folder or a pattern, listed now, with the files it passes over as no ADIS files); nothing
+    // when it names one file.
+    std::optional<FileSelection> ManyFiles() const;
     // The output file was typed or chosen; once it differs from the derived name it stays.
     void SetOutputFile(const std::string& fileName);
     // Another report kind: a derived output name is derived anew, a name of the user's gets the
@@ -174,9 +175,11 @@ class ConversionForm {
     void ChooseRecentFile(std::size_t index);
     // True when a file dropped on the window now would be taken (not during a run).
     bool AcceptsDrop() const { return InputsEnabled(); }
-    // A file dropped on the window becomes the ADIS file (not during a run).
+    // A file dropped on the window becomes the ADIS file (not during a run). A file that is no
+    // ADIS file (by its name ".ads" or ".vit", or its first line, whatever its name) nor a JSON
+    // document by its name is refused with a message.
     void DropFile(const std::string& fileName);
-    // Files dropped together: SetAdisFiles (not during a run).
+    // Files dropped together: SetAdisFiles with those DropFile takes; a message names the others.
     void DropFiles(const std::vector<std::string>& fileNames);
     // "Ausgeben": checks the settings and starts one conversion; every failed check ends in one
     // message dialog and leaves the window open.
@@ -245,11 +248,11 @@ class ConversionForm {
     void DeriveOutputName();
     // True when the ADIS field names many files (chosen together, a folder, or a pattern).
     bool NamesManyFiles() const;
-    void OutputMany(std::vector<SelectedFile> files);
-    void StartManyRun(std::vector<SelectedFile> files, ReportKind kind,
-                      const std::string& outputFolder, std::vector<PlannedReport> planned);
+    void OutputMany(FileSelection selection);
+    void StartManyRun(FileSelection selection, ReportKind kind, const std::string& outputFolder,
+                      std::vector<PlannedReport> planned);
     void FinishManyRun(const RunOutcome& outcome, const std::vector<std::string>& adisFiles,
-                       ReportKind kind, const std::string& outputFolder);
+                       std::size_t skipped, ReportKind kind, const std::string& outputFolder);
     void StartRun(const std::string& adisFile, ReportKind kind, const std::string& outputFile);
     // The form's state as a run starts, with or without the progress row.
     void BeginRun(bool showsProgress);

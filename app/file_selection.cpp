@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "adis/adis_recognition.h"
 #include "platform/file_names.h"
 #include "platform/folder_files.h"
 
@@ -19,7 +20,7 @@ bool HasWildcard(std::string_view text) {
     return text.find_first_of("*?") != std::string_view::npos;
 }
 
-// The extensions of the files a folder selects.
+// The extensions that make a file an ADIS file whatever it holds.
 constexpr std::string_view kAdisExtensions[] = {".ads", ".vit"};
 
 bool HasAdisExtension(std::string_view name) {
@@ -30,21 +31,43 @@ bool HasAdisExtension(std::string_view name) {
         });
 }
 
-// The files of `folder` (as typed) that `selects` keeps, joined with the folder, sorted.
-template <typename Selects>
-std::vector<SelectedFile> FilesOf(const std::string& folder, Selects selects) {
-    std::vector<SelectedFile> selected;
+// What a run does with a file of a folder or a pattern.
+enum class Choice { Take, Skip, Ignore };
+
+// The files of `folder` (as typed) that `choose` takes, joined with the folder, sorted; the
+// files it skips are counted.
+template <typename Choose>
+FileSelection FilesOf(const std::string& folder, Choose choose) {
+    FileSelection selection{folder, {}, 0};
     for (FolderFile& file : FilesInFolder(folder)) {
-        if (selects(file.name)) {
-            selected.push_back({JoinedPath(folder, file.name), file.name, file.bytes});
+        std::string path = JoinedPath(folder, file.name);
+        switch (choose(file.name, path)) {
+            case Choice::Take:
+                selection.files.push_back({std::move(path), file.name, file.bytes});
+                break;
+            case Choice::Skip:
+                ++selection.skipped;
+                break;
+            case Choice::Ignore:
+                break;
         }
     }
-    std::sort(selected.begin(), selected.end(),
+    std::sort(selection.files.begin(), selection.files.end(),
               [](const SelectedFile& a, const SelectedFile& b) { return a.name < b.name; });
-    return selected;
+    return selection;
+}
+
+// An ADIS file by its name or by its content. A name that says ADIS is trusted, so that a
+// damaged file of that name fails with its own message rather than being passed over.
+Choice AdisChoice(const std::string& name, const std::string& path) {
+    return HasAdisExtension(name) || IsAdisFile(path) ? Choice::Take : Choice::Skip;
 }
 
 }  // namespace
+
+bool TakenAsAdisFile(const std::string& path) {
+    return AdisChoice(path.substr(FileNameStart(path)), path) == Choice::Take;
+}
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -96,23 +119,24 @@ std::string JoinedPath(std::string_view folder, std::string_view name) {
 std::optional<FileSelection> SelectFiles(const std::string& typed, InputKind input) {
     if (FileExists(typed)) return std::nullopt;
     if (IsFolder(typed)) {
-        return FileSelection{typed, FilesOf(typed, [input](const std::string& name) {
-                                 return name.front() != '.' &&
-                                        (input == InputKind::Json
-                                             ? InputKindOfName(name) == InputKind::Json
-                                             : HasAdisExtension(name));
-                             })};
+        return FilesOf(typed, [input](const std::string& name, const std::string& path) {
+            if (name.front() == '.') return Choice::Ignore;
+            if (input == InputKind::Json) {
+                return InputKindOfName(name) == InputKind::Json ? Choice::Take : Choice::Ignore;
+            }
+            return AdisChoice(name, path);
+        });
     }
     const std::size_t nameStart = FileNameStart(typed);
     const std::string_view pattern = std::string_view(typed).substr(nameStart);
     if (!HasWildcard(pattern)) return std::nullopt;
-    FileSelection selection{typed.substr(0, nameStart), {}};
-    if (selection.folder.empty() || IsFolder(selection.folder)) {
-        selection.files = FilesOf(selection.folder, [pattern](const std::string& name) {
-            return MatchesPattern(pattern, name);
-        });
-    }
-    return selection;
+    const std::string folder = typed.substr(0, nameStart);
+    if (!folder.empty() && !IsFolder(folder)) return FileSelection{folder, {}, 0};
+    return FilesOf(folder, [pattern, input](const std::string& name, const std::string& path) {
+        if (!MatchesPattern(pattern, name)) return Choice::Ignore;
+        // JSON documents are named by the pattern alone: their content is read as JSON.
+        return input == InputKind::Json ? Choice::Take : AdisChoice(name, path);
+    });
 }
 
 }  // namespace hofblick

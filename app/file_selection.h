@@ -1,10 +1,13 @@
 // The ADIS files (or JSON documents) that one name selects when it is a folder or a pattern, for a
 // run that converts many files at once.
 //
-// A folder selects its files ending in ".ads" or ".vit", or, for a kind that reads JSON documents,
-// those ending in ".json". A pattern selects the files of its
-// folder whose names match its last part, where "*" stands for any characters and "?" for one;
-// the folder part is taken literally. Both compare letters without regard to ASCII case, take
+// A folder selects its ADIS files, or, for a kind that reads JSON documents, its files ending in
+// ".json". A pattern selects the files of its folder whose names match its last part, where "*"
+// stands for any characters and "?" for one; the folder part is taken literally; for a kind that
+// reads ADIS files it keeps only the ADIS files among them. An ADIS file is one whose name ends in
+// ".ads" or ".vit" (even when its content is damaged, so that it fails with its own message), or
+// any other file whose first line has the form of an ADIS line (adis/adis_recognition.h), such as
+// the ".iso", ".dat" and ".txt" files of many writers; the other files are skipped and counted. Both compare letters without regard to ASCII case, take
 // files only (not subfolders, not recursively) and leave out hidden files (a name beginning with
 // "."), unless a pattern's own "." asks for them.
 #pragma once
@@ -30,6 +33,7 @@ struct SelectedFile {
 struct FileSelection {
     std::string folder;  // as typed: the folder, or a pattern's part before its last part
     std::vector<SelectedFile> files;  // sorted by name
+    std::size_t skipped = 0;  // the files left out because they are not ADIS files
 };
 
 // The files that `typed` selects for a conversion that reads `input`; none when a folder holds no
@@ -38,6 +42,10 @@ struct FileSelection {
 // last part.
 std::optional<FileSelection> SelectFiles(const std::string& typed,
                                          InputKind input = InputKind::Adis);
+
+// True when the file `path` is taken as an ADIS file among others: its name ends in ".ads" or
+// ".vit", or its first line has the form of an ADIS line.
+bool TakenAsAdisFile(const std::string& path);
 
 // `name` in the folder `folder` as typed: "daten" and "a.ads" give "daten/a.ads" ("daten\a.ads"
 // when the folder is written with "\" on Windows), "daten/" gives "daten/a.ads", and an empty

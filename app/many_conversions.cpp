@@ -14,6 +14,7 @@
 #include "app/output_name.h"
 #include "base/text.h"
 #include "platform/file_names.h"
+#include "report/report_common.h"
 #include "report/reports.h"
 
 namespace hofblick {
@@ -260,6 +261,12 @@ std::string FolderOrCurrent(const std::string& path) {
 }
 
 }  // namespace
+
+std::string SkippedFilesLine(std::size_t skipped) {
+    return GroupedNumber(skipped) +
+           (skipped == 1 ? " Datei übergangen, die keine ADIS-Datei ist."
+                         : " Dateien übergangen, die keine ADIS-Dateien sind.");
+}
 
 std::vector<PlannedReport> PlanReports(const std::vector<SelectedFile>& files, ReportKind kind,
                                        const std::string& outputFolder) {

@@ -85,6 +85,10 @@ ManyConversionsResult ConvertManyFiles(const std::string& programFolder, const C
 // folder is named ("/OUTFILE=", or the window's field).
 void CheckOutputFolder(const std::string& folder, std::string_view namedBy);
 
+// The line that tells how many files of a folder or a pattern were passed over because they are
+// not ADIS files: "2 Dateien übergangen, die keine ADIS-Dateien sind.".
+std::string SkippedFilesLine(std::size_t skipped);
+
 // The report of one file of a run, and why it is not converted when its name clashes.
 struct PlannedReport {
     std::string output;

@@ -13,7 +13,8 @@ char Upper(char c) {
 
 std::vector<FileFilter> AdisFileFilters() {
     // The JSON form of a file, to write the ADIS file back from it.
-    return {{"ADIS Dateien", {"*.ads", "*.vit"}},
+    // A filter cannot look into a file: the names that ADIS files commonly have.
+    return {{"ADIS Dateien", {"*.ads", "*.vit", "*.iso", "*.dat", "*.txt"}},
             {"JSON-Form einer ADIS-Datei", {"*.json"}},
             {"Alle Dateien", {"*"}}};
 }

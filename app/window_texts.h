@@ -53,7 +53,8 @@ struct FileFilter {
     std::string description;
     std::vector<std::string> patterns;
 };
-// "ADIS Dateien" (*.ads, *.vit), then "Alle Dateien" (*).
+// "ADIS Dateien" (*.ads, *.vit, *.iso, *.dat, *.txt), the JSON form (*.json), then "Alle
+// Dateien" (*).
 std::vector<FileFilter> AdisFileFilters();
 // "Ausgabe-Dateien" (the extensions of every report kind, each once), then "Alle Dateien" (*).
 std::vector<FileFilter> OutputFileFilters();

@@ -1,12 +1,15 @@
 // Arbitrary bytes through the ADIS reader. The model must agree with a plain reading of the same
 // bytes, its runs must point at the lines they stand for, and every field must format with the
 // width that is measured without formatting it. The bytes lie at the very end of mapped memory,
-// so a read beyond them faults at once.
+// so a read beyond them faults at once. Bytes that begin as an ADIS file does (the rule that finds
+// ADIS files among others) must begin with a line whose kind and status the reader knows.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "adis/adis_reader.h"
+#include "adis/adis_recognition.h"
 #include "adis/element_dictionary.h"
 #include "adis/field_cutter.h"
 #include "adis/value_format.h"
@@ -70,6 +73,42 @@ void CheckFormatting(const AdisFile& file) {
     }
 }
 
+// Keeps why the first line was bad, when it was.
+class FirstLine final : public ReaderListener {
+  public:
+    void OnBadLine(std::uint32_t, std::uint64_t, std::uint64_t, BadLineReason reason) override {
+        Take(reason);
+    }
+    void OnOtherLine(std::uint32_t, char, std::uint64_t, std::uint64_t) override { Take({}); }
+    void OnRejected(std::uint32_t) override {}
+    void OnDefinition(std::uint32_t, const Section&, std::uint32_t, bool, std::uint64_t,
+                      std::uint64_t) override {
+        Take({});
+    }
+    void OnValueLine(std::uint32_t, const Section&, std::uint32_t, std::uint64_t,
+                     std::uint64_t) override {
+        Take({});
+    }
+
+    bool seen = false;
+    std::optional<BadLineReason> bad;
+
+  private:
+    void Take(std::optional<BadLineReason> reason) {
+        if (seen) return;
+        seen = true;
+        bad = reason;
+    }
+};
+
+void CheckRecognition(std::string_view bytes) {
+    if (!BeginsAsAdis(bytes.substr(0, kAdisRecognitionBytes))) return;
+    FirstLine first;
+    ReadAdis(InputBytes::Borrowed(bytes), &first, nullptr, ValueLines::Drop);
+    Check(first.seen);
+    Check(first.bad != BadLineReason::UnknownKind && first.bad != BadLineReason::UnknownStatus);
+}
+
 }  // namespace
 
 }  // namespace hofblick
@@ -85,5 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(reference::Describe(file) == reference::Read(bytes));
     CheckRuns(file);
     CheckFormatting(file);
+    CheckRecognition(bytes);
     return 0;
 }

@@ -26,6 +26,11 @@ bool IsFolder(const std::string& path);
 // pipe, a device or a socket, whose bytes can be read only once, as they come.
 bool IsStreamFile(const std::string& path);
 
+// The first `bytes` bytes of the regular file `path` (all of them when it is shorter), read
+// without reading further; nothing when the name leads to no regular file (a folder, a pipe or a
+// device, which is never opened for reading and so never waited for) or it cannot be read.
+std::optional<std::string> FileStart(const std::string& path, std::size_t bytes);
+
 // True when both names lead to one existing file, by any path (links, "..", other letter case
 // where the file system ignores it): the system's identity of the file, not the names, decides.
 bool SameFile(const std::string& a, const std::string& b);

@@ -1,5 +1,9 @@
 // File names on POSIX systems: the bytes of a name are the name.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <system_error>
 
@@ -24,6 +28,33 @@ bool IsStreamFile(const std::string& path) {
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
     return S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ||
            S_ISSOCK(st.st_mode);
+}
+
+std::optional<std::string> FileStart(const std::string& path, std::size_t bytes) {
+    if (path.empty()) return std::nullopt;
+    // Not blocking: a pipe opens at once even without a writer, and is then refused by its kind.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::string> start;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        std::string read(bytes, '\0');
+        std::size_t have = 0;
+        bool failed = false;
+        while (have < bytes) {
+            const ssize_t n = ::read(fd, read.data() + have, bytes - have);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) failed = true;
+            if (n <= 0) break;
+            have += static_cast<std::size_t>(n);
+        }
+        if (!failed) {
+            read.resize(have);
+            start = std::move(read);
+        }
+    }
+    ::close(fd);
+    return start;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

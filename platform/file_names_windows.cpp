@@ -50,6 +50,37 @@ bool IsStreamFile(const std::string& path) {
     return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
 }
 
+std::optional<std::string> FileStart(const std::string& path, std::size_t bytes) {
+    if (path.empty()) return std::nullopt;
+    const HANDLE file = ::CreateFileW(FileApiPath(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<std::string> start;
+    // Only a file on a disk: a pipe or a device could keep a read waiting.
+    if (::GetFileType(file) == FILE_TYPE_DISK) {
+        std::string read(bytes, '\0');
+        std::size_t have = 0;
+        bool failed = false;
+        while (have < bytes) {
+            DWORD n = 0;
+            if (::ReadFile(file, read.data() + have, static_cast<DWORD>(bytes - have), &n,
+                           nullptr) == 0) {
+                failed = true;
+                break;
+            }
+            if (n == 0) break;
+            have += n;
+        }
+        if (!failed) {
+            read.resize(have);
+            start = std::move(read);
+        }
+    }
+    ::CloseHandle(file);
+    return start;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
     BY_HANDLE_FILE_INFORMATION first{};
     BY_HANDLE_FILE_INFORMATION second{};

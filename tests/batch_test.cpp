@@ -797,19 +797,19 @@ TEST(BatchManyFiles, AFolderOrAPatternGivesOneReportPerFile) {
         std::vector<std::string> reports;  // the names in aus/ afterwards
     };
     const Case cases[] = {
-        {"a folder: its .ads and .vit files, a failing one among them",
+        {"a folder: its ADIS files by name or by content, a failing one among them",
          {"/INFILE=%DIR%ein", "/OUTFILE=%DIR%aus", "/OUTPUT=TEXT"},
          nullptr,
          {"%DIR%ein/kaputt.ads: " + unreadable,
-          "3 von 4 ADIS-Dateien umgewandelt, 1 fehlgeschlagen."},
+          "4 von 5 ADIS-Dateien umgewandelt, 1 fehlgeschlagen."},
          1,
-         {"a.txt", "b.txt", "c.txt"}},
+         {"a.txt", "b.txt", "c.txt", "notiz.txt"}},
         {"a folder written with its slash",
          {"/INFILE=%DIR%ein/", "/OUTFILE=%DIR%aus/", "/OUTPUT=HTML"},
          [](ManyFilesEnv& e) { fs::remove(e.in + "kaputt.ads"); },
-         {"3 von 3 ADIS-Dateien umgewandelt, 0 fehlgeschlagen."},
+         {"4 von 4 ADIS-Dateien umgewandelt, 0 fehlgeschlagen."},
          0,
-         {"a.html", "b.html", "c.html"}},
+         {"a.html", "b.html", "c.html", "notiz.html"}},
         {"a pattern, letters in any case",
          {"/INFILE=%DIR%ein/*.ads", "/OUTFILE=%DIR%aus", "/OUTPUT=CSV"},
          nullptr,
@@ -940,10 +940,10 @@ TEST(BatchManyFiles, ReportsEqualThoseOfSingleRuns) {
         fs::remove(env.in + "kaputt.ads");
         const Outcome many = env.Convert({"/BATCH", "/INFILE=" + env.dir.File("ein"),
                                           "/OUTFILE=" + env.out, std::string(row.outputSwitch)});
-        EXPECT_EQ(many.output, "3 von 3 ADIS-Dateien umgewandelt, 0 fehlgeschlagen.\n");
+        EXPECT_EQ(many.output, "4 von 4 ADIS-Dateien umgewandelt, 0 fehlgeschlagen.\n");
         const std::string single = env.dir.File("einzeln") + "/";
         fs::create_directory(single);
-        for (const char* name : {"a.ads", "b.vit", "c.ADS"}) {
+        for (const char* name : {"a.ads", "b.vit", "c.ADS", "notiz.txt"}) {
             SCOPED_TRACE(name);
             const std::string report = DerivedOutputName(name, row.kind);
             const Outcome one =
@@ -976,7 +976,7 @@ TEST(BatchManyFiles, TheProgramConvertsAFolderAndAPatternInItsFolder) {
         RunHofblick({"/BATCH", "/INFILE=" + env.in, "/OUTFILE=" + env.out, "/OUTPUT=TEXT"}, output),
         1);
     EXPECT_EQ(output, env.in + "kaputt.ads: " + std::string(kMsgAdisUnreadable) +
-                          "\n3 von 4 ADIS-Dateien umgewandelt, 1 fehlgeschlagen.\n");
+                          "\n4 von 5 ADIS-Dateien umgewandelt, 1 fehlgeschlagen.\n");
     EXPECT_EQ(ReadBytes(env.out + "b.txt").find("Daten der ADIS - Datei " + env.in + "b.vit"), 0u);
 
     fs::remove(env.in + "kaputt.ads");
@@ -1011,6 +1011,80 @@ TEST(BatchManyFiles, ControlCharactersInNamesCannotForgeALine) {
               0u)
         << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+}
+
+// Files of any name are ADIS files by their first line; the others are passed over with one
+// line before the counts.
+TEST(BatchManyFiles, AdisFilesAreFoundByTheirContentWhateverTheirNames) {
+    TempDir dir;
+    const std::string in = dir.File("ein") + "/";
+    const std::string out = dir.File("aus") + "/";
+    fs::create_directory(in);
+    fs::create_directory(out);
+    WriteBytes(in + "a.ads", kAdis);
+    WriteBytes(in + "b.iso", "\xEF\xBB\xBF" + kAdis);
+    WriteBytes(in + "c.dat", "\r\n" + kAdis);
+    WriteBytes(in + "d.txt", "Einkaufsliste\r\nMilch, Brot\r\n");
+    WriteBytes(in + "e.json", "{\"zeilen\": []}\n");
+    const struct {
+        std::string typed;  // after the folder
+        std::function<void()> prepare;
+        std::string output;
+        int exitCode;
+        std::vector<std::string> reports;
+    } kCases[] = {
+        {"",
+         nullptr,
+         "2 Dateien übergangen, die keine ADIS-Dateien sind.\n"
+         "3 von 3 ADIS-Dateien umgewandelt, 0 fehlgeschlagen.\n",
+         0,
+         {"a.txt", "b.txt", "c.txt"}},
+        {"*",
+         nullptr,
+         "2 Dateien übergangen, die keine ADIS-Dateien sind.\n"
+         "3 von 3 ADIS-Dateien umgewandelt, 0 fehlgeschlagen.\n",
+         0,
+         {"a.txt", "b.txt", "c.txt"}},
+        {"*.*t*",
+         nullptr,
+         "1 Datei übergangen, die keine ADIS-Datei ist.\n"
+         "1 von 1 ADIS-Datei umgewandelt, 0 fehlgeschlagen.\n",
+         0,
+         {"c.txt"}},
+        {"",
+         [&] { WriteBytes(in + "f.ads", kUnreadable); },
+         in + "f.ads: " + std::string(kMsgAdisUnreadable) +
+             "\n2 Dateien übergangen, die keine ADIS-Dateien sind.\n"
+             "3 von 4 ADIS-Dateien umgewandelt, 1 fehlgeschlagen.\n",
+         1,
+         {"a.txt", "b.txt", "c.txt"}},
+        {"*.txt", nullptr, std::string(kMsgAdisFileMissing) + "\n", 1, {}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        if (c.prepare) c.prepare();
+        std::string output;
+        EXPECT_EQ(RunHofblick({"/BATCH", "/INFILE=" + in + c.typed, "/OUTFILE=" + out,
+                               "/OUTPUT=TEXT"},
+                              output),
+                  c.exitCode);
+        EXPECT_EQ(output, c.output);
+        std::vector<std::string> reports;
+        for (const auto& entry : fs::directory_iterator(out)) {
+            reports.push_back(entry.path().filename().string());
+            fs::remove(entry.path());
+        }
+        std::sort(reports.begin(), reports.end());
+        EXPECT_EQ(reports, c.reports);
+    }
+    // Each report is that of its file alone.
+    std::string output;
+    ASSERT_EQ(RunHofblick({"/BATCH", "/INFILE=" + in + "b.iso", "/OUTFILE=" + out + "b.txt",
+                           "/OUTPUT=TEXT"},
+                          output),
+              0)
+        << output;
+    EXPECT_EQ(ReadBytes(out + "b.txt").find("Daten der ADIS - Datei " + in + "b.iso"), 0u);
 }
 
 namespace {

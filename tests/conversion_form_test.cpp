@@ -1040,21 +1040,31 @@ TEST_F(ManyFilesTest, FilesChosenTogetherAreConvertedAsSingleRunsConvertThem) {
 }
 
 TEST_F(ManyFilesTest, FolderOrPatternTypedOrFilesDropped) {
+    const std::string skipped = "1 Datei übergangen, die keine ADIS-Datei ist.";
     const struct {
         const char* name;
         std::function<void(ConversionForm&)> choose;
         std::vector<const char*> reports;  // written; the other of the two is not
+        std::vector<std::string> messages;
     } cases[] = {
-        {"folder", [&](ConversionForm& f) { f.SetAdisFile(Folder()); }, {"herde", "kuehe"}},
-        {"pattern", [&](ConversionForm& f) { f.SetAdisFile(Folder() + "/K*.ADS"); }, {"kuehe"}},
+        {"folder", [&](ConversionForm& f) { f.SetAdisFile(Folder()); }, {"herde", "kuehe"},
+         {skipped}},
+        {"pattern", [&](ConversionForm& f) { f.SetAdisFile(Folder() + "/K*.ADS"); }, {"kuehe"},
+         {}},
+        {"pattern that matches the text file",
+         [&](ConversionForm& f) { f.SetAdisFile(Folder() + "/*.*"); },
+         {"herde", "kuehe"},
+         {skipped}},
         {"two files dropped",
          [&](ConversionForm& f) {
              f.DropFiles({Path("kuehe.ads"), Path("herde.ads")});
          },
-         {"herde", "kuehe"}},
+         {"herde", "kuehe"},
+         {}},
         {"one file dropped",
          [&](ConversionForm& f) { f.DropFiles({Path("herde.ads")}); },
-         {"herde"}},
+         {"herde"},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1064,7 +1074,7 @@ TEST_F(ManyFilesTest, FolderOrPatternTypedOrFilesDropped) {
         ConversionForm& form = Cleared();
         c.choose(form);
         ASSERT_TRUE(Output(form));
-        EXPECT_EQ(Messages(), std::vector<std::string>{});
+        EXPECT_EQ(Messages(), c.messages);
         for (const char* name : {"herde", "kuehe"}) {
             const bool expected = std::find_if(c.reports.begin(), c.reports.end(), [&](auto r) {
                                       return std::string(r) == name;
@@ -1073,6 +1083,61 @@ TEST_F(ManyFilesTest, FolderOrPatternTypedOrFilesDropped) {
         }
         EXPECT_FALSE(FileExists(Path("notiz.html")));
     }
+}
+
+// A folder run finds ADIS files by their first line; a drop takes such a file whatever its name
+// and refuses a file that is none.
+TEST_F(ManyFilesTest, AdisFilesAreFoundByTheirContent) {
+    WriteBytes(Path("stall.iso"), kFormAdisFile);
+    ConversionForm& form = Cleared();
+    form.SetAdisFile(Folder());
+    ASSERT_TRUE(Output(form));
+    ASSERT_EQ(Messages(),
+              std::vector<std::string>{"1 Datei übergangen, die keine ADIS-Datei ist."});
+    EXPECT_EQ(dialogs_.shown[0].kind, MessageKind::Information);
+    EXPECT_EQ(ReadBytes(Path("stall.html")), SingleRunReport(Path("stall.iso"), form.Kind()));
+    EXPECT_FALSE(FileExists(Path("notiz.html")));
+    ASSERT_TRUE(form.Status());
+    EXPECT_EQ(form.Status()->text, "3 Berichte gespeichert in:");
+
+    const struct {
+        const char* name;
+        std::vector<std::string> dropped;
+        std::string adisFile;  // the field afterwards
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"an ADIS file of another name", {Path("stall.iso")}, Path("stall.iso"), {}},
+        {"a text file",
+         {Path("notiz.txt")},
+         Path("herde.ads"),
+         {"Die abgelegte Datei ist keine ADIS-Datei:\r\r" + Path("notiz.txt")}},
+        {"a text file among ADIS files",
+         {Path("kuehe.ads"), Path("notiz.txt"), Path("stall.iso")},
+         "\"" + Path("kuehe.ads") + "\" \"" + Path("stall.iso") + "\"",
+         {"Die abgelegte Datei ist keine ADIS-Datei:\r\r" + Path("notiz.txt")}},
+        {"only files that are none",
+         {Path("notiz.txt"), Path("stall.html")},
+         Path("herde.ads"),
+         {"Die abgelegten Dateien sind keine ADIS-Dateien:\r\r" + Path("notiz.txt") + "\r" +
+          Path("stall.html")}},
+        {"a folder", {Folder()}, Folder(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs_ = {};
+        form.SetAdisFile(Path("herde.ads"));
+        form.DropFiles(c.dropped);
+        EXPECT_EQ(form.AdisFile(), c.adisFile);
+        ASSERT_EQ(Messages(), c.messages);
+        if (!c.messages.empty()) {
+            EXPECT_EQ(dialogs_.shown[0].kind, MessageKind::Error);
+        }
+    }
+    dialogs_ = {};
+    form.SetAdisFile(Path("herde.ads"));
+    form.DropFile(Path("notiz.txt"));
+    EXPECT_EQ(form.AdisFile(), Path("herde.ads"));
+    EXPECT_EQ(Messages().size(), 1u);
 }
 
 TEST_F(ManyFilesTest, AFailedFileIsNamedAndTheOthersAreWritten) {
@@ -1087,7 +1152,8 @@ TEST_F(ManyFilesTest, AFailedFileIsNamedAndTheOthersAreWritten) {
     std::replace(message.begin(), message.end(), '\r', ' ');
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"2 von 3 ADIS-Dateien umgewandelt, 1 fehlgeschlagen:\r\r" +
-                                       JoinedPath(Folder(), "kaputt.ads") + ": " + message});
+                                       JoinedPath(Folder(), "kaputt.ads") + ": " + message +
+                                       "\r\r1 Datei übergangen, die keine ADIS-Datei ist."});
     EXPECT_EQ(dialogs_.shown[0].kind, MessageKind::Error);
     EXPECT_TRUE(FileExists(Path("herde.html")));
     EXPECT_TRUE(FileExists(Path("kuehe.html")));

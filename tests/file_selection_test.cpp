@@ -85,7 +85,8 @@ TEST(FileSelection, AFolderAsTypedIsJoinedWithAName) {
     }
 }
 
-// The names that a selection holds, or "single" when `typed` names one file.
+// The names that a selection holds, or "single" when `typed` names one file; then, after "-",
+// how many files it skipped when it skipped any.
 std::vector<std::string> Selected(const std::string& typed, const std::string& folder) {
     const std::optional<FileSelection> selection = SelectFiles(typed);
     if (!selection) return {"single"};
@@ -95,6 +96,7 @@ std::vector<std::string> Selected(const std::string& typed, const std::string& f
         EXPECT_EQ(file.path.rfind(folder, 0), 0u) << file.path << " begins with " << folder;
         names.push_back(file.name);
     }
+    if (selection->skipped > 0) names.push_back("-" + std::to_string(selection->skipped));
     return names;
 }
 
@@ -102,25 +104,32 @@ TEST(FileSelection, AFolderSelectsItsAdisFilesAndAPatternItsMatches) {
     TempDir dir;
     const std::string in = dir.File("ein");
     fs::create_directory(PathOf(in));
-    for (const char* name : {"b.vit", "a.ads", "C.ADS", "Kühe.ads", "notiz.txt", ".versteckt.ads",
-                             "ads", "x.ads.bak"}) {
+    // Named as ADIS files: taken whatever they hold.
+    for (const char* name : {"b.vit", "a.ads", "C.ADS", "Kühe.ads", ".versteckt.ads"}) {
         WriteBytes(in + "/" + name, "VN");
     }
+    // Other names: taken for an ADIS first line only.
+    WriteBytes(in + "/notiz.txt", "DN000100008000010800\r\n");
+    WriteBytes(in + "/ads", "VN");
+    WriteBytes(in + "/x.ads.bak", "Sicherung\r\n");
     fs::create_directory(PathOf(in + "/unter.ads"));
     WriteBytes(in + "/unter.ads/d.ads", "VN");
     const struct {
         std::string typed;  // after the folder "ein"
         std::vector<std::string> names;
     } kCases[] = {
-        {"", {"C.ADS", "Kühe.ads", "a.ads", "b.vit"}},
-        {"/", {"C.ADS", "Kühe.ads", "a.ads", "b.vit"}},
+        {"", {"C.ADS", "Kühe.ads", "a.ads", "b.vit", "notiz.txt", "-2"}},
+        {"/", {"C.ADS", "Kühe.ads", "a.ads", "b.vit", "notiz.txt", "-2"}},
         {"/*.ads", {"C.ADS", "Kühe.ads", "a.ads"}},
-        {"/?.*", {"C.ADS", "a.ads", "b.vit", "x.ads.bak"}},
-        {"/*", {"C.ADS", "Kühe.ads", "a.ads", "ads", "b.vit", "notiz.txt", "x.ads.bak"}},
+        {"/?.*", {"C.ADS", "a.ads", "b.vit", "-1"}},
+        {"/*", {"C.ADS", "Kühe.ads", "a.ads", "b.vit", "notiz.txt", "-2"}},
+        {"/*.txt", {"notiz.txt"}},
+        {"/x*", {"-1"}},
         {"/.*", {".versteckt.ads"}},
         {"/*.xyz", {}},
         {"/unter.ads", {"d.ads"}},
         {"/a.ads", {"single"}},
+        {"/x.ads.bak", {"single"}},  // a file named alone is converted whatever it holds
         {"/fehlt.ads", {"single"}},  // no such file: the single run's message
         {"/fehlt/*.ads", {}},        // no such folder
         {"/*/d.ads", {"single"}},    // a pattern only in the last part

@@ -68,7 +68,8 @@ TEST(WindowTexts, Filters) {
     const std::vector<FileFilter> adis = AdisFileFilters();
     ASSERT_EQ(adis.size(), 3u);
     EXPECT_EQ(adis[0].description, "ADIS Dateien");
-    EXPECT_EQ(adis[0].patterns, (std::vector<std::string>{"*.ads", "*.vit"}));
+    EXPECT_EQ(adis[0].patterns,
+              (std::vector<std::string>{"*.ads", "*.vit", "*.iso", "*.dat", "*.txt"}));
     EXPECT_EQ(adis[1].patterns, (std::vector<std::string>{"*.json"}));
     EXPECT_EQ(adis[2].description, "Alle Dateien");
     const std::vector<FileFilter> output = OutputFileFilters();

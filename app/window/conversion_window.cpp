@@ -79,7 +79,8 @@ QStringList ReportKindTexts() {
     return texts;
 }
 
-// A file dialog's filter in Qt's form: "ADIS Dateien (*.ads *.vit);;Alle Dateien (*)".
+// A file dialog's filter in Qt's form: "ADIS Dateien (*.ads *.vit *.iso *.dat *.txt);;…;;Alle
+// Dateien (*)".
 QString QtFilter(const std::vector<FileFilter>& filters) {
     QStringList parts;
     for (const FileFilter& filter : filters) {

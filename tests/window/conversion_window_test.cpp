@@ -603,6 +603,26 @@ void ConversionWindowTest::droppedFileBecomesAdisFile() {
              "\"" + Path("herde.ads") + "\" \"" + Path("zweite.ads") + "\"");
     QCOMPARE(form.outputFileEdit->fileName(), QFileInfo(Path("herde.ads")).absolutePath());
     QCOMPARE(form->windowTitle(), QStringLiteral("2 ADIS-Dateien – Hofblick"));
+
+    // An ADIS file is taken by its content whatever its name; another file is refused.
+    QVERIFY(WriteAll(Path("stall.iso"), kFormAdisFile));
+    QVERIFY(WriteAll(Path("notiz.txt"), "Einkaufsliste\r\n"));
+    for (const char* name : {"notiz.txt", "stall.iso"}) {
+        QMimeData one;
+        one.setUrls({QUrl::fromLocalFile(Path(name))});
+        QDropEvent dropOne(QPointF(10, 10), Qt::CopyAction, &one, Qt::LeftButton,
+                           Qt::NoModifier);
+        // Qt delivers a drop only after the drag entered the window.
+        QDragEnterEvent enterOne(QPoint(10, 10), Qt::CopyAction, &one, Qt::LeftButton,
+                                 Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enterOne);
+        QApplication::sendEvent(form.get(), &dropOne);
+    }
+    QCOMPARE(dialogs_.shown.size(), std::size_t{1});
+    QCOMPARE(dialogs_.shown[0].kind, MessageKind::Error);
+    QCOMPARE(FromUtf8(dialogs_.shown[0].message),
+             "Die abgelegte Datei ist keine ADIS-Datei:\r\r" + Path("notiz.txt"));
+    QCOMPARE(form.adisFileEdit->fileName(), Path("stall.iso"));
 }
 
 void ConversionWindowTest::accessKeys_data() {

@@ -2,7 +2,8 @@
 # The Windows programs under Wine, against the Linux program built from the same sources: every
 # report kind of the shipped examples byte for byte, a file name with umlauts and spaces, the exit
 # codes and message bytes of failing runs, an existing target that is replaced, a folder of files
-# converted at once into every report kind (many workbooks among them), and a pattern.
+# converted at once into every report kind (many workbooks among them), a pattern, and a folder
+# whose ADIS files are found by their content.
 #
 #   tests/windows/program_test.sh HOFBLICK_EXE LINUX_HOFBLICK WINE XLSX
 #
@@ -111,6 +112,19 @@ check "a pattern with backslashes: the reports" \
     test "$(ls many-pattern | tr '\n' ' ')" = "Kühe und Kälber.txt bestand.txt milchleistung.txt "
 check "a pattern with backslashes: the file named as typed" \
     grep -qF 'Daten der ADIS - Datei examples\bestand.ads' many-pattern/bestand.txt
+
+# ADIS files of other names found by their first line; a text file beside them passed over.
+mkdir mixed many-mixed
+cp examples/bestand.ads mixed/bestand.iso
+cp examples/milchleistung.ads mixed/milchleistung.dat
+printf 'Einkaufsliste\r\n' >mixed/notiz.txt
+windows /BATCH /INFILE=mixed /OUTFILE=many-mixed /OUTPUT=TEXT
+check "a folder of mixed files: exit code $rc" test "$rc" -eq 0
+printf '1 Datei \xfcbergangen, die keine ADIS-Datei ist.\r\n2 von 2 ADIS-Dateien umgewandelt, 0 fehlgeschlagen.\r\n' \
+    >expected.out
+check "a folder of mixed files: the lines" cmp expected.out windows.out
+check "a folder of mixed files: the reports" \
+    test "$(ls many-mixed | tr '\n' ' ')" = "bestand.txt milchleistung.txt "
 
 # Many workbooks written at once: a folder of copies to .xlsx. Every part of every workbook is
 # well-formed XML and holds the bytes of the Linux program's workbook of the same folder run.
