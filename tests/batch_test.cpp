@@ -997,7 +997,7 @@ TEST(BatchManyFiles, ControlCharactersInNamesCannotForgeALine) {
         1);
     EXPECT_EQ(output, env.in + "kaputt\\x0A" + forged +
                           "\\x0D\\x1B[1A.ads: " + std::string(kMsgAdisUnreadable) +
-                          "\n3 von 4 ADIS-Dateien umgewandelt, 1 fehlgeschlagen.\n");
+                          "\n4 von 5 ADIS-Dateien umgewandelt, 1 fehlgeschlagen.\n");
 
     // A single run: the name of an output that cannot be created, on one line.
     const std::string folder = env.dir.File("fehlt\n" + forged);
