@@ -87,7 +87,8 @@ std::string_view OtherKindName(char kind) {
 // What the value lines of one section need: a field cutter, the fields' types and code lists.
 struct JsonSection {
     JsonSection(const Section& section, const ReportInput& input)
-        : fields(section.fields), cutter(section, input.file.encoding) {
+        : fields(section.fields.begin(), section.fields.end()),
+          cutter(section, input.file.encoding) {
         types.reserve(fields.size());
         codeLists.reserve(fields.size());
         for (const FieldDefinition& field : fields) {
@@ -138,9 +139,8 @@ class JsonDocument : public ReaderListener {
     void OnRejected(std::uint32_t) override { rejected_ = true; }
 
     void OnDefinition(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
-                      bool created, std::uint64_t begin, std::uint64_t end) override {
-        if (created) sections_.emplace_back(std::make_unique<JsonSection>(section, input_));
-        const JsonSection& s = *sections_[index];
+                      bool /*created*/, std::uint64_t begin, std::uint64_t end) override {
+        const JsonSection& s = SectionOf(section, index);
         StartLine(lineNumber, "definition", begin);
         AppendStatus(begin);
         AppendEntity(section.entity);
@@ -168,7 +168,7 @@ class JsonDocument : public ReaderListener {
 
     void OnValueLine(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
                      std::uint64_t begin, std::uint64_t end) override {
-        JsonSection& s = *sections_[index];
+        JsonSection& s = SectionOf(section, index);
         StartLine(lineNumber, "werte", begin);
         AppendStatus(begin);
         AppendEntity(section.entity);
@@ -207,6 +207,18 @@ class JsonDocument : public ReaderListener {
     bool Rejected() const { return rejected_; }
 
   private:
+    // The types and cutter of section `index`. Only the last section's are kept: a file may
+    // have millions of sections, and the lines of one section mostly follow each other, so
+    // that building them again costs no more than the line they are built for.
+    JsonSection& SectionOf(const Section& section, std::uint32_t index) {
+        if (!section_ || sectionIndex_ != index) {
+            section_.reset();  // one section's fields in memory at a time
+            section_ = std::make_unique<JsonSection>(section, input_);
+            sectionIndex_ = index;
+        }
+        return *section_;
+    }
+
     void StartLine(std::uint32_t lineNumber, std::string_view kind, std::uint64_t begin) {
         if (lines_ == 0) {
             // The bytes before the first line: line ends only.
@@ -318,7 +330,8 @@ class JsonDocument : public ReaderListener {
     OutputFile& output_;
     std::string_view bytes_;
     TextEncoding encoding_ = TextEncoding::Windows1252;
-    std::vector<std::unique_ptr<JsonSection>> sections_;
+    std::unique_ptr<JsonSection> section_;  // the section of the last definition or value line
+    std::uint32_t sectionIndex_ = 0;
     std::string out_;
     std::string scratch_;
     std::string display_;
