@@ -28,6 +28,8 @@ namespace hofblick {
 namespace {
 
 constexpr std::size_t kFlushSize = 256u << 10;
+// Long texts are converted and escaped this many bytes at a time.
+constexpr std::size_t kPieceSize = 64u << 10;
 // Numbers with more significant digits than a double holds exactly are written as strings.
 constexpr std::size_t kMaxNumberDigits = 15;
 
@@ -271,23 +273,42 @@ class JsonDocument : public ReaderListener {
 
     // `,"key":"…"` for bytes that the file's encoding reads as text; `,"key_hex":"…"` for bytes
     // of a UTF-8 file that are no UTF-8, so that they too come back unchanged.
+    // A skipped line may be as long as the file: it is written in pieces, and the buffer is
+    // written out whenever it is full, so that memory does not grow with the line.
     void AppendBytes(std::string_view key, std::uint64_t begin, std::uint64_t end) {
         const std::string_view bytes = bytes_.substr(begin, end - begin);
         out_.append(",\"");
         out_.append(key);
-        if (encoding_ == TextEncoding::Windows1252) {
-            scratch_.clear();
-            AppendDecodedWindows1252(scratch_, bytes);
-            out_.append("\":");
-            AppendJsonString(out_, scratch_);
-        } else if (ValidUtf8(bytes, scratch_).data() == bytes.data()) {
-            out_.append("\":");
-            AppendJsonString(out_, bytes);
-        } else {
-            out_.append("_hex\":\"");
-            AppendHex(out_, bytes);
-            out_.push_back('"');
+        const bool hex = encoding_ == TextEncoding::Utf8 && !IsValidUtf8(bytes);
+        out_.append(hex ? "_hex\":\"" : "\":\"");
+        for (std::size_t at = 0; at < bytes.size(); at += kPieceSize) {
+            const std::string_view piece = bytes.substr(at, kPieceSize);
+            if (hex) {
+                AppendHex(out_, piece);
+            } else if (encoding_ == TextEncoding::Windows1252) {
+                scratch_.clear();
+                AppendDecodedWindows1252(scratch_, piece);
+                AppendJsonStringContent(out_, scratch_);
+            } else {
+                AppendJsonStringContent(out_, piece);
+            }
+            if (out_.size() >= kFlushSize) Flush();
         }
+        out_.push_back('"');
+    }
+
+    // True when the bytes are UTF-8 without a malformed sequence.
+    static bool IsValidUtf8(std::string_view bytes) {
+        for (std::size_t i = 0; i < bytes.size();) {
+            if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            const std::size_t length = Utf8CharacterLength(bytes, i);
+            if (length == 1) return false;
+            i += length;
+        }
+        return true;
     }
 
     // Text of the file's encoding as a JSON string (a malformed byte of a UTF-8 file as U+FFFD).
