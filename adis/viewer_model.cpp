@@ -240,6 +240,9 @@ ValueLine RowReader::Line(std::uint32_t section, std::uint64_t row) {
     const std::uint64_t k = row - rowsBefore[runs[i]];
     const char* line = begin + lineStarts_[k];
     const char* lineEnd = FindLineEnd(line, end);
+    // A value line was read ending at a line end or at the end of the file; one that ends at a
+    // zero byte now lost the rest of its bytes.
+    lineCut_ = lineEnd < end && *lineEnd == '\0';
     const char* data = DataStart(line, lineEnd, file.encoding);
     return ValueLine{std::string_view(data, static_cast<std::size_t>(lineEnd - data)),
                      run.firstLine + static_cast<std::uint32_t>(k), run.status};
@@ -254,6 +257,7 @@ FieldCutter& RowReader::Fields(std::uint32_t section, std::uint64_t row) {
     if (row != cutterRow_) {
         cutter_->Start(Line(section, row).data);
         cutterRow_ = row;
+        rowCut_ = lineCut_;
     }
     return *cutter_;
 }
@@ -267,10 +271,17 @@ bool RowReader::ShowsAsStored(std::uint32_t section, std::uint32_t field) const 
 
 void RowReader::AppendShown(std::string& out, std::uint32_t section, std::uint32_t field,
                             std::string_view raw) const {
+    const FieldDefinition& definition = model_.file_.sections[section].fields[field];
+    if (rowCut_) {
+        // What the file lost shows nothing, not the dots of an empty date or the colons of an
+        // empty time: a field that the cut line no longer holds whole is lost.
+        const std::size_t characters =
+            model_.file_.encoding == TextEncoding::Utf8 ? CodePointCount(raw) : raw.size();
+        if (characters < static_cast<std::size_t>(std::max(definition.length, 0))) return;
+    }
     const std::size_t start = out.size();
-    AppendDisplayValue(out, TextEncoding::Utf8, model_.TypeOf(section, field),
-                       model_.file_.sections[section].fields[field], raw, model_.file_.encoding,
-                       model_.options_);
+    AppendDisplayValue(out, TextEncoding::Utf8, model_.TypeOf(section, field), definition, raw,
+                       model_.file_.encoding, model_.options_);
     TrimFrom(out, start);
 }
 

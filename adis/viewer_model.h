@@ -175,6 +175,10 @@ class RowReader {
     std::uint32_t cutterSection_ = UINT32_MAX;
     std::uint64_t cutterRow_ = UINT64_MAX;
     std::unique_ptr<FieldCutter> cutter_;
+    // The line that Line() read last, and the row that Fields() started last, lost bytes at
+    // their end: the file shrank while it was open, and what it lost reads as zero bytes.
+    bool lineCut_ = false;
+    bool rowCut_ = false;
 };
 
 // What a search looks for: a text (UTF-8) in a cell's shown text or in its text as stored,
