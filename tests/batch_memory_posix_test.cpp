@@ -117,7 +117,7 @@ TEST_F(HostileMemoryTest, ManyDefinitionsCostAFewBytesEachInEveryReport) {
     const std::string bytes = ManySections(kSections, false);
     WriteBytes(input, bytes);
     const long allowed = static_cast<long>(bytes.size()) + kSections * kBytesPerSection;
-    for (const std::string kind : {"TEXT", "JSON", "HTML", "HTML-KOMPAKT", "PRUEFBERICHT"}) {
+    for (const std::string kind : {"TEXT", "JSON", "HTML", "HTML-KOMPAKT", "PRUEFBERICHT", "CSV"}) {
         const long base = PeakOfBatch(small_, dir_.File("klein." + kind), kind);
         const long peak = PeakOfBatch(input, dir_.File("bericht." + kind), kind);
         EXPECT_LE(peak - base, allowed)
