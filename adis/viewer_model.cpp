@@ -195,9 +195,14 @@ std::optional<FindingTarget> ViewerModel::Locate(std::uint32_t line, std::uint32
         if (column >= kDataColumn) target.field = FieldAtOffset(row->section, column - kDataColumn);
         return target;
     }
-    for (std::uint32_t s = 0; s < file_.sections.size(); ++s) {
-        const Section& section = file_.sections[s];
-        if (section.definitionLine != line) continue;
+    // Sections stand in the order of their first definitions, so their lines ascend: the
+    // viewer locates each finding listed, and a file may have millions of sections.
+    const auto found = std::lower_bound(
+        file_.sections.begin(), file_.sections.end(), line,
+        [](const Section& section, std::uint32_t l) { return section.definitionLine < l; });
+    if (found != file_.sections.end() && found->definitionLine == line) {
+        const Section& section = *found;
+        const auto s = static_cast<std::uint32_t>(found - file_.sections.begin());
         FindingTarget target{s, std::nullopt, std::nullopt};
         if (column >= kDataColumn) {
             const std::uint32_t item = (column - kDataColumn) / kDefinitionItemWidth;
