@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <memory>
 #include <string>
@@ -73,16 +74,16 @@ void ViewerWindowTest::opensAnExampleWithItsRows() {
     QVERIFY2(window != nullptr, "the file and its findings show");
     QVERIFY2(dialogs_.shown.empty(), "no message");
     QCOMPARE(window->windowTitle(), QStringLiteral("milchleistung.ads – Ansicht – Hofblick"));
-    auto* sections = window->findChild<QTreeWidget*>(QStringLiteral("sections"));
+    auto* sections = window->findChild<QTreeView*>(QStringLiteral("sections"));
     auto* table = window->findChild<QTableView*>(QStringLiteral("table"));
     auto* status = window->findChild<QLabel*>(QStringLiteral("statusText"));
     QVERIFY(sections && table && status);
     const ViewerModel& model = *window->form().Model();
-    QCOMPARE(sections->topLevelItemCount(), static_cast<int>(model.SectionCount()));
+    QCOMPARE(sections->model()->rowCount(), static_cast<int>(model.SectionCount()));
     // The section of the milkings: one row per value line, the status and one column per field.
     const int milkings = 2;
-    QCOMPARE(sections->topLevelItem(milkings)->text(0), QStringLiteral("880022"));
-    sections->setCurrentItem(sections->topLevelItem(milkings));
+    QCOMPARE(sections->model()->index(milkings, 0).data().toString(), QStringLiteral("880022"));
+    sections->setCurrentIndex(sections->model()->index(milkings, 0));
     QCOMPARE(table->model()->rowCount(), static_cast<int>(model.RowCount(milkings)));
     QCOMPARE(table->model()->rowCount(), 12);
     QCOMPARE(table->model()->columnCount(), static_cast<int>(model.ColumnCount(milkings)) + 1);
@@ -99,7 +100,7 @@ void ViewerWindowTest::opensAnExampleWithItsRows() {
     QVERIFY2(status->text().contains(QStringLiteral("keine Befunde")), qPrintable(status->text()));
 
     // A deletion row is marked with its colour and its status word.
-    sections->setCurrentItem(sections->topLevelItem(3));
+    sections->setCurrentIndex(sections->model()->index(3, 0));
     const int last = table->model()->rowCount() - 2;
     QCOMPARE(table->model()->index(last, 0).data().toString(), QStringLiteral("Deletion"));
     QVERIFY(table->model()->index(last, 0).data(Qt::BackgroundRole).isValid());
@@ -111,7 +112,7 @@ void ViewerWindowTest::searchSelectsTheCellOfAKnownValue() {
     QVERIFY(window != nullptr);
     auto* table = window->findChild<QTableView*>(QStringLiteral("table"));
     auto* search = window->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
-    auto* sections = window->findChild<QTreeWidget*>(QStringLiteral("sections"));
+    auto* sections = window->findChild<QTreeView*>(QStringLiteral("sections"));
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     // Ctrl+F leads to the search field; Enter finds the value (a time, as shown).
@@ -121,7 +122,7 @@ void ViewerWindowTest::searchSelectsTheCellOfAKnownValue() {
     QTest::keyClicks(search, QStringLiteral("05:24:08"));
     QTest::keyClick(search, Qt::Key_Return);
     QVERIFY(finished.wait(60000));
-    QCOMPARE(sections->currentItem()->text(0), QStringLiteral("880022"));
+    QCOMPARE(sections->currentIndex().data().toString(), QStringLiteral("880022"));
     QCOMPARE(table->currentIndex().row(), 1);
     QCOMPARE(table->model()
                  ->headerData(table->currentIndex().column(), Qt::Horizontal)
@@ -165,7 +166,7 @@ void ViewerWindowTest::findingJumpsToItsLine() {
     QVERIFY(window != nullptr);
     auto* findings = window->findChild<QTreeWidget*>(QStringLiteral("findings"));
     auto* table = window->findChild<QTableView*>(QStringLiteral("table"));
-    auto* sections = window->findChild<QTreeWidget*>(QStringLiteral("sections"));
+    auto* sections = window->findChild<QTreeView*>(QStringLiteral("sections"));
     QVERIFY2(findings->topLevelItemCount() >= 1, "the date is found");
     QTreeWidgetItem* date = nullptr;
     for (int i = 0; i < findings->topLevelItemCount(); ++i) {
@@ -174,9 +175,9 @@ void ViewerWindowTest::findingJumpsToItsLine() {
     }
     QVERIFY2(date != nullptr, "the finding is listed");
     QCOMPARE(date->text(0), QStringLiteral("5"));
-    sections->setCurrentItem(sections->topLevelItem(0));
+    sections->setCurrentIndex(sections->model()->index(0, 0));
     emit findings->itemActivated(date, 0);
-    QCOMPARE(sections->currentItem()->text(0), QStringLiteral("880001"));
+    QCOMPARE(sections->currentIndex().data().toString(), QStringLiteral("880001"));
     QCOMPARE(table->model()->headerData(table->currentIndex().row(), Qt::Vertical).toString(),
              QStringLiteral("5"));
     QCOMPARE(table->currentIndex().data().toString(), QStringLiteral("31.02.2024"));
@@ -189,8 +190,8 @@ void ViewerWindowTest::copyPutsTabSeparatedCellsOnTheClipboard() {
     const auto window = Open(SourceFile("data/examples/milchleistung.ads"));
     QVERIFY(window != nullptr);
     auto* table = window->findChild<QTableView*>(QStringLiteral("table"));
-    auto* sections = window->findChild<QTreeWidget*>(QStringLiteral("sections"));
-    sections->setCurrentItem(sections->topLevelItem(2));
+    auto* sections = window->findChild<QTreeView*>(QStringLiteral("sections"));
+    sections->setCurrentIndex(sections->model()->index(2, 0));
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     table->setFocus();
