@@ -3,6 +3,7 @@
 // selects its cell (by the keyboard too), a finding of the pane jumps to its line, Ctrl+C copies
 // the selection, and "Ansehen" in the conversion window opens the viewer. What the viewer does is
 // tested without Qt in tests/viewer_form_test.cpp.
+#include <malloc.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +42,12 @@ std::string ProgramFolder() {
     return std::string(HOFBLICK_SOURCE_DIR) + "/data/";
 }
 
+// The bytes that the process has allocated and not freed, in all of its heaps.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 }  // namespace
 
 class ViewerWindowTest : public QObject {
@@ -52,6 +60,7 @@ class ViewerWindowTest : public QObject {
     void findingJumpsToItsLine();
     void copyPutsTabSeparatedCellsOnTheClipboard();
     void ansehenInTheConversionWindowOpensTheViewer();
+    void manySectionsCostAFewBytesEach();
 
   private:
     // A viewer of `file` that has shown it and its findings.
@@ -216,6 +225,33 @@ void ViewerWindowTest::ansehenInTheConversionWindowOpensTheViewer() {
     QCOMPARE(view->text(), QString::fromUtf8(kViewButtonText.data(), kViewButtonText.size()));
     view->click();
     QCOMPARE(viewed, std::vector<std::string>{file});
+}
+
+void ViewerWindowTest::manySectionsCostAFewBytesEach() {
+    // A file of many small sections, each a definition and a value line: the window may keep a
+    // few hundred bytes per section, not an item per section. Counted as allocated, spare
+    // capacity of vectors included, its model, its check and the rows of its lists take about
+    // 300 bytes per section here; an item with four texts per section took over 1,100.
+    constexpr int kSections = 50000;
+    constexpr std::size_t kBytesPerSection = 512;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("abschnitte.ads"));
+    QByteArray bytes;
+    for (int i = 0; i < kSections; ++i) {
+        const QByteArray entity = QByteArray::number(100000 + i);
+        bytes += "DN" + entity + "00000001080\r\nVN" + entity + "12345678\r\n";
+    }
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+
+    const std::size_t before = HeapInUse();
+    const auto window = Open(file);
+    QVERIFY2(window != nullptr, "the file and its findings show");
+    QCOMPARE(window->form().SectionCount(), static_cast<std::uint32_t>(kSections));
+    const std::size_t grown = HeapInUse() - before;
+    QVERIFY2(grown <= kSections * kBytesPerSection,
+             qPrintable(QString::number(grown / kSections) + " bytes per section"));
 }
 
 QTEST_MAIN(ViewerWindowTest)
