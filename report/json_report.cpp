@@ -87,10 +87,11 @@ std::string_view OtherKindName(char kind) {
 }
 
 // What the value lines of one section need: a field cutter, the fields' types and code lists.
+// The cutter counts characters in the encoding of the file as this writer reads it (the model it
+// is given may not have been read).
 struct JsonSection {
-    JsonSection(const Section& section, const ReportInput& input)
-        : fields(section.fields.begin(), section.fields.end()),
-          cutter(section, input.file.encoding) {
+    JsonSection(const Section& section, const ReportInput& input, TextEncoding encoding)
+        : fields(section.fields.begin(), section.fields.end()), cutter(section, encoding) {
         types.reserve(fields.size());
         codeLists.reserve(fields.size());
         for (const FieldDefinition& field : fields) {
@@ -215,7 +216,7 @@ class JsonDocument : public ReaderListener {
     JsonSection& SectionOf(const Section& section, std::uint32_t index) {
         if (!section_ || sectionIndex_ != index) {
             section_.reset();  // one section's fields in memory at a time
-            section_ = std::make_unique<JsonSection>(section, input_);
+            section_ = std::make_unique<JsonSection>(section, input_, encoding_);
             sectionIndex_ = index;
         }
         return *section_;
