@@ -5,9 +5,12 @@
 // per run of lines.
 #include "adis/adis_reader.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "base/error.h"
@@ -51,6 +54,102 @@ bool IsKindLetter(char letter) {
     return letter == 'D' || letter == 'V' || letter == 'C' || letter == 'E' || letter == 'Z';
 }
 
+// The hash of a definition: its entity number and its bytes from column 9 on.
+std::uint64_t DefinitionHash(std::uint32_t entity, std::string_view data) {
+    return std::hash<std::string_view>()(data) * 31 + entity;
+}
+
+// The sections of a file by their definitions: an open-addressing table of section indices, four
+// bytes a slot, at most half of them used. The hashes are made again from the sections' bytes
+// when the table grows.
+class SectionTable {
+  public:
+    explicit SectionTable(const AdisFile& file) : file_(file) {}
+
+    // The section whose entity and definition these are.
+    std::optional<std::uint32_t> Find(std::uint64_t hash, std::uint32_t entity,
+                                      std::string_view data) const {
+        if (slots_.empty()) return std::nullopt;
+        for (std::size_t i = Start(hash);; i = (i + 1) & Mask()) {
+            const std::uint32_t index = slots_[i];
+            if (index == kEmpty) return std::nullopt;
+            const Section& section = file_.sections[index];
+            if (section.entity == entity && section.definition == data) return index;
+        }
+    }
+
+    // Adds section `index`, whose definition has not been added before.
+    void Add(std::uint64_t hash, std::uint32_t index) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        Place(hash, index);
+        ++count_;
+    }
+
+    void clear() {
+        slots_.clear();
+        slots_.shrink_to_fit();
+        count_ = 0;
+    }
+
+  private:
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+
+    std::size_t Mask() const { return slots_.size() - 1; }
+    // The first slot to try. Definitions that differ only in their entity number have hashes in
+    // a row; mixed, they scatter instead of filling one long stretch of the table.
+    std::size_t Start(std::uint64_t hash) const {
+        hash ^= hash >> 33;
+        hash *= 0xff51afd7ed558ccdull;
+        hash ^= hash >> 33;
+        return static_cast<std::size_t>(hash) & Mask();
+    }
+
+    void Place(std::uint64_t hash, std::uint32_t index) {
+        std::size_t i = Start(hash);
+        while (slots_[i] != kEmpty) i = (i + 1) & Mask();
+        slots_[i] = index;
+    }
+
+    void Grow() {
+        slots_.assign(std::max<std::size_t>(slots_.size() * 2, 64), kEmpty);
+        for (std::uint32_t index = 0; index < count_; ++index) {
+            const Section& section = file_.sections[index];
+            Place(DefinitionHash(section.entity, section.definition), index);
+        }
+    }
+
+    const AdisFile& file_;
+    std::vector<std::uint32_t> slots_;
+    std::uint32_t count_ = 0;
+};
+
+// The section that each entity number created last. Entity numbers have six digits, so a table
+// of one slot per number holds them; it is taken zeroed from the system, and only the pages of
+// numbers that occur cost memory.
+class LatestSections {
+  public:
+    static constexpr std::uint32_t kEntities = 1000000;
+
+    LatestSections()
+        : slots_(static_cast<std::uint32_t*>(std::calloc(kEntities, sizeof(std::uint32_t)))) {
+        if (!slots_) throw std::bad_alloc();
+    }
+
+    std::optional<std::uint32_t> Find(std::uint32_t entity) const {
+        const std::uint32_t slot = slots_.get()[entity];
+        if (slot == 0) return std::nullopt;
+        return slot - 1;
+    }
+    void Set(std::uint32_t entity, std::uint32_t section) { slots_.get()[entity] = section + 1; }
+    void clear() { std::memset(slots_.get(), 0, kEntities * sizeof(std::uint32_t)); }
+
+  private:
+    struct Free {
+        void operator()(std::uint32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint32_t, Free> slots_;
+};
+
 class Reader {
   public:
     Reader(AdisFile& file, ReaderListener* listener, ConversionProgress* progress,
@@ -59,6 +158,7 @@ class Reader {
 
     void Run() {
         Scan();
+        file_.FieldsAndRuns().ListRuns(file_.sections, file_.runs);
         if (listener_ != nullptr) listener_->OnEnd(lastLine_);
     }
 
@@ -81,9 +181,11 @@ class Reader {
     const char* end_ = nullptr;
 
     // Sections by a hash of entity number and definition bytes, and the section each entity
-    // number created last, so that every line costs the same whatever the number of sections.
-    std::unordered_multimap<std::uint64_t, std::uint32_t> sectionsOfHash_;
-    std::unordered_map<std::uint32_t, std::uint32_t> latestSection_;
+    // number created last, so that every line costs the same whatever the number of sections,
+    // and a section costs a few bytes here.
+    SectionTable sectionsOfHash_{file_};
+    LatestSections latestSection_;
+    std::vector<FieldDefinition> items_;       // the items of the definition being read
     std::uint32_t cachedEntity_ = UINT32_MAX;  // the entity of the last value line ...
     std::uint32_t cachedSection_ = 0;          // ... and its section
 
@@ -125,28 +227,25 @@ void Reader::BadLine(const char* begin, const char* end, BadLineReason reason) {
 void Reader::Definition(Status status, std::uint32_t entity, const char* begin, const char* end,
                         std::string_view data) {
     badLines_ = 0;
-    const std::uint64_t hash = std::hash<std::string_view>()(data) * 31 + entity;
-    const auto [first, last] = sectionsOfHash_.equal_range(hash);
-    for (auto it = first; it != last; ++it) {
-        const Section& existing = file_.sections[it->second];
-        if (existing.entity == entity && existing.definition == data) {
-            if (listener_ != nullptr) {
-                listener_->OnDefinition(textLine_, existing, it->second, false, Offset(begin),
-                                        Offset(end));
-            }
-            return;
+    const std::uint64_t hash = DefinitionHash(entity, data);
+    if (const std::optional<std::uint32_t> known = sectionsOfHash_.Find(hash, entity, data)) {
+        if (listener_ != nullptr) {
+            listener_->OnDefinition(textLine_, file_.sections[*known], *known, false, Offset(begin),
+                                    Offset(end));
         }
+        return;
     }
     const auto index = static_cast<std::uint32_t>(file_.sections.size());
-    sectionsOfHash_.emplace(hash, index);
     Section section;
     section.entity = entity;
     section.status = status;
     section.definitionLine = textLine_;
     section.definition = data;
-    section.fields = ParseDefinitionItems(data, file_.encoding);
-    file_.sections.push_back(std::move(section));
-    latestSection_[entity] = index;
+    ParseDefinitionItems(data, file_.encoding, items_);
+    section.fields = file_.FieldsAndRuns().AddFields(items_);
+    file_.sections.push_back(section);
+    sectionsOfHash_.Add(hash, index);
+    latestSection_.Set(entity, index);
     if (cachedEntity_ == entity) cachedSection_ = index;
     if (listener_ != nullptr) {
         listener_->OnDefinition(textLine_, file_.sections.back(), index, true, Offset(begin),
@@ -156,13 +255,13 @@ void Reader::Definition(Status status, std::uint32_t entity, const char* begin, 
 
 void Reader::Value(Status status, std::uint32_t entity, const char* begin, const char* end) {
     if (entity != cachedEntity_) {
-        const auto latest = latestSection_.find(entity);
-        if (latest == latestSection_.end()) {
+        const std::optional<std::uint32_t> latest = latestSection_.Find(entity);
+        if (!latest) {
             BadLine(begin, end, BadLineReason::NoDefinition);
             return;
         }
         cachedEntity_ = entity;
-        cachedSection_ = latest->second;
+        cachedSection_ = *latest;
     }
     Section& section = file_.sections[cachedSection_];
     ++section.valueLines;
@@ -177,7 +276,6 @@ void Reader::Value(Status status, std::uint32_t entity, const char* begin, const
         ++run->count;
     } else {
         lastRun_ = static_cast<std::uint32_t>(file_.runs.size());
-        section.runs.push_back(lastRun_);
         file_.runs.push_back(LineRun{Offset(begin), textLine_, 1, cachedSection_, status});
     }
     // The next line continues the run only when a single line end separates the two.
@@ -288,8 +386,9 @@ void Reader::Scan() {
 // encodings; an item with a wider character has no number where that character stands. Numbers
 // may be padded with blanks on the left (" 8"), as some software writes its field lengths; a
 // length over 99 is written in base 36 (ParseFieldLength).
-std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEncoding encoding) {
-    std::vector<FieldDefinition> items;
+void ParseDefinitionItems(std::string_view data, TextEncoding encoding,
+                          std::vector<FieldDefinition>& items) {
+    items.clear();
     if (encoding == TextEncoding::Windows1252 || IsAscii(data)) {
         items.resize(data.size() / kDefinitionItemWidth);
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -299,7 +398,7 @@ std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEnc
             items[i].length = ParseFieldLength(item.substr(8, 2)).value_or(0);
             items[i].decimals = static_cast<std::int32_t>(ColumnIntegerOrZero(item.substr(10, 1)));
         }
-        return items;
+        return;
     }
     // Characters of several bytes: the parts of each item are found character by character.
     std::size_t pos = 0;
@@ -320,6 +419,11 @@ std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEnc
                                         ParseFieldLength(length).value_or(0),
                                         static_cast<std::int32_t>(ColumnIntegerOrZero(decimals))});
     }
+}
+
+std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEncoding encoding) {
+    std::vector<FieldDefinition> items;
+    ParseDefinitionItems(data, encoding, items);
     return items;
 }
 

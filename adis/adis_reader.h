@@ -39,6 +39,9 @@ enum class BadLineReason : std::uint8_t {
 // field length and decimals of each, as the reader reads them; an item that is no number reads
 // as 0.
 std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEncoding encoding);
+// The same into `items`, which keeps its capacity from one definition to the next.
+void ParseDefinitionItems(std::string_view data, TextEncoding encoding,
+                          std::vector<FieldDefinition>& items);
 
 // Told about every line as the reader takes it. Offsets are byte offsets into the file; `end`
 // is where the line's text ends.

@@ -5,7 +5,7 @@
 #include <deque>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "adis/adis_reader.h"
 #include "adis/calendar.h"
@@ -167,9 +167,11 @@ class Checker : public ReaderListener {
     const ElementDictionary& dictionary_;
     const AdedFacts& aded_;
     FileCheck& result_;
-    std::deque<Finding> streak_;  // the bad lines since the last good one (the last ten)
-    std::unordered_map<std::uint32_t, SectionChecks> sections_;
-    std::unordered_set<std::uint32_t> definedEntities_;
+    std::deque<Finding> streak_;           // the bad lines since the last good one (the last ten)
+    std::optional<SectionChecks> checks_;  // the checks of section `checksSection_`
+    std::uint32_t checksSection_ = UINT32_MAX;
+    // The entity numbers (six digits) that a definition has been read for, a bit each.
+    std::vector<bool> definedEntities_ = std::vector<bool>(1000000);
     std::unique_ptr<FieldCutter> cutter_;
     std::uint32_t cutterSection_ = UINT32_MAX;
     bool hasHeader_ = false;
@@ -388,13 +390,14 @@ void Checker::OnDefinition(std::uint32_t lineNumber, const Section& section, std
             "»Unbekanntes Element«.";
         Add(FindingKind::UnknownEntity, std::move(finding));
     }
-    if (!definedEntities_.insert(section.entity).second) {
+    if (definedEntities_[section.entity]) {
         Finding finding = OfEntity(lineNumber, kDataColumn, section.entity);
         finding.explanation =
             "Die Entität ist schon mit anderen Feldern definiert. Die folgenden Werte werden nach "
             "dieser Definition gelesen und erscheinen in einem eigenen Abschnitt.";
         Add(FindingKind::DefinitionChanged, std::move(finding));
     }
+    definedEntities_[section.entity] = true;
     CheckItems(lineNumber, section);
     for (std::size_t i = 0; i < section.fields.size(); ++i) {
         const FieldDefinition& field = section.fields[i];
@@ -435,8 +438,11 @@ void Checker::OnDefinition(std::uint32_t lineNumber, const Section& section, std
 }
 
 const SectionChecks& Checker::ChecksOf(const Section& section, std::uint32_t index) {
-    const auto found = sections_.find(index);
-    if (found != sections_.end()) return found->second;
+    // Only the last section's checks are kept: a file may have millions of sections, and the
+    // lines of one section mostly follow each other, so building them again costs no more than
+    // the line they are built for.
+    if (checks_ && checksSection_ == index) return *checks_;
+    checks_.reset();
     SectionChecks checks;
     checks.layout = std::make_shared<const FieldLayout>(section);
     std::uint64_t column = kDataColumn;
@@ -451,7 +457,9 @@ const SectionChecks& Checker::ChecksOf(const Section& section, std::uint32_t ind
         column += checks.layout->Length(j);
     }
     checks.characters = column - kDataColumn;
-    return sections_.emplace(index, std::move(checks)).first->second;
+    checks_ = std::move(checks);
+    checksSection_ = index;
+    return *checks_;
 }
 
 void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,

@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "base/text_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -64,6 +65,43 @@ const OtherIsoLineKind* OtherIsoLineKindOf(char letter) {
 }
 
 AdisFile::AdisFile(std::shared_ptr<const InputBytes> bytes) : bytes_(std::move(bytes)) {}
+
+std::span<const FieldDefinition> SectionStorage::AddFields(
+    std::span<const FieldDefinition> fields) {
+    if (fields.empty()) return {};
+    if (fields.size() > blockSize_ - blockUsed_) {
+        // A definition of more fields than a block holds gets a block of its own.
+        blockSize_ = std::max(fields.size(), kBlockFields);
+        blocks_.push_back(std::make_unique<FieldDefinition[]>(blockSize_));
+        blockUsed_ = 0;
+    }
+    FieldDefinition* const place = blocks_.back().get() + blockUsed_;
+    std::copy(fields.begin(), fields.end(), place);
+    blockUsed_ += fields.size();
+    return {place, fields.size()};
+}
+
+void SectionStorage::ListRuns(std::deque<Section>& sections, const std::vector<LineRun>& runs) {
+    // Counted first, so that the lists take one array of one index per run.
+    std::vector<std::uint32_t> next(sections.size(), 0);
+    for (const LineRun& run : runs) ++next[run.section];
+    std::uint32_t start = 0;
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        const std::uint32_t count = next[s];
+        next[s] = start;
+        start += count;
+    }
+    runLists_.assign(runs.size(), 0);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        runLists_[next[runs[r].section]++] = static_cast<std::uint32_t>(r);
+    }
+    std::uint32_t begin = 0;
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        sections[s].runs =
+            std::span<const std::uint32_t>(runLists_.data() + begin, next[s] - begin);
+        begin = next[s];
+    }
+}
 
 std::uint64_t AdisFile::ValueLineCount() const {
     std::uint64_t lines = 0;

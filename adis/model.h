@@ -9,8 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,15 +89,35 @@ struct LineRun {
     Status status = Status::Header;
 };
 
-// One section: a distinct definition line and the value lines assigned to it.
+// One section: a distinct definition line and the value lines assigned to it. Its fields and
+// runs are views into storage that the AdisFile holds (and its copies share): a file may have
+// millions of sections, and a vector each would cost more than the line that defines it.
 struct Section {
-    std::uint32_t entity = 0;             // entity number of the definition line
-    Status status = Status::Header;       // status letter of the definition line
-    std::uint32_t definitionLine = 0;     // line number of the definition line
-    std::string_view definition;          // the definition line from column 9 on, in the file
-    std::vector<FieldDefinition> fields;  // the whole 11-character items of `definition`
-    std::vector<std::uint32_t> runs;      // indices into AdisFile::runs, in file order
-    std::uint64_t valueLines = 0;         // number of value lines
+    std::uint32_t entity = 0;                 // entity number of the definition line
+    Status status = Status::Header;           // status letter of the definition line
+    std::uint32_t definitionLine = 0;         // line number of the definition line
+    std::string_view definition;              // the definition line from column 9 on, in the file
+    std::span<const FieldDefinition> fields;  // the whole 11-character items of `definition`
+    std::span<const std::uint32_t> runs;      // indices into AdisFile::runs, in file order
+    std::uint64_t valueLines = 0;             // number of value lines
+};
+
+// Where the fields and the run lists of a file's sections are kept. Field definitions go into
+// blocks that never move, so that a section's view of them stays valid while more are added;
+// the run lists are made once all lines are read, section after section in one array.
+class SectionStorage {
+  public:
+    // Keeps a copy of `fields` and returns the view of it.
+    std::span<const FieldDefinition> AddFields(std::span<const FieldDefinition> fields);
+    // Gives each section the indices of its runs in `runs`, in file order.
+    void ListRuns(std::deque<Section>& sections, const std::vector<LineRun>& runs);
+
+  private:
+    static constexpr std::size_t kBlockFields = 8192;
+    std::vector<std::unique_ptr<FieldDefinition[]>> blocks_;
+    std::size_t blockUsed_ = 0;
+    std::size_t blockSize_ = 0;
+    std::vector<std::uint32_t> runLists_;
 };
 
 // One value line, as a report visits it.
@@ -112,9 +134,13 @@ class AdisFile {
     AdisFile() = default;
     explicit AdisFile(std::shared_ptr<const InputBytes> bytes);
 
-    std::vector<Section> sections;
+    // A deque: growing it never holds two copies of millions of sections at once.
+    std::deque<Section> sections;
     std::vector<LineRun> runs;  // all runs in file order
     TextEncoding encoding = TextEncoding::Windows1252;
+
+    // What the sections' fields and run lists point into (the reader fills it).
+    SectionStorage& FieldsAndRuns() { return *storage_; }
 
     // The file's bytes that the runs point into.
     std::string_view Bytes() const { return bytes_ ? bytes_->View() : std::string_view(); }
@@ -154,6 +180,7 @@ class AdisFile {
     void ForEachLineOfRun(const LineRun& run, Visit&& visit) const;
 
     std::shared_ptr<const InputBytes> bytes_;
+    std::shared_ptr<SectionStorage> storage_ = std::make_shared<SectionStorage>();
 };
 
 // The end of the line that starts at `begin`: the first byte below 32 (a line end, a Ctrl-Z or

@@ -2,6 +2,7 @@
 #include "adis/viewer_model.h"
 
 #include <algorithm>
+#include <span>
 
 #include "adis/value_format.h"
 #include "base/text.h"
@@ -14,6 +15,9 @@ namespace {
 // How many rows a search visits between two reports of its progress (and questions whether to
 // stop).
 constexpr std::uint64_t kRowsPerProgressStep = 4096;
+// Sections with more fields keep their layout, so that finding the field of a column does not
+// walk through all of them for each finding listed.
+constexpr std::size_t kWideSectionFields = 64;
 
 // Removes the blanks around the text that `out` holds from `start` on.
 void TrimFrom(std::string& out, std::size_t start) {
@@ -104,42 +108,46 @@ std::optional<std::uint32_t> MatchingField(RowReader& reader, FieldCutter& field
 ViewerModel::ViewerModel(AdisFile file, std::shared_ptr<const ElementDictionary> dictionary,
                          FormatOptions options)
     : file_(std::move(file)), dictionary_(std::move(dictionary)), options_(options) {
-    sections_.resize(file_.sections.size());
+    rowsBefore_.resize(file_.runs.size());
+    firstField_.reserve(file_.sections.size());
+    std::uint64_t fields = 0;
+    for (const Section& section : file_.sections) fields += section.fields.size();
+    types_.reserve(fields);
     for (std::size_t s = 0; s < file_.sections.size(); ++s) {
         const Section& section = file_.sections[s];
-        SectionIndex& index = sections_[s];
-        index.rowsBefore.reserve(section.runs.size());
         std::uint32_t rows = 0;
         for (const std::uint32_t run : section.runs) {
-            index.rowsBefore.push_back(rows);
+            rowsBefore_[run] = rows;
             rows += file_.runs[run].count;
         }
-        index.types.reserve(section.fields.size());
-        index.showsAsStored.reserve(section.fields.size());
+        firstField_.push_back(types_.size());
         for (const FieldDefinition& field : section.fields) {
-            const ElementType type = dictionary_->TypeOf(field.element);
-            index.types.push_back(type);
-            // Text shows a value as it is stored (converted to UTF-8); so does any type that
-            // formats as text does.
-            index.showsAsStored.push_back(RulesOf(type).appendDisplay ==
-                                          RulesOf(ElementType::Text).appendDisplay);
+            types_.push_back(dictionary_->TypeOf(field.element));
         }
-        index.layout = std::make_shared<const FieldLayout>(section);
-        index.description = TrimBlanksAndControls(ElementDescription(*dictionary_, section.entity));
+        if (section.fields.size() > kWideSectionFields) {
+            wideLayouts_.emplace(static_cast<std::uint32_t>(s),
+                                 std::make_shared<const FieldLayout>(section));
+        }
         totalRows_ += section.valueLines;
     }
 }
 
+std::shared_ptr<const FieldLayout> ViewerModel::LayoutOf(std::uint32_t section) const {
+    const auto wide = wideLayouts_.find(section);
+    if (wide != wideLayouts_.end()) return wide->second;
+    return std::make_shared<const FieldLayout>(file_.sections[section]);
+}
+
 SectionSummary ViewerModel::SummaryOf(std::uint32_t section) const {
     const Section& s = file_.sections[section];
-    return {s.entity,         sections_[section].description,
+    return {s.entity,         TrimBlanksAndControls(ElementDescription(*dictionary_, s.entity)),
             s.status,         s.valueLines,
             s.definitionLine, s.fields.size()};
 }
 
 ColumnSummary ViewerModel::ColumnOf(std::uint32_t section, std::uint32_t field) const {
     const FieldDefinition& f = file_.sections[section].fields[field];
-    const ElementType type = sections_[section].types[field];
+    const ElementType type = TypeOf(section, field);
     return {f.element,  TrimBlanksAndControls(FieldDescription(*dictionary_, f.element)),
             type,       f.length,
             f.decimals, type == ElementType::Number};
@@ -158,16 +166,13 @@ std::optional<RowPosition> ViewerModel::RowOfLine(std::uint32_t line) const {
     const LineRun& run = *(after - 1);
     if (line - run.firstLine >= run.count) return std::nullopt;
     const auto runIndex = static_cast<std::uint32_t>(after - 1 - file_.runs.begin());
-    const std::vector<std::uint32_t>& runs = file_.sections[run.section].runs;
-    const auto i = static_cast<std::size_t>(std::lower_bound(runs.begin(), runs.end(), runIndex) -
-                                            runs.begin());
-    return RowPosition{run.section,
-                       std::uint64_t{sections_[run.section].rowsBefore[i]} + line - run.firstLine};
+    return RowPosition{run.section, std::uint64_t{rowsBefore_[runIndex]} + line - run.firstLine};
 }
 
 std::optional<std::uint32_t> ViewerModel::FieldAtOffset(std::uint32_t section,
                                                         std::uint64_t offset) const {
-    const FieldLayout& layout = *sections_[section].layout;
+    const std::shared_ptr<const FieldLayout> kept = LayoutOf(section);
+    const FieldLayout& layout = *kept;
     if (layout.size() == 0) return std::nullopt;
     // The last field whose start is not after the offset.
     std::size_t low = 0;
@@ -190,9 +195,14 @@ std::optional<FindingTarget> ViewerModel::Locate(std::uint32_t line, std::uint32
         if (column >= kDataColumn) target.field = FieldAtOffset(row->section, column - kDataColumn);
         return target;
     }
-    for (std::uint32_t s = 0; s < file_.sections.size(); ++s) {
-        const Section& section = file_.sections[s];
-        if (section.definitionLine != line) continue;
+    // Sections stand in the order of their first definitions, so their lines ascend: the
+    // viewer locates each finding listed, and a file may have millions of sections.
+    const auto found = std::lower_bound(
+        file_.sections.begin(), file_.sections.end(), line,
+        [](const Section& section, std::uint32_t l) { return section.definitionLine < l; });
+    if (found != file_.sections.end() && found->definitionLine == line) {
+        const Section& section = *found;
+        const auto s = static_cast<std::uint32_t>(found - file_.sections.begin());
         FindingTarget target{s, std::nullopt, std::nullopt};
         if (column >= kDataColumn) {
             const std::uint32_t item = (column - kDataColumn) / kDefinitionItemWidth;
@@ -207,10 +217,14 @@ RowReader::RowReader(const ViewerModel& model) : model_(model) {}
 
 ValueLine RowReader::Line(std::uint32_t section, std::uint64_t row) {
     const AdisFile& file = model_.file_;
-    const std::vector<std::uint32_t>& rowsBefore = model_.sections_[section].rowsBefore;
+    // The last run of the section whose first row is not after the row.
+    const std::span<const std::uint32_t> runs = file.sections[section].runs;
+    const std::vector<std::uint32_t>& rowsBefore = model_.rowsBefore_;
     const std::size_t i = static_cast<std::size_t>(
-        std::upper_bound(rowsBefore.begin(), rowsBefore.end(), row) - rowsBefore.begin() - 1);
-    const LineRun& run = file.runs[file.sections[section].runs[i]];
+        std::upper_bound(runs.begin(), runs.end(), row,
+                         [&](std::uint64_t r, std::uint32_t run) { return r < rowsBefore[run]; }) -
+        runs.begin() - 1);
+    const LineRun& run = file.runs[runs[i]];
     const std::string_view bytes = file.Bytes();
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
@@ -228,9 +242,12 @@ ValueLine RowReader::Line(std::uint32_t section, std::uint64_t row) {
         runSection_ = section;
         runIndex_ = i;
     }
-    const std::uint64_t k = row - rowsBefore[i];
+    const std::uint64_t k = row - rowsBefore[runs[i]];
     const char* line = begin + lineStarts_[k];
     const char* lineEnd = FindLineEnd(line, end);
+    // A value line was read ending at a line end or at the end of the file; one that ends at a
+    // zero byte now lost the rest of its bytes.
+    lineCut_ = lineEnd < end && *lineEnd == '\0';
     const char* data = DataStart(line, lineEnd, file.encoding);
     return ValueLine{std::string_view(data, static_cast<std::size_t>(lineEnd - data)),
                      run.firstLine + static_cast<std::uint32_t>(k), run.status};
@@ -238,24 +255,38 @@ ValueLine RowReader::Line(std::uint32_t section, std::uint64_t row) {
 
 FieldCutter& RowReader::Fields(std::uint32_t section, std::uint64_t row) {
     if (section != cutterSection_) {
-        cutter_ =
-            std::make_unique<FieldCutter>(model_.sections_[section].layout, model_.file_.encoding);
+        cutter_ = std::make_unique<FieldCutter>(model_.LayoutOf(section), model_.file_.encoding);
         cutterSection_ = section;
         cutterRow_ = UINT64_MAX;
     }
     if (row != cutterRow_) {
         cutter_->Start(Line(section, row).data);
         cutterRow_ = row;
+        rowCut_ = lineCut_;
     }
     return *cutter_;
 }
 
+bool RowReader::ShowsAsStored(std::uint32_t section, std::uint32_t field) const {
+    // Text shows a value as it is stored (converted to UTF-8); so does any type that formats as
+    // text does.
+    return RulesOf(model_.TypeOf(section, field)).appendDisplay ==
+           RulesOf(ElementType::Text).appendDisplay;
+}
+
 void RowReader::AppendShown(std::string& out, std::uint32_t section, std::uint32_t field,
                             std::string_view raw) const {
+    const FieldDefinition& definition = model_.file_.sections[section].fields[field];
+    if (rowCut_) {
+        // What the file lost shows nothing, not the dots of an empty date or the colons of an
+        // empty time: a field that the cut line no longer holds whole is lost.
+        const std::size_t characters =
+            model_.file_.encoding == TextEncoding::Utf8 ? CodePointCount(raw) : raw.size();
+        if (characters < static_cast<std::size_t>(std::max(definition.length, 0))) return;
+    }
     const std::size_t start = out.size();
-    AppendDisplayValue(out, TextEncoding::Utf8, model_.sections_[section].types[field],
-                       model_.file_.sections[section].fields[field], raw, model_.file_.encoding,
-                       model_.options_);
+    AppendDisplayValue(out, TextEncoding::Utf8, model_.TypeOf(section, field), definition, raw,
+                       model_.file_.encoding, model_.options_);
     TrimFrom(out, start);
 }
 

@@ -4,9 +4,10 @@
 // gives them.
 //
 // Rows are read from the file's bytes when they are asked for. Beyond the model of the file
-// (runs of value lines, model.h) a ViewerModel keeps per section the number of rows before each
-// run (4 bytes per run of up to 512 lines), the field types and the field layout: nothing per
-// value, and nothing per row.
+// (runs of value lines, model.h) a ViewerModel keeps per run the number of rows of its section
+// before it (4 bytes per run of up to 512 lines), per field its type (one byte), per section
+// where its types begin (8 bytes), and the field layout of wide sections only: nothing per value,
+// nothing per row, and a few bytes per section, which a file may have millions of.
 //
 // Threads: a ViewerModel does not change once it is built, so any number of threads may read it;
 // each thread reads rows through a RowReader and searches with a ValueMatcher of its own.
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "adis/conversion_progress.h"
@@ -88,7 +90,7 @@ class ViewerModel {
     const ElementDictionary& Dictionary() const { return *dictionary_; }
     FormatOptions Options() const { return options_; }
 
-    std::uint32_t SectionCount() const { return static_cast<std::uint32_t>(sections_.size()); }
+    std::uint32_t SectionCount() const { return static_cast<std::uint32_t>(file_.sections.size()); }
     SectionSummary SummaryOf(std::uint32_t section) const;
     std::uint64_t RowCount(std::uint32_t section) const {
         return file_.sections[section].valueLines;
@@ -116,14 +118,12 @@ class ViewerModel {
   private:
     friend class RowReader;
 
-    // What the viewer adds to each section of the file.
-    struct SectionIndex {
-        std::vector<std::uint32_t> rowsBefore;  // per run of the section: its first row
-        std::vector<ElementType> types;         // per field
-        std::vector<bool> showsAsStored;        // per field: the shown text is the stored one
-        std::shared_ptr<const FieldLayout> layout;
-        std::string_view description;
-    };
+    // The type of field `field` of a section.
+    ElementType TypeOf(std::uint32_t section, std::uint32_t field) const {
+        return types_[firstField_[section] + field];
+    }
+    // The layout of a section's fields: kept for a wide section, made anew for any other.
+    std::shared_ptr<const FieldLayout> LayoutOf(std::uint32_t section) const;
 
     // The field that a character offset into a value line's data falls in.
     std::optional<std::uint32_t> FieldAtOffset(std::uint32_t section, std::uint64_t offset) const;
@@ -131,7 +131,12 @@ class ViewerModel {
     AdisFile file_;
     std::shared_ptr<const ElementDictionary> dictionary_;
     FormatOptions options_;
-    std::vector<SectionIndex> sections_;
+    std::vector<std::uint32_t>
+        rowsBefore_;                  // per run of AdisFile::runs: its section's rows before it
+    std::vector<ElementType> types_;  // the fields of all sections, section after section
+    std::vector<std::uint64_t> firstField_;  // per section: where its fields begin in `types_`
+    // The layouts of the sections with more fields than a look-up should walk through.
+    std::unordered_map<std::uint32_t, std::shared_ptr<const FieldLayout>> wideLayouts_;
     std::uint64_t totalRows_ = 0;
 };
 
@@ -158,9 +163,7 @@ class RowReader {
 
     // True when field `field` of the section shows its value as stored (text, codes): its shown
     // text is its stored text converted to UTF-8.
-    bool ShowsAsStored(std::uint32_t section, std::uint32_t field) const {
-        return model_.sections_[section].showsAsStored[field];
-    }
+    bool ShowsAsStored(std::uint32_t section, std::uint32_t field) const;
 
   private:
     const ViewerModel& model_;
@@ -172,6 +175,10 @@ class RowReader {
     std::uint32_t cutterSection_ = UINT32_MAX;
     std::uint64_t cutterRow_ = UINT64_MAX;
     std::unique_ptr<FieldCutter> cutter_;
+    // The line that Line() read last, and the row that Fields() started last, lost bytes at
+    // their end: the file shrank while it was open, and what it lost reads as zero bytes.
+    bool lineCut_ = false;
+    bool rowCut_ = false;
 };
 
 // What a search looks for: a text (UTF-8) in a cell's shown text or in its text as stored,

@@ -113,13 +113,10 @@ void TrimFrom(std::string& out, std::size_t start) {
     out.erase(start, first - start);
 }
 
-// What the rows of one section share, and a field cutter for each of the two threads.
+// What the rows of one section share, and a field cutter for the thread that formats them.
 struct CsvSection {
     CsvSection(const ReportInput& input, const Section& section)
-        : section(section),
-          layout(std::make_shared<const FieldLayout>(section)),
-          cutters{FieldCutter(layout, input.file.encoding),
-                  FieldCutter(layout, input.file.encoding)} {
+        : section(section), cutter(section, input.file.encoding) {
         AppendField(entity, NumberText(section.entity));
         entity.push_back(',');
         AppendField(entity,
@@ -137,16 +134,12 @@ struct CsvSection {
     std::string entity;  // "entitaet,entitaet_name," of every row
     std::vector<ElementType> types;
     std::vector<std::uint32_t> codeLists;  // per field its ADED code list, or 0
-    std::shared_ptr<const FieldLayout> layout;
-    std::array<FieldCutter, 2> cutters;
+    FieldCutter cutter;
 };
 
 class CsvTable {
   public:
-    explicit CsvTable(const ReportInput& input) : input_(input) {
-        sections_.reserve(input.file.sections.size());
-        for (const Section& section : input.file.sections) sections_.emplace_back(input, section);
-    }
+    explicit CsvTable(const ReportInput& input) : input_(input) {}
 
     void FormatChunk(const LineChunk& chunk, int thread, ChunkOutput& output);
 
@@ -154,8 +147,22 @@ class CsvTable {
     void AppendRow(std::string& out, const CsvSection& section, std::size_t j, std::string_view raw,
                    std::string_view lineStart);
 
+    // The section of a run, as a thread formats it. Each thread keeps only the section it
+    // formatted last: a file may have millions of sections, and the lines of one section mostly
+    // follow each other, so that building it again costs no more than the rows it is built for.
+    CsvSection& SectionFor(int thread, std::uint32_t index) {
+        const auto t = static_cast<std::size_t>(thread);
+        if (!current_[t] || currentIndex_[t] != index) {
+            current_[t].reset();
+            current_[t] = std::make_unique<CsvSection>(input_, input_.file.sections[index]);
+            currentIndex_[t] = index;
+        }
+        return *current_[t];
+    }
+
     const ReportInput& input_;
-    std::vector<CsvSection> sections_;
+    std::array<std::unique_ptr<CsvSection>, 2> current_;  // per thread
+    std::array<std::uint32_t, 2> currentIndex_{};
 };
 
 void CsvTable::FormatChunk(const LineChunk& chunk, int thread, ChunkOutput& output) {
@@ -163,8 +170,8 @@ void CsvTable::FormatChunk(const LineChunk& chunk, int thread, ChunkOutput& outp
     std::string lineStart;
     input_.file.ForEachLineInFileOrder(
         chunk.runBegin, chunk.runEnd, [&](const LineRun& run, const ValueLine& line) {
-            CsvSection& section = sections_[run.section];
-            FieldCutter& cutter = section.cutters[static_cast<std::size_t>(thread)];
+            CsvSection& section = SectionFor(thread, run.section);
+            FieldCutter& cutter = section.cutter;
             cutter.Start(line.data);
             lineStart = std::to_string(line.number);
             lineStart.push_back(',');

@@ -28,6 +28,8 @@ namespace hofblick {
 namespace {
 
 constexpr std::size_t kFlushSize = 256u << 10;
+// Long texts are converted and escaped this many bytes at a time.
+constexpr std::size_t kPieceSize = 64u << 10;
 // Numbers with more significant digits than a double holds exactly are written as strings.
 constexpr std::size_t kMaxNumberDigits = 15;
 
@@ -87,9 +89,11 @@ std::string_view OtherKindName(char kind) {
 }
 
 // What the value lines of one section need: a field cutter, the fields' types and code lists.
+// The cutter counts characters in the encoding of the file as this writer reads it (the model it
+// is given may not have been read).
 struct JsonSection {
-    JsonSection(const Section& section, const ReportInput& input)
-        : fields(section.fields), cutter(section, input.file.encoding) {
+    JsonSection(const Section& section, const ReportInput& input, TextEncoding encoding)
+        : fields(section.fields.begin(), section.fields.end()), cutter(section, encoding) {
         types.reserve(fields.size());
         codeLists.reserve(fields.size());
         for (const FieldDefinition& field : fields) {
@@ -141,9 +145,8 @@ class JsonDocument : public ReaderListener {
     void OnRejected(std::uint32_t) override { rejected_ = true; }
 
     void OnDefinition(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
-                      bool created, std::uint64_t begin, std::uint64_t end) override {
-        if (created) sections_.emplace_back(std::make_unique<JsonSection>(section, input_));
-        const JsonSection& s = *sections_[index];
+                      bool /*created*/, std::uint64_t begin, std::uint64_t end) override {
+        const JsonSection& s = SectionOf(section, index);
         StartLine(lineNumber, "definition", begin);
         AppendStatus(begin);
         AppendEntity(section.entity);
@@ -171,7 +174,7 @@ class JsonDocument : public ReaderListener {
 
     void OnValueLine(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
                      std::uint64_t begin, std::uint64_t end) override {
-        JsonSection& s = *sections_[index];
+        JsonSection& s = SectionOf(section, index);
         StartLine(lineNumber, "werte", begin);
         AppendStatus(begin);
         AppendEntity(section.entity);
@@ -210,6 +213,18 @@ class JsonDocument : public ReaderListener {
     bool Rejected() const { return rejected_; }
 
   private:
+    // The types and cutter of section `index`. Only the last section's are kept: a file may
+    // have millions of sections, and the lines of one section mostly follow each other, so
+    // that building them again costs no more than the line they are built for.
+    JsonSection& SectionOf(const Section& section, std::uint32_t index) {
+        if (!section_ || sectionIndex_ != index) {
+            section_.reset();  // one section's fields in memory at a time
+            section_ = std::make_unique<JsonSection>(section, input_, encoding_);
+            sectionIndex_ = index;
+        }
+        return *section_;
+    }
+
     void StartLine(std::uint32_t lineNumber, std::string_view kind, std::uint64_t begin) {
         if (lines_ == 0) {
             // The bytes before the first line: line ends only.
@@ -287,23 +302,42 @@ class JsonDocument : public ReaderListener {
 
     // `,"key":"…"` for bytes that the file's encoding reads as text; `,"key_hex":"…"` for bytes
     // of a UTF-8 file that are no UTF-8, so that they too come back unchanged.
+    // A skipped line may be as long as the file: it is written in pieces, and the buffer is
+    // written out whenever it is full, so that memory does not grow with the line.
     void AppendBytes(std::string_view key, std::uint64_t begin, std::uint64_t end) {
         const std::string_view bytes = bytes_.substr(begin, end - begin);
         out_.append(",\"");
         out_.append(key);
-        if (encoding_ == TextEncoding::Windows1252) {
-            scratch_.clear();
-            AppendDecodedWindows1252(scratch_, bytes);
-            out_.append("\":");
-            AppendJsonString(out_, scratch_);
-        } else if (ValidUtf8(bytes, scratch_).data() == bytes.data()) {
-            out_.append("\":");
-            AppendJsonString(out_, bytes);
-        } else {
-            out_.append("_hex\":\"");
-            AppendHex(out_, bytes);
-            out_.push_back('"');
+        const bool hex = encoding_ == TextEncoding::Utf8 && !IsValidUtf8(bytes);
+        out_.append(hex ? "_hex\":\"" : "\":\"");
+        for (std::size_t at = 0; at < bytes.size(); at += kPieceSize) {
+            const std::string_view piece = bytes.substr(at, kPieceSize);
+            if (hex) {
+                AppendHex(out_, piece);
+            } else if (encoding_ == TextEncoding::Windows1252) {
+                scratch_.clear();
+                AppendDecodedWindows1252(scratch_, piece);
+                AppendJsonStringContent(out_, scratch_);
+            } else {
+                AppendJsonStringContent(out_, piece);
+            }
+            if (out_.size() >= kFlushSize) Flush();
         }
+        out_.push_back('"');
+    }
+
+    // True when the bytes are UTF-8 without a malformed sequence.
+    static bool IsValidUtf8(std::string_view bytes) {
+        for (std::size_t i = 0; i < bytes.size();) {
+            if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            const std::size_t length = Utf8CharacterLength(bytes, i);
+            if (length == 1) return false;
+            i += length;
+        }
+        return true;
     }
 
     // Text of the file's encoding as a JSON string (a malformed byte of a UTF-8 file as U+FFFD).
@@ -346,7 +380,8 @@ class JsonDocument : public ReaderListener {
     OutputFile& output_;
     std::string_view bytes_;
     TextEncoding encoding_ = TextEncoding::Windows1252;
-    std::vector<std::unique_ptr<JsonSection>> sections_;
+    std::unique_ptr<JsonSection> section_;  // the section of the last definition or value line
+    std::uint32_t sectionIndex_ = 0;
     std::string out_;
     std::string scratch_;
     std::string display_;

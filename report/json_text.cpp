@@ -18,6 +18,11 @@ int HexValue(char c) {
 
 void AppendJsonString(std::string& out, std::string_view utf8) {
     out.push_back('"');
+    AppendJsonStringContent(out, utf8);
+    out.push_back('"');
+}
+
+void AppendJsonStringContent(std::string& out, std::string_view utf8) {
     std::size_t plain = 0;  // start of the bytes not yet appended
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
@@ -48,7 +53,6 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
         }
     }
     out.append(utf8.substr(plain));
-    out.push_back('"');
 }
 
 void AppendHex(std::string& out, std::string_view bytes) {

@@ -2,7 +2,6 @@
 // columns (one column per field, one row per value line).
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,22 +56,37 @@ class SectionTable {
         const std::size_t count = section.fields.size();
         widths_.resize(count);
         for (std::size_t j = 0; j < count; ++j) {
-            const std::size_t width = std::max(CodePointCount(Description(j)), kMinColumnWidth);
+            const std::size_t width = HeadWidth(input, section.fields[j]);
             widths_[j] = static_cast<std::uint32_t>(width);
             if (values_.MaxWidth(j) > width) measured_.push_back(static_cast<std::uint32_t>(j));
         }
     }
 
-    // The value lines that writing the table visits.
-    std::uint64_t LinesToVisit() const { return section_.valueLines * (measured_.empty() ? 1 : 2); }
+    // The value lines that writing the table of a section visits: twice where a column's width
+    // depends on its values. Asked of every section before the first is written, so it builds
+    // nothing: a file may have millions of sections, and only one table exists at a time.
+    static std::uint64_t LinesToVisit(const ReportInput& input, const Section& section) {
+        for (const FieldDefinition& field : section.fields) {
+            const ElementType type = input.dictionary.TypeOf(field.element);
+            if (MaxDisplayWidth(type, field, input.options) > HeadWidth(input, field))
+                return section.valueLines * 2;
+        }
+        return section.valueLines;
+    }
 
     void Write(ReportLines& lines, ChunkPipeline& pipeline);
 
   private:
-    // The description of field j, trimmed.
+    // The description of a field, trimmed.
+    static std::string_view Description(const ReportInput& input, const FieldDefinition& field) {
+        return TrimBlanksAndControls(FieldDescription(input.dictionary, field.element));
+    }
     std::string_view Description(std::size_t j) const {
-        return TrimBlanksAndControls(
-            FieldDescription(input_.dictionary, section_.fields[j].element));
+        return Description(input_, section_.fields[j]);
+    }
+    // The width of a column before its values are measured: its description, at least six.
+    static std::size_t HeadWidth(const ReportInput& input, const FieldDefinition& field) {
+        return std::max(CodePointCount(Description(input, field)), kMinColumnWidth);
     }
     void MeasureChunk(std::size_t chunk, int thread);
     void FormatChunk(std::size_t chunk, int thread, ChunkOutput& output);
@@ -188,14 +202,13 @@ void WriteTextReport(const ReportInput& input, const std::string& outputFileName
         lines.EndLine();
     }
     lines.EndLine();
-    std::vector<std::unique_ptr<SectionTable>> tables;
     std::uint64_t linesToVisit = 0;
     for (const Section& section : input.file.sections) {
-        tables.push_back(std::make_unique<SectionTable>(input, section));
-        linesToVisit += tables.back()->LinesToVisit();
+        linesToVisit += SectionTable::LinesToVisit(input, section);
     }
     ChunkPipeline pipeline(input.progress, linesToVisit);
-    for (const std::unique_ptr<SectionTable>& table : tables) table->Write(lines, pipeline);
+    for (const Section& section : input.file.sections)
+        SectionTable(input, section).Write(lines, pipeline);
     lines.Finish();
 }
 

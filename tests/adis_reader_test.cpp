@@ -230,8 +230,12 @@ TEST(AdisReader, RunsKeepFileOrderAndLineNumbers) {
         EXPECT_EQ(file.runs[i].count, expected[i].count);
         EXPECT_EQ(file.runs[i].status, expected[i].status);
     }
-    EXPECT_EQ(file.sections[0].runs, (std::vector<std::uint32_t>{0}));
-    EXPECT_EQ(file.sections[1].runs, (std::vector<std::uint32_t>{1, 2, 3, 4}));
+    const auto runsOf = [&](std::size_t s) {
+        return std::vector<std::uint32_t>(file.sections[s].runs.begin(),
+                                          file.sections[s].runs.end());
+    };
+    EXPECT_EQ(runsOf(0), (std::vector<std::uint32_t>{0}));
+    EXPECT_EQ(runsOf(1), (std::vector<std::uint32_t>{1, 2, 3, 4}));
     EXPECT_EQ(file.sections[1].valueLines, 5u);
     EXPECT_EQ(file.sections[1].definitionLine, 2u);
     std::string lines;

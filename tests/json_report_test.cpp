@@ -95,6 +95,28 @@ TEST(JsonReport, ReadByJq) {
               "[5,\"ende\",\"[]\",null]\n");
 }
 
+// The program reads the file itself for the JSON form: in a UTF-8 file it cuts the fields by
+// characters, as every other kind does, whatever it was given to start from.
+TEST(JsonReport, FieldsOfAUtf8FileAreCutByCharactersThroughTheProgram) {
+    TempDir dir;
+    WriteBytes(dir.File("utf8.ads"), AdisBytesOfLines({"DN880001" + DefinitionItem(900008, 5, 0) +
+                                                           DefinitionItem(900001, 3, 0),
+                                                       "VN880001äöü12ABC"},
+                                                      true));
+    std::string output;
+    ASSERT_EQ(RunHofblick({"/BATCH", "/INFILE=" + dir.File("utf8.ads"),
+                           "/OUTFILE=" + dir.File("utf8.json"), "/OUTPUT=JSON"},
+                          output),
+              0)
+        << output;
+    ASSERT_TRUE(
+        RunPythonReader("json_dump.py", dir.File("utf8.json"), "python3-jsonschema", output));
+    const std::vector<Row> rows = EscapedLines(output);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][2], "äöü12");
+    EXPECT_EQ(rows[1][2], "ABC");
+}
+
 TEST(JsonReport, ShippedExamplesRoundTripThroughTheProgram) {
     for (const fs::directory_entry& entry : fs::directory_iterator(SourcePath("data/examples"))) {
         const std::string name = entry.path().filename().string();

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "adis/adis_reader.h"
@@ -67,6 +68,41 @@ TEST(ViewerModelPosix, AFileThatShrinksWhileOpenShowsItsLostRowsEmpty) {
         EXPECT_LT(hit->cell.row, lostRow);
     }
     EXPECT_EQ(reader.Line(0, rows - 1).number, rows + 1);
+}
+
+TEST(ViewerModelPosix, LostRowsShowNoDotsOfEmptyDatesNorColonsOfEmptyTimes) {
+    TempDir dir;
+    const std::string input = dir.File("schrumpft.ads");
+    const std::string head =
+        "DN800005" + DefinitionItem(900002, 8, 0) + DefinitionItem(900003, 6, 0) + "\r\n";
+    const std::string row = "VN80000520240312134502\r\n";
+    std::string bytes = head;
+    const std::size_t kept = 64 * 1024;  // whole pages stay
+    while (bytes.size() < kept + 100000) bytes += row;
+    WriteBytes(input, bytes);
+
+    const ViewerModel model(ReadAdisFile(input),
+                            std::make_shared<const ElementDictionary>(ReportTestDictionary({})));
+    const std::uint64_t rows = model.RowCount(0);
+    ASSERT_EQ(rows, (bytes.size() - head.size()) / row.size());
+    ASSERT_EQ(::truncate(input.c_str(), static_cast<off_t>(kept)), 0);
+
+    RowReader reader(model);
+    EXPECT_EQ(reader.Cell({0, 0, 0}), "12.03.2024");
+    EXPECT_EQ(reader.Cell({0, 0, 1}), "13:45:02");
+    const std::uint64_t cutRow = (kept - head.size()) / row.size();  // the row the cut falls in
+    for (const std::uint64_t lost : {cutRow + 1, cutRow + 500, rows - 1}) {
+        SCOPED_TRACE(lost);
+        EXPECT_EQ(reader.Cell({0, lost, 0}), "");
+        EXPECT_EQ(reader.Cell({0, lost, 1}), "");
+    }
+    // A search from the end finds the last row that the file still holds, not a lost row's
+    // empty time.
+    ValueMatcher matcher(":");
+    const std::optional<SearchHit> hit =
+        FindValue(model, matcher, std::nullopt, SearchDirection::Backward);
+    ASSERT_TRUE(hit);
+    EXPECT_LE(hit->cell.row, cutRow);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -62,15 +63,14 @@ QStringList Headings(const auto& texts) {
 }
 
 // A pane of `parent` with a list of rows under its caption, whose access key reaches the list:
-// the pane, and the list in `list`.
-QWidget* ListPane(QWidget* parent, std::string_view caption, const QStringList& headings,
-                  QTreeWidget*& list) {
+// the pane, and the list (a QTreeWidget, or a QTreeView that a model fills) in `list`.
+template <typename List>
+QWidget* ListPane(QWidget* parent, std::string_view caption, List*& list) {
     auto* pane = new QWidget(parent);
     auto* label = new QLabel(FromUtf8(caption), pane);
-    list = new QTreeWidget(pane);
+    list = new List(pane);
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
-    list->setHeaderLabels(headings);
     label->setBuddy(list);
     auto* layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -80,6 +80,58 @@ QWidget* ListPane(QWidget* parent, std::string_view caption, const QStringList& 
 }
 
 }  // namespace
+
+// The list of sections, row by row from the form; Qt asks only for the rows it shows, so that a
+// file of millions of sections costs no item per section.
+class SectionListModel : public QAbstractTableModel {
+  public:
+    SectionListModel(ViewerForm& form, QObject* parent)
+        : QAbstractTableModel(parent), form_(form) {}
+
+    // The form shows another file: the list starts anew.
+    void Reset() {
+        beginResetModel();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        if (parent.isValid()) return 0;
+        return static_cast<int>(std::min<std::uint32_t>(form_.SectionCount(), INT_MAX));
+    }
+
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(kSectionHeadings.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) return {};
+        switch (role) {
+            case Qt::DisplayRole: {
+                const std::vector<std::string> texts =
+                    form_.SectionTexts(static_cast<std::uint32_t>(index.row()));
+                const auto column = static_cast<std::size_t>(index.column());
+                return column < texts.size() ? FromUtf8(texts[column]) : QString();
+            }
+            case Qt::TextAlignmentRole:
+                // The number of rows stands right-aligned.
+                return index.column() == 3 ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                           : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+            default:
+                return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+            static_cast<std::size_t>(section) >= kSectionHeadings.size()) {
+            return {};
+        }
+        return FromUtf8(kSectionHeadings[static_cast<std::size_t>(section)]);
+    }
+
+  private:
+    ViewerForm& form_;
+};
 
 // The table of the current section, row by row from the form; Qt asks only for the rows it
 // shows.
@@ -217,8 +269,11 @@ void ViewerWindow::createControls() {
     searchRow->addWidget(writeReportButton_);
 
     // Left the sections; right the table above the findings.
-    QWidget* sectionsPane =
-        ListPane(central, kSectionsCaption, Headings(kSectionHeadings), sections_);
+    QWidget* sectionsPane = ListPane(central, kSectionsCaption, sections_);
+    sectionModel_ = new SectionListModel(*form_, sections_);
+    sections_->setModel(sectionModel_);
+    sections_->setSelectionMode(QAbstractItemView::SingleSelection);
+    sections_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     table_ = new QTableView(central);
     tableModel_ = new ViewerTableModel(*form_, table_);
@@ -232,8 +287,8 @@ void ViewerWindow::createControls() {
     table_->horizontalHeader()->setDefaultSectionSize(120);
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    QWidget* findingsPane =
-        ListPane(central, kFindingsCaption, Headings(kFindingHeadings), findings_);
+    QWidget* findingsPane = ListPane(central, kFindingsCaption, findings_);
+    findings_->setHeaderLabels(Headings(kFindingHeadings));
 
     auto* right = new QSplitter(Qt::Vertical, central);
     right->addWidget(table_);
@@ -293,10 +348,11 @@ void ViewerWindow::connectControls() {
         if (!showingState_) form_->SetFilter(on);
     });
     connect(writeReportButton_, &QPushButton::clicked, this, [this] { form_->WriteReport(); });
-    connect(sections_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (showingState_ || item == nullptr) return;
-        form_->SelectSection(static_cast<std::uint32_t>(sections_->indexOfTopLevelItem(item)));
-    });
+    connect(sections_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (showingState_ || !current.isValid()) return;
+                form_->SelectSection(static_cast<std::uint32_t>(current.row()));
+            });
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) {
@@ -371,8 +427,10 @@ void ViewerWindow::StateChanged() {
     writeReportButton_->setEnabled(!form_->FileName().empty());
     filterCheck_->setChecked(form_->FilterOn());
     if (const auto section = form_->CurrentSection()) {
-        QTreeWidgetItem* item = sections_->topLevelItem(static_cast<int>(*section));
-        if (item != nullptr && sections_->currentItem() != item) sections_->setCurrentItem(item);
+        const QModelIndex item = sectionModel_->index(static_cast<int>(*section), 0);
+        if (item.isValid() && sections_->currentIndex().row() != item.row()) {
+            sections_->setCurrentIndex(item);
+        }
     }
     showingState_ = false;
     if (wasSearching_ && !form_->Searching()) emit searchFinished();
@@ -381,21 +439,13 @@ void ViewerWindow::StateChanged() {
 
 void ViewerWindow::DocumentChanged() {
     showingState_ = true;
-    sections_->clear();
+    sectionModel_->Reset();
     findings_->clear();
-    QList<QTreeWidgetItem*> items;
-    for (std::uint32_t s = 0; s < form_->SectionCount(); ++s) {
-        QStringList texts;
-        for (const std::string& text : form_->SectionTexts(s)) texts << FromUtf8(text);
-        auto* item = new QTreeWidgetItem(texts);
-        item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-        items << item;
-    }
-    sections_->addTopLevelItems(items);
-    for (int c = 0; c < sections_->columnCount(); ++c) sections_->resizeColumnToContents(c);
+    const int columns = sectionModel_->columnCount();
+    for (int c = 0; c < columns; ++c) sections_->resizeColumnToContents(c);
     // The list of sections as wide as its columns, as far as the window allows.
     int wanted = 2 * sections_->frameWidth() + sections_->verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < sections_->columnCount(); ++c) wanted += sections_->columnWidth(c);
+    for (int c = 0; c < columns; ++c) wanted += sections_->columnWidth(c);
     const int total = panes_->width() > 0 ? panes_->width() : width();
     const int left = std::min(wanted, static_cast<int>(total * kViewerLook.mostSectionsShare));
     panes_->setSizes({left, std::max(0, total - left)});

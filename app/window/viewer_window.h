@@ -24,10 +24,12 @@ class QLineEdit;
 class QPushButton;
 class QSplitter;
 class QTableView;
+class QTreeView;
 class QTreeWidget;
 
 namespace hofblick {
 
+class SectionListModel;
 class ViewerTableModel;
 
 class ViewerWindow : public QMainWindow, private ViewerView {
@@ -76,7 +78,8 @@ class ViewerWindow : public QMainWindow, private ViewerView {
     QTimer progressTimer_;
 
     QSplitter* panes_ = nullptr;  // the sections left, the table and the findings right
-    QTreeWidget* sections_ = nullptr;
+    QTreeView* sections_ = nullptr;
+    SectionListModel* sectionModel_ = nullptr;
     QTableView* table_ = nullptr;
     ViewerTableModel* tableModel_ = nullptr;
     QTreeWidget* findings_ = nullptr;

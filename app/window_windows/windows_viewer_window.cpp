@@ -171,7 +171,10 @@ void WindowsViewerWindow::CreateControls() {
     constexpr DWORD kListExStyle =
         LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP | LVS_EX_GRIDLINES;
     MakeControl(L"STATIC", Wide(kSectionsCaption), 0, kSectionsLabelId);
-    HWND sections = MakeControl(WC_LISTVIEWW, L"", kListStyle | LVS_SINGLESEL | LVS_NOSORTHEADER,
+    // The list of sections asks for the texts it shows, like the table: a file may have
+    // millions of sections, and an item with four texts each would cost kilobytes per section.
+    HWND sections = MakeControl(WC_LISTVIEWW, L"",
+                                kListStyle | LVS_SINGLESEL | LVS_OWNERDATA | LVS_NOSORTHEADER,
                                 kSectionsListId, WS_EX_CLIENTEDGE);
     HWND table = MakeControl(WC_LISTVIEWW, L"", kListStyle | LVS_OWNERDATA | LVS_NOSORTHEADER,
                              kTableId, WS_EX_CLIENTEDGE);
@@ -365,20 +368,10 @@ void WindowsViewerWindow::DocumentChanged() {
     showingState_ = true;
     HWND sections = Control(window, kSectionsListId);
     ::SendMessageW(sections, WM_SETREDRAW, FALSE, 0);
-    ::SendMessageW(sections, LVM_DELETEALLITEMS, 0, 0);
-    for (std::uint32_t s = 0; s < form_->SectionCount(); ++s) {
-        const std::vector<std::string> texts = form_->SectionTexts(s);
-        for (std::size_t c = 0; c < texts.size() && c < kSectionHeadings.size(); ++c) {
-            std::wstring text = Wide(texts[c]);
-            LVITEMW item{};
-            item.mask = LVIF_TEXT;
-            item.iItem = static_cast<int>(s);
-            item.iSubItem = static_cast<int>(c);
-            item.pszText = text.data();
-            ::SendMessageW(sections, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW,
-                           static_cast<WPARAM>(s), reinterpret_cast<LPARAM>(&item));
-        }
-    }
+    ::SendMessageW(sections, LVM_SETITEMCOUNT, 0, 0);
+    ::SendMessageW(sections, LVM_SETITEMCOUNT,
+                   static_cast<WPARAM>(std::min<std::uint32_t>(form_->SectionCount(), INT_MAX)),
+                   LVSICF_NOSCROLL);
     FitSections();
     ::SendMessageW(sections, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(sections, nullptr, TRUE);
@@ -736,13 +729,24 @@ LRESULT WindowsViewerWindow::OnNotify(NMHDR& header) {
         PlaceHeaderTips();
         return 0;
     }
-    if (id == kSectionsListId && header.code == LVN_ITEMCHANGED) {
-        const auto& list = reinterpret_cast<const NMLISTVIEW&>(header);
-        if (!showingState_ && list.iItem >= 0 && (list.uNewState & LVIS_SELECTED) != 0 &&
-            (list.uOldState & LVIS_SELECTED) == 0) {
-            form_->SelectSection(static_cast<std::uint32_t>(list.iItem));
+    if (id == kSectionsListId) {
+        switch (header.code) {
+            case LVN_GETDISPINFOW:
+                FillSectionCell(reinterpret_cast<NMLVDISPINFOW&>(header));
+                return 0;
+            case LVN_ODFINDITEMW:
+                return FindSection(reinterpret_cast<const NMLVFINDITEMW&>(header));
+            case LVN_ITEMCHANGED: {
+                const auto& list = reinterpret_cast<const NMLISTVIEW&>(header);
+                if (!showingState_ && list.iItem >= 0 && (list.uNewState & LVIS_SELECTED) != 0 &&
+                    (list.uOldState & LVIS_SELECTED) == 0) {
+                    form_->SelectSection(static_cast<std::uint32_t>(list.iItem));
+                }
+                return 0;
+            }
+            default:
+                return 0;
         }
-        return 0;
     }
     if (id == kFindingsListId) {
         switch (header.code) {
@@ -771,6 +775,35 @@ void WindowsViewerWindow::FillTableCell(NMLVDISPINFOW& info) {
         cellText_ = Wide(form_->CellText(row, static_cast<std::uint32_t>(item.iSubItem - 1)));
     }
     HandOver(cellText_, item);
+}
+
+void WindowsViewerWindow::FillSectionCell(NMLVDISPINFOW& info) {
+    LVITEMW& item = info.item;
+    if ((item.mask & LVIF_TEXT) == 0 || item.iItem < 0 ||
+        static_cast<std::uint32_t>(item.iItem) >= form_->SectionCount()) {
+        return;
+    }
+    const std::vector<std::string> texts =
+        form_->SectionTexts(static_cast<std::uint32_t>(item.iItem));
+    const auto column = static_cast<std::size_t>(item.iSubItem);
+    cellText_ = column < texts.size() ? Wide(texts[column]) : std::wstring();
+    HandOver(cellText_, item);
+}
+
+LRESULT WindowsViewerWindow::FindSection(const NMLVFINDITEMW& find) const {
+    // Typing in the list goes to the next section whose entity number begins with the keys
+    // typed, as in a list of items; from the start again after the last.
+    if ((find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) == 0 || find.lvfi.psz == nullptr)
+        return -1;
+    const std::string typed = Utf8(find.lvfi.psz);
+    const std::uint32_t count = form_->SectionCount();
+    if (count == 0 || typed.empty()) return -1;
+    const auto start = static_cast<std::uint32_t>(std::max(find.iStart, 0)) % count;
+    for (std::uint32_t n = 0; n < count; ++n) {
+        const std::uint32_t s = (start + n) % count;
+        if (form_->SectionTexts(s)[0].starts_with(typed)) return static_cast<LRESULT>(s);
+    }
+    return -1;
 }
 
 void WindowsViewerWindow::FillFindingCell(NMLVDISPINFOW& info) {

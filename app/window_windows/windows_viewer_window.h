@@ -72,6 +72,9 @@ class WindowsViewerWindow final : public TopWindow, private ViewerView {
     LRESULT OnTableDraw(NMLVCUSTOMDRAW& draw);
     void FillTableCell(NMLVDISPINFOW& info);
     void FillFindingCell(NMLVDISPINFOW& info);
+    void FillSectionCell(NMLVDISPINFOW& info);
+    // The section that typing in the list of sections goes to, or -1.
+    LRESULT FindSection(const NMLVFINDITEMW& find) const;
     void CopySelection();
     void ActivateFinding();
     // The hints of the table's headings (the field's type), one per column, where the columns

@@ -3,6 +3,7 @@
 // selects its cell (by the keyboard too), a finding of the pane jumps to its line, Ctrl+C copies
 // the selection, and "Ansehen" in the conversion window opens the viewer. What the viewer does is
 // tested without Qt in tests/viewer_form_test.cpp.
+#include <malloc.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -16,7 +17,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +42,12 @@ std::string ProgramFolder() {
     return std::string(HOFBLICK_SOURCE_DIR) + "/data/";
 }
 
+// The bytes that the process has allocated and not freed, in all of its heaps.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 }  // namespace
 
 class ViewerWindowTest : public QObject {
@@ -51,6 +60,7 @@ class ViewerWindowTest : public QObject {
     void findingJumpsToItsLine();
     void copyPutsTabSeparatedCellsOnTheClipboard();
     void ansehenInTheConversionWindowOpensTheViewer();
+    void manySectionsCostAFewBytesEach();
 
   private:
     // A viewer of `file` that has shown it and its findings.
@@ -73,16 +83,16 @@ void ViewerWindowTest::opensAnExampleWithItsRows() {
     QVERIFY2(window != nullptr, "the file and its findings show");
     QVERIFY2(dialogs_.shown.empty(), "no message");
     QCOMPARE(window->windowTitle(), QStringLiteral("milchleistung.ads – Ansicht – Hofblick"));
-    auto* sections = window->findChild<QTreeWidget*>(QStringLiteral("sections"));
+    auto* sections = window->findChild<QTreeView*>(QStringLiteral("sections"));
     auto* table = window->findChild<QTableView*>(QStringLiteral("table"));
     auto* status = window->findChild<QLabel*>(QStringLiteral("statusText"));
     QVERIFY(sections && table && status);
     const ViewerModel& model = *window->form().Model();
-    QCOMPARE(sections->topLevelItemCount(), static_cast<int>(model.SectionCount()));
+    QCOMPARE(sections->model()->rowCount(), static_cast<int>(model.SectionCount()));
     // The section of the milkings: one row per value line, the status and one column per field.
     const int milkings = 2;
-    QCOMPARE(sections->topLevelItem(milkings)->text(0), QStringLiteral("880022"));
-    sections->setCurrentItem(sections->topLevelItem(milkings));
+    QCOMPARE(sections->model()->index(milkings, 0).data().toString(), QStringLiteral("880022"));
+    sections->setCurrentIndex(sections->model()->index(milkings, 0));
     QCOMPARE(table->model()->rowCount(), static_cast<int>(model.RowCount(milkings)));
     QCOMPARE(table->model()->rowCount(), 12);
     QCOMPARE(table->model()->columnCount(), static_cast<int>(model.ColumnCount(milkings)) + 1);
@@ -99,7 +109,7 @@ void ViewerWindowTest::opensAnExampleWithItsRows() {
     QVERIFY2(status->text().contains(QStringLiteral("keine Befunde")), qPrintable(status->text()));
 
     // A deletion row is marked with its colour and its status word.
-    sections->setCurrentItem(sections->topLevelItem(3));
+    sections->setCurrentIndex(sections->model()->index(3, 0));
     const int last = table->model()->rowCount() - 2;
     QCOMPARE(table->model()->index(last, 0).data().toString(), QStringLiteral("Deletion"));
     QVERIFY(table->model()->index(last, 0).data(Qt::BackgroundRole).isValid());
@@ -111,7 +121,7 @@ void ViewerWindowTest::searchSelectsTheCellOfAKnownValue() {
     QVERIFY(window != nullptr);
     auto* table = window->findChild<QTableView*>(QStringLiteral("table"));
     auto* search = window->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
-    auto* sections = window->findChild<QTreeWidget*>(QStringLiteral("sections"));
+    auto* sections = window->findChild<QTreeView*>(QStringLiteral("sections"));
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     // Ctrl+F leads to the search field; Enter finds the value (a time, as shown).
@@ -121,7 +131,7 @@ void ViewerWindowTest::searchSelectsTheCellOfAKnownValue() {
     QTest::keyClicks(search, QStringLiteral("05:24:08"));
     QTest::keyClick(search, Qt::Key_Return);
     QVERIFY(finished.wait(60000));
-    QCOMPARE(sections->currentItem()->text(0), QStringLiteral("880022"));
+    QCOMPARE(sections->currentIndex().data().toString(), QStringLiteral("880022"));
     QCOMPARE(table->currentIndex().row(), 1);
     QCOMPARE(table->model()
                  ->headerData(table->currentIndex().column(), Qt::Horizontal)
@@ -165,7 +175,7 @@ void ViewerWindowTest::findingJumpsToItsLine() {
     QVERIFY(window != nullptr);
     auto* findings = window->findChild<QTreeWidget*>(QStringLiteral("findings"));
     auto* table = window->findChild<QTableView*>(QStringLiteral("table"));
-    auto* sections = window->findChild<QTreeWidget*>(QStringLiteral("sections"));
+    auto* sections = window->findChild<QTreeView*>(QStringLiteral("sections"));
     QVERIFY2(findings->topLevelItemCount() >= 1, "the date is found");
     QTreeWidgetItem* date = nullptr;
     for (int i = 0; i < findings->topLevelItemCount(); ++i) {
@@ -174,9 +184,9 @@ void ViewerWindowTest::findingJumpsToItsLine() {
     }
     QVERIFY2(date != nullptr, "the finding is listed");
     QCOMPARE(date->text(0), QStringLiteral("5"));
-    sections->setCurrentItem(sections->topLevelItem(0));
+    sections->setCurrentIndex(sections->model()->index(0, 0));
     emit findings->itemActivated(date, 0);
-    QCOMPARE(sections->currentItem()->text(0), QStringLiteral("880001"));
+    QCOMPARE(sections->currentIndex().data().toString(), QStringLiteral("880001"));
     QCOMPARE(table->model()->headerData(table->currentIndex().row(), Qt::Vertical).toString(),
              QStringLiteral("5"));
     QCOMPARE(table->currentIndex().data().toString(), QStringLiteral("31.02.2024"));
@@ -189,8 +199,8 @@ void ViewerWindowTest::copyPutsTabSeparatedCellsOnTheClipboard() {
     const auto window = Open(SourceFile("data/examples/milchleistung.ads"));
     QVERIFY(window != nullptr);
     auto* table = window->findChild<QTableView*>(QStringLiteral("table"));
-    auto* sections = window->findChild<QTreeWidget*>(QStringLiteral("sections"));
-    sections->setCurrentItem(sections->topLevelItem(2));
+    auto* sections = window->findChild<QTreeView*>(QStringLiteral("sections"));
+    sections->setCurrentIndex(sections->model()->index(2, 0));
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     table->setFocus();
@@ -215,6 +225,33 @@ void ViewerWindowTest::ansehenInTheConversionWindowOpensTheViewer() {
     QCOMPARE(view->text(), QString::fromUtf8(kViewButtonText.data(), kViewButtonText.size()));
     view->click();
     QCOMPARE(viewed, std::vector<std::string>{file});
+}
+
+void ViewerWindowTest::manySectionsCostAFewBytesEach() {
+    // A file of many small sections, each a definition and a value line: the window may keep a
+    // few hundred bytes per section, not an item per section. Counted as allocated, spare
+    // capacity of vectors included, its model, its check and the rows of its lists take about
+    // 300 bytes per section here; an item with four texts per section took over 1,100.
+    constexpr int kSections = 50000;
+    constexpr std::size_t kBytesPerSection = 512;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("abschnitte.ads"));
+    QByteArray bytes;
+    for (int i = 0; i < kSections; ++i) {
+        const QByteArray entity = QByteArray::number(100000 + i);
+        bytes += "DN" + entity + "00000001080\r\nVN" + entity + "12345678\r\n";
+    }
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+
+    const std::size_t before = HeapInUse();
+    const auto window = Open(file);
+    QVERIFY2(window != nullptr, "the file and its findings show");
+    QCOMPARE(window->form().SectionCount(), static_cast<std::uint32_t>(kSections));
+    const std::size_t grown = HeapInUse() - before;
+    QVERIFY2(grown <= kSections * kBytesPerSection,
+             qPrintable(QString::number(grown / kSections) + " bytes per section"));
 }
 
 QTEST_MAIN(ViewerWindowTest)

@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <iostream>
 #include <string>
@@ -103,8 +104,8 @@ bool RenderViewer(const QString& file, const QString& example) {
     window.resize(1000, 560);
     window.show();
     if (!findings.wait(60000)) return false;
-    auto* sections = window.findChild<QTreeWidget*>(QStringLiteral("sections"));
-    sections->setCurrentItem(sections->topLevelItem(3));
+    auto* sections = window.findChild<QTreeView*>(QStringLiteral("sections"));
+    sections->setCurrentIndex(sections->model()->index(3, 0));
     auto* search = window.findChild<QLineEdit*>(QStringLiteral("searchEdit"));
     QSignalSpy searched(&window, &ViewerWindow::searchFinished);
     QTest::keyClicks(search, QStringLiteral("DE 09 456"));
