@@ -115,6 +115,8 @@ lib="$work/packages/libhofblick1_${version}_amd64.deb"
 dev="$work/packages/libhofblick-dev_${version}_amd64.deb"
 check "libhofblick1_${version}_amd64.deb is built" test -f "$lib"
 check "libhofblick-dev_${version}_amd64.deb is built" test -f "$dev"
+python_deb="$work/packages/python3-hofblick_${version}_amd64.deb"
+check "python3-hofblick_${version}_amd64.deb is built" test -f "$python_deb"
 dpkg-deb -c "$deb" | awk '{line = $6; for (i = 7; i <= NF; i++) line = line " " $i; print line}' >"$work/deb.list"
 dpkg-deb -c "$gui" | awk '{line = $6; for (i = 7; i <= NF; i++) line = line " " $i; print line}' >"$work/gui.list"
 for entry in "./usr/bin/hofblick -> ../lib/hofblick/hofblick" ./usr/lib/hofblick/hofblick \
@@ -141,6 +143,13 @@ for entry in ./usr/include/hofblick/hofblick.h ./usr/include/hofblick/version.h 
     "./usr/lib/libhofblick.so -> libhofblick.so.1"; do
     check "libhofblick-dev holds $entry" grep -qxF "$entry" "$work/dev.list"
 done
+dpkg-deb -c "$python_deb" | awk '{line = $6; for (i = 7; i <= NF; i++) line = line " " $i; print line}' >"$work/python.list"
+for entry in ./usr/lib/python3/dist-packages/hofblick/__init__.py \
+    "./usr/lib/python3/dist-packages/hofblick/$(basename "$build"/python/hofblick/_hofblick*.so)"; do
+    check "python3-hofblick holds $entry" grep -qxF "$entry" "$work/python.list"
+done
+check "control: python3-hofblick depends on libhofblick1 and pandas" \
+    sh -c "dpkg-deb -f '$python_deb' Depends | grep -F 'libhofblick1 (= $version)' | grep -qF python3-pandas"
 check "libhofblick-dev installs only hofblick/ below include" \
     sh -c "! grep '^./usr/include/.' '$work/dev.list' | grep -v '^./usr/include/hofblick/'"
 check "control: libhofblick1 depends on hofblick of its version (the data files)" \
@@ -163,12 +172,13 @@ check "control: hofblick-gui depends on Qt Widgets" \
     sh -c "dpkg-deb -f '$gui' Depends | grep -q 'libqt6widgets6'"
 
 # Each package's copyright file and changelog, the changelog of this version.
-for package in hofblick hofblick-gui libhofblick1 libhofblick-dev; do
+for package in hofblick hofblick-gui libhofblick1 libhofblick-dev python3-hofblick; do
     case $package in
         hofblick) list=$work/deb.list ;;
         hofblick-gui) list=$work/gui.list ;;
         libhofblick1) list=$work/lib.list ;;
         libhofblick-dev) list=$work/dev.list ;;
+        python3-hofblick) list=$work/python.list ;;
     esac
     for file in copyright changelog.gz; do
         check "$package holds /usr/share/doc/$package/$file" \
@@ -197,7 +207,7 @@ done
 
 # No maintainer scripts: nothing for ldconfig to do (the modules are loaded by their path), and a
 # package without a postrm leaves nothing behind when it is removed (no "rc" state).
-for package in "$deb" "$gui" "$dev"; do
+for package in "$deb" "$gui" "$dev" "$python_deb"; do
     check "$(basename "$package") has no maintainer scripts" \
         sh -c "! dpkg-deb -I '$package' | grep -qE '^ +[0-9]+ bytes, +[0-9]+ lines +[*]? *(preinst|postinst|prerm|postrm|triggers)'"
 done
@@ -214,7 +224,8 @@ scratch_dpkg() {
 status_of() {
     dpkg-query --admindir="$dpkg_root/admin" -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null || true
 }
-check "the packages install into a fresh database" scratch_dpkg -i "$deb" "$gui" "$lib" "$dev"
+check "the packages install into a fresh database" scratch_dpkg -i "$deb" "$gui" "$lib" "$dev" \
+    "$python_deb"
 check "installed: hofblick is ii" test "$(status_of hofblick)" = "ii "
 check "installed: libhofblick-dev is ii" test "$(status_of libhofblick-dev)" = "ii "
 
@@ -244,7 +255,18 @@ check "the example built with CMake counts the value lines" \
     sh -c '"$1" "$2" | diff -u "$3" -' - "$work/cmake-example/build/count_value_lines" \
     "$root/data/examples/milchleistung.ads" "$root/tests/library/count_value_lines.expected"
 
-check "the packages are removed" scratch_dpkg -r libhofblick-dev libhofblick1 hofblick-gui hofblick
+# The installed Python module reads the example into typed tables with the installed data files.
+check "the installed Python module reads typed tables" \
+    env PYTHONPATH="$usr/lib/python3/dist-packages" LD_LIBRARY_PATH="$usr/lib" /usr/bin/python3 -c "
+import hofblick
+frame = hofblick.read_frames('$root/data/examples/milchleistung.ads')[3]
+print(frame.head())
+assert str(frame['900032 Prüfdatum'].dtype) == 'datetime64[ns]'
+assert hofblick.__file__.startswith('$usr/')
+"
+
+check "the packages are removed" scratch_dpkg -r python3-hofblick libhofblick-dev libhofblick1 \
+    hofblick-gui hofblick
 check "removed: hofblick leaves no rc state" test -z "$(status_of hofblick)"
 check "removed: hofblick-gui leaves no rc state" test -z "$(status_of hofblick-gui)"
 check "removed: libhofblick1 leaves no rc state" test -z "$(status_of libhofblick1)"
