@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,23 +34,47 @@ std::int64_t DaysFromCivil(int year, int month, int day) {
 // What a column becomes in pandas, by its element's type (and a number's decimals).
 enum class ColumnKind { Float, Integer, Datetime, Timedelta, EarTag, Code, Text };
 
-// A column of one section, filled while the GIL is released.
-struct Column {
-    ColumnKind kind = ColumnKind::Text;
-    std::vector<double> numbers;       // Float; NaN where missing
-    std::vector<std::int64_t> whole;   // Integer, Datetime, Timedelta
-    std::vector<std::uint8_t> missing; // per row: 1 where the value is missing
-    std::vector<std::string> texts;    // Text, Code, EarTag (national form)
-    std::vector<std::string> digits;   // EarTag: the 15-digit form
-    std::vector<std::uint8_t> noDigits;
-    bool wholeFits = true;             // Integer: every number fits 64 bits without places
+// Texts of one column, kept compactly until they become Python strings: their bytes back to back.
+struct Texts {
+    std::string bytes;
+    std::vector<std::uint64_t> ends;
+    std::vector<std::uint8_t> missing;
+
+    void Add(const std::string& text, bool isMissing) {
+        bytes.append(text);
+        ends.push_back(bytes.size());
+        missing.push_back(isMissing ? 1 : 0);
+    }
+
+    py::list ToList() const {
+        py::list list(ends.size());
+        std::uint64_t begin = 0;
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            if (missing[i]) {
+                list[i] = py::none();
+            } else {
+                list[i] = py::str(bytes.data() + begin, ends[i] - begin);
+            }
+            begin = ends[i];
+        }
+        return list;
+    }
 };
 
-struct SectionColumns {
-    std::vector<std::uint32_t> lines;
-    std::vector<std::string> statuses;
-    std::vector<Column> columns;
-    std::vector<std::vector<std::pair<std::string, std::string>>> meanings;  // per column
+// A column of one section. The arrays of numbers are made (with the GIL) before the lines are
+// read and filled in place while the GIL is released; texts wait in Texts.
+struct Column {
+    ColumnKind kind = ColumnKind::Text;
+    py::array_t<double> numbers;       // Float, and Integer in case a number does not fit
+    py::array_t<std::int64_t> whole;   // Integer, Datetime, Timedelta
+    py::array_t<bool> missing;         // Integer
+    double* numberData = nullptr;
+    std::int64_t* wholeData = nullptr;
+    bool* missingData = nullptr;
+    Texts texts;                       // Text, Code, EarTag (national form)
+    Texts digits;                      // EarTag: the 15-digit form
+    bool wholeFits = true;             // Integer: every number fits 64 bits without places
+    std::vector<std::pair<std::string, std::string>> meanings;  // code and meaning, as met
 };
 
 ColumnKind KindOf(const hofblick::FieldInfo& field) {
@@ -73,50 +98,70 @@ std::optional<std::int64_t> WholeNumber(const std::string& text) {
     return text[0] == '-' ? -value : value;
 }
 
-void AddValue(Column& column, const hofblick::Value& value,
-              std::vector<std::pair<std::string, std::string>>& meanings) {
-    const bool empty = value.type == hofblick::ValueType::Empty;
-    column.missing.push_back(empty ? 1 : 0);
+// Makes the arrays of a column of `rows` rows (with the GIL).
+void Prepare(Column& column, std::size_t rows) {
+    const auto n = static_cast<py::ssize_t>(rows);
     switch (column.kind) {
+        case ColumnKind::Integer:
+            column.whole = py::array_t<std::int64_t>(n);
+            column.wholeData = column.whole.mutable_data();
+            column.missing = py::array_t<bool>(n);
+            column.missingData = column.missing.mutable_data();
+            [[fallthrough]];
         case ColumnKind::Float:
-            column.numbers.push_back(empty ? std::numeric_limits<double>::quiet_NaN()
-                                           : value.number);
+            column.numbers = py::array_t<double>(n);
+            column.numberData = column.numbers.mutable_data();
             break;
+        case ColumnKind::Datetime:
+        case ColumnKind::Timedelta:
+            column.whole = py::array_t<std::int64_t>(n);
+            column.wholeData = column.whole.mutable_data();
+            break;
+        default:
+            break;
+    }
+}
+
+// Puts the value of row `row` into its column (without the GIL: no Python object is touched).
+void AddValue(Column& column, std::size_t row, const hofblick::Value& value) {
+    const bool empty = value.type == hofblick::ValueType::Empty;
+    switch (column.kind) {
         case ColumnKind::Integer: {
             std::optional<std::int64_t> whole;
             if (!empty) whole = WholeNumber(value.text);
             if (!empty && !whole) column.wholeFits = false;
-            column.whole.push_back(whole.value_or(0));
-            column.numbers.push_back(empty ? std::numeric_limits<double>::quiet_NaN()
-                                           : value.number);
-            break;
+            column.wholeData[row] = whole.value_or(0);
+            column.missingData[row] = empty;
+            [[fallthrough]];
         }
+        case ColumnKind::Float:
+            column.numberData[row] = empty ? std::numeric_limits<double>::quiet_NaN() : value.number;
+            break;
         case ColumnKind::Datetime:
-            column.whole.push_back(empty ? kNat
-                                         : DaysFromCivil(value.date.year, value.date.month,
-                                                         value.date.day) *
-                                               86400 * kNanosecondsPerSecond);
+            column.wholeData[row] =
+                empty ? kNat
+                      : DaysFromCivil(value.date.year, value.date.month, value.date.day) * 86400 *
+                            kNanosecondsPerSecond;
             break;
         case ColumnKind::Timedelta:
-            column.whole.push_back(
+            column.wholeData[row] =
                 empty ? kNat
                       : (value.time.hour * 3600LL + value.time.minute * 60LL + value.time.second) *
-                            kNanosecondsPerSecond);
+                            kNanosecondsPerSecond;
             break;
         case ColumnKind::EarTag: {
             const bool tag = value.type == hofblick::ValueType::EarTag;
-            column.texts.push_back(tag ? value.display : value.text);
-            column.digits.push_back(tag ? value.text : std::string());
-            column.noDigits.push_back(tag ? 0 : 1);
+            column.texts.Add(tag ? value.display : value.text, empty);
+            column.digits.Add(tag ? value.text : std::string(), !tag);
             break;
         }
         case ColumnKind::Code:
         case ColumnKind::Text:
-            column.texts.push_back(value.text);
+            column.texts.Add(value.text, empty);
             if (value.meaning && !empty) {
                 bool known = false;
-                for (const auto& [code, meaning] : meanings) known = known || code == value.text;
-                if (!known) meanings.emplace_back(value.text, *value.meaning);
+                for (const auto& [code, meaning] : column.meanings) known = known || code == value.text;
+                if (!known) column.meanings.emplace_back(value.text, *value.meaning);
             }
             break;
     }
@@ -126,23 +171,6 @@ hofblick::OpenOptions OptionsOf(const std::optional<std::string>& dictionary) {
     hofblick::OpenOptions options;
     if (dictionary) options.dataFolder = *dictionary;
     return options;
-}
-
-py::object Strings(const std::vector<std::string>& texts, const std::vector<std::uint8_t>& missing) {
-    py::list list(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (missing[i]) {
-            list[i] = py::none();
-        } else {
-            list[i] = py::str(texts[i]);
-        }
-    }
-    return list;
-}
-
-template <typename T>
-py::array_t<T> Array(const std::vector<T>& values) {
-    return py::array_t<T>(static_cast<py::ssize_t>(values.size()), values.data());
 }
 
 py::dict FieldDict(const hofblick::FieldInfo& field) {
@@ -155,94 +183,104 @@ py::dict FieldDict(const hofblick::FieldInfo& field) {
     return d;
 }
 
-// The columns of every section: a list of dicts that __init__.py turns into DataFrames.
+// The Python form of one column, its buffers released as they are handed over.
+py::dict ColumnDict(Column& column) {
+    py::dict c;
+    switch (column.kind) {
+        case ColumnKind::Float:
+            c["kind"] = "float";
+            c["values"] = column.numbers;
+            break;
+        case ColumnKind::Integer:
+            c["kind"] = column.wholeFits ? "integer" : "float";
+            if (column.wholeFits) {
+                c["values"] = column.whole;
+            } else {
+                c["values"] = column.numbers;
+            }
+            c["missing"] = column.missing;
+            break;
+        case ColumnKind::Datetime:
+            c["kind"] = "datetime";
+            c["values"] = column.whole;
+            break;
+        case ColumnKind::Timedelta:
+            c["kind"] = "timedelta";
+            c["values"] = column.whole;
+            break;
+        case ColumnKind::EarTag:
+            c["kind"] = "eartag";
+            c["values"] = column.texts.ToList();
+            c["digits"] = column.digits.ToList();
+            break;
+        case ColumnKind::Code:
+        case ColumnKind::Text: {
+            c["kind"] = column.kind == ColumnKind::Code ? "code" : "text";
+            c["values"] = column.texts.ToList();
+            py::dict meanings;
+            for (const auto& [code, meaning] : column.meanings) meanings[py::str(code)] = meaning;
+            c["meanings"] = meanings;
+            break;
+        }
+    }
+    column = Column{};
+    return c;
+}
+
+// The columns of every section: a list of dicts that __init__.py turns into DataFrames. The file
+// is read one section at a time without the GIL, straight into the arrays of its numbers, so that
+// beside the tables only one section's texts wait in memory.
 py::list ReadColumns(const std::string& path, const std::optional<std::string>& dictionary) {
     std::optional<hofblick::Document> doc;
-    std::vector<SectionColumns> sections;
     {
         py::gil_scoped_release release;
         doc.emplace(hofblick::Document::Open(path, OptionsOf(dictionary)));
-        sections.resize(doc->Sections().size());
-        for (std::size_t s = 0; s < sections.size(); ++s) {
-            const hofblick::SectionInfo& info = doc->Sections()[s];
-            SectionColumns& columns = sections[s];
-            columns.columns.resize(info.fields.size());
-            columns.meanings.resize(info.fields.size());
-            for (std::size_t j = 0; j < info.fields.size(); ++j) {
-                columns.columns[j].kind = KindOf(info.fields[j]);
-            }
-            columns.lines.reserve(info.valueLines);
-        }
-        doc->ForEachLine([&](const hofblick::Line& line) {
-            SectionColumns& columns = sections[line.section];
-            columns.lines.push_back(line.number);
-            columns.statuses.emplace_back(hofblick::StatusWord(line.status));
-            for (std::size_t j = 0; j < line.values.size(); ++j) {
-                AddValue(columns.columns[j], line.values[j], columns.meanings[j]);
-            }
-        });
     }
     py::list result;
-    for (std::size_t s = 0; s < sections.size(); ++s) {
+    for (std::size_t s = 0; s < doc->Sections().size(); ++s) {
         const hofblick::SectionInfo& info = doc->Sections()[s];
-        SectionColumns& section = sections[s];
+        const auto rows = static_cast<std::size_t>(info.valueLines);
+        py::array_t<std::uint32_t> lines(static_cast<py::ssize_t>(rows));
+        std::uint32_t* lineData = lines.mutable_data();
+        std::vector<std::uint8_t> statuses(rows);
+        std::vector<Column> columns(info.fields.size());
+        for (std::size_t j = 0; j < columns.size(); ++j) {
+            columns[j].kind = KindOf(info.fields[j]);
+            Prepare(columns[j], rows);
+        }
+        {
+            py::gil_scoped_release release;
+            std::size_t row = 0;
+            doc->ForEachLine(s, [&](const hofblick::Line& line) {
+                if (row == rows) throw std::logic_error("more value lines than the section counts");
+                lineData[row] = line.number;
+                statuses[row] = static_cast<std::uint8_t>(line.status);
+                for (std::size_t j = 0; j < line.values.size(); ++j) {
+                    AddValue(columns[j], row, line.values[j]);
+                }
+                ++row;
+            });
+        }
         py::dict out;
         out["entity"] = info.entity;
         out["status"] = std::string(hofblick::StatusWord(info.status));
         out["description"] = info.description;
-        out["zeile"] = Array(section.lines);
-        py::list statuses;
-        for (const std::string& status : section.statuses) statuses.append(status);
-        out["line_status"] = statuses;
+        out["zeile"] = lines;
+        py::list words;
+        for (int status = 0; status <= static_cast<int>(hofblick::LineStatus::Deletion); ++status) {
+            words.append(std::string(hofblick::StatusWord(static_cast<hofblick::LineStatus>(status))));
+        }
+        py::list statusList(rows);
+        for (std::size_t i = 0; i < rows; ++i) statusList[i] = words[statuses[i]];
+        out["line_status"] = statusList;
         py::list fields;
-        py::list columns;
+        py::list columnList;
         for (std::size_t j = 0; j < info.fields.size(); ++j) {
             fields.append(FieldDict(info.fields[j]));
-            Column& column = section.columns[j];
-            py::dict c;
-            switch (column.kind) {
-                case ColumnKind::Float:
-                    c["kind"] = "float";
-                    c["values"] = Array(column.numbers);
-                    break;
-                case ColumnKind::Integer:
-                    c["kind"] = column.wholeFits ? "integer" : "float";
-                    if (column.wholeFits) {
-                        c["values"] = Array(column.whole);
-                    } else {
-                        c["values"] = Array(column.numbers);
-                    }
-                    c["missing"] = py::array_t<bool>(
-                        static_cast<py::ssize_t>(column.missing.size()),
-                        reinterpret_cast<const bool*>(column.missing.data()));
-                    break;
-                case ColumnKind::Datetime:
-                    c["kind"] = "datetime";
-                    c["values"] = Array(column.whole);
-                    break;
-                case ColumnKind::Timedelta:
-                    c["kind"] = "timedelta";
-                    c["values"] = Array(column.whole);
-                    break;
-                case ColumnKind::EarTag:
-                    c["kind"] = "eartag";
-                    c["values"] = Strings(column.texts, column.missing);
-                    c["digits"] = Strings(column.digits, column.noDigits);
-                    break;
-                case ColumnKind::Code:
-                case ColumnKind::Text: {
-                    c["kind"] = column.kind == ColumnKind::Code ? "code" : "text";
-                    c["values"] = Strings(column.texts, column.missing);
-                    py::dict meanings;
-                    for (const auto& [code, meaning] : section.meanings[j]) meanings[py::str(code)] = meaning;
-                    c["meanings"] = meanings;
-                    break;
-                }
-            }
-            columns.append(c);
+            columnList.append(ColumnDict(columns[j]));
         }
         out["fields"] = fields;
-        out["columns"] = columns;
+        out["columns"] = columnList;
         result.append(out);
     }
     return result;
