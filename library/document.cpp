@@ -39,30 +39,54 @@ namespace {
 
 Error::Code PublicCode(ErrorCode code) {
     switch (code) {
-        case ErrorCode::AdisFileMissing: return Error::Code::AdisFileMissing;
-        case ErrorCode::AdisFileNotRegular: return Error::Code::AdisFileNotRegular;
-        case ErrorCode::DictionaryMissing: return Error::Code::DictionaryMissing;
-        case ErrorCode::OutputNameMissing: return Error::Code::OutputNameMissing;
-        case ErrorCode::OutputIsFolder: return Error::Code::OutputIsFolder;
-        case ErrorCode::OutputIsAdisFile: return Error::Code::OutputIsAdisFile;
-        case ErrorCode::OutputIsDictionary: return Error::Code::OutputIsDictionary;
-        case ErrorCode::OutputFolderMissing: return Error::Code::OutputFolderMissing;
-        case ErrorCode::OutputNotAFolder: return Error::Code::OutputNotAFolder;
-        case ErrorCode::ReportNameTaken: return Error::Code::ReportNameTaken;
-        case ErrorCode::DictionaryNotReadable: return Error::Code::DictionaryNotReadable;
-        case ErrorCode::AdedMissing: return Error::Code::AdedMissing;
-        case ErrorCode::AdisNotReadable: return Error::Code::AdisNotReadable;
-        case ErrorCode::NothingReadable: return Error::Code::NothingReadable;
-        case ErrorCode::FileNotReadable: return Error::Code::FileNotReadable;
-        case ErrorCode::FileDamaged: return Error::Code::FileDamaged;
-        case ErrorCode::JsonNotWritable: return Error::Code::JsonNotWritable;
-        case ErrorCode::KindUnavailable: return Error::Code::KindUnavailable;
-        case ErrorCode::ReportTooLarge: return Error::Code::ReportTooLarge;
-        case ErrorCode::OutputNotCreated: return Error::Code::OutputNotCreated;
-        case ErrorCode::OutputNotWritten: return Error::Code::OutputNotWritten;
-        case ErrorCode::LibraryNotLoaded: return Error::Code::LibraryNotLoaded;
-        case ErrorCode::OutOfMemory: return Error::Code::OutOfMemory;
-        case ErrorCode::Unexpected: return Error::Code::Unexpected;
+        case ErrorCode::AdisFileMissing:
+            return Error::Code::AdisFileMissing;
+        case ErrorCode::AdisFileNotRegular:
+            return Error::Code::AdisFileNotRegular;
+        case ErrorCode::DictionaryMissing:
+            return Error::Code::DictionaryMissing;
+        case ErrorCode::OutputNameMissing:
+            return Error::Code::OutputNameMissing;
+        case ErrorCode::OutputIsFolder:
+            return Error::Code::OutputIsFolder;
+        case ErrorCode::OutputIsAdisFile:
+            return Error::Code::OutputIsAdisFile;
+        case ErrorCode::OutputIsDictionary:
+            return Error::Code::OutputIsDictionary;
+        case ErrorCode::OutputFolderMissing:
+            return Error::Code::OutputFolderMissing;
+        case ErrorCode::OutputNotAFolder:
+            return Error::Code::OutputNotAFolder;
+        case ErrorCode::ReportNameTaken:
+            return Error::Code::ReportNameTaken;
+        case ErrorCode::DictionaryNotReadable:
+            return Error::Code::DictionaryNotReadable;
+        case ErrorCode::AdedMissing:
+            return Error::Code::AdedMissing;
+        case ErrorCode::AdisNotReadable:
+            return Error::Code::AdisNotReadable;
+        case ErrorCode::NothingReadable:
+            return Error::Code::NothingReadable;
+        case ErrorCode::FileNotReadable:
+            return Error::Code::FileNotReadable;
+        case ErrorCode::FileDamaged:
+            return Error::Code::FileDamaged;
+        case ErrorCode::JsonNotWritable:
+            return Error::Code::JsonNotWritable;
+        case ErrorCode::KindUnavailable:
+            return Error::Code::KindUnavailable;
+        case ErrorCode::ReportTooLarge:
+            return Error::Code::ReportTooLarge;
+        case ErrorCode::OutputNotCreated:
+            return Error::Code::OutputNotCreated;
+        case ErrorCode::OutputNotWritten:
+            return Error::Code::OutputNotWritten;
+        case ErrorCode::LibraryNotLoaded:
+            return Error::Code::LibraryNotLoaded;
+        case ErrorCode::OutOfMemory:
+            return Error::Code::OutOfMemory;
+        case ErrorCode::Unexpected:
+            return Error::Code::Unexpected;
     }
     return Error::Code::Unexpected;
 }
@@ -175,8 +199,7 @@ struct Document::Impl {
     static std::unique_ptr<Impl> Read(std::shared_ptr<const InputBytes> bytes, std::string name,
                                       Data data);
     void Describe();
-    void FillLine(const ValueLine& line, std::size_t section, FieldCutter& cutter,
-                  Line& out) const;
+    void FillLine(const ValueLine& line, std::size_t section, FieldCutter& cutter, Line& out) const;
     ReportInput Input() const {
         return ReportInput{file, data.dictionary, inputName, FormatOptions{}, nullptr, &data.aded};
     }
@@ -280,7 +303,7 @@ Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;
 
 std::unique_ptr<Document::Impl> Document::Impl::Read(std::shared_ptr<const InputBytes> bytes,
-                                                    std::string name, Data data) {
+                                                     std::string name, Data data) {
     auto impl = std::make_unique<Impl>();
     impl->data = std::move(data);
     impl->inputName = std::move(name);
@@ -331,7 +354,8 @@ void Document::ForEachLine(const std::function<void(const Line&)>& visit) const 
     });
 }
 
-void Document::ForEachLine(std::size_t section, const std::function<void(const Line&)>& visit) const {
+void Document::ForEachLine(std::size_t section,
+                           const std::function<void(const Line&)>& visit) const {
     const AdisFile& file = impl_->file;
     if (section >= file.sections.size()) {
         throw std::out_of_range("hofblick::Document::ForEachLine: no such section");
@@ -346,8 +370,8 @@ void Document::ForEachLine(std::size_t section, const std::function<void(const L
 
 std::vector<CheckFinding> Document::Findings() const {
     return Guarded([&] {
-        const FileCheck check = CheckAdisBytes(impl_->file.SharedStorage(), impl_->data.dictionary,
-                                               impl_->data.aded);
+        const FileCheck check =
+            CheckAdisBytes(impl_->file.SharedStorage(), impl_->data.dictionary, impl_->data.aded);
         std::vector<CheckFinding> findings;
         for (const FindingKindInfo& info : kFindingKindInfo) {
             for (const Finding& finding : check.findings[static_cast<std::size_t>(info.kind)]) {
@@ -399,8 +423,8 @@ void Convert(const std::string& inputPath, OutputKind kind, const std::string& o
         const std::string folder = DataFolderOf(options);
         const ReportKind internal = InternalKind(kind);
         CheckConversion(folder, inputPath, internal, outputPath);
-        ConvertAdisFileWith(ReadConversionData(folder, internal, options.dictionaryFile),
-                            inputPath, outputPath);
+        ConvertAdisFileWith(ReadConversionData(folder, internal, options.dictionaryFile), inputPath,
+                            outputPath);
     });
 }
 

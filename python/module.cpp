@@ -65,27 +65,32 @@ struct Texts {
 // read and filled in place while the GIL is released; texts wait in Texts.
 struct Column {
     ColumnKind kind = ColumnKind::Text;
-    py::array_t<double> numbers;       // Float, and Integer in case a number does not fit
-    py::array_t<std::int64_t> whole;   // Integer, Datetime, Timedelta
-    py::array_t<bool> missing;         // Integer
+    py::array_t<double> numbers;      // Float, and Integer in case a number does not fit
+    py::array_t<std::int64_t> whole;  // Integer, Datetime, Timedelta
+    py::array_t<bool> missing;        // Integer
     double* numberData = nullptr;
     std::int64_t* wholeData = nullptr;
     bool* missingData = nullptr;
-    Texts texts;                       // Text, Code, EarTag (national form)
-    Texts digits;                      // EarTag: the 15-digit form
-    bool wholeFits = true;             // Integer: every number fits 64 bits without places
+    Texts texts;            // Text, Code, EarTag (national form)
+    Texts digits;           // EarTag: the 15-digit form
+    bool wholeFits = true;  // Integer: every number fits 64 bits without places
     std::vector<std::pair<std::string, std::string>> meanings;  // code and meaning, as met
 };
 
 ColumnKind KindOf(const hofblick::FieldInfo& field) {
     switch (field.type) {
-        case hofblick::FieldType::Date: return ColumnKind::Datetime;
-        case hofblick::FieldType::Time: return ColumnKind::Timedelta;
+        case hofblick::FieldType::Date:
+            return ColumnKind::Datetime;
+        case hofblick::FieldType::Time:
+            return ColumnKind::Timedelta;
         case hofblick::FieldType::Number:
             return field.decimals > 0 ? ColumnKind::Float : ColumnKind::Integer;
-        case hofblick::FieldType::EarTag: return ColumnKind::EarTag;
-        case hofblick::FieldType::Code: return ColumnKind::Code;
-        default: return ColumnKind::Text;
+        case hofblick::FieldType::EarTag:
+            return ColumnKind::EarTag;
+        case hofblick::FieldType::Code:
+            return ColumnKind::Code;
+        default:
+            return ColumnKind::Text;
     }
 }
 
@@ -135,7 +140,8 @@ void AddValue(Column& column, std::size_t row, const hofblick::Value& value) {
             [[fallthrough]];
         }
         case ColumnKind::Float:
-            column.numberData[row] = empty ? std::numeric_limits<double>::quiet_NaN() : value.number;
+            column.numberData[row] =
+                empty ? std::numeric_limits<double>::quiet_NaN() : value.number;
             break;
         case ColumnKind::Datetime:
             column.wholeData[row] =
@@ -160,7 +166,8 @@ void AddValue(Column& column, std::size_t row, const hofblick::Value& value) {
             column.texts.Add(value.text, empty);
             if (value.meaning && !empty) {
                 bool known = false;
-                for (const auto& [code, meaning] : column.meanings) known = known || code == value.text;
+                for (const auto& [code, meaning] : column.meanings)
+                    known = known || code == value.text;
                 if (!known) column.meanings.emplace_back(value.text, *value.meaning);
             }
             break;
@@ -268,7 +275,8 @@ py::list ReadColumns(const std::string& path, const std::optional<std::string>& 
         out["zeile"] = lines;
         py::list words;
         for (int status = 0; status <= static_cast<int>(hofblick::LineStatus::Deletion); ++status) {
-            words.append(std::string(hofblick::StatusWord(static_cast<hofblick::LineStatus>(status))));
+            words.append(
+                std::string(hofblick::StatusWord(static_cast<hofblick::LineStatus>(status))));
         }
         py::list statusList(rows);
         for (std::size_t i = 0; i < rows; ++i) statusList[i] = words[statuses[i]];
@@ -289,7 +297,8 @@ py::list ReadColumns(const std::string& path, const std::optional<std::string>& 
 py::object PythonValue(const hofblick::Value& value) {
     static const py::module_ datetime = py::module_::import("datetime");
     switch (value.type) {
-        case hofblick::ValueType::Empty: return py::none();
+        case hofblick::ValueType::Empty:
+            return py::none();
         case hofblick::ValueType::Number:
             if (value.decimals == 0) {
                 if (const auto whole = WholeNumber(value.text)) return py::int_(*whole);
@@ -299,7 +308,8 @@ py::object PythonValue(const hofblick::Value& value) {
             return datetime.attr("date")(value.date.year, value.date.month, value.date.day);
         case hofblick::ValueType::Time:
             return datetime.attr("time")(value.time.hour, value.time.minute, value.time.second);
-        default: return py::str(value.text);
+        default:
+            return py::str(value.text);
     }
 }
 

@@ -241,7 +241,8 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
 
 // A text that the CSV table marks with an apostrophe, so that a spreadsheet does not run it.
 std::string WithoutFormulaMark(const std::string& csv, const std::string& value) {
-    if (csv.size() == value.size() + 1 && csv[0] == '\'' && csv.compare(1, std::string::npos, value) == 0) {
+    if (csv.size() == value.size() + 1 && csv[0] == '\'' &&
+        csv.compare(1, std::string::npos, value) == 0) {
         return value;
     }
     return csv;
@@ -258,7 +259,8 @@ void ExpectValuesEqualCsv(const std::string& path) {
     Folder folder;
     const hofblick::Document doc = hofblick::Document::Open(path);
     doc.Write(hofblick::OutputKind::Csv, folder.File("werte.csv"));
-    const std::vector<std::vector<std::string>> rows = ParseCsv(ReadBytes(folder.File("werte.csv")));
+    const std::vector<std::vector<std::string>> rows =
+        ParseCsv(ReadBytes(folder.File("werte.csv")));
     ASSERT_FALSE(rows.empty());
     ASSERT_EQ(rows[0][7], "wert");
     std::size_t row = 1;
@@ -305,10 +307,9 @@ TEST(LibraryTest, FindingsOfTheCheck) {
     const hofblick::Document doc = hofblick::Document::FromBytes(kFixture);
     const std::vector<hofblick::CheckFinding> findings = doc.Findings();
     ASSERT_FALSE(findings.empty());
-    const auto date = std::find_if(findings.begin(), findings.end(),
-                                   [](const hofblick::CheckFinding& f) {
-                                       return f.kindTitle == "Ungültiges Datum";
-                                   });
+    const auto date = std::find_if(
+        findings.begin(), findings.end(),
+        [](const hofblick::CheckFinding& f) { return f.kindTitle == "Ungültiges Datum"; });
     ASSERT_NE(date, findings.end());
     EXPECT_EQ(date->line, 4u);
     EXPECT_EQ(date->column, 11u);
@@ -331,8 +332,8 @@ TEST(LibraryTest, WritesEveryKindAsTheConversionDoes) {
     Folder folder;
     const std::string input = Example("bestand.ads");
     const hofblick::Document doc = hofblick::Document::Open(input);
-    for (const char* name : {"HTML", "HTML-KOMPAKT", "EXCEL", "TEXT", "PRUEFBERICHT", "XLSX", "CSV",
-                             "JSON"}) {
+    for (const char* name :
+         {"HTML", "HTML-KOMPAKT", "EXCEL", "TEXT", "PRUEFBERICHT", "XLSX", "CSV", "JSON"}) {
         SCOPED_TRACE(name);
         const std::optional<hofblick::OutputKind> kind = hofblick::OutputKindNamed(name);
         ASSERT_TRUE(kind.has_value());
@@ -406,9 +407,7 @@ TEST(LibraryTest, FailuresAreOneErrorWithTheProgramsMessage) {
     EXPECT_EQ(e.code(), Code::OutputIsFolder);
     e = ErrorOf([&] { doc.Write(hofblick::OutputKind::Adis, folder.File("zurueck.ads")); });
     EXPECT_EQ(e.code(), Code::KindUnavailable);
-    e = ErrorOf([&] {
-        doc.Write(hofblick::OutputKind::Text, folder.File("fehlt/bericht.txt"));
-    });
+    e = ErrorOf([&] { doc.Write(hofblick::OutputKind::Text, folder.File("fehlt/bericht.txt")); });
     EXPECT_EQ(e.code(), Code::OutputNotCreated);
     EXPECT_FALSE(fs::exists(folder.File("fehlt")));
     e = ErrorOf([&] {
@@ -424,7 +423,8 @@ TEST(LibraryTest, TheDataFolderCanBeGivenAndIsFoundBesideTheLibrary) {
     Folder folder;
     fs::copy_file(hofblick::InstalledDataFolder() + "Elemente.dat", folder.File("Elemente.dat"));
     fs::copy_file(hofblick::InstalledDataFolder() + "ADED.dat", folder.File("ADED.dat"));
-    EXPECT_TRUE(fs::exists(fs::path(HOFBLICK_LIBRARY_FILE).parent_path() / "hofblick" / "Elemente.dat"));
+    EXPECT_TRUE(
+        fs::exists(fs::path(HOFBLICK_LIBRARY_FILE).parent_path() / "hofblick" / "Elemente.dat"));
     EXPECT_EQ(fs::canonical(hofblick::InstalledDataFolder()),
               fs::canonical(fs::path(HOFBLICK_LIBRARY_FILE).parent_path() / "hofblick"));
     // An element that the own dictionary names differently.
