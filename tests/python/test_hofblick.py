@@ -206,3 +206,28 @@ def test_a_file_that_is_no_adis_raises_the_programs_message(tmp_path):
         hofblick.read_frames(str(path))
     assert str(raised.value).startswith("Die Datei konnte nicht gelesen werden.\r")
     assert raised.value.code == 14
+
+
+def test_reading_lets_other_threads_run(tmp_path):
+    """With a switch interval far longer than the read, another thread runs during the read only
+    when the core releases the GIL: the main thread then sees the reading thread unfinished."""
+    import sys
+    import threading
+
+    from hofblick import _hofblick
+
+    path = str(tmp_path / "erzeugt.ads")
+    subprocess.run([os.environ["HOFBLICK_MAKE_ADIS"], "1", path], check=True,
+                   stdout=subprocess.DEVNULL)
+    done = []
+    reader = threading.Thread(target=lambda: done.append(len(_hofblick.read_columns(path))))
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(100)
+    try:
+        reader.start()
+        seen_during_read = list(done)
+        reader.join()
+    finally:
+        sys.setswitchinterval(interval)
+    assert seen_during_read == []
+    assert done and done[0] > 0
