@@ -243,9 +243,12 @@ py::list ReadColumns(const std::string& path, const std::optional<std::string>& 
         py::gil_scoped_release release;
         doc.emplace(hofblick::Document::Open(path, OptionsOf(dictionary)));
     }
+    // The descriptions outlive the document, which is closed (its input unmapped) as soon as
+    // the last section is read.
+    const std::vector<hofblick::SectionInfo> sections = doc->Sections();
     py::list result;
-    for (std::size_t s = 0; s < doc->Sections().size(); ++s) {
-        const hofblick::SectionInfo& info = doc->Sections()[s];
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        const hofblick::SectionInfo& info = sections[s];
         const auto rows = static_cast<std::size_t>(info.valueLines);
         py::array_t<std::uint32_t> lines(static_cast<py::ssize_t>(rows));
         std::uint32_t* lineData = lines.mutable_data();
@@ -267,6 +270,7 @@ py::list ReadColumns(const std::string& path, const std::optional<std::string>& 
                 }
                 ++row;
             });
+            if (s + 1 == sections.size()) doc.reset();
         }
         py::dict out;
         out["entity"] = info.entity;
