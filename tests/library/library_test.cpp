@@ -186,6 +186,31 @@ TEST(LibraryTest, ValuesAreTyped) {
     EXPECT_EQ(good[4].display, "DE 09 341 27856");
 }
 
+TEST(LibraryTest, TextsAreUtf8InBothEncodingsOfAFile) {
+    const std::string definition =
+        "DN880001"
+        "00190008100\r\n";
+    struct Case {
+        std::string bytes;
+        bool utf8;
+    };
+    const std::vector<Case> cases = {
+        {definition + "VN880001M\xFCller    \r\n", false},
+        {"\xEF\xBB\xBF" + definition + "VN880001M\xC3\xBCller    \r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        const hofblick::Document doc = hofblick::Document::FromBytes(c.bytes);
+        EXPECT_EQ(doc.IsUtf8(), c.utf8);
+        std::vector<std::string> texts;
+        doc.ForEachLine([&](const hofblick::Line& line) {
+            texts.push_back(line.values[0].stored);
+            texts.push_back(line.values[0].text);
+        });
+        EXPECT_EQ(texts, (std::vector<std::string>{"M\xC3\xBCller", "M\xC3\xBCller"}));
+    }
+}
+
 TEST(LibraryTest, OneSectionsLinesAndAnExceptionThroughTheVisit) {
     const hofblick::Document doc = hofblick::Document::Open(Example("milchleistung.ads"));
     std::uint64_t all = 0;
