@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Hofblick (installing missing Debian packages first) and runs every test: the unit tests,
+# Builds Hofblick (installing missing Debian packages first) and runs every test: the unit tests
+# (with those of the library, and of the Python module through pytest),
 # the Windows build under Wine (tools/build-windows.sh --test, run alone in a fresh clone of the
 # committed sources, as a user runs it), an install into a temporary prefix
 # with the Debian packages built from it, the unit tests under

@@ -203,7 +203,8 @@ void CsvTable::AppendRow(std::string& out, const CsvSection& section, std::size_
     out.push_back(',');
 
     start = out.size();
-    const TypedValue value = ReadTypedValue(type, field, raw);
+    const ProgramValue program = ReadProgramValue(type, field, raw, encoding);
+    const TypedValue& value = program.value;
     switch (value.kind) {
         case ValueKind::None:
             break;
@@ -216,22 +217,14 @@ void CsvTable::AppendRow(std::string& out, const CsvSection& section, std::size_
         case ValueKind::Time:
             AppendIsoTime(out, value);
             break;
-        case ValueKind::Text: {
-            // A date, time or number that is none has no value for programs.
-            if (type == ElementType::Date || type == ElementType::Time ||
-                type == ElementType::Number) {
-                break;
-            }
-            const std::optional<std::string> digits =
-                type == ElementType::EarTag ? EarTagDigits(trimmed, encoding) : std::nullopt;
-            if (digits) {
-                out.append(*digits);
+        case ValueKind::Text:
+            if (program.earTagDigits) {
+                out.append(*program.earTagDigits);
             } else {
                 AppendConverted(out, TextEncoding::Utf8, trimmed, encoding);
                 QuoteFrom(out, start);
             }
             break;
-        }
     }
     out.push_back(',');
 

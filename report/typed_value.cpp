@@ -66,6 +66,18 @@ TypedValue ReadTypedValue(ElementType type, const FieldDefinition& field, std::s
     return value;
 }
 
+ProgramValue ReadProgramValue(ElementType type, const FieldDefinition& field, std::string_view raw,
+                              TextEncoding encoding) {
+    ProgramValue program{ReadTypedValue(type, field, raw), std::nullopt};
+    if (program.value.kind != ValueKind::Text) return program;
+    if (type == ElementType::Date || type == ElementType::Time || type == ElementType::Number) {
+        program.value.kind = ValueKind::None;
+    } else if (type == ElementType::EarTag) {
+        program.earTagDigits = EarTagDigits(TrimBlanksAndControls(raw), encoding);
+    }
+    return program;
+}
+
 std::size_t SignificantDigits(const TypedValue& number) {
     const std::size_t last = number.digits.find_last_not_of('0');
     return last == std::string_view::npos ? 0 : last + 1;

@@ -38,6 +38,18 @@ struct TypedValue {
 // numbers become anything but Text or None.
 TypedValue ReadTypedValue(ElementType type, const FieldDefinition& field, std::string_view raw);
 
+// What a field holds for programs, as the CSV table's "wert" and the library give it: the value
+// that ReadTypedValue reads, except that a date, time or number that is none holds no value
+// (kind None); and for an ear tag that the codec reads, its 15-digit form (EarTagDigits).
+struct ProgramValue {
+    TypedValue value;
+    std::optional<std::string> earTagDigits;
+};
+
+// Reads a field's text (as cut from a value line, in `encoding`) as ProgramValue says.
+ProgramValue ReadProgramValue(ElementType type, const FieldDefinition& field, std::string_view raw,
+                              TextEncoding encoding);
+
 // The number of significant digits of a number: from its first to its last digit that is not 0.
 std::size_t SignificantDigits(const TypedValue& number);
 

@@ -1,8 +1,9 @@
 # Run by cpack after it has built the Debian packages (CPACK_POST_BUILD_SCRIPTS): takes out of each
 # package the postinst and postrm scripts that CPack adds to call ldconfig, because the package has
-# shared objects below /usr/lib. Hofblick's are modules that its program loads by their path, so
-# ldconfig has nothing to do for them; and a package with a postrm script stays behind in dpkg's
-# "rc" state after it is removed. A script that does anything else stays, and is reported.
+# shared objects below /usr/lib. Hofblick's modules are loaded by their path, so ldconfig has
+# nothing to do for them; the library libhofblick lies in /usr/lib, where the loader looks anyway,
+# and its package tells ldconfig through dpkg's trigger (data/debian/triggers). A package with a
+# postrm script would stay behind in dpkg's "rc" state after it is removed. A script that does anything else stays, and is reported.
 find_program(DPKG_DEB dpkg-deb REQUIRED)
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(NOT package MATCHES "\\.deb$")

@@ -6,6 +6,8 @@ HOFBLICK_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev clang libclan
                    python3-jsonschema jq time
                    # the German locale that the window's tests run under
                    locales
+                   # the Python module and its tests
+                   pybind11-dev python3-dev python3-pandas python3-pytest
                    # the install and package test
                    dpkg-dev file desktop-file-utils xdg-utils shared-mime-info
                    libfile-mimeinfo-perl)

@@ -3,7 +3,8 @@
 # user gets: a batch conversion through P/bin/hofblick, a valid desktop entry, the MIME type of
 # ADIS files, the icons, the packages' contents, control fields, copyright files and changelogs,
 # descriptions that name every report kind, and packages without maintainer scripts that leave
-# nothing behind when removed (installed into a dpkg database of their own). Needs no root.
+# nothing behind when removed (installed into a dpkg database of their own); and that the example
+# program builds against the installed library packages with pkg-config alone. Needs no root.
 # Usage: tests/install/install_test.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -110,6 +111,12 @@ deb="$work/packages/hofblick_${version}_amd64.deb"
 gui="$work/packages/hofblick-gui_${version}_amd64.deb"
 check "hofblick_${version}_amd64.deb is built" test -f "$deb"
 check "hofblick-gui_${version}_amd64.deb is built" test -f "$gui"
+lib="$work/packages/libhofblick1_${version}_amd64.deb"
+dev="$work/packages/libhofblick-dev_${version}_amd64.deb"
+check "libhofblick1_${version}_amd64.deb is built" test -f "$lib"
+check "libhofblick-dev_${version}_amd64.deb is built" test -f "$dev"
+python_deb="$work/packages/python3-hofblick_${version}_amd64.deb"
+check "python3-hofblick_${version}_amd64.deb is built" test -f "$python_deb"
 dpkg-deb -c "$deb" | awk '{line = $6; for (i = 7; i <= NF; i++) line = line " " $i; print line}' >"$work/deb.list"
 dpkg-deb -c "$gui" | awk '{line = $6; for (i = 7; i <= NF; i++) line = line " " $i; print line}' >"$work/gui.list"
 for entry in "./usr/bin/hofblick -> ../lib/hofblick/hofblick" ./usr/lib/hofblick/hofblick \
@@ -125,6 +132,32 @@ for entry in ./usr/lib/hofblick/libhofblick_window.so ./usr/share/applications/h
     ./usr/share/icons/hicolor/256x256/apps/hofblick.png; do
     check "hofblick-gui holds $entry" grep -qxF "$entry" "$work/gui.list"
 done
+dpkg-deb -c "$lib" | awk '{line = $6; for (i = 7; i <= NF; i++) line = line " " $i; print line}' >"$work/lib.list"
+dpkg-deb -c "$dev" | awk '{line = $6; for (i = 7; i <= NF; i++) line = line " " $i; print line}' >"$work/dev.list"
+for entry in ./usr/lib/libhofblick.so.1.0 "./usr/lib/libhofblick.so.1 -> libhofblick.so.1.0"; do
+    check "libhofblick1 holds $entry" grep -qxF "$entry" "$work/lib.list"
+done
+for entry in ./usr/include/hofblick/hofblick.h ./usr/include/hofblick/version.h \
+    ./usr/lib/pkgconfig/hofblick.pc ./usr/lib/cmake/Hofblick/HofblickConfig.cmake \
+    ./usr/lib/cmake/Hofblick/HofblickConfigVersion.cmake ./usr/lib/cmake/Hofblick/HofblickTargets.cmake \
+    "./usr/lib/libhofblick.so -> libhofblick.so.1"; do
+    check "libhofblick-dev holds $entry" grep -qxF "$entry" "$work/dev.list"
+done
+dpkg-deb -c "$python_deb" | awk '{line = $6; for (i = 7; i <= NF; i++) line = line " " $i; print line}' >"$work/python.list"
+for entry in ./usr/lib/python3/dist-packages/hofblick/__init__.py \
+    "./usr/lib/python3/dist-packages/hofblick/$(basename "$build"/python/hofblick/_hofblick*.so)"; do
+    check "python3-hofblick holds $entry" grep -qxF "$entry" "$work/python.list"
+done
+check "control: python3-hofblick depends on libhofblick1 and pandas" \
+    sh -c "dpkg-deb -f '$python_deb' Depends | grep -F 'libhofblick1 (= $version)' | grep -qF python3-pandas"
+check "libhofblick-dev installs only hofblick/ below include" \
+    sh -c "! grep '^./usr/include/.' '$work/dev.list' | grep -v '^./usr/include/hofblick/'"
+check "control: libhofblick1 depends on hofblick of its version (the data files)" \
+    sh -c "dpkg-deb -f '$lib' Depends | grep -qF 'hofblick (= $version)'"
+check "control: libhofblick-dev depends on libhofblick1 of its version" \
+    sh -c "dpkg-deb -f '$dev' Depends | grep -qF 'libhofblick1 (= $version)'"
+check "libhofblick1 tells ldconfig through a trigger" \
+    sh -c "dpkg-deb -I '$lib' triggers | grep -qx 'activate-noawait ldconfig'"
 check "the window library is only in hofblick-gui" \
     sh -c "! grep -q libhofblick_window '$work/deb.list'"
 check "control: hofblick" test "$(dpkg-deb -f "$deb" Package)" = hofblick
@@ -139,9 +172,14 @@ check "control: hofblick-gui depends on Qt Widgets" \
     sh -c "dpkg-deb -f '$gui' Depends | grep -q 'libqt6widgets6'"
 
 # Each package's copyright file and changelog, the changelog of this version.
-for package in hofblick hofblick-gui; do
-    list=$work/deb.list
-    [ "$package" = hofblick-gui ] && list=$work/gui.list
+for package in hofblick hofblick-gui libhofblick1 libhofblick-dev python3-hofblick; do
+    case $package in
+        hofblick) list=$work/deb.list ;;
+        hofblick-gui) list=$work/gui.list ;;
+        libhofblick1) list=$work/lib.list ;;
+        libhofblick-dev) list=$work/dev.list ;;
+        python3-hofblick) list=$work/python.list ;;
+    esac
     for file in copyright changelog.gz; do
         check "$package holds /usr/share/doc/$package/$file" \
             grep -qxF "./usr/share/doc/$package/$file" "$list"
@@ -169,10 +207,12 @@ done
 
 # No maintainer scripts: nothing for ldconfig to do (the modules are loaded by their path), and a
 # package without a postrm leaves nothing behind when it is removed (no "rc" state).
-for package in "$deb" "$gui"; do
+for package in "$deb" "$gui" "$dev" "$python_deb"; do
     check "$(basename "$package") has no maintainer scripts" \
         sh -c "! dpkg-deb -I '$package' | grep -qE '^ +[0-9]+ bytes, +[0-9]+ lines +[*]? *(preinst|postinst|prerm|postrm|triggers)'"
 done
+check "$(basename "$lib") has no maintainer scripts, only the trigger" \
+    sh -c "! dpkg-deb -I '$lib' | grep -qE '^ +[0-9]+ bytes, +[0-9]+ lines +[*]? *(preinst|postinst|prerm|postrm)'"
 # Installed into a database of its own and removed again, a package is gone, not "rc".
 dpkg_root=$work/dpkg
 mkdir -p "$dpkg_root/admin/updates" "$dpkg_root/admin/info" "$dpkg_root/root"
@@ -184,11 +224,52 @@ scratch_dpkg() {
 status_of() {
     dpkg-query --admindir="$dpkg_root/admin" -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null || true
 }
-check "both packages install into a fresh database" scratch_dpkg -i "$deb" "$gui"
+check "the packages install into a fresh database" scratch_dpkg -i "$deb" "$gui" "$lib" "$dev" \
+    "$python_deb"
 check "installed: hofblick is ii" test "$(status_of hofblick)" = "ii "
-check "both packages are removed" scratch_dpkg -r hofblick-gui hofblick
+check "installed: libhofblick-dev is ii" test "$(status_of libhofblick-dev)" = "ii "
+
+# A program of one's own against the installed library: the example, built with pkg-config alone,
+# and the same with CMake's find_package; both run with the installed data files.
+usr=$dpkg_root/root/usr
+export PKG_CONFIG_PATH=$usr/lib/pkgconfig
+check "pkg-config knows hofblick of this version" test "$(pkg-config --modversion hofblick)" = "$version"
+# shellcheck disable=SC2046
+check "the example builds with c++ \$(pkg-config --cflags --libs hofblick)" \
+    c++ -o "$work/count_value_lines" "$root/examples/count_value_lines.cpp" \
+    $(pkg-config --cflags --libs hofblick)
+check "the example counts the value lines per entity" \
+    sh -c 'LD_LIBRARY_PATH="$1/lib" "$2" "$3" | diff -u "$4" -' - "$usr" "$work/count_value_lines" \
+    "$root/data/examples/milchleistung.ads" "$root/tests/library/count_value_lines.expected"
+unset PKG_CONFIG_PATH
+mkdir -p "$work/cmake-example"
+printf '%s\n' "cmake_minimum_required(VERSION 3.24)" "project(count_value_lines CXX)" \
+    "find_package(Hofblick 1 REQUIRED)" \
+    "add_executable(count_value_lines \"$root/examples/count_value_lines.cpp\")" \
+    "target_link_libraries(count_value_lines PRIVATE Hofblick::hofblick)" \
+    >"$work/cmake-example/CMakeLists.txt"
+check "the example builds with find_package(Hofblick)" sh -c \
+    'cmake -S "$1" -B "$1/build" -DCMAKE_PREFIX_PATH="$2" && cmake --build "$1/build"' - \
+    "$work/cmake-example" "$usr"
+check "the example built with CMake counts the value lines" \
+    sh -c '"$1" "$2" | diff -u "$3" -' - "$work/cmake-example/build/count_value_lines" \
+    "$root/data/examples/milchleistung.ads" "$root/tests/library/count_value_lines.expected"
+
+# The installed Python module reads the example into typed tables with the installed data files.
+check "the installed Python module reads typed tables" \
+    env PYTHONPATH="$usr/lib/python3/dist-packages" LD_LIBRARY_PATH="$usr/lib" /usr/bin/python3 -c "
+import hofblick
+frame = hofblick.read_frames('$root/data/examples/milchleistung.ads')[3]
+print(frame.head())
+assert str(frame['900032 Prüfdatum'].dtype) == 'datetime64[ns]'
+assert hofblick.__file__.startswith('$usr/')
+"
+
+check "the packages are removed" scratch_dpkg -r python3-hofblick libhofblick-dev libhofblick1 \
+    hofblick-gui hofblick
 check "removed: hofblick leaves no rc state" test -z "$(status_of hofblick)"
 check "removed: hofblick-gui leaves no rc state" test -z "$(status_of hofblick-gui)"
+check "removed: libhofblick1 leaves no rc state" test -z "$(status_of libhofblick1)"
 check "removed: no file is left" test -z "$(find "$dpkg_root/root" -type f)"
 
 if [ "$failures" -ne 0 ]; then

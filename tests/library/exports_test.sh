@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The shared library exports its public API (hofblick::v1) and lxw_tmpfile, and no symbol of the
+# core it holds, so that a program linking it meets no second definition of the core's names.
+#   exports_test.sh LIBRARY
+set -euo pipefail
+library=$1
+exported=$(nm -D --defined-only "$library" | awk '$2 != "A" { print $3 }' | sed 's/@.*//' | c++filt)
+[ -n "$exported" ] || { echo "nothing exported"; exit 1; }
+others=$(printf '%s\n' "$exported" | grep -v -e 'hofblick::v1::' -e '^lxw_tmpfile$' || true)
+if [ -n "$others" ]; then
+    echo "exported beyond the API:"
+    printf '%s\n' "$others" | head -n 10
+    exit 1
+fi
+printf '%s\n' "$exported" | grep -q '^hofblick::v1::Document::Open(' ||
+    { echo "hofblick::Document::Open is not exported"; exit 1; }
+objdump -p "$library" | grep -q 'SONAME *libhofblick\.so\.1$' || { echo "soname is not libhofblick.so.1"; exit 1; }
+echo "$(printf '%s\n' "$exported" | wc -l) symbols exported, all of the API"
