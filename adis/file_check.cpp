@@ -107,7 +107,7 @@ class Checker : public ReaderListener {
           dictionary_(dictionary),
           aded_(aded),
           result_(result),
-          textStart_(encoding == TextEncoding::Utf8 ? 3 : 0) {}
+          textStart_(ByteOrderMarkLength(bytes, encoding)) {}
 
     void OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
                    BadLineReason reason) override;
@@ -609,14 +609,15 @@ std::uint64_t FileCheck::FindingCount() const {
 
 FileCheck CheckAdisBytes(std::shared_ptr<const InputBytes> bytes,
                          const ElementDictionary& dictionary, const AdedFacts& aded,
-                         ConversionProgress* progress) {
+                         ConversionProgress* progress, std::optional<TextEncoding> codePage) {
     FileCheck result;
     const std::string_view view = bytes->View();
     result.size = view.size();
-    result.utf8 = view.starts_with("\xEF\xBB\xBF");
-    Checker checker(view, result.utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252, dictionary,
-                    aded, result);
-    ReadAdis(bytes, &checker, progress, ValueLines::Drop);
+    result.encoding = EncodingOfFile(view, codePage);
+    result.byteOrderMark = ByteOrderMarkLength(view, result.encoding) != 0;
+    result.codePageChosen = codePage.has_value();
+    Checker checker(view, result.encoding, dictionary, aded, result);
+    ReadAdis(bytes, &checker, progress, ValueLines::Drop, result.encoding);
     return result;
 }
 

@@ -19,6 +19,7 @@ struct BatchSettings {
     std::string outputFileName;
     bool batchRequested = false;
     std::vector<std::string> unknownOutputs;  // "/OUTPUT=" values that name no kind
+    std::optional<std::string> codePage;      // the value of "/ZEICHENSATZ="
 };
 
 // The last occurrence of a switch wins.
@@ -40,6 +41,9 @@ BatchSettings SettingsOf(const std::vector<std::string>& arguments) {
                 break;
             case SwitchKind::Batch:
                 settings.batchRequested = true;
+                break;
+            case SwitchKind::CodePage:
+                settings.codePage = s.value;
                 break;
             case SwitchKind::OnlyPath:
             case SwitchKind::InitPath:
@@ -112,7 +116,8 @@ std::string CountsLine(std::size_t files, std::size_t failed) {
 // ADED.dat). Then every file is converted; each failure is one line naming the file, and a last
 // line gives the counts.
 int ConvertSelection(const std::string& programFolder, const BatchSettings& settings,
-                     const FileSelection& selection, std::ostream& out) {
+                     std::optional<TextEncoding> codePage, const FileSelection& selection,
+                     std::ostream& out) {
     std::vector<FileConversion> files;
     FailureLines lines(out, selection);
     try {
@@ -129,7 +134,8 @@ int ConvertSelection(const std::string& programFolder, const BatchSettings& sett
                 {selection.files[i].path, std::move(planned[i].output), selection.files[i].bytes});
             lines.Map(i);
         }
-        const ConversionData data = ReadConversionData(programFolder, settings.outputKind);
+        ConversionData data = ReadConversionData(programFolder, settings.outputKind);
+        data.codePage = codePage;
         for (std::size_t i = 0; i < planned.size(); ++i) {
             if (planned[i].clash) lines.Ended(i, std::move(planned[i].clash));
         }
@@ -163,14 +169,22 @@ std::optional<int> RunBatchConversion(const std::vector<std::string>& arguments,
         warnings << UnknownOutputWarning(value, settings.outputKind) << '\n';
     }
     warnings.flush();
+    std::optional<TextEncoding> codePage;
+    try {
+        if (settings.codePage) codePage = CodePageOfSwitch(*settings.codePage);
+    } catch (...) {
+        out << CurrentFailure().what() << '\n';
+        out.flush();
+        return 1;
+    }
     if (const std::optional<FileSelection> selection = SelectFiles(settings.inputFileName)) {
-        return ConvertSelection(programFolder, settings, *selection, out);
+        return ConvertSelection(programFolder, settings, codePage, *selection, out);
     }
     try {
         CheckConversion(programFolder, settings.inputFileName, settings.outputKind,
                         settings.outputFileName);
         ConvertAdisFile(programFolder, settings.inputFileName, settings.outputKind,
-                        settings.outputFileName);
+                        settings.outputFileName, nullptr, codePage);
         return 0;
     } catch (...) {
         out << CurrentFailure().what() << '\n';

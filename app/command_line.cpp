@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "base/error.h"
+
 namespace hofblick {
 
 namespace {
@@ -16,12 +18,13 @@ struct SwitchPattern {
 
 // The switches besides the report kinds, in the order in which they are tried after "/ONLYPATH"
 // and the report kinds.
-constexpr std::array<SwitchPattern, 5> kValueSwitches = {{
+constexpr std::array<SwitchPattern, 6> kValueSwitches = {{
     {SwitchKind::InitPath, "/INITPATH=", false},
     {SwitchKind::OutPath, "/OUTPATH=", false},
     {SwitchKind::InFile, "/INFILE=", false},
     {SwitchKind::OutFile, "/OUTFILE=", false},
     {SwitchKind::Batch, "/BATCH", false},
+    {SwitchKind::CodePage, "/ZEICHENSATZ=", false},
 }};
 constexpr SwitchPattern kOnlyPath = {SwitchKind::OnlyPath, "/ONLYPATH", true};
 constexpr SwitchPattern kView = {SwitchKind::View, "/ANSICHT", true};
@@ -83,6 +86,15 @@ std::optional<std::string> ViewerFileOf(const std::vector<std::string>& argument
     }
     if (!view) return std::nullopt;
     return file.value_or(std::string());
+}
+
+std::optional<TextEncoding> CodePageOfSwitch(std::string_view value) {
+    if (UpperCased(value) == kDetectedCodePage) return std::nullopt;
+    if (const std::optional<TextEncoding> codePage = CodePageOfName(value)) return codePage;
+    throw ConversionError(ErrorCode::UnknownCodePage,
+                          "Unbekannter Zeichensatz »" + std::string(value) +
+                              "«.\rErlaubt sind /ZEICHENSATZ=WINDOWS-1252, ISO-8859-15, "
+                              "WINDOWS-1250, UTF-8 und AUTOMATISCH.");
 }
 
 std::string UpperCased(std::string_view text) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_encoding.h"
 #include "report/report_kinds.h"
 
 namespace hofblick {
@@ -24,6 +25,7 @@ enum class SwitchKind {
     OutFile,        // "/OUTFILE=name"
     Batch,          // "/BATCH" and anything after it
     View,           // "/ANSICHT" (whole): the viewer instead of the conversion window
+    CodePage,       // "/ZEICHENSATZ=name": the code page of the ADIS files
 };
 
 // One argument recognised as a switch.
@@ -38,12 +40,22 @@ inline constexpr std::string_view kOutputSwitchPrefix = "/OUTPUT=";
 
 // The switches among `arguments`, in their order; an argument that matches no switch is left out.
 // Where one argument could match several switches, the first of the table wins: "/ONLYPATH", the
-// report kinds, "/INITPATH=", "/OUTPATH=", "/INFILE=", "/OUTFILE=", "/BATCH", "/ANSICHT".
+// report kinds, "/INITPATH=", "/OUTPATH=", "/INFILE=", "/OUTFILE=", "/BATCH", "/ZEICHENSATZ=",
+// "/ANSICHT".
 std::vector<CommandLineSwitch> ScanSwitches(const std::vector<std::string>& arguments);
 
 // The file that "/ANSICHT <datei>" asks the viewer to show: the first argument that is no switch
 // (empty when there is none); nothing when no argument is "/ANSICHT".
 std::optional<std::string> ViewerFileOf(const std::vector<std::string>& arguments);
+
+// The value of "/ZEICHENSATZ=" that leaves the code page to be detected for each file, as the
+// window's choice "automatisch".
+inline constexpr std::string_view kDetectedCodePage = "AUTOMATISCH";
+
+// The code page that a "/ZEICHENSATZ=" value names (in any letter case): one of CodePageName's
+// names, or nothing for kDetectedCodePage. Throws ConversionError (UnknownCodePage) for any
+// other value.
+std::optional<TextEncoding> CodePageOfSwitch(std::string_view value);
 
 // ASCII letters upper-cased; the switches are ASCII.
 std::string UpperCased(std::string_view text);

@@ -227,6 +227,7 @@ void ConversionForm::ApplyCommandLine(const std::vector<std::string>& arguments)
             case SwitchKind::UnknownOutput:  // ignored: the kind stays as it is
             case SwitchKind::Batch:
             case SwitchKind::View:
+            case SwitchKind::CodePage:
                 break;
         }
     }
@@ -581,7 +582,7 @@ void ConversionForm::StartRun(const std::string& adisFile, ReportKind kind,
          outputFile] {
             RunOutcome outcome;
             try {
-                conversion(folder, adisFile, kind, outputFile, &observer);
+                conversion(folder, adisFile, kind, outputFile, &observer, std::nullopt);
             } catch (const ConversionCancelled&) {
                 outcome.cancelled = true;
             }

@@ -31,16 +31,19 @@
 #include "app/message_dialogs.h"
 #include "app/remembered_settings.h"
 #include "base/error.h"
+#include "base/text_encoding.h"
 #include "platform/settings_store.h"
 #include "report/report_kinds.h"
 
 namespace hofblick {
 
 // A conversion as the window runs it (ConvertAdisFile): program folder, ADIS file, kind, output
-// file and an observer; throws ConversionError when a step fails.
+// file, an observer and the code page chosen for the ADIS file (none: detected); throws
+// ConversionError when a step fails.
 using ConversionFunction = std::function<void(
     const std::string& programFolder, const std::string& adisFileName, ReportKind kind,
-    const std::string& outputFileName, ConversionProgress* progress)>;
+    const std::string& outputFileName, ConversionProgress* progress,
+    std::optional<TextEncoding> codePage)>;
 
 // From this size of the ADIS file on, a run shows its progress and can be cancelled; a smaller
 // file is done before a progress bar would mean anything.

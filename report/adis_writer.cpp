@@ -30,7 +30,6 @@ namespace {
 
 constexpr std::size_t kFlushSize = 256u << 10;
 constexpr std::uint64_t kProgressStep = 4u << 20;
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kMessageStart =
     "Die JSON-Datei kann nicht als ADIS-Datei geschrieben "
     "werden.\r";
@@ -321,8 +320,11 @@ bool AdisWriter::Scalar(JsonScalar::Kind kind, std::string_view text) {
                 if (kind == JsonScalar::Kind::String && text == "utf-8") {
                     utf8_ = true;
                     out_.append(kUtf8ByteOrderMark);
+                } else if (kind == JsonScalar::Kind::String && text == "utf-8-ohne-bom") {
+                    utf8_ = true;
                 } else if (kind != JsonScalar::Kind::String || text != "windows-1252") {
-                    Fail(Here(), "/kodierung", "Erlaubt sind \"windows-1252\" und \"utf-8\".");
+                    Fail(Here(), "/kodierung",
+                         "Erlaubt sind \"windows-1252\", \"utf-8\" und \"utf-8-ohne-bom\".");
                 }
             } else if (key_ == "vorspann" || key_ == "vorspann_hex") {
                 if (linesSeen_) Fail(Here(), "/" + key_, "Das Feld muss vor \"zeilen\" stehen.");

@@ -109,7 +109,8 @@ class SteppedConversion {
 
     ConversionFunction Function() const {
         return [state = state_](const std::string&, const std::string&, ReportKind,
-                                const std::string& outputFile, ConversionProgress* progress) {
+                                const std::string& outputFile, ConversionProgress* progress,
+                                std::optional<TextEncoding>) {
             std::unique_lock lock(state->mutex);
             ++state->runs;
             for (int step = 1; step <= kSteps; ++step) {
@@ -454,7 +455,7 @@ TEST_F(ConversionFormTest, FailingStepShowsOneDialogAndWritesNothing) {
         ConversionFunction conversion;
         if (c.setup == Failing::ConversionFails) {
             conversion = [](const std::string&, const std::string&, ReportKind, const std::string&,
-                            ConversionProgress*) {
+                            ConversionProgress*, std::optional<TextEncoding>) {
                 throw ConversionError(ErrorCode::AdisNotReadable);
             };
         }
@@ -825,7 +826,8 @@ TEST_F(ConversionFormTest, FinishingTheReportIsShownAndCanBeCancelled) {
     // A conversion that has written its report and finishes it until it is asked to stop.
     std::atomic<bool> finishing = false;
     ConversionForm& form = Ready([&finishing](const std::string&, const std::string&, ReportKind,
-                                              const std::string&, ConversionProgress* progress) {
+                                              const std::string&, ConversionProgress* progress,
+                                              std::optional<TextEncoding>) {
         progress->Advance(ConversionProgress::Phase::Finishing, 0, 0);
         finishing = true;
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);

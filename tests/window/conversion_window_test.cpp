@@ -139,7 +139,8 @@ class HeldConversion {
 
     ConversionFunction Function() const {
         return [state = state_](const std::string&, const std::string&, ReportKind,
-                                const std::string& outputFile, ConversionProgress* progress) {
+                                const std::string& outputFile, ConversionProgress* progress,
+                                std::optional<TextEncoding>) {
             progress->Advance(ConversionProgress::Phase::Reading, 1, 2);
             for (;;) {
                 {
