@@ -42,8 +42,9 @@ enum class FindingKind : std::uint8_t {
     OtherHeaderEntity,
     OtherIsoLine,
     GluedLines,
+    OtherCodePage,
 };
-inline constexpr std::size_t kFindingKinds = 26;
+inline constexpr std::size_t kFindingKinds = 27;
 
 struct FindingKindInfo {
     FindingKind kind;
@@ -80,6 +81,7 @@ inline constexpr std::array<FindingKindInfo, kFindingKinds> kFindingKindInfo = {
     {FindingKind::OtherHeaderEntity, Severity::Note, "Kopfsatz einer anderen Entität"},
     {FindingKind::OtherIsoLine, Severity::Note, "Zeile einer anderen Art nach ISO 11787"},
     {FindingKind::GluedLines, Severity::Error, "Zeile ohne Zeilenende angehängt"},
+    {FindingKind::OtherCodePage, Severity::Warning, "Zeile in einem anderen Zeichensatz"},
 }};
 
 const FindingKindInfo& InfoOf(FindingKind kind);

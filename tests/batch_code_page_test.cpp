@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adis/file_check.h"
 #include "base/error.h"
 #include "base/text_encoding.h"
 #include "tests/test_support.h"
@@ -168,6 +169,53 @@ TEST_F(CodePage, AFolderRunReadsEachFileInTheChosenCodePage) {
         << output;
     for (const char* name : {"aus/a.csv", "aus/b.csv"}) {
         EXPECT_NE(ReadBytes(dir_.File(name)).find("Łódź"), std::string::npos) << name;
+    }
+}
+
+TEST_F(CodePage, TheCheckReportNamesTheLinesOfAnotherCodePage) {
+    const std::string mixed = kDefinition + "VN000100" + kJoerg + "\r\nVN000100M\xFCller    \r\n" +
+                              "CN000100Gr\xC3\xBC\xC3\x9F" "e\r\nZN\r\n";
+    const std::optional<std::string> page = Report(mixed, "PRUEFBERICHT");
+    ASSERT_TRUE(page) << output_;
+    EXPECT_NE(page->find("Zeile in einem anderen Zeichensatz"), std::string::npos);
+    EXPECT_NE(page->find("Die Zeile ist in UTF-8 geschrieben, die übrige Datei in Windows-1252. "
+                         "Die Berichte lesen auch diese Zeile in Windows-1252: »ö« erscheint dort "
+                         "als »Ã¶«."),
+              std::string::npos)
+        << *page;
+
+    struct Case {
+        std::string_view name;
+        std::string bytes;
+        std::optional<TextEncoding> codePage;
+        std::vector<std::uint32_t> lines;     // of the findings
+        std::vector<std::uint32_t> columns;
+    };
+    const ElementDictionary dictionary = ReadElementDictionary(program_);
+    const AdedFacts aded = ReadAdedFacts(program_);
+    const Case cases[] = {
+        {"utf-8 lines in windows-1252", mixed, std::nullopt, {2, 4}, {10, 11}},
+        {"a windows-1252 line in utf-8", "\xEF\xBB\xBF" + mixed, std::nullopt, {3}, {10}},
+        {"chosen utf-8", mixed, TextEncoding::Utf8, {3}, {10}},
+        {"chosen windows-1250", mixed, TextEncoding::Windows1250, {2, 4}, {10, 11}},
+        {"one code page", AdisWithName(kLodz1250), std::nullopt, {}, {}},
+        {"utf-8 throughout", AdisWithName(kJoerg), std::nullopt, {}, {}},
+        {"a bad line", kDefinition + "X\xC3\xB6\r\nVN000100M\xFCller    \r\n", std::nullopt, {2},
+         {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileCheck check =
+            CheckAdisBytes(InputBytes::FromString(c.bytes), dictionary, aded, nullptr, c.codePage);
+        std::vector<std::uint32_t> lines;
+        std::vector<std::uint32_t> columns;
+        for (const Finding& f :
+             check.findings[static_cast<std::size_t>(FindingKind::OtherCodePage)]) {
+            lines.push_back(f.line);
+            columns.push_back(f.column);
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(columns, c.columns);
     }
 }
 
