@@ -125,6 +125,8 @@ class ConversionForm {
     const std::string& AdisFile() const { return adisFile_; }
     const std::string& OutputFile() const { return outputFile_; }
     ReportKind Kind() const { return kind_; }
+    // The code page in which the ADIS files are read; nothing: detected for each ("automatisch").
+    std::optional<TextEncoding> CodePage() const { return codePage_; }
     bool OpenReportAfterwards() const { return openReport_; }
     bool CloseWindowAfterwards() const { return closeWindow_; }
     // "/ONLYPATH" fixes the kind and the viewer box and disables "Schließen".
@@ -170,6 +172,8 @@ class ConversionForm {
     // Another report kind: a derived output name is derived anew, a name of the user's gets the
     // kind's extension.
     void SetKind(ReportKind kind);
+    // Another code page for reading the ADIS files (nothing: "automatisch").
+    void SetCodePage(std::optional<TextEncoding> codePage);
     void SetOpenReportAfterwards(bool open);
     void SetCloseWindowAfterwards(bool close);
     // The recent file at `index` becomes the ADIS file.
@@ -293,6 +297,7 @@ class ConversionForm {
     // output field holds it (or nothing), a new ADIS file name derives a new output name.
     std::string derivedOutputName_;
     ReportKind kind_ = kWindowDefaultKind;
+    std::optional<TextEncoding> codePage_;
     bool openReport_ = true;
     bool closeWindow_ = true;
     bool onlyPath_ = false;
