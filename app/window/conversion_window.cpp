@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -131,6 +132,11 @@ void ConversionWindow::createControls() {
     outputFileLabel_ = new QLabel(FromUtf8(kOutputFileLabel), inputs_);
     outputFileEdit_ = new FileNameEdit(FileNameEdit::DialogKind::Save, FromUtf8(kOutputDialogTitle),
                                        QtFilter(OutputFileFilters()), inputs_);
+    codePageLabel_ = new QLabel(FromUtf8(kCodePageLabel), inputs_);
+    codePageChoice_ = new QComboBox(inputs_);
+    for (const CodePageChoice& choice : kCodePageChoices) {
+        codePageChoice_->addItem(FromUtf8(choice.text));
+    }
     openReportCheck_ = new QCheckBox(FromUtf8(kOpenReportText), inputs_);
     closeWindowCheck_ = new QCheckBox(FromUtf8(kCloseWindowText), inputs_);
     outputButton_ = new QPushButton(FromUtf8(kOutputButtonText), inputs_);
@@ -176,6 +182,8 @@ void ConversionWindow::createControls() {
         {reportKindChoice_, "reportKindChoice"},
         {outputFileLabel_, "outputFileLabel"},
         {outputFileEdit_, "outputFileEdit"},
+        {codePageLabel_, "codePageLabel"},
+        {codePageChoice_, "codePageChoice"},
         {openReportCheck_, "openReportCheck"},
         {closeWindowCheck_, "closeWindowCheck"},
         {outputButton_, "outputButton"},
@@ -215,6 +223,13 @@ void ConversionWindow::createControls() {
     column->addWidget(FixedHeight(outputFileLabel_));
     column->addSpacing(kNear);
     column->addWidget(outputFileEdit_);
+    column->addSpacing(kNear);
+    auto* codePage = new QHBoxLayout;
+    codePage->setSpacing(kNear);
+    codePage->addWidget(codePageLabel_);
+    codePage->addWidget(codePageChoice_);
+    codePage->addStretch(1);
+    column->addLayout(codePage);
     column->addSpacing(kNear);
     column->addWidget(openReportCheck_);
     column->addSpacing(kNear);
@@ -264,6 +279,7 @@ void ConversionWindow::createControls() {
     // The labels' access keys lead to their fields.
     adisFileLabel_->setBuddy(adisFileEdit_->edit());
     outputFileLabel_->setBuddy(outputFileEdit_->edit());
+    codePageLabel_->setBuddy(codePageChoice_);
 
     // Tab order: ADIS file, report kind (one stop at its selected item), output file, the check
     // boxes, the three buttons, "Abbrechen" and the status line's link while they show, and the
@@ -275,7 +291,8 @@ void ConversionWindow::createControls() {
     };
     for (int i = 0; i < reportKindChoice_->count(); ++i) chain(reportKindChoice_->item(i));
     for (QWidget* next :
-         {static_cast<QWidget*>(outputFileEdit_->edit()), static_cast<QWidget*>(openReportCheck_),
+         {static_cast<QWidget*>(outputFileEdit_->edit()), static_cast<QWidget*>(codePageChoice_),
+          static_cast<QWidget*>(openReportCheck_),
           static_cast<QWidget*>(closeWindowCheck_), static_cast<QWidget*>(outputButton_),
           static_cast<QWidget*>(viewButton_), static_cast<QWidget*>(closeButton_),
           static_cast<QWidget*>(cancelButton_), static_cast<QWidget*>(statusLink_),
@@ -308,6 +325,12 @@ void ConversionWindow::connectControls() {
                 const auto kind =
                     ReportKindAt(static_cast<std::size_t>(reportKindChoice_->checkedIndex()));
                 if (kind) form_->SetKind(*kind);
+            }));
+    connect(codePageChoice_, &QComboBox::currentIndexChanged, this, fromUser([this] {
+                const int index = codePageChoice_->currentIndex();
+                if (index >= 0 && static_cast<std::size_t>(index) < kCodePageChoices.size()) {
+                    form_->SetCodePage(kCodePageChoices[static_cast<std::size_t>(index)].codePage);
+                }
             }));
     connect(openReportCheck_, &QCheckBox::toggled, this,
             fromUser([this] { form_->SetOpenReportAfterwards(openReportCheck_->isChecked()); }));
@@ -347,6 +370,7 @@ void ConversionWindow::StateChanged() {
         reportKindChoice_->item(i)->setEnabled(
             form.KindOffered(kReportKinds[static_cast<std::size_t>(i)].kind));
     }
+    codePageChoice_->setCurrentIndex(static_cast<int>(CodePageChoiceIndex(form.CodePage())));
     openReportCheck_->setChecked(form.OpenReportAfterwards());
     openReportCheck_->setEnabled(form.OpenReportEnabled());
     closeWindowCheck_->setChecked(form.CloseWindowAfterwards());
