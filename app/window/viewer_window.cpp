@@ -23,6 +23,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QComboBox>
 #include <QStyle>
 #include <QTableView>
 #include <QTreeWidget>
@@ -258,8 +259,15 @@ void ViewerWindow::createControls() {
     statusText_->setTextFormat(Qt::PlainText);
     progressText_ = new QLabel(this);
     progressText_->setTextFormat(Qt::PlainText);
+    // The code page in which the file is read, beside the status line that names it.
+    codePageChoice_ = new QComboBox(this);
+    for (const CodePageChoice& choice : kCodePageChoices) {
+        codePageChoice_->addItem(FromUtf8(choice.text));
+    }
+    codePageChoice_->setToolTip(FromUtf8(ShownText(kCodePageLabel)));
     statusBar()->addWidget(statusText_, 1);
     statusBar()->addPermanentWidget(progressText_);
+    statusBar()->addPermanentWidget(codePageChoice_);
 
     const std::pair<QWidget*, const char*> names[] = {
         {sections_, "sections"},
@@ -271,6 +279,7 @@ void ViewerWindow::createControls() {
         {filterCheck_, "filterCheck"},
         {writeReportButton_, "writeReportButton"},
         {statusText_, "statusText"},
+        {codePageChoice_, "codePageChoice"},
         {progressText_, "progressText"},
     };
     for (const auto& [widget, name] : names) widget->setObjectName(QString::fromLatin1(name));
@@ -295,6 +304,12 @@ void ViewerWindow::connectControls() {
         if (!showingState_) form_->SetFilter(on);
     });
     connect(writeReportButton_, &QPushButton::clicked, this, [this] { form_->WriteReport(); });
+    connect(codePageChoice_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!showingState_ && index >= 0 &&
+            static_cast<std::size_t>(index) < kCodePageChoices.size()) {
+            form_->SetCodePage(kCodePageChoices[static_cast<std::size_t>(index)].codePage);
+        }
+    });
     connect(sections_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (showingState_ || item == nullptr) return;
         form_->SelectSection(static_cast<std::uint32_t>(sections_->indexOfTopLevelItem(item)));
@@ -372,6 +387,7 @@ void ViewerWindow::StateChanged() {
     }
     writeReportButton_->setEnabled(!form_->FileName().empty());
     filterCheck_->setChecked(form_->FilterOn());
+    codePageChoice_->setCurrentIndex(static_cast<int>(CodePageChoiceIndex(form_->CodePage())));
     if (const auto section = form_->CurrentSection()) {
         QTreeWidgetItem* item = sections_->topLevelItem(static_cast<int>(*section));
         if (item != nullptr && sections_->currentItem() != item) sections_->setCurrentItem(item);
