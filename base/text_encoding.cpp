@@ -286,6 +286,42 @@ void AppendEncodedWindows1252(std::string& out, std::string_view utf8, LackingCh
     out.append(utf8.data() + start, utf8.size() - start);
 }
 
+bool AppendEncodedSingleByte(std::string& out, std::string_view utf8, TextEncoding codePage) {
+    if (codePage == TextEncoding::Windows1252 || codePage == TextEncoding::Utf8) {
+        const std::size_t start = out.size();
+        AppendEncodedWindows1252(out, utf8);
+        // A "?" that the text did not hold stands for a lacking character.
+        std::size_t marks = 0;
+        for (std::size_t i = start; i < out.size(); ++i) marks += out[i] == '?';
+        std::size_t held = 0;
+        for (char c : utf8) held += c == '?';
+        return marks == held;
+    }
+    const std::array<char16_t, 128>& high =
+        codePage == TextEncoding::Iso885915 ? kIso885915High : kWindows1250High;
+    bool complete = true;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out.push_back(static_cast<char>(b));
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        i += DecodeUtf8At(utf8, i, cp);
+        std::size_t k = 0;
+        while (k < high.size() && high[k] != cp) ++k;
+        if (k < high.size()) {
+            out.push_back(static_cast<char>(0x80 + k));
+        } else {
+            out.push_back('?');
+            complete = false;
+        }
+    }
+    return complete;
+}
+
 std::string EncodeWindows1252(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());

@@ -70,6 +70,10 @@ void AppendEncodedWindows1252(std::string& out, std::string_view utf8,
                               LackingCharacter lacking = LackingCharacter::QuestionMark);
 std::string EncodeWindows1252(std::string_view utf8);
 
+// Appends the bytes of UTF-8 text in a single-byte code page (AppendEncodedWindows1252 for
+// Windows-1252); a character the code page lacks becomes "?". Returns false when one did.
+bool AppendEncodedSingleByte(std::string& out, std::string_view utf8, TextEncoding codePage);
+
 // True for the five bytes that Windows-1252 leaves undefined: 0x81, 0x8D, 0x8F, 0x90 and 0x9D.
 bool IsUndefinedWindows1252(unsigned char byte);
 

@@ -103,8 +103,8 @@ std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view json, std::si
     return {line, CodePointCount(json.substr(lineStart, offset - lineStart)) + 1};
 }
 
-// The first character of UTF-8 text that Windows-1252 lacks, as "„x“ (U+XXXX)".
-std::optional<std::string> FirstCharacterOutside1252(std::string_view utf8) {
+// The first character of UTF-8 text that the single-byte code page lacks, as "„x“ (U+XXXX).
+std::optional<std::string> FirstCharacterOutside(std::string_view utf8, TextEncoding codePage) {
     std::string encoded;
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t length = Utf8CharacterLength(utf8, i);
@@ -112,8 +112,7 @@ std::optional<std::string> FirstCharacterOutside1252(std::string_view utf8) {
         i += length;
         if (length == 1) continue;
         encoded.clear();
-        AppendEncodedWindows1252(encoded, character);
-        if (encoded == "?") {
+        if (!AppendEncodedSingleByte(encoded, character, codePage)) {
             // The code point, read from the sequence.
             std::uint32_t code = static_cast<unsigned char>(character[0]) & (0x7F >> length);
             for (std::size_t k = 1; k < length; ++k) {
@@ -204,6 +203,7 @@ class AdisWriter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, AdisWr
     bool started_ = false;
     bool done_ = false;
     bool utf8_ = false;
+    TextEncoding codePage_ = TextEncoding::Windows1252;  // of the file written, when not UTF-8
     bool linesSeen_ = false;
     std::size_t lineIndex_ = 0;
     JsonLine line_;
@@ -322,9 +322,14 @@ bool AdisWriter::Scalar(JsonScalar::Kind kind, std::string_view text) {
                     out_.append(kUtf8ByteOrderMark);
                 } else if (kind == JsonScalar::Kind::String && text == "utf-8-ohne-bom") {
                     utf8_ = true;
+                } else if (kind == JsonScalar::Kind::String && text == "iso-8859-15") {
+                    codePage_ = TextEncoding::Iso885915;
+                } else if (kind == JsonScalar::Kind::String && text == "windows-1250") {
+                    codePage_ = TextEncoding::Windows1250;
                 } else if (kind != JsonScalar::Kind::String || text != "windows-1252") {
                     Fail(Here(), "/kodierung",
-                         "Erlaubt sind \"windows-1252\", \"utf-8\" und \"utf-8-ohne-bom\".");
+                         "Erlaubt sind \"windows-1252\", \"iso-8859-15\", \"windows-1250\", "
+                         "\"utf-8\" und \"utf-8-ohne-bom\".");
                 }
             } else if (key_ == "vorspann" || key_ == "vorspann_hex") {
                 if (linesSeen_) Fail(Here(), "/" + key_, "Das Feld muss vor \"zeilen\" stehen.");
@@ -449,10 +454,12 @@ void AdisWriter::AppendChars(std::string_view chars, std::size_t offset, const P
         out_.append(chars);
         return;
     }
-    if (const auto outside = FirstCharacterOutside1252(chars)) {
-        Fail(offset, path(), "Das Zeichen " + *outside + " gibt es in Windows-1252 nicht.");
+    if (const auto outside = FirstCharacterOutside(chars, codePage_)) {
+        Fail(offset, path(),
+             "Das Zeichen " + *outside + " gibt es in " + std::string(CodePageLabel(codePage_)) +
+                 " nicht.");
     }
-    AppendEncodedWindows1252(out_, chars);
+    AppendEncodedSingleByte(out_, chars, codePage_);
 }
 
 std::uint32_t AdisWriter::EntityOf() {

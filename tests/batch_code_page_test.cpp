@@ -130,18 +130,30 @@ TEST_F(CodePage, EachKindWritesTheCharactersOfTheCodePage) {
     }
 }
 
-TEST_F(CodePage, JsonOfAFileWithoutByteOrderMarkGivesTheSameBytesBack) {
-    const std::string adis = "\r\n" + AdisWithName(kJoerg);
-    ASSERT_TRUE(Report(adis, "JSON"));
-    const std::string json = dir_.File("tiere.json");
-    fs::rename(dir_.File("bericht.out"), json);
-    std::string output;
-    ASSERT_EQ(RunHofblick({"/BATCH", "/INFILE=" + json, "/OUTFILE=" + dir_.File("zurueck.ads"),
-                           "/OUTPUT=ADIS"},
-                          output, program_ + "hofblick"),
-              0)
-        << output;
-    EXPECT_EQ(ReadBytes(dir_.File("zurueck.ads")), adis);
+TEST_F(CodePage, JsonOfEachCodePageGivesTheSameBytesBack) {
+    struct Case {
+        std::string_view name;
+        std::string adis;
+        std::vector<std::string> switches;
+    };
+    const Case cases[] = {
+        {"utf-8 without byte order mark", "\r\n" + AdisWithName(kJoerg), {}},
+        {"windows-1250", AdisWithName(kLodz1250), {"/ZEICHENSATZ=WINDOWS-1250"}},
+        {"iso-8859-15", AdisWithName(kLatin9), {"/ZEICHENSATZ=ISO-8859-15"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Report(c.adis, "JSON", c.switches)) << output_;
+        const std::string json = dir_.File("tiere.json");
+        fs::rename(dir_.File("bericht.out"), json);
+        std::string output;
+        ASSERT_EQ(RunHofblick({"/BATCH", "/INFILE=" + json,
+                               "/OUTFILE=" + dir_.File("zurueck.ads"), "/OUTPUT=ADIS"},
+                              output, program_ + "hofblick"),
+                  0)
+            << output;
+        EXPECT_EQ(ReadBytes(dir_.File("zurueck.ads")), c.adis);
+    }
 }
 
 TEST_F(CodePage, AnUnknownCodePageEndsTheRunWithItsLine) {

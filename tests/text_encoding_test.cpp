@@ -139,6 +139,26 @@ TEST(TextEncoding, Utf8IsDetectedWithOrWithoutByteOrderMark) {
     }
 }
 
+TEST(TextEncoding, SingleByteCodePagesEncodeWhatTheyHold) {
+    for (TextEncoding codePage :
+         {TextEncoding::Windows1252, TextEncoding::Iso885915, TextEncoding::Windows1250}) {
+        SCOPED_TRACE(CodePageName(codePage));
+        std::string all;
+        for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+        std::string back;
+        EXPECT_TRUE(AppendEncodedSingleByte(back, DecodeSingleByte(all, codePage), codePage));
+        EXPECT_EQ(back, all);
+    }
+    std::string out;
+    EXPECT_FALSE(AppendEncodedSingleByte(out, "Łódź ä?", TextEncoding::Iso885915));
+    EXPECT_EQ(out, "?\xF3" "d? \xE4?");
+    out.clear();
+    EXPECT_TRUE(AppendEncodedSingleByte(out, "Łódź?", TextEncoding::Windows1250));
+    EXPECT_EQ(out, "\xA3\xF3" "d\x9F?");
+    out.clear();
+    EXPECT_FALSE(AppendEncodedSingleByte(out, "Łódź", TextEncoding::Windows1252));
+}
+
 TEST(TextEncoding, LackingCharactersCanBecomeCharacterReferences) {
     std::string out;
     AppendEncodedWindows1252(out, "Michał Łódź € 😀 ä", LackingCharacter::CharacterReference);
