@@ -127,10 +127,16 @@ TEST_F(ViewerFormTest, ShowsTheCodePageAndReadsTheFileAgainInAnother) {
     form.SelectSection(1);
     EXPECT_EQ(form.CellText(4, 3), "Łódź");
 
-    // A file of UTF-8 without byte order mark is detected as such.
-    WriteBytes(File(), AdisBytesOfLines(ViewerTestLines("Gräfin    "), true).substr(3));
+    // Back to "automatisch", a file of UTF-8 without byte order mark is detected as such (another
+    // file: the open one stays mapped, which Windows does not let a test write over).
     view_.findingChanges = 0;
     form.SetCodePage(std::nullopt);
+    EXPECT_TRUE(view_.RunUntil([&] { return !form.Loading() && view_.findingChanges > 0; }));
+    EXPECT_EQ(form.CodePage(), std::nullopt);
+    const std::string utf8 = dir_.File("utf8.ads");
+    WriteBytes(utf8, AdisBytesOfLines(ViewerTestLines("Gräfin    "), true).substr(3));
+    view_.findingChanges = 0;
+    form.Open(utf8);
     EXPECT_TRUE(view_.RunUntil([&] { return !form.Loading() && view_.findingChanges > 0; }));
     EXPECT_NE(form.StatusText().find(" · UTF-8 · "), std::string::npos) << form.StatusText();
 }
