@@ -1,7 +1,8 @@
 // Arbitrary bytes through the ADIS reader. The model must agree with a plain reading of the same
 // bytes, its runs must point at the lines they stand for, and every field must format with the
 // width that is measured without formatting it. The bytes lie at the very end of mapped memory,
-// so a read beyond them faults at once.
+// so a read beyond them faults at once. Read in a chosen code page, the same bytes keep these
+// invariants, and every single-byte code page cuts the same lines and fields as Windows-1252.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -85,5 +86,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(reference::Describe(file) == reference::Read(bytes));
     CheckRuns(file);
     CheckFormatting(file);
+
+    const AdisFile bytewise =
+        ReadAdis(InputBytes::Borrowed(bytes), nullptr, nullptr, ValueLines::Keep,
+                 TextEncoding::Windows1252);
+    for (TextEncoding codePage : {TextEncoding::Iso885915, TextEncoding::Windows1250,
+                                  TextEncoding::Utf8}) {
+        const AdisFile chosen = ReadAdis(InputBytes::Borrowed(bytes), nullptr, nullptr,
+                                         ValueLines::Keep, codePage);
+        Check(chosen.encoding == codePage);
+        CheckRuns(chosen);
+        CheckFormatting(chosen);
+        if (!IsSingleByte(codePage)) continue;
+        Check(chosen.sections.size() == bytewise.sections.size());
+        Check(chosen.runs.size() == bytewise.runs.size());
+        for (std::size_t i = 0; i < chosen.sections.size(); ++i) {
+            Check(chosen.sections[i].fields == bytewise.sections[i].fields);
+            Check(chosen.sections[i].runs == bytewise.sections[i].runs);
+        }
+        for (std::size_t r = 0; r < chosen.runs.size(); ++r) {
+            Check(chosen.runs[r].offset == bytewise.runs[r].offset &&
+                  chosen.runs[r].count == bytewise.runs[r].count);
+        }
+    }
     return 0;
 }
