@@ -26,7 +26,6 @@ namespace {
 constexpr std::uint32_t kMaxRunLines = 512;
 constexpr std::uint32_t kNoRun = UINT32_MAX;
 constexpr std::size_t kProgressStep = 4u << 20;
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool StatusOfLetter(char letter, Status& status) {
     switch (letter) {
@@ -336,10 +335,7 @@ void Reader::Scan() {
     base_ = bytes.data();
     end_ = base_ + bytes.size();
     const char* p = base_;
-    if (bytes.starts_with(kUtf8ByteOrderMark)) {
-        file_.encoding = TextEncoding::Utf8;
-        p += kUtf8ByteOrderMark.size();
-    }
+    p += ByteOrderMarkLength(bytes, file_.encoding);
     nextProgress_ = progress_ != nullptr ? Offset(p) : UINT64_MAX;
     // True once a read has begun: bytes consumed since the last line was completed.
     bool readInProgress = false;
@@ -389,7 +385,7 @@ void Reader::Scan() {
 void ParseDefinitionItems(std::string_view data, TextEncoding encoding,
                           std::vector<FieldDefinition>& items) {
     items.clear();
-    if (encoding == TextEncoding::Windows1252 || IsAscii(data)) {
+    if (IsSingleByte(encoding) || IsAscii(data)) {
         items.resize(data.size() / kDefinitionItemWidth);
         for (std::size_t i = 0; i < items.size(); ++i) {
             const std::string_view item =
@@ -427,9 +423,21 @@ std::vector<FieldDefinition> ParseDefinitionItems(std::string_view data, TextEnc
     return items;
 }
 
+TextEncoding EncodingOfFile(std::string_view bytes, std::optional<TextEncoding> codePage) {
+    return codePage ? *codePage : DetectTextEncoding(bytes);
+}
+
+std::size_t ByteOrderMarkLength(std::string_view bytes, TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 && bytes.starts_with(kUtf8ByteOrderMark)
+               ? kUtf8ByteOrderMark.size()
+               : 0;
+}
+
 AdisFile ReadAdis(std::shared_ptr<const InputBytes> bytes, ReaderListener* listener,
-                  ConversionProgress* progress, ValueLines valueLines) {
+                  ConversionProgress* progress, ValueLines valueLines,
+                  std::optional<TextEncoding> codePage) {
     AdisFile file(std::move(bytes));
+    file.encoding = EncodingOfFile(file.Bytes(), codePage);
     Reader(file, listener, progress, valueLines).Run();
     if (progress != nullptr) {
         const auto size = static_cast<std::uint64_t>(file.Bytes().size());
@@ -449,8 +457,8 @@ std::shared_ptr<const InputBytes> OpenAdisFile(const std::string& fileName) {
 }
 
 AdisFile ReadAdisFile(const std::string& fileName, ReaderListener* listener,
-                      ConversionProgress* progress) {
-    return ReadAdis(OpenAdisFile(fileName), listener, progress);
+                      ConversionProgress* progress, std::optional<TextEncoding> codePage) {
+    return ReadAdis(OpenAdisFile(fileName), listener, progress, ValueLines::Keep, codePage);
 }
 
 }  // namespace hofblick

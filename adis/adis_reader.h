@@ -7,8 +7,9 @@
 //
 // Line ends are CR LF, LF or CR; runs of them are skipped. A Ctrl-Z ends the file like its
 // physical end. Any other byte below 32 makes the line read so far a bad line, and reading goes on
-// right after it. A file that starts with a UTF-8 byte order mark is read as UTF-8; any other
-// file is Windows-1252.
+// right after it. A file is read in the code page chosen for it, or else as DetectTextEncoding
+// finds: UTF-8 when it starts with a UTF-8 byte order mark or its bytes above 127 all form UTF-8
+// sequences, Windows-1252 otherwise. A byte order mark before UTF-8 is no part of the first line.
 #pragma once
 
 #include <cstdint>
@@ -85,8 +86,17 @@ inline constexpr std::size_t kMaxLineLength = 16u << 20;
 // Reads the bytes into a model that keeps them. An empty model means that the file held no
 // definition or that its content was rejected. With a `progress` observer, reading reports the
 // bytes read and ends with ConversionCancelled when it is asked to stop.
+// `codePage` is the code page chosen for the file; without one it is detected.
 AdisFile ReadAdis(std::shared_ptr<const InputBytes> bytes, ReaderListener* listener = nullptr,
-                  ConversionProgress* progress = nullptr, ValueLines valueLines = ValueLines::Keep);
+                  ConversionProgress* progress = nullptr, ValueLines valueLines = ValueLines::Keep,
+                  std::optional<TextEncoding> codePage = std::nullopt);
+
+// The encoding in which the reader reads `bytes`: the chosen code page, or the detected one.
+TextEncoding EncodingOfFile(std::string_view bytes, std::optional<TextEncoding> codePage);
+
+// The bytes at the start of a file read in `encoding` that are no part of its first line: the
+// byte order mark of a UTF-8 file (3), or none (0).
+std::size_t ByteOrderMarkLength(std::string_view bytes, TextEncoding encoding);
 
 // Bytes in memory (tests).
 AdisFile ReadAdisBytes(std::string bytes);
@@ -97,6 +107,7 @@ std::shared_ptr<const InputBytes> OpenAdisFile(const std::string& fileName);
 
 // Opens and reads a file; throws as OpenAdisFile.
 AdisFile ReadAdisFile(const std::string& fileName, ReaderListener* listener = nullptr,
-                      ConversionProgress* progress = nullptr);
+                      ConversionProgress* progress = nullptr,
+                      std::optional<TextEncoding> codePage = std::nullopt);
 
 }  // namespace hofblick

@@ -28,7 +28,7 @@ constexpr Pieces kTimePieces = {{{{1, 2}, {3, 4}, {5, 6}}}, ':'};
 
 // Byte offset of the character with the 1-based position `pos` (text.size() when beyond).
 std::size_t OffsetOfCharacter(std::string_view text, std::size_t pos, TextEncoding encoding) {
-    if (encoding == TextEncoding::Windows1252) return pos - 1 < text.size() ? pos - 1 : text.size();
+    if (IsSingleByte(encoding)) return pos - 1 < text.size() ? pos - 1 : text.size();
     std::size_t offset = 0;
     for (std::size_t n = 1; n < pos && offset < text.size(); ++n) {
         ++offset;
@@ -135,7 +135,7 @@ std::optional<std::string> EarTagText(std::string_view v) {
 
 // The ear-tag rendering of a trimmed value, in UTF-8; nothing when the value stays as stored.
 std::optional<std::string> RenderEarTag(std::string_view v, TextEncoding input) {
-    if (input == TextEncoding::Windows1252 && !IsAscii(v)) return EarTagText(DecodeWindows1252(v));
+    if (IsSingleByte(input) && !IsAscii(v)) return EarTagText(DecodeSingleByte(v, input));
     return EarTagText(v);
 }
 
@@ -414,17 +414,20 @@ bool IsBullNumber(std::string_view text) {
 }
 
 std::size_t CharacterCount(std::string_view text, TextEncoding encoding) {
-    return encoding == TextEncoding::Windows1252 ? text.size() : CodePointCount(text);
+    return IsSingleByte(encoding) ? text.size() : CodePointCount(text);
 }
 
 void AppendConverted(std::string& out, TextEncoding output, std::string_view text,
                      TextEncoding input) {
-    if (input == output) {
+    if (input == output || IsAscii(text)) {
         out.append(text);
-    } else if (input == TextEncoding::Windows1252) {
-        AppendDecodedWindows1252(out, text);
-    } else {
+    } else if (output == TextEncoding::Utf8) {
+        AppendDecodedSingleByte(out, text, input);
+    } else if (input == TextEncoding::Utf8) {
         AppendEncodedWindows1252(out, text);
+    } else {
+        // From one single-byte code page into Windows-1252, through UTF-8.
+        AppendEncodedWindows1252(out, DecodeSingleByte(text, input));
     }
 }
 

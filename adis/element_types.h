@@ -82,7 +82,8 @@ bool IsBullNumber(std::string_view text);
 // The number of characters of a text in an encoding.
 std::size_t CharacterCount(std::string_view text, TextEncoding encoding);
 
-// Appends text of one encoding in another ("?" for what Windows-1252 lacks).
+// Appends text of the input encoding (any code page) in the output encoding, UTF-8 or
+// Windows-1252 ("?" for what Windows-1252 lacks).
 void AppendConverted(std::string& out, TextEncoding output, std::string_view text,
                      TextEncoding input);
 

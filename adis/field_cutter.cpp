@@ -26,7 +26,7 @@ FieldCutter::FieldCutter(const Section& section, TextEncoding encoding)
 
 void FieldCutter::Start(std::string_view data) {
     data_ = data;
-    bytes_ = encoding_ == TextEncoding::Windows1252 || IsAscii(data);
+    bytes_ = IsSingleByte(encoding_) || IsAscii(data);
     if (bytes_) return;
     // Characters of several bytes: find where each field starts, once per line.
     const std::size_t count = layout_->size();

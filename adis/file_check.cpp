@@ -107,13 +107,15 @@ class Checker : public ReaderListener {
           dictionary_(dictionary),
           aded_(aded),
           result_(result),
-          textStart_(encoding == TextEncoding::Utf8 ? 3 : 0) {}
+          textStart_(ByteOrderMarkLength(bytes, encoding)) {}
 
     void OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
                    BadLineReason reason) override;
-    void OnOtherLine(std::uint32_t, char kind, std::uint64_t, std::uint64_t) override {
+    void OnOtherLine(std::uint32_t lineNumber, char kind, std::uint64_t begin,
+                     std::uint64_t end) override {
         ++result_.otherLines;
         if (kind == 'Z') hasEndLine_ = true;
+        CheckCodePage(lineNumber, begin, end);
     }
     void OnRejected(std::uint32_t lineNumber) override {
         result_.rejection = std::make_unique<Rejection>();
@@ -153,6 +155,10 @@ class Checker : public ReaderListener {
     std::string_view Line(std::uint64_t begin, std::uint64_t end) const {
         return bytes_.substr(begin, end - begin);
     }
+    // Notes a line that is written in another code page than the file: valid UTF-8 with a
+    // character of several bytes in a file read in a single-byte code page, or no valid UTF-8 in
+    // a file read as UTF-8.
+    void CheckCodePage(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end);
     // Checks columns 3 to 8 of a definition or value line.
     void CheckEntityNumber(std::uint32_t lineNumber, std::string_view line);
     // What a request, search or other ISO 11787 line is, and for a request what it asks for.
@@ -200,8 +206,43 @@ void Checker::Add(FindingKind kind, Finding finding) {
     Count(kind);
 }
 
+void Checker::CheckCodePage(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end) {
+    const std::string_view line = Line(begin, end);
+    if (IsAscii(line)) return;
+    std::string scratch;
+    const bool utf8Line = IsMultiByteUtf8(line);
+    if (IsSingleByte(encoding_) ? !utf8Line : ValidUtf8(line, scratch).data() == line.data()) {
+        return;
+    }
+    // The first character above 127, counted in the file's code page.
+    std::size_t high = 0;
+    while (static_cast<unsigned char>(line[high]) < 0x80) ++high;
+    const std::string_view fileName = CodePageLabel(encoding_);
+    lineColumn_ = ColumnOf(begin);
+    Finding finding;
+    finding.line = lineNumber;
+    finding.column = static_cast<std::uint32_t>(1 + high);
+    if (IsSingleByte(encoding_)) {
+        // The line as UTF-8 shows what it means; the explanation shows how the reports read it.
+        const std::string_view character = line.substr(high, Utf8CharacterLength(line, high));
+        finding.found = VisibleText(line.substr(0, (kShownCharacters + 1) * 4));
+        finding.explanation = "Die Zeile ist in UTF-8 geschrieben, die übrige Datei in " +
+                              std::string(fileName) + ". Die Berichte lesen auch diese Zeile in " +
+                              std::string(fileName) + ": »" + std::string(character) +
+                              "« erscheint dort als »" + Shown(character) + "«.";
+    } else {
+        finding.found = Shown(line);
+        finding.explanation =
+            "Die Zeile ist kein gültiges UTF-8 wie die übrige Datei, sie stammt wohl aus einem "
+            "Programm, das Windows-1252 schreibt. Die Berichte zeigen jedes Byte, das kein "
+            "UTF-8-Zeichen bildet, als »\xEF\xBF\xBD«.";
+    }
+    Add(FindingKind::OtherCodePage, std::move(finding));
+}
+
 void Checker::OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
                         BadLineReason reason) {
+    if (reason != BadLineReason::EmptyAtEnd) CheckCodePage(lineNumber, begin, end);
     const std::string_view line = Line(begin, end);
     lineColumn_ = ColumnOf(begin);
     Finding finding;
@@ -374,6 +415,7 @@ void Checker::CheckItems(std::uint32_t lineNumber, const Section& section) {
 void Checker::OnDefinition(std::uint32_t lineNumber, const Section& section, std::uint32_t,
                            bool created, std::uint64_t begin, std::uint64_t end) {
     streak_.clear();
+    CheckCodePage(lineNumber, begin, end);
     if (!created) return;
     ++result_.sections;
     const std::string_view line = Line(begin, end);
@@ -509,6 +551,7 @@ void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std:
                           std::uint64_t begin, std::uint64_t end) {
     streak_.clear();
     ++result_.valueLines;
+    CheckCodePage(lineNumber, begin, end);
     const std::string_view line = Line(begin, end);
     lineColumn_ = ColumnOf(begin);
     if (line[1] == 'D') ++result_.deletionLines;
@@ -633,14 +676,15 @@ std::uint64_t FileCheck::FindingCount() const {
 
 FileCheck CheckAdisBytes(std::shared_ptr<const InputBytes> bytes,
                          const ElementDictionary& dictionary, const AdedFacts& aded,
-                         ConversionProgress* progress) {
+                         ConversionProgress* progress, std::optional<TextEncoding> codePage) {
     FileCheck result;
     const std::string_view view = bytes->View();
     result.size = view.size();
-    result.utf8 = view.starts_with("\xEF\xBB\xBF");
-    Checker checker(view, result.utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252, dictionary,
-                    aded, result);
-    ReadAdis(bytes, &checker, progress, ValueLines::Drop);
+    result.encoding = EncodingOfFile(view, codePage);
+    result.byteOrderMark = ByteOrderMarkLength(view, result.encoding) != 0;
+    result.codePageChosen = codePage.has_value();
+    Checker checker(view, result.encoding, dictionary, aded, result);
+    ReadAdis(bytes, &checker, progress, ValueLines::Drop, result.encoding);
     return result;
 }
 

@@ -62,7 +62,9 @@ struct FileCheck {
     std::uint64_t otherLines = 0;          // comment, end and other C, E and Z lines
     std::uint64_t skippedLines = 0;        // lines the reader did not use
     std::uint64_t deletionLines = 0;       // value lines of status D
-    bool utf8 = false;                     // the file starts with a UTF-8 byte order mark
+    TextEncoding encoding = TextEncoding::Windows1252;  // as the file was read
+    bool byteOrderMark = false;                         // it starts with a UTF-8 byte order mark
+    bool codePageChosen = false;                        // chosen for the file, not detected
     std::unique_ptr<Rejection> rejection;  // set when the reader rejected the file
     std::array<std::vector<Finding>, kFindingKinds> findings;  // in file order, at most
                                                                // kMaxListedFindings each
@@ -76,11 +78,12 @@ struct FileCheck {
 
 inline constexpr std::size_t kMaxListedFindings = 1000;
 
-// Checks the bytes of an ADIS file. With a `progress` observer it reports the bytes read and ends
-// with ConversionCancelled when asked to stop.
+// Checks the bytes of an ADIS file, read in `codePage` or the detected one. With a `progress`
+// observer it reports the bytes read and ends with ConversionCancelled when asked to stop.
 FileCheck CheckAdisBytes(std::shared_ptr<const InputBytes> bytes,
                          const ElementDictionary& dictionary, const AdedFacts& aded,
-                         ConversionProgress* progress = nullptr);
+                         ConversionProgress* progress = nullptr,
+                         std::optional<TextEncoding> codePage = std::nullopt);
 
 // The characters of a text found that a finding shows.
 inline constexpr std::size_t kShownCharacters = 120;

@@ -45,8 +45,9 @@ enum class FindingKind : std::uint8_t {
     DecimalSignInNumber,
     NoValues,
     BlanksForZeros,
+    OtherCodePage,
 };
-inline constexpr std::size_t kFindingKinds = 29;
+inline constexpr std::size_t kFindingKinds = 30;
 
 struct FindingKindInfo {
     FindingKind kind;
@@ -86,6 +87,7 @@ inline constexpr std::array<FindingKindInfo, kFindingKinds> kFindingKindInfo = {
     {FindingKind::DecimalSignInNumber, Severity::Warning, "Zahl mit Dezimalzeichen"},
     {FindingKind::NoValues, Severity::Warning, "Wertezeile ohne Werte"},
     {FindingKind::BlanksForZeros, Severity::Note, "Zahl mit Leerzeichen statt Nullen"},
+    {FindingKind::OtherCodePage, Severity::Warning, "Zeile in einem anderen Zeichensatz"},
 }};
 
 const FindingKindInfo& InfoOf(FindingKind kind);

@@ -130,7 +130,7 @@ const char* FindLineEnd(const char* begin, const char* end) {
 }
 
 const char* DataStart(const char* line, const char* lineEnd, TextEncoding encoding) {
-    if (encoding == TextEncoding::Windows1252) return lineEnd - line > 8 ? line + 8 : lineEnd;
+    if (IsSingleByte(encoding)) return lineEnd - line > 8 ? line + 8 : lineEnd;
     const std::string_view text(line, static_cast<std::size_t>(lineEnd - line));
     std::size_t pos = 0;
     for (int skipped = 0; skipped < 8 && pos < text.size(); ++skipped) {

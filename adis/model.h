@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_encoding.h"
 #include "platform/input_bytes.h"
 
 namespace hofblick {
@@ -27,10 +28,6 @@ enum class Status : std::uint8_t { Header, Normal, Sync, Faulty, Deletion };
 // The word that reports and the viewer show for a status ("Header", "Normal", "Sync", "Faulty",
 // "Deletion").
 std::string_view StatusName(Status status);
-
-// How the characters of an ADIS file are stored: one byte each in Windows-1252, or UTF-8 when the
-// file starts with a UTF-8 byte order mark. Columns and field lengths count characters.
-enum class TextEncoding : std::uint8_t { Windows1252, Utf8 };
 
 // The column (from 1) where a line's data begin: after its kind, status and entity number.
 inline constexpr std::uint32_t kDataColumn = 9;

@@ -21,6 +21,7 @@ struct BatchSettings {
     std::string dictionaryFileName;  // a data dictionary in ADIS form, or empty
     bool batchRequested = false;
     std::vector<std::string> unknownOutputs;  // "/OUTPUT=" values that name no kind
+    std::optional<std::string> codePage;      // the value of "/ZEICHENSATZ="
 };
 
 // The last occurrence of a switch wins.
@@ -45,6 +46,9 @@ BatchSettings SettingsOf(const std::vector<std::string>& arguments) {
                 break;
             case SwitchKind::Dictionary:
                 settings.dictionaryFileName = s.value;
+                break;
+            case SwitchKind::CodePage:
+                settings.codePage = s.value;
                 break;
             case SwitchKind::OnlyPath:
             case SwitchKind::InitPath:
@@ -119,7 +123,8 @@ std::string CountsLine(std::size_t files, std::size_t failed) {
 // how many files were passed over as no ADIS files (when any were), and a last line gives the
 // counts.
 int ConvertSelection(const std::string& programFolder, const BatchSettings& settings,
-                     const FileSelection& selection, std::ostream& out) {
+                     std::optional<TextEncoding> codePage, const FileSelection& selection,
+                     std::ostream& out) {
     std::vector<FileConversion> files;
     FailureLines lines(out, selection);
     try {
@@ -136,8 +141,9 @@ int ConvertSelection(const std::string& programFolder, const BatchSettings& sett
                 {selection.files[i].path, std::move(planned[i].output), selection.files[i].bytes});
             lines.Map(i);
         }
-        const ConversionData data =
+        ConversionData data =
             ReadConversionData(programFolder, settings.outputKind, settings.dictionaryFileName);
+        data.codePage = codePage;
         for (std::size_t i = 0; i < planned.size(); ++i) {
             if (planned[i].clash) lines.Ended(i, std::move(planned[i].clash));
         }
@@ -173,15 +179,25 @@ std::optional<int> RunBatchConversion(const std::vector<std::string>& arguments,
         warnings << UnknownOutputWarning(value, settings.outputKind) << '\n';
     }
     warnings.flush();
-    if (const std::optional<FileSelection> selection = SelectFiles(settings.inputFileName, InputOf(settings.outputKind))) {
-        return ConvertSelection(programFolder, settings, *selection, out);
+    std::optional<TextEncoding> codePage;
+    try {
+        if (settings.codePage) codePage = CodePageOfSwitch(*settings.codePage);
+    } catch (...) {
+        out << CurrentFailure().what() << '\n';
+        out.flush();
+        return 1;
+    }
+    if (const std::optional<FileSelection> selection =
+            SelectFiles(settings.inputFileName, InputOf(settings.outputKind))) {
+        return ConvertSelection(programFolder, settings, codePage, *selection, out);
     }
     try {
         CheckConversion(programFolder, settings.inputFileName, settings.outputKind,
                         settings.outputFileName);
-        ConvertAdisFileWith(
-            ReadConversionData(programFolder, settings.outputKind, settings.dictionaryFileName),
-            settings.inputFileName, settings.outputFileName);
+        ConversionData data =
+            ReadConversionData(programFolder, settings.outputKind, settings.dictionaryFileName);
+        data.codePage = codePage;
+        ConvertAdisFileWith(data, settings.inputFileName, settings.outputFileName);
         return 0;
     } catch (...) {
         out << CurrentFailure().what() << '\n';

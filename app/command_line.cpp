@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/file_names.h"
+#include "base/error.h"
 
 namespace hofblick {
 
@@ -18,13 +19,14 @@ struct SwitchPattern {
 
 // The switches besides the report kinds, in the order in which they are tried after "/ONLYPATH"
 // and the report kinds.
-constexpr std::array<SwitchPattern, 6> kValueSwitches = {{
+constexpr std::array<SwitchPattern, 7> kValueSwitches = {{
     {SwitchKind::InitPath, "/INITPATH=", false},
     {SwitchKind::OutPath, "/OUTPATH=", false},
     {SwitchKind::InFile, "/INFILE=", false},
     {SwitchKind::OutFile, "/OUTFILE=", false},
     {SwitchKind::Batch, "/BATCH", false},
     {SwitchKind::Dictionary, "/ADED=", false},
+    {SwitchKind::CodePage, "/ZEICHENSATZ=", false},
 }};
 constexpr SwitchPattern kOnlyPath = {SwitchKind::OnlyPath, "/ONLYPATH", true};
 constexpr SwitchPattern kView = {SwitchKind::View, "/ANSICHT", true};
@@ -105,6 +107,15 @@ std::optional<ProgramQuestion> QuestionOf(const std::vector<std::string>& argume
     if (word == "--help" || word == "-h" || word == "/?") return ProgramQuestion::Usage;
     if (word == "--version") return ProgramQuestion::Version;
     return std::nullopt;
+}
+
+std::optional<TextEncoding> CodePageOfSwitch(std::string_view value) {
+    if (UpperCased(value) == kDetectedCodePage) return std::nullopt;
+    if (const std::optional<TextEncoding> codePage = CodePageOfName(value)) return codePage;
+    throw ConversionError(ErrorCode::UnknownCodePage,
+                          "Unbekannter Zeichensatz »" + std::string(value) +
+                              "«.\rErlaubt sind /ZEICHENSATZ=WINDOWS-1252, ISO-8859-15, "
+                              "WINDOWS-1250, UTF-8 und AUTOMATISCH.");
 }
 
 std::string UpperCased(std::string_view text) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_encoding.h"
 #include "report/report_kinds.h"
 
 namespace hofblick {
@@ -25,6 +26,7 @@ enum class SwitchKind {
     Batch,          // "/BATCH" and anything after it without a path delimiter
     View,           // "/ANSICHT" (whole): the viewer instead of the conversion window
     Dictionary,     // "/ADED=file": a data dictionary in ADIS form for this run
+    CodePage,       // "/ZEICHENSATZ=name": the code page of the ADIS files
 };
 
 // One argument recognised as a switch.
@@ -40,7 +42,7 @@ inline constexpr std::string_view kOutputSwitchPrefix = "/OUTPUT=";
 // The switches among `arguments`, in their order; an argument that matches no switch is left out.
 // Where one argument could match several switches, the first of the table wins: "/ONLYPATH", the
 // report kinds, "/INITPATH=", "/OUTPATH=", "/INFILE=", "/OUTFILE=", "/BATCH", "/ADED=",
-// "/ANSICHT".
+// "/ZEICHENSATZ=", "/ANSICHT".
 std::vector<CommandLineSwitch> ScanSwitches(const std::vector<std::string>& arguments);
 
 // The file that "/ANSICHT <datei>" asks the viewer to show: the first argument that is no switch
@@ -53,6 +55,14 @@ std::optional<std::string> ViewerFileOf(const std::vector<std::string>& argument
 // of that name exists (it is then the ADIS file, as any other name).
 enum class ProgramQuestion { Usage, Version };
 std::optional<ProgramQuestion> QuestionOf(const std::vector<std::string>& arguments);
+// The value of "/ZEICHENSATZ=" that leaves the code page to be detected for each file, as the
+// window's choice "automatisch".
+inline constexpr std::string_view kDetectedCodePage = "AUTOMATISCH";
+
+// The code page that a "/ZEICHENSATZ=" value names (in any letter case): one of CodePageName's
+// names, or nothing for kDetectedCodePage. Throws ConversionError (UnknownCodePage) for any
+// other value.
+std::optional<TextEncoding> CodePageOfSwitch(std::string_view value);
 
 // ASCII letters upper-cased; the switches are ASCII.
 std::string UpperCased(std::string_view text);

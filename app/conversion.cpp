@@ -63,22 +63,25 @@ void ConvertAdisFileWith(const ConversionData& data, const std::string& adisFile
     const ReportKindInfo& row = ReportKindRow(data.kind);
     // The check report reads the file itself, so that it is written also for a file whose model
     // stays empty (rejected, or without a definition).
-    const AdisFile file = row.readsModel ? ReadAdisFile(adisFileName, nullptr, progress)
-                                         : AdisFile(OpenAdisFile(adisFileName));
+    const AdisFile file = row.readsModel
+                              ? ReadAdisFile(adisFileName, nullptr, progress, data.codePage)
+                              : AdisFile(OpenAdisFile(adisFileName));
     if (row.readsModel) {
         ThrowIfInputDamaged(file);
         if (file.empty()) throw ConversionError(ErrorCode::NothingReadable);
     }
     ReportWriterFor(data.kind)(ReportInput{file, data.dictionary, adisFileName, FormatOptions{},
-                                           progress, data.aded ? &*data.aded : nullptr},
+                                           progress, data.aded ? &*data.aded : nullptr,
+                                           data.codePage},
                                outputFileName);
 }
 
 void ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
                      ReportKind kind, const std::string& outputFileName,
-                     ConversionProgress* progress) {
-    ConvertAdisFileWith(ReadConversionData(programFolder, kind), adisFileName, outputFileName,
-                        progress);
+                     ConversionProgress* progress, std::optional<TextEncoding> codePage) {
+    ConversionData data = ReadConversionData(programFolder, kind);
+    data.codePage = codePage;
+    ConvertAdisFileWith(data, adisFileName, outputFileName, progress);
 }
 
 }  // namespace hofblick

@@ -33,17 +33,21 @@ bool OutputIsFile(const std::string& fileName, ReportKind kind, const std::strin
 // (dictionary not readable or damaged, ADED.dat missing, ADIS file not readable, nothing
 // readable in it, the report not writable, …). With a `progress` observer the conversion reports
 // how far it has come and ends with ConversionCancelled when the observer asks it to stop.
+// The file is read in `codePage`, or in the code page detected when none is given.
 void ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
                      ReportKind kind, const std::string& outputFileName,
-                     ConversionProgress* progress = nullptr);
+                     ConversionProgress* progress = nullptr,
+                     std::optional<TextEncoding> codePage = std::nullopt);
 
 // What a conversion reads from the program folder: the dictionary and, for the kinds that need
-// them, the ADED facts. Read once, it serves any number of conversions into the kind it was read
-// for, also on several threads at once (they only read it).
+// them, the ADED facts; and the code page chosen for the ADIS files (detected for each file when
+// none is). Read once, it serves any number of conversions into the kind it was read for, also
+// on several threads at once (they only read it).
 struct ConversionData {
     ReportKind kind;
     ElementDictionary dictionary;
     std::optional<AdedFacts> aded;
+    std::optional<TextEncoding> codePage{};
 };
 
 // Reads the data that conversions into `kind` need, with the data dictionary in ADIS form

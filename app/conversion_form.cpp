@@ -216,6 +216,7 @@ void ConversionForm::ApplyRememberedSettings() {
     kind_ = remembered_.reportKind.value_or(kind_);
     openReport_ = remembered_.openReport.value_or(openReport_);
     closeWindow_ = remembered_.closeWindow.value_or(closeWindow_);
+    codePage_ = remembered_.codePage.value_or(codePage_);
     adisDialogFolder_ = remembered_.lastFolder;
 }
 
@@ -254,6 +255,14 @@ void ConversionForm::ApplyCommandLine(const std::vector<std::string>& arguments)
                 outputFile_ = s.value;
                 break;
             case SwitchKind::UnknownOutput:  // ignored: the kind stays as it is
+                break;
+            case SwitchKind::CodePage:
+                // A name that is no code page leaves the choice as it is.
+                try {
+                    codePage_ = CodePageOfSwitch(s.value);
+                } catch (const ConversionError&) {
+                }
+                break;
             case SwitchKind::Batch:
             case SwitchKind::View:
             case SwitchKind::Dictionary:  // a switch of the batch run
@@ -395,6 +404,11 @@ void ConversionForm::KindChanged() {
     outputFile_ = WithReportExtension(outputFile_, kind_);
 }
 
+void ConversionForm::SetCodePage(std::optional<TextEncoding> codePage) {
+    if (InputsEnabled()) codePage_ = codePage;
+    Changed();
+}
+
 void ConversionForm::SetOpenReportAfterwards(bool open) {
     if (InputsEnabled() && OpenReportEnabled()) openReport_ = open;
     Changed();
@@ -515,7 +529,7 @@ void ConversionForm::StartManyRun(FileSelection selection, ReportKind kind,
     const std::size_t skipped = selection.skipped;
     LaunchWorker(
         [&observer = observer_, folder = programFolder_, kind, files = std::move(selection.files),
-         planned = std::move(planned)] {
+         planned = std::move(planned), codePage = codePage_] {
             RunOutcome outcome;
             // The files whose report name clashes are failures of their own; the others convert.
             std::vector<FileConversion> conversions;
@@ -529,7 +543,7 @@ void ConversionForm::StartManyRun(FileSelection selection, ReportKind kind,
                 conversions.push_back({files[i].path, planned[i].output, files[i].bytes});
                 selectedOf.push_back(i);
             }
-            outcome.counts = ConvertManyFiles(folder, kind, conversions, observer);
+            outcome.counts = ConvertManyFiles(folder, kind, conversions, observer, 0, codePage);
             for (const auto& [file, message] : observer.Failures()) {
                 failed.emplace_back(selectedOf[file], message);
             }
@@ -640,10 +654,10 @@ void ConversionForm::StartRun(const std::string& adisFile, ReportKind kind,
 
     LaunchWorker(
         [&observer = observer_, conversion = conversion_, folder = programFolder_, adisFile, kind,
-         outputFile] {
+         outputFile, codePage = codePage_] {
             RunOutcome outcome;
             try {
-                conversion(folder, adisFile, kind, outputFile, &observer);
+                conversion(folder, adisFile, kind, outputFile, &observer, codePage);
             } catch (const ConversionCancelled&) {
                 outcome.cancelled = true;
             }
@@ -764,6 +778,7 @@ void ConversionForm::Remember(const std::vector<std::string>& recentFiles,
         remembered_.reportKind = kind;
         remembered_.openReport = openReport_;
         remembered_.closeWindow = closeWindow_;
+        remembered_.codePage = codePage_;
     }
     // Where the settings cannot be saved, the window goes on as without them.
     if (settings_ != nullptr) (void)settings_->Save(ValuesOfSettings(remembered_));

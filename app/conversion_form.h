@@ -31,16 +31,19 @@
 #include "app/message_dialogs.h"
 #include "app/remembered_settings.h"
 #include "base/error.h"
+#include "base/text_encoding.h"
 #include "platform/settings_store.h"
 #include "report/report_kinds.h"
 
 namespace hofblick {
 
 // A conversion as the window runs it (ConvertAdisFile): program folder, ADIS file, kind, output
-// file and an observer; throws ConversionError when a step fails.
+// file, an observer and the code page chosen for the ADIS file (none: detected); throws
+// ConversionError when a step fails.
 using ConversionFunction = std::function<void(
     const std::string& programFolder, const std::string& adisFileName, ReportKind kind,
-    const std::string& outputFileName, ConversionProgress* progress)>;
+    const std::string& outputFileName, ConversionProgress* progress,
+    std::optional<TextEncoding> codePage)>;
 
 // From this size of the ADIS file on, a run shows its progress and can be cancelled; a smaller
 // file is done before a progress bar would mean anything.
@@ -122,6 +125,8 @@ class ConversionForm {
     const std::string& AdisFile() const { return adisFile_; }
     const std::string& OutputFile() const { return outputFile_; }
     ReportKind Kind() const { return kind_; }
+    // The code page in which the ADIS files are read; nothing: detected for each ("automatisch").
+    std::optional<TextEncoding> CodePage() const { return codePage_; }
     bool OpenReportAfterwards() const { return openReport_; }
     bool CloseWindowAfterwards() const { return closeWindow_; }
     // "/ONLYPATH" fixes the kind and the viewer box and disables "Schließen".
@@ -169,6 +174,8 @@ class ConversionForm {
     // Another report kind: a derived output name is derived anew, a name of the user's gets the
     // kind's extension.
     void SetKind(ReportKind kind);
+    // Another code page for reading the ADIS files (nothing: "automatisch").
+    void SetCodePage(std::optional<TextEncoding> codePage);
     void SetOpenReportAfterwards(bool open);
     void SetCloseWindowAfterwards(bool close);
     // The recent file at `index` becomes the ADIS file.
@@ -294,6 +301,7 @@ class ConversionForm {
     // output field holds it (or nothing), a new ADIS file name derives a new output name.
     std::string derivedOutputName_;
     ReportKind kind_ = kWindowDefaultKind;
+    std::optional<TextEncoding> codePage_;
     bool openReport_ = true;
     bool closeWindow_ = true;
     bool onlyPath_ = false;

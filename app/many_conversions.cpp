@@ -203,12 +203,14 @@ unsigned ConversionWorkers(std::size_t files) {
 
 ManyConversionsResult ConvertManyFiles(const std::string& programFolder, ReportKind kind,
                                        const std::vector<FileConversion>& files,
-                                       ManyConversionsObserver& observer, unsigned workers) {
+                                       ManyConversionsObserver& observer, unsigned workers,
+                                       std::optional<TextEncoding> codePage) {
     if (!FileExists(DictionaryPath(programFolder))) {
         throw ConversionError(ErrorCode::DictionaryMissing);
     }
-    return ConvertManyFiles(programFolder, ReadConversionData(programFolder, kind), files, observer,
-                            workers);
+    ConversionData data = ReadConversionData(programFolder, kind);
+    data.codePage = codePage;
+    return ConvertManyFiles(programFolder, data, files, observer, workers);
 }
 
 ManyConversionsResult ConvertManyFiles(const std::string& programFolder, const ConversionData& data,

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/command_line.h"
+#include "base/error.h"
 
 namespace hofblick {
 
@@ -14,6 +15,7 @@ constexpr char kReportKind[] = "ReportKind";
 constexpr char kOpenReport[] = "OpenReport";
 constexpr char kCloseWindow[] = "CloseWindow";
 constexpr char kRecentFile[] = "RecentFile";
+constexpr char kCodePage[] = "CodePage";
 
 std::optional<bool> FlagOf(const SettingValues& values, const char* name) {
     const auto it = values.find(name);
@@ -37,6 +39,16 @@ std::optional<ReportKind> KindOf(const SettingValues& values) {
     return std::nullopt;
 }
 
+std::optional<std::optional<TextEncoding>> CodePageOf(const SettingValues& values) {
+    const auto it = values.find(kCodePage);
+    if (it == values.end()) return std::nullopt;
+    try {
+        return CodePageOfSwitch(it->second);
+    } catch (const ConversionError&) {
+        return std::nullopt;  // not understood: left out
+    }
+}
+
 }  // namespace
 
 RememberedSettings SettingsFromValues(const SettingValues& values) {
@@ -47,6 +59,7 @@ RememberedSettings SettingsFromValues(const SettingValues& values) {
     settings.reportKind = KindOf(values);
     settings.openReport = FlagOf(values, kOpenReport);
     settings.closeWindow = FlagOf(values, kCloseWindow);
+    settings.codePage = CodePageOf(values);
     for (std::size_t i = 1; i <= kRecentFileCount; ++i) {
         const auto it = values.find(kRecentFile + std::to_string(i));
         if (it == values.end() || it->second.empty()) continue;
@@ -64,6 +77,10 @@ SettingValues ValuesOfSettings(const RememberedSettings& settings) {
     if (settings.reportKind) values[kReportKind] = std::string(KindName(*settings.reportKind));
     if (settings.openReport) values[kOpenReport] = *settings.openReport ? "1" : "0";
     if (settings.closeWindow) values[kCloseWindow] = *settings.closeWindow ? "1" : "0";
+    if (settings.codePage) {
+        values[kCodePage] = *settings.codePage ? std::string(CodePageName(**settings.codePage))
+                                               : std::string(kDetectedCodePage);
+    }
     for (std::size_t i = 0; i < settings.recentFiles.size() && i < kRecentFileCount; ++i) {
         values[kRecentFile + std::to_string(i + 1)] = settings.recentFiles[i];
     }

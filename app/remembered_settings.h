@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_encoding.h"
 #include "platform/settings_store.h"
 #include "report/report_kinds.h"
 
@@ -21,11 +22,14 @@ struct RememberedSettings {
     std::optional<ReportKind> reportKind;
     std::optional<bool> openReport;        // "Anzeigeprogramm anschließend starten"
     std::optional<bool> closeWindow;       // "Hofblick anschließend schließen"
+    // The code page chosen for reading; the inner nothing is "automatisch".
+    std::optional<std::optional<TextEncoding>> codePage;
     std::vector<std::string> recentFiles;  // the latest first, at most kRecentFileCount
 };
 
 // The settings in `values`: "LastFolder", "ReportKind" (a kind's switch name, such as
-// "HTML-KOMPAKT"), "OpenReport" and "CloseWindow" ("1" or "0"), "RecentFile1" to "RecentFile8".
+// "HTML-KOMPAKT"), "OpenReport" and "CloseWindow" ("1" or "0"), "CodePage" (a "/ZEICHENSATZ="
+// value, such as "WINDOWS-1250" or "AUTOMATISCH"), "RecentFile1" to "RecentFile8".
 RememberedSettings SettingsFromValues(const SettingValues& values);
 
 // The values that SettingsFromValues reads back as `settings`.

@@ -139,7 +139,7 @@ void ViewerForm::Open(const std::string& fileName) {
     // The worker reads the file and posts it; then checks it and posts the findings. It touches
     // only the observer and the view, which outlive it.
     auto work = [&view = view_, &observer = loadObserver_, folder = programFolder_, fileName,
-                 alive = std::weak_ptr<ViewerForm*>(alive_)] {
+                 codePage = codePage_, alive = std::weak_ptr<ViewerForm*>(alive_)] {
         auto loaded = std::make_shared<LoadOutcome>();
         std::shared_ptr<const ElementDictionary> dictionary;
         try {
@@ -147,7 +147,7 @@ void ViewerForm::Open(const std::string& fileName) {
             std::shared_ptr<const InputBytes> bytes = OpenAdisFile(fileName);
             loaded->size = bytes->View().size();
             LineCounter counter;
-            AdisFile file = ReadAdis(bytes, &counter, &observer);
+            AdisFile file = ReadAdis(bytes, &counter, &observer, ValueLines::Keep, codePage);
             loaded->lines = counter.lines;
             loaded->model = std::make_shared<const ViewerModel>(std::move(file), dictionary);
         } catch (const ConversionCancelled&) {
@@ -167,7 +167,7 @@ void ViewerForm::Open(const std::string& fileName) {
         try {
             const AdedFacts aded = ReadAdedFacts(folder);
             checked->check = std::make_shared<const FileCheck>(
-                CheckAdisBytes(bytes, *dictionary, aded, &observer));
+                CheckAdisBytes(bytes, *dictionary, aded, &observer, codePage));
         } catch (const ConversionCancelled&) {
             return;
         } catch (...) {
@@ -239,6 +239,15 @@ std::string ViewerForm::StatusLine() const {
     return line.empty() ? message_ : line + " — " + message_;
 }
 
+void ViewerForm::SetCodePage(std::optional<TextEncoding> codePage) {
+    codePage_ = codePage;
+    if (fileName_.empty()) {
+        Changed();
+        return;
+    }
+    Open(std::string(fileName_));
+}
+
 std::string ViewerForm::StatusText() const {
     if (fileName_.empty()) return {};
     std::string text = fileName_.substr(FileNameStart(fileName_));
@@ -246,6 +255,7 @@ std::string ViewerForm::StatusText() const {
     text += kSeparator + SizeText(fileSize_);
     text += kSeparator + CountText(lines_, "Zeile", "Zeilen");
     text += kSeparator + CountText(model_->SectionCount(), "Abschnitt", "Abschnitte");
+    text += kSeparator + std::string(CodePageLabel(model_->File().encoding));
     switch (checkState_) {
         case CheckState::None:
             break;

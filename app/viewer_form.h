@@ -134,9 +134,15 @@ class ViewerForm {
     const std::string& FileName() const { return fileName_; }
     // "milchleistung.ads – Ansicht – Hofblick"; "Ansicht – Hofblick" without a file.
     std::string Title() const;
-    // "milchleistung.ads · 4,1 KB · 45 Zeilen · 3 Abschnitte · 2 Befunde", with what has
-    // become of the file where it shrank while open.
+    // "milchleistung.ads · 4,1 KB · 45 Zeilen · 3 Abschnitte · Windows-1252 · 2 Befunde" (the
+    // code page in which the file was read), with what has become of the file where it shrank
+    // while open.
     std::string StatusText() const;
+    // The code page chosen for reading; nothing: detected ("automatisch").
+    std::optional<TextEncoding> CodePage() const { return codePage_; }
+    // Reads the open file again in another code page (nothing: the detected one); the next file
+    // opened is read in it too.
+    void SetCodePage(std::optional<TextEncoding> codePage);
     // What the last action found or failed to find ("Nicht gefunden: »xyz«"); empty for none.
     const std::string& MessageText() const { return message_; }
     // The status line as a view shows it: StatusText(), then " — " and MessageText() where there
@@ -237,6 +243,7 @@ class ViewerForm {
     MessageDialogs& dialogs_;
 
     std::string fileName_;
+    std::optional<TextEncoding> codePage_;
     std::uint64_t fileSize_ = 0;
     std::uint64_t lines_ = 0;
     std::shared_ptr<const ViewerModel> model_;

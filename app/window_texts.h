@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/text_encoding.h"
 #include "report/report_kinds.h"
 
 namespace hofblick {
@@ -25,6 +27,29 @@ inline constexpr std::string_view kCloseButtonText = "&Schließen";
 inline constexpr std::string_view kCancelButtonText = "Abb&rechen";
 inline constexpr std::string_view kViewButtonText = "A&nsehen";
 inline constexpr std::string_view kViewButtonHint = "Zeigt die ADIS-Datei in der Ansicht";
+inline constexpr std::string_view kCodePageLabel = "Zeichensatz zum &Lesen";
+
+// The choices of the code page in which the ADIS file is read, in the order of the list: first
+// "automatisch" (detected for each file), then the code pages.
+struct CodePageChoice {
+    std::string_view text;
+    std::optional<TextEncoding> codePage;
+};
+inline constexpr std::array<CodePageChoice, 5> kCodePageChoices = {{
+    {"automatisch", std::nullopt},
+    {"Windows-1252", TextEncoding::Windows1252},
+    {"ISO-8859-15", TextEncoding::Iso885915},
+    {"Windows-1250", TextEncoding::Windows1250},
+    {"UTF-8", TextEncoding::Utf8},
+}};
+
+// The index in kCodePageChoices of a code page (0 for none: "automatisch").
+constexpr std::size_t CodePageChoiceIndex(std::optional<TextEncoding> codePage) {
+    for (std::size_t i = 0; i < kCodePageChoices.size(); ++i) {
+        if (kCodePageChoices[i].codePage == codePage) return i;
+    }
+    return 0;
+}
 
 // The access key of each report kind's choice: a letter of its label.
 struct ReportKindAccessKey {
@@ -98,11 +123,12 @@ constexpr char AccessKeyOf(std::string_view text) {
 // Every label, check box and button of the window has an access key, and each report kind a
 // letter of its label, in the order of the kinds: no two share a letter.
 constexpr bool WindowAccessKeysAreUnique() {
-    std::array<char, 9 + kReportKindAccessKeys.size()> letters{};
+    std::array<char, 10 + kReportKindAccessKeys.size()> letters{};
     std::size_t count = 0;
     for (std::string_view text :
          {kAdisFileLabel, kReportKindCaption, kOutputFileLabel, kOpenReportText, kCloseWindowText,
-          kOutputButtonText, kCloseButtonText, kCancelButtonText, kViewButtonText}) {
+          kOutputButtonText, kCloseButtonText, kCancelButtonText, kViewButtonText,
+          kCodePageLabel}) {
         letters[count++] = AccessKeyOf(text);
     }
     for (std::size_t i = 0; i < kReportKindAccessKeys.size(); ++i) {

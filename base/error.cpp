@@ -38,6 +38,7 @@ std::string_view FixedMessage(ErrorCode code) {
             return kMsgOutOfMemory;
         case ErrorCode::OutputNotAFolder:
         case ErrorCode::ReportNameTaken:
+        case ErrorCode::UnknownCodePage:
         case ErrorCode::FileNotReadable:
         case ErrorCode::FileDamaged:
         case ErrorCode::JsonNotWritable:

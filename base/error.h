@@ -29,6 +29,8 @@ enum class ErrorCode : std::uint8_t {
     OutputNotAFolder,     // the name given for the reports is no folder (the message names it)
     ReportNameTaken,      // a file's report would take the name of another's, or replace an
                           // ADIS file of the same run (the message names both)
+    // The settings of a run.
+    UnknownCodePage,  // "/ZEICHENSATZ=" names no code page (the message names the value)
     // Reading.
     DictionaryNotReadable,  // Elemente.dat cannot be opened
     AdedMissing,            // ADED.dat, which some kinds need, cannot be opened

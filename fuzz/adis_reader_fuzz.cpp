@@ -2,7 +2,10 @@
 // bytes, its runs must point at the lines they stand for, and every field must format with the
 // width that is measured without formatting it. The bytes lie at the very end of mapped memory,
 // so a read beyond them faults at once. Bytes that begin as an ADIS file does (the rule that finds
-// ADIS files among others) must begin with a line whose kind and status the reader knows.
+// ADIS files among others) must begin with a line whose kind and status the reader knows. Read in
+// a chosen code page, the same bytes keep these invariants, and every single-byte code page cuts
+// the same lines and fields as Windows-1252.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -125,5 +128,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckRuns(file);
     CheckFormatting(file);
     CheckRecognition(bytes);
+
+    const AdisFile bytewise =
+        ReadAdis(InputBytes::Borrowed(bytes), nullptr, nullptr, ValueLines::Keep,
+                 TextEncoding::Windows1252);
+    for (TextEncoding codePage : {TextEncoding::Iso885915, TextEncoding::Windows1250,
+                                  TextEncoding::Utf8}) {
+        const AdisFile chosen = ReadAdis(InputBytes::Borrowed(bytes), nullptr, nullptr,
+                                         ValueLines::Keep, codePage);
+        Check(chosen.encoding == codePage);
+        CheckRuns(chosen);
+        CheckFormatting(chosen);
+        if (!IsSingleByte(codePage)) continue;
+        Check(chosen.sections.size() == bytewise.sections.size());
+        Check(chosen.runs.size() == bytewise.runs.size());
+        for (std::size_t i = 0; i < chosen.sections.size(); ++i) {
+            Check(std::ranges::equal(chosen.sections[i].fields, bytewise.sections[i].fields));
+            Check(std::ranges::equal(chosen.sections[i].runs, bytewise.sections[i].runs));
+        }
+        for (std::size_t r = 0; r < chosen.runs.size(); ++r) {
+            Check(chosen.runs[r].offset == bytewise.runs[r].offset &&
+                  chosen.runs[r].count == bytewise.runs[r].count);
+        }
+    }
     return 0;
 }

@@ -106,11 +106,25 @@ inline std::uint32_t LengthOrZero(const std::string& text) {
 // The picture of what the bytes hold, read the plain way: one character at a time, a line ends at
 // CR or LF, empty lines are skipped, a Ctrl-Z ends the file, another control character makes a
 // bad line, ten bad lines in a row discard everything.
+// UTF-8 without a byte order mark: every byte above 127 before the Ctrl-Z is part of a whole
+// UTF-8 character, and there is at least one such character.
+inline bool ReadsAsUtf8(std::string_view bytes) {
+    bool wide = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t n = Utf8CharacterLength(bytes, i);
+        if (n == 1 && static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+        wide = wide || n > 1;
+        i += n;
+    }
+    return wide;
+}
+
 inline std::string Read(std::string_view bytes) {
-    const bool utf8 = bytes.substr(0, 3) == "\xEF\xBB\xBF";
-    const TextEncoding encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
-    if (utf8) bytes.remove_prefix(3);
+    const bool byteOrderMark = bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    if (byteOrderMark) bytes.remove_prefix(3);
     bytes = bytes.substr(0, bytes.find('\x1A'));
+    const bool utf8 = byteOrderMark || ReadsAsUtf8(bytes);
+    const TextEncoding encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
 
     struct RefSection {
         std::uint32_t entity;

@@ -87,6 +87,8 @@ Error::Code PublicCode(ErrorCode code) {
             return Error::Code::OutOfMemory;
         case ErrorCode::Unexpected:
             return Error::Code::Unexpected;
+        case ErrorCode::UnknownCodePage:
+            return Error::Code::UnknownCodePage;
     }
     return Error::Code::Unexpected;
 }

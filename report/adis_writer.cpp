@@ -33,7 +33,6 @@ namespace {
 
 constexpr std::size_t kFlushSize = 256u << 10;
 constexpr std::uint64_t kProgressStep = 4u << 20;
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kMessageStart =
     "Die JSON-Datei kann nicht als ADIS-Datei geschrieben "
     "werden.\r";
@@ -170,8 +169,8 @@ std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view json, std::si
     return {line, CodePointCount(json.substr(lineStart, offset - lineStart)) + 1};
 }
 
-// The first character of UTF-8 text that Windows-1252 lacks, as "„x“ (U+XXXX)".
-std::optional<std::string> FirstCharacterOutside1252(std::string_view utf8) {
+// The first character of UTF-8 text that the single-byte code page lacks, as "„x“ (U+XXXX).
+std::optional<std::string> FirstCharacterOutside(std::string_view utf8, TextEncoding codePage) {
     std::string encoded;
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t length = Utf8CharacterLength(utf8, i);
@@ -179,8 +178,7 @@ std::optional<std::string> FirstCharacterOutside1252(std::string_view utf8) {
         i += length;
         if (length == 1) continue;
         encoded.clear();
-        AppendEncodedWindows1252(encoded, character);
-        if (encoded == "?") {
+        if (!AppendEncodedSingleByte(encoded, character, codePage)) {
             // The code point, read from the sequence.
             std::uint32_t code = static_cast<unsigned char>(character[0]) & (0x7F >> length);
             for (std::size_t k = 1; k < length; ++k) {
@@ -367,6 +365,8 @@ class AdisWriter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, AdisWr
     bool started_ = false;
     bool done_ = false;
     bool utf8_ = false;
+    bool byteOrderMark_ = false;  // a UTF-8 file written with its byte order mark
+    TextEncoding codePage_ = TextEncoding::Windows1252;  // of the file written, when not UTF-8
     bool linesSeen_ = false;
     std::size_t lineIndex_ = 0;
     JsonScalar prelude_, preludeHex_;  // "vorspann", written once "kodierung" is sure
@@ -497,7 +497,7 @@ bool AdisWriter::StartArray() {
     if (level == Level::Document && key_ == "zeilen") {
         linesSeen_ = true;
         // What stands before the first line: the byte order mark of a UTF-8 file first.
-        if (utf8_) out_.append(kUtf8ByteOrderMark);
+        if (byteOrderMark_) out_.append(kUtf8ByteOrderMark);
         if (prelude_.kind != JsonScalar::Kind::Absent &&
             preludeHex_.kind != JsonScalar::Kind::Absent) {
             Fail(preludeHex_.offset, "/vorspann_hex",
@@ -562,8 +562,17 @@ bool AdisWriter::Scalar(JsonScalar::Kind kind, std::string_view text) {
                 if (linesSeen_) Fail(Here(), "/kodierung", "Das Feld muss vor \"zeilen\" stehen.");
                 if (kind == JsonScalar::Kind::String && text == "utf-8") {
                     utf8_ = true;
+                    byteOrderMark_ = true;
+                } else if (kind == JsonScalar::Kind::String && text == "utf-8-ohne-bom") {
+                    utf8_ = true;
+                } else if (kind == JsonScalar::Kind::String && text == "iso-8859-15") {
+                    codePage_ = TextEncoding::Iso885915;
+                } else if (kind == JsonScalar::Kind::String && text == "windows-1250") {
+                    codePage_ = TextEncoding::Windows1250;
                 } else if (kind != JsonScalar::Kind::String || text != "windows-1252") {
-                    Fail(Here(), "/kodierung", "Erlaubt sind \"windows-1252\" und \"utf-8\".");
+                    Fail(Here(), "/kodierung",
+                         "Erlaubt sind \"windows-1252\", \"iso-8859-15\", \"windows-1250\", "
+                         "\"utf-8\" und \"utf-8-ohne-bom\".");
                 }
             } else if (key_ == "vorspann" || key_ == "vorspann_hex") {
                 // Written where "zeilen" starts, after the byte order mark of "kodierung".
@@ -688,10 +697,12 @@ void AdisWriter::AppendChars(std::string_view chars, std::size_t offset, const P
         out_.append(chars);
         return;
     }
-    if (const auto outside = FirstCharacterOutside1252(chars)) {
-        Fail(offset, path(), "Das Zeichen " + *outside + " gibt es in Windows-1252 nicht.");
+    if (const auto outside = FirstCharacterOutside(chars, codePage_)) {
+        Fail(offset, path(),
+             "Das Zeichen " + *outside + " gibt es in " + std::string(CodePageLabel(codePage_)) +
+                 " nicht.");
     }
-    AppendEncodedWindows1252(out_, chars);
+    AppendEncodedSingleByte(out_, chars, codePage_);
 }
 
 std::uint32_t AdisWriter::EntityOf() {

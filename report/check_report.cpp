@@ -43,6 +43,16 @@ class Page {
     std::string bytes_;
 };
 
+// The code page in which the file was read, and how it was found.
+std::string CodePageSummary(const FileCheck& check) {
+    std::string text(CodePageLabel(check.encoding));
+    if (check.encoding == TextEncoding::Utf8) {
+        text += check.byteOrderMark ? " (mit Byte-Order-Mark)" : " (ohne Byte-Order-Mark)";
+    }
+    if (check.codePageChosen) text += ", eingestellt";
+    return text;
+}
+
 void SummaryRow(Page& page, std::string_view label, std::string_view value, bool number = true) {
     page << "<tr><th>" << label << "</th><td" << (number ? " class=\"n\"" : "") << ">";
     page.Text(value);
@@ -121,8 +131,7 @@ std::string CheckReportPage(const FileCheck& check, const ElementDictionary& dic
     page << "<table>\n";
     SummaryRow(page, "Datei", inputFileName, false);
     SummaryRow(page, "Größe", GroupedNumber(check.size) + " Bytes");
-    SummaryRow(page, "Zeichensatz", check.utf8 ? "UTF-8 (mit Byte-Order-Mark)" : "Windows-1252",
-               false);
+    SummaryRow(page, "Zeichensatz", CodePageSummary(check), false);
     SummaryRow(page, "Zeilen gelesen", GroupedNumber(check.lines));
     SummaryRow(page, "Abschnitte", GroupedNumber(check.sections));
     SummaryRow(page, "Wertezeilen", GroupedNumber(check.valueLines));
@@ -185,7 +194,7 @@ void WriteCheckReport(const ReportInput& input, const std::string& outputFileNam
     if (input.aded == nullptr) throw ConversionError(ErrorCode::AdedMissing);
     const std::shared_ptr<const InputBytes> bytes = input.file.SharedStorage();
     if (!bytes) throw ConversionError(ErrorCode::AdisNotReadable);
-    const FileCheck check = CheckAdisBytes(bytes, input.dictionary, *input.aded, input.progress);
+    const FileCheck check = CheckAdisBytes(bytes, input.dictionary, *input.aded, input.progress, input.codePage);
     WriteReportFile(input, outputFileName,
                     CheckReportPage(check, input.dictionary, input.inputFileName));
 }

@@ -56,15 +56,14 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
         values.Chunks(),
         [&](std::size_t chunk, int thread, ChunkOutput& output) {
             std::string& out = output.Bytes();
+            std::string scratch;
             values.ForEachLine(chunk, thread, [&](const ValueLine& line, FieldCutter& fields) {
                 out.append("<tr>\r\n<td>");
                 out.append(StatusName(line.status));
                 out.append("</td>\r\n");
                 for (std::size_t j = 0; j < fields.size(); ++j) {
                     out.append("<td>");
-                    const std::size_t value = out.size();
-                    values.AppendValue(out, TextEncoding::Windows1252, j, fields.Text(j));
-                    EscapeHtmlFrom(out, value);
+                    values.AppendHtmlValue(out, j, fields.Text(j), scratch);
                     out.append("</td>\r\n");
                     output.Boundary();
                 }

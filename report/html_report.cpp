@@ -102,6 +102,7 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
         chunks,
         [&](std::size_t chunk, int thread, ChunkOutput& output) {
             std::string& out = output.Bytes();
+            std::string scratch;
             // Value blocks are separated by an empty line.
             bool first = chunks[chunk].firstLine == 0;
             values.ForEachLine(chunk, thread, [&](const ValueLine& line, FieldCutter& fields) {
@@ -113,9 +114,7 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
                     "\r\n    <B>Beschreibung:                                 Werte:</B>\r\n");
                 for (std::size_t j = 0; j < fields.size(); ++j) {
                     heads.Append(out, j);
-                    const std::size_t value = out.size();
-                    values.AppendValue(out, TextEncoding::Windows1252, j, fields.Text(j));
-                    EscapeHtmlFrom(out, value);
+                    values.AppendHtmlValue(out, j, fields.Text(j), scratch);
                     out.append("\r\n");
                     output.Boundary();
                 }

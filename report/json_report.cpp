@@ -108,6 +108,17 @@ struct JsonSection {
     std::vector<std::uint32_t> codeLists;
 };
 
+// The document's "kodierung": the code page's name in small letters, and "utf-8" only for UTF-8
+// after a byte order mark, so that the file written back gets it again.
+std::string JsonEncodingName(TextEncoding encoding, bool byteOrderMark) {
+    if (encoding == TextEncoding::Utf8) return byteOrderMark ? "utf-8" : "utf-8-ohne-bom";
+    std::string name(CodePageName(encoding));
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return name;
+}
+
 // Writes the document while the reader reports the lines.
 class JsonDocument : public ReaderListener {
   public:
@@ -116,11 +127,13 @@ class JsonDocument : public ReaderListener {
         out_.reserve(kFlushSize + 65536);
     }
 
-    void Begin(TextEncoding encoding) {
+    void Begin(TextEncoding encoding, std::size_t byteOrderMark) {
         encoding_ = encoding;
         out_.append("{\"format\":\"hofblick-adis\",\"version\":1,\"kodierung\":");
-        out_.append(encoding == TextEncoding::Utf8 ? "\"utf-8\"" : "\"windows-1252\"");
-        lastEnd_ = encoding == TextEncoding::Utf8 ? 3 : 0;
+        out_.push_back('"');
+        out_.append(JsonEncodingName(encoding, byteOrderMark != 0));
+        out_.push_back('"');
+        lastEnd_ = byteOrderMark;
     }
 
     void OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
@@ -314,9 +327,9 @@ class JsonDocument : public ReaderListener {
             const std::string_view piece = bytes.substr(at, kPieceSize);
             if (hex) {
                 AppendHex(out_, piece);
-            } else if (encoding_ == TextEncoding::Windows1252) {
+            } else if (IsSingleByte(encoding_)) {
                 scratch_.clear();
-                AppendDecodedWindows1252(scratch_, piece);
+                AppendDecodedSingleByte(scratch_, piece, encoding_);
                 AppendJsonStringContent(out_, scratch_);
             } else {
                 AppendJsonStringContent(out_, piece);
@@ -343,8 +356,8 @@ class JsonDocument : public ReaderListener {
     // Text of the file's encoding as a JSON string (a malformed byte of a UTF-8 file as U+FFFD).
     void AppendFileText(std::string_view text) {
         scratch_.clear();
-        if (encoding_ == TextEncoding::Windows1252) {
-            AppendDecodedWindows1252(scratch_, text);
+        if (IsSingleByte(encoding_)) {
+            AppendDecodedSingleByte(scratch_, text, encoding_);
             AppendJsonString(out_, scratch_);
         } else {
             AppendJsonString(out_, ValidUtf8(text, scratch_));
@@ -452,10 +465,10 @@ void WriteJsonReport(const ReportInput& input, const std::string& outputFileName
     ReportFile output(input, outputFileName);
     JsonDocument document(input, output);
     const std::string_view bytes = input.file.Bytes();
-    document.Begin(bytes.starts_with("\xEF\xBB\xBF") ? TextEncoding::Utf8
-                                                     : TextEncoding::Windows1252);
-    const AdisFile read =
-        ReadAdis(input.file.SharedStorage(), &document, input.progress, ValueLines::Drop);
+    const TextEncoding encoding = EncodingOfFile(bytes, input.codePage);
+    document.Begin(encoding, ByteOrderMarkLength(bytes, encoding));
+    const AdisFile read = ReadAdis(input.file.SharedStorage(), &document, input.progress,
+                                   ValueLines::Drop, encoding);
     if (document.Rejected() || read.empty()) throw ConversionError(ErrorCode::NothingReadable);
     document.End();
     output.Commit();

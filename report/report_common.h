@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,7 +21,9 @@ namespace hofblick {
 
 // What every report writer reads: the model, the dictionary that describes and types its
 // numbers, the input file name as the title shows it, and an optional progress observer. The
-// ADED facts are given to the kinds that need them (ReportKindInfo::needsAded).
+// ADED facts are given to the kinds that need them (ReportKindInfo::needsAded). A writer that
+// reads the file itself reads it in `codePage`, or detects it when none is chosen, as the model
+// was read.
 struct ReportInput {
     const AdisFile& file;
     const ElementDictionary& dictionary;
@@ -28,6 +31,7 @@ struct ReportInput {
     FormatOptions options{};
     ConversionProgress* progress = nullptr;
     const AdedFacts* aded = nullptr;
+    std::optional<TextEncoding> codePage{};
 };
 
 // Throws ConversionError (the ADIS read error) when the file's bytes changed while they were

@@ -1,6 +1,9 @@
 // Field types and cutters of a section.
 #include "report/section_values.h"
 
+#include "base/text_encoding.h"
+#include "report/html_common.h"
+
 namespace hofblick {
 
 SectionValues::SectionValues(const ReportInput& input, const Section& section)
@@ -13,6 +16,21 @@ SectionValues::SectionValues(const ReportInput& input, const Section& section)
     types_.reserve(section.fields.size());
     for (const FieldDefinition& field : section.fields)
         types_.push_back(input.dictionary.TypeOf(field.element));
+}
+
+void SectionValues::AppendHtmlValue(std::string& out, std::size_t j, std::string_view raw,
+                                    std::string& scratch) const {
+    if (input_.file.encoding == TextEncoding::Windows1252) {
+        // Windows-1252 text has every character in the code page of the page.
+        const std::size_t value = out.size();
+        AppendValue(out, TextEncoding::Windows1252, j, raw);
+        EscapeHtmlFrom(out, value);
+        return;
+    }
+    scratch.clear();
+    AppendValue(scratch, TextEncoding::Utf8, j, raw);
+    EscapeHtmlFrom(scratch, 0);
+    AppendEncodedWindows1252(out, scratch, LackingCharacter::CharacterReference);
 }
 
 }  // namespace hofblick

@@ -43,6 +43,12 @@ class SectionValues {
                            input_.options);
     }
 
+    // Appends the display text of field j for an HTML report: Windows-1252 with & < > " escaped,
+    // and each character that Windows-1252 lacks as its numeric character reference ("&#322;").
+    // `scratch` is the calling thread's.
+    void AppendHtmlValue(std::string& out, std::size_t j, std::string_view raw,
+                         std::string& scratch) const;
+
     // The number of characters that AppendValue appends for field j.
     std::size_t Width(std::size_t j, std::string_view raw) const {
         return DisplayWidth(types_[j], section_.fields[j], raw, input_.file.encoding,

@@ -150,8 +150,8 @@ std::optional<std::string> EarTagDigits(std::string_view trimmed, TextEncoding i
     if (const std::optional<LomNumber> number = StoredLomNumber(trimmed)) {
         return PadLeft(15, "0", *number);
     }
-    const LomEncoding encoding = input == TextEncoding::Windows1252 && !IsAscii(trimmed)
-                                     ? EncodeLom(DecodeWindows1252(trimmed))
+    const LomEncoding encoding = IsSingleByte(input) && !IsAscii(trimmed)
+                                     ? EncodeLom(DecodeSingleByte(trimmed, input))
                                      : EncodeLom(trimmed);
     if (encoding.result != LomResult::Ok) return std::nullopt;
     return PadLeft(15, "0", encoding.number);
@@ -165,8 +165,8 @@ std::uint32_t CodeListOf(const AdedFacts* aded, std::uint32_t element) {
 
 std::optional<std::string_view> CodeMeaning(const AdedFacts& aded, std::uint32_t list,
                                             std::string_view trimmed, TextEncoding input) {
-    if (input == TextEncoding::Windows1252 && !IsAscii(trimmed)) {
-        return aded.Meaning(list, DecodeWindows1252(trimmed));
+    if (IsSingleByte(input) && !IsAscii(trimmed)) {
+        return aded.Meaning(list, DecodeSingleByte(trimmed, input));
     }
     return aded.Meaning(list, trimmed);
 }

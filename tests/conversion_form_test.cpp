@@ -25,6 +25,7 @@
 #include "app/conversion_form.h"
 #include "app/output_name.h"
 #include "app/remembered_settings.h"
+#include "app/window_texts.h"
 #include "base/error.h"
 #include "platform/file_names.h"
 #include "tests/conversion_test_files.h"
@@ -109,7 +110,8 @@ class SteppedConversion {
 
     ConversionFunction Function() const {
         return [state = state_](const std::string&, const std::string&, ReportKind,
-                                const std::string& outputFile, ConversionProgress* progress) {
+                                const std::string& outputFile, ConversionProgress* progress,
+                                std::optional<TextEncoding>) {
             std::unique_lock lock(state->mutex);
             ++state->runs;
             for (int step = 1; step <= kSteps; ++step) {
@@ -454,7 +456,7 @@ TEST_F(ConversionFormTest, FailingStepShowsOneDialogAndWritesNothing) {
         ConversionFunction conversion;
         if (c.setup == Failing::ConversionFails) {
             conversion = [](const std::string&, const std::string&, ReportKind, const std::string&,
-                            ConversionProgress*) {
+                            ConversionProgress*, std::optional<TextEncoding>) {
                 throw ConversionError(ErrorCode::AdisNotReadable);
             };
         }
@@ -825,7 +827,8 @@ TEST_F(ConversionFormTest, FinishingTheReportIsShownAndCanBeCancelled) {
     // A conversion that has written its report and finishes it until it is asked to stop.
     std::atomic<bool> finishing = false;
     ConversionForm& form = Ready([&finishing](const std::string&, const std::string&, ReportKind,
-                                              const std::string&, ConversionProgress* progress) {
+                                              const std::string&, ConversionProgress* progress,
+                                              std::optional<TextEncoding>) {
         progress->Advance(ConversionProgress::Phase::Finishing, 0, 0);
         finishing = true;
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -1410,6 +1413,7 @@ TEST_F(ConversionFormTest, ARunIsRemembered) {
                                            {"ReportKind", "TEXT"},
                                            {"OpenReport", "0"},
                                            {"CloseWindow", "0"},
+                                           {"CodePage", "AUTOMATISCH"},
                                            {"RecentFile1", adis}}));
     EXPECT_EQ(form.RecentFiles(), std::vector<std::string>{adis});
 
@@ -1502,6 +1506,60 @@ TEST(RememberedSettings, RoundTripAndValuesNotUnderstood) {
     EXPECT_FALSE(odd.closeWindow);
     EXPECT_EQ(odd.recentFiles, std::vector<std::string>{"/x.ads"});
     EXPECT_TRUE(ValuesOfSettings(RememberedSettings{}).empty());
+}
+
+TEST_F(ConversionFormTest, TheCodePageChoiceReadsTheFileAndIsRemembered) {
+    // "Łódź" in Windows-1250 as the farm number: read so only when chosen.
+    WriteBytes(Path("polen.ads"), "DN80000500800001080\r\nVN800005\xA3\xF3" "d\x9F    \r\nZN\r\n");
+    MemoryStore store;
+    ConversionForm& form = Make({}, nullptr, &store);
+    EXPECT_EQ(form.CodePage(), std::nullopt) << "\"automatisch\" by default";
+    form.SetAdisFile(Path("polen.ads"));
+    form.SetKind(ReportKind::DetailedHtml);
+    form.SetOpenReportAfterwards(false);
+    form.SetCloseWindowAfterwards(false);
+    ASSERT_TRUE(Output(form));
+    EXPECT_NE(ReadBytes(Path("polen.html")).find("\xA3\xF3" "d\x9F"), std::string::npos)
+        << "detected: Windows-1252, byte for byte";
+    EXPECT_EQ(store.values["CodePage"], "AUTOMATISCH");
+
+    form.SetCodePage(TextEncoding::Windows1250);
+    EXPECT_EQ(form.CodePage(), TextEncoding::Windows1250);
+    dialogs_.answers = {DialogAnswer::Yes};
+    ASSERT_TRUE(Output(form));
+    EXPECT_NE(ReadBytes(Path("polen.html")).find("&#321;\xF3" "d&#378;"), std::string::npos);
+    EXPECT_EQ(store.values["CodePage"], "WINDOWS-1250");
+
+    // The next start has the choice again; a preset wins, a name that is no code page does not.
+    EXPECT_EQ(Make({}, nullptr, &store).CodePage(), TextEncoding::Windows1250);
+    EXPECT_EQ(Make({"/zeichensatz=iso-8859-15", "/X"}, nullptr, &store).CodePage(),
+              TextEncoding::Iso885915);
+    EXPECT_EQ(Make({"/ZEICHENSATZ=AUTOMATISCH", "/X"}, nullptr, &store).CodePage(),
+              std::nullopt);
+    EXPECT_EQ(Make({"/ZEICHENSATZ=KOI8-R", "/X"}, nullptr, &store).CodePage(),
+              TextEncoding::Windows1250);
+
+    // Files chosen together are read in the chosen code page too.
+    WriteBytes(Path("polen2.ads"), ReadBytes(Path("polen.ads")));
+    ConversionForm& many = Make({}, nullptr, &store);
+    many.SetAdisFiles({Path("polen.ads"), Path("polen2.ads")});
+    many.SetKind(ReportKind::Text);
+    many.SetOpenReportAfterwards(false);
+    many.SetCloseWindowAfterwards(false);
+    ASSERT_TRUE(Output(many));
+    EXPECT_NE(ReadBytes(Path("polen2.txt")).find("?\xF3" "d?"), std::string::npos)
+        << testing::PrintToString(Messages());
+}
+
+TEST(RememberedSettings, CodePageByItsSwitchName) {
+    for (const CodePageChoice& choice : kCodePageChoices) {
+        RememberedSettings settings;
+        settings.codePage = choice.codePage;
+        const RememberedSettings back = SettingsFromValues(ValuesOfSettings(settings));
+        EXPECT_EQ(back.codePage, settings.codePage) << choice.text;
+    }
+    EXPECT_FALSE(SettingsFromValues({{"CodePage", "LATIN1"}}).codePage);
+    EXPECT_FALSE(SettingsFromValues({}).codePage);
 }
 
 TEST(RememberedSettings, EveryKindByItsSwitchName) {

@@ -346,7 +346,8 @@ TEST(FileCheck, TheFileAsAWhole) {
     const FileCheck utf8 = CheckBytes(
         "\xEF\xBB\xBF" + kHeader + kDefinition + "VN880005" +
         "DE 01 234 5678920240231012341345020000123456781Ö12345                  " + "\r\nZN\r\n");
-    EXPECT_TRUE(utf8.utf8);
+    EXPECT_EQ(utf8.encoding, TextEncoding::Utf8);
+    EXPECT_TRUE(utf8.byteOrderMark);
     ASSERT_EQ(Rows(utf8).size(), 1u);
     EXPECT_EQ(Rows(utf8)[0].substr(0, 24), "Ungültiges Datum: 4:24 ") << "columns count characters";
 }

@@ -107,12 +107,47 @@ class ViewerFormTest : public ::testing::Test {
     std::unique_ptr<ViewerForm> form_;
 };
 
+TEST_F(ViewerFormTest, ShowsTheCodePageAndReadsTheFileAgainInAnother) {
+    // Line 12 names "Łódź" in Windows-1250.
+    std::string bytes = AdisBytesOfLines(ViewerTestLines("LODZ      "));
+    bytes.replace(bytes.find("LODZ"), 4, "\xA3\xF3" "d\x9F");
+    WriteBytes(File(), bytes);
+    ViewerForm& form = Opened(File());
+    EXPECT_EQ(form.CodePage(), std::nullopt);
+    EXPECT_NE(form.StatusText().find(" · 3 Abschnitte · Windows-1252 · "), std::string::npos)
+        << form.StatusText();
+    form.SelectSection(1);
+    EXPECT_EQ(form.CellText(4, 3), "£ódŸ");
+
+    view_.findingChanges = 0;
+    form.SetCodePage(TextEncoding::Windows1250);
+    EXPECT_TRUE(view_.RunUntil([&] { return !form.Loading() && view_.findingChanges > 0; }));
+    EXPECT_EQ(form.CodePage(), TextEncoding::Windows1250);
+    EXPECT_NE(form.StatusText().find(" · 3 Abschnitte · Windows-1250 · "), std::string::npos)
+        << form.StatusText();
+    form.SelectSection(1);
+    EXPECT_EQ(form.CellText(4, 3), "Łódź");
+
+    // Back to "automatisch", a file of UTF-8 without byte order mark is detected as such (another
+    // file: the open one stays mapped, which Windows does not let a test write over).
+    view_.findingChanges = 0;
+    form.SetCodePage(std::nullopt);
+    EXPECT_TRUE(view_.RunUntil([&] { return !form.Loading() && view_.findingChanges > 0; }));
+    EXPECT_EQ(form.CodePage(), std::nullopt);
+    const std::string utf8 = dir_.File("utf8.ads");
+    WriteBytes(utf8, AdisBytesOfLines(ViewerTestLines("Gräfin    "), true).substr(3));
+    view_.findingChanges = 0;
+    form.Open(utf8);
+    EXPECT_TRUE(view_.RunUntil([&] { return !form.Loading() && view_.findingChanges > 0; }));
+    EXPECT_NE(form.StatusText().find(" · UTF-8 · "), std::string::npos) << form.StatusText();
+}
+
 TEST_F(ViewerFormTest, OpensAFileWithItsSectionsTableStatusAndTitle) {
     ViewerForm& form = Opened(File());
     EXPECT_TRUE(dialogs_.shown.empty());
     EXPECT_EQ(form.Title(), "herde.ads – Ansicht – Hofblick");
     EXPECT_EQ(form.StatusText(), "herde.ads · " + std::to_string(AdisBytes().size()) +
-                                     " Bytes · 15 Zeilen · 3 Abschnitte · 4 Befunde");
+                                     " Bytes · 15 Zeilen · 3 Abschnitte · Windows-1252 · 4 Befunde");
     EXPECT_EQ(form.StatusLine(), form.StatusText());  // no message yet
     ASSERT_EQ(form.SectionCount(), 3u);
     EXPECT_EQ(form.SectionTexts(0),

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -132,6 +133,11 @@ void ConversionWindow::createControls() {
     outputFileLabel_ = new QLabel(FromUtf8(kOutputFileLabel), inputs_);
     outputFileEdit_ = new FileNameEdit(FileNameEdit::DialogKind::Save, FromUtf8(kOutputDialogTitle),
                                        QtFilter(OutputFileFilters()), inputs_);
+    codePageLabel_ = new QLabel(FromUtf8(kCodePageLabel), inputs_);
+    codePageChoice_ = new QComboBox(inputs_);
+    for (const CodePageChoice& choice : kCodePageChoices) {
+        codePageChoice_->addItem(FromUtf8(choice.text));
+    }
     openReportCheck_ = new QCheckBox(FromUtf8(kOpenReportText), inputs_);
     closeWindowCheck_ = new QCheckBox(FromUtf8(kCloseWindowText), inputs_);
     outputButton_ = new QPushButton(FromUtf8(kOutputButtonText), inputs_);
@@ -177,6 +183,8 @@ void ConversionWindow::createControls() {
         {reportKindChoice_, "reportKindChoice"},
         {outputFileLabel_, "outputFileLabel"},
         {outputFileEdit_, "outputFileEdit"},
+        {codePageLabel_, "codePageLabel"},
+        {codePageChoice_, "codePageChoice"},
         {openReportCheck_, "openReportCheck"},
         {closeWindowCheck_, "closeWindowCheck"},
         {outputButton_, "outputButton"},
@@ -216,6 +224,13 @@ void ConversionWindow::createControls() {
     column->addWidget(FixedHeight(outputFileLabel_));
     column->addSpacing(kNear);
     column->addWidget(outputFileEdit_);
+    column->addSpacing(kNear);
+    auto* codePage = new QHBoxLayout;
+    codePage->setSpacing(kNear);
+    codePage->addWidget(codePageLabel_);
+    codePage->addWidget(codePageChoice_);
+    codePage->addStretch(1);
+    column->addLayout(codePage);
     column->addSpacing(kNear);
     column->addWidget(openReportCheck_);
     column->addSpacing(kNear);
@@ -265,6 +280,7 @@ void ConversionWindow::createControls() {
     // The labels' access keys lead to their fields.
     adisFileLabel_->setBuddy(adisFileEdit_->edit());
     outputFileLabel_->setBuddy(outputFileEdit_->edit());
+    codePageLabel_->setBuddy(codePageChoice_);
 
     // Tab order: ADIS file, report kind (one stop at its selected item), output file, the check
     // boxes, the three buttons, "Abbrechen" and the status line's link while they show, and the
@@ -276,7 +292,8 @@ void ConversionWindow::createControls() {
     };
     for (int i = 0; i < reportKindChoice_->count(); ++i) chain(reportKindChoice_->item(i));
     for (QWidget* next :
-         {static_cast<QWidget*>(outputFileEdit_->edit()), static_cast<QWidget*>(openReportCheck_),
+         {static_cast<QWidget*>(outputFileEdit_->edit()), static_cast<QWidget*>(codePageChoice_),
+          static_cast<QWidget*>(openReportCheck_),
           static_cast<QWidget*>(closeWindowCheck_), static_cast<QWidget*>(outputButton_),
           static_cast<QWidget*>(viewButton_), static_cast<QWidget*>(closeButton_),
           static_cast<QWidget*>(cancelButton_), static_cast<QWidget*>(statusLink_),
@@ -309,6 +326,12 @@ void ConversionWindow::connectControls() {
                 const auto kind =
                     ReportKindAt(static_cast<std::size_t>(reportKindChoice_->checkedIndex()));
                 if (kind) form_->SetKind(*kind);
+            }));
+    connect(codePageChoice_, &QComboBox::currentIndexChanged, this, fromUser([this] {
+                const int index = codePageChoice_->currentIndex();
+                if (index >= 0 && static_cast<std::size_t>(index) < kCodePageChoices.size()) {
+                    form_->SetCodePage(kCodePageChoices[static_cast<std::size_t>(index)].codePage);
+                }
             }));
     connect(openReportCheck_, &QCheckBox::toggled, this,
             fromUser([this] { form_->SetOpenReportAfterwards(openReportCheck_->isChecked()); }));
@@ -348,6 +371,7 @@ void ConversionWindow::StateChanged() {
         reportKindChoice_->item(i)->setEnabled(
             form.KindOffered(kReportKinds[static_cast<std::size_t>(i)].kind));
     }
+    codePageChoice_->setCurrentIndex(static_cast<int>(CodePageChoiceIndex(form.CodePage())));
     openReportCheck_->setChecked(form.OpenReportAfterwards());
     openReportCheck_->setEnabled(form.OpenReportEnabled());
     closeWindowCheck_->setChecked(form.CloseWindowAfterwards());

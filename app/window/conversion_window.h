@@ -22,6 +22,7 @@
 #include "app/conversion_form.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -97,6 +98,8 @@ class ConversionWindow : public QDialog, private FormView {
     RadioGroup* reportKindChoice_ = nullptr;
     QLabel* outputFileLabel_ = nullptr;
     FileNameEdit* outputFileEdit_ = nullptr;
+    QLabel* codePageLabel_ = nullptr;
+    QComboBox* codePageChoice_ = nullptr;
     QCheckBox* openReportCheck_ = nullptr;
     QCheckBox* closeWindowCheck_ = nullptr;
     QPushButton* outputButton_ = nullptr;

@@ -23,6 +23,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QComboBox>
 #include <QStyle>
 #include <QTableView>
 #include <QTreeView>
@@ -310,8 +311,15 @@ void ViewerWindow::createControls() {
     statusText_->setTextFormat(Qt::PlainText);
     progressText_ = new QLabel(this);
     progressText_->setTextFormat(Qt::PlainText);
+    // The code page in which the file is read, beside the status line that names it.
+    codePageChoice_ = new QComboBox(this);
+    for (const CodePageChoice& choice : kCodePageChoices) {
+        codePageChoice_->addItem(FromUtf8(choice.text));
+    }
+    codePageChoice_->setToolTip(FromUtf8(ShownText(kCodePageLabel)));
     statusBar()->addWidget(statusText_, 1);
     statusBar()->addPermanentWidget(progressText_);
+    statusBar()->addPermanentWidget(codePageChoice_);
 
     const std::pair<QWidget*, const char*> names[] = {
         {sections_, "sections"},
@@ -323,6 +331,7 @@ void ViewerWindow::createControls() {
         {filterCheck_, "filterCheck"},
         {writeReportButton_, "writeReportButton"},
         {statusText_, "statusText"},
+        {codePageChoice_, "codePageChoice"},
         {progressText_, "progressText"},
     };
     for (const auto& [widget, name] : names) widget->setObjectName(QString::fromLatin1(name));
@@ -348,6 +357,12 @@ void ViewerWindow::connectControls() {
         if (!showingState_) form_->SetFilter(on);
     });
     connect(writeReportButton_, &QPushButton::clicked, this, [this] { form_->WriteReport(); });
+    connect(codePageChoice_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!showingState_ && index >= 0 &&
+            static_cast<std::size_t>(index) < kCodePageChoices.size()) {
+            form_->SetCodePage(kCodePageChoices[static_cast<std::size_t>(index)].codePage);
+        }
+    });
     connect(sections_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (showingState_ || !current.isValid()) return;
@@ -426,6 +441,7 @@ void ViewerWindow::StateChanged() {
     }
     writeReportButton_->setEnabled(!form_->FileName().empty());
     filterCheck_->setChecked(form_->FilterOn());
+    codePageChoice_->setCurrentIndex(static_cast<int>(CodePageChoiceIndex(form_->CodePage())));
     if (const auto section = form_->CurrentSection()) {
         const QModelIndex item = sectionModel_->index(static_cast<int>(*section), 0);
         if (item.isValid() && sections_->currentIndex().row() != item.row()) {

@@ -19,6 +19,7 @@
 #include "app/viewer_form.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -89,6 +90,7 @@ class ViewerWindow : public QMainWindow, private ViewerView {
     QCheckBox* filterCheck_ = nullptr;
     QPushButton* writeReportButton_ = nullptr;
     QLabel* statusText_ = nullptr;
+    QComboBox* codePageChoice_ = nullptr;
     QLabel* progressText_ = nullptr;
 };
 

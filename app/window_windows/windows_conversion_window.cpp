@@ -45,6 +45,8 @@ enum ControlId : int {
     kStatusLinkId,
     kStatusPathId,
     kHelpLinkId,
+    kCodePageLabelId,
+    kCodePageChoiceId,
     kFirstReportKindId = 200,  // one radio button per report kind, in the order of the table
 };
 
@@ -163,6 +165,14 @@ void WindowsConversionWindow::CreateControls() {
     HWND outputEdit = MakeControl(L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL,
                                   kOutputFileEditId, WS_EX_CLIENTEDGE);
     MakeControl(L"BUTTON", L"…", BS_PUSHBUTTON, kOutputBrowseId);
+    MakeControl(L"STATIC", Wide(kCodePageLabel), WS_GROUP, kCodePageLabelId);
+    HWND codePages = MakeControl(L"COMBOBOX", L"",
+                                 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
+                                 kCodePageChoiceId);
+    for (const CodePageChoice& choice : kCodePageChoices) {
+        ::SendMessageW(codePages, CB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(Wide(choice.text).c_str()));
+    }
     MakeControl(L"BUTTON", Wide(kOpenReportText), BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP,
                 kOpenReportCheckId);
     MakeControl(L"BUTTON", Wide(kCloseWindowText), BS_AUTOCHECKBOX | WS_TABSTOP,
@@ -242,6 +252,12 @@ int WindowsConversionWindow::Layout(int clientWidth) {
     y += groupHeight + Scaled(kApart);
     fileField(kOutputFileLabelId, kOutputFileEditId, kOutputBrowseId);
     y += Scaled(kNear);
+    // The code page: its label, and the list beside it (its height includes the open list).
+    const int codePageLabel = Scaled(150);
+    place(kCodePageLabelId, left, y + Scaled(4), codePageLabel, Scaled(kLabelHeight));
+    place(kCodePageChoiceId, left + codePageLabel + Scaled(kNear), y, Scaled(140),
+          Scaled(kEditHeight + 24 * static_cast<int>(kCodePageChoices.size())));
+    y += Scaled(kEditHeight + kNear);
     place(kOpenReportCheckId, left, y, width, Scaled(kCheckHeight));
     y += Scaled(kCheckHeight + kNear);
     place(kCloseWindowCheckId, left, y, width, Scaled(kCheckHeight));
@@ -328,6 +344,8 @@ void WindowsConversionWindow::StateChanged() {
         style = i == checked ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
         ::SetWindowLongPtrW(radio, GWL_STYLE, style);
     }
+    ::SendMessageW(Control(window, kCodePageChoiceId), CB_SETCURSEL,
+                   static_cast<WPARAM>(CodePageChoiceIndex(form.CodePage())), 0);
     ::SendMessageW(Control(window, kOpenReportCheckId), BM_SETCHECK,
                    form.OpenReportAfterwards() ? BST_CHECKED : BST_UNCHECKED, 0);
     ::SendMessageW(Control(window, kCloseWindowCheckId), BM_SETCHECK,
@@ -338,7 +356,7 @@ void WindowsConversionWindow::StateChanged() {
     // the window.
     const bool inputs = form.InputsEnabled();
     HWND focus = ::GetFocus();
-    const std::array<std::pair<int, bool>, 11> enabled = {{
+    const std::array<std::pair<int, bool>, 13> enabled = {{
         {kAdisFileLabelId, inputs},
         {kAdisFileEditId, inputs},
         {kAdisBrowseId, inputs},
@@ -346,6 +364,8 @@ void WindowsConversionWindow::StateChanged() {
         {kOutputFileLabelId, inputs},
         {kOutputFileEditId, inputs},
         {kOutputBrowseId, inputs},
+        {kCodePageLabelId, inputs},
+        {kCodePageChoiceId, inputs},
         {kOpenReportCheckId, inputs && form.OpenReportEnabled()},
         {kCloseWindowCheckId, inputs},
         {kOutputButtonId, inputs},
@@ -514,6 +534,14 @@ void WindowsConversionWindow::OnCommand(int id, int code) {
             break;
         case kOutputBrowseId:
             OpenChooser(false);
+            break;
+        case kCodePageChoiceId:
+            if (code == CBN_SELCHANGE && !showingState_) {
+                const LRESULT index = ::SendMessageW(Control(window, id), CB_GETCURSEL, 0, 0);
+                if (index >= 0 && static_cast<std::size_t>(index) < kCodePageChoices.size()) {
+                    form.SetCodePage(kCodePageChoices[static_cast<std::size_t>(index)].codePage);
+                }
+            }
             break;
         case kOpenReportCheckId:
             if (!showingState_) {

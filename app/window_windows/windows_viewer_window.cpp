@@ -39,6 +39,7 @@ enum ControlId : int {
     kFindingsLabelId,
     kFindingsListId,
     kStatusBarId,
+    kCodePageChoiceId,
 };
 
 // Distances and sizes in device-independent pixels (96 per inch).
@@ -52,6 +53,7 @@ constexpr int kSearchEditMinWidth = 120;
 constexpr int kFindButtonWidth = 75;
 constexpr int kFilterWidth = 145;
 constexpr int kWriteReportWidth = 150;
+constexpr int kCodePageWidth = 120;
 constexpr int kProgressPartWidth = 220;  // the status bar's part for the progress
 constexpr int kMinWidth = 640;
 constexpr int kMinHeight = 400;
@@ -166,6 +168,13 @@ void WindowsViewerWindow::CreateControls() {
     MakeControl(L"BUTTON", Wide(kFindPreviousText), BS_PUSHBUTTON | WS_TABSTOP, kFindPreviousId);
     MakeControl(L"BUTTON", Wide(kFilterText), BS_AUTOCHECKBOX | WS_TABSTOP, kFilterCheckId);
     MakeControl(L"BUTTON", Wide(kWriteReportText), BS_PUSHBUTTON | WS_TABSTOP, kWriteReportId);
+    // The code page in which the file is read.
+    HWND codePages = MakeControl(L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
+                                 kCodePageChoiceId);
+    for (const CodePageChoice& choice : kCodePageChoices) {
+        ::SendMessageW(codePages, CB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(Wide(choice.text).c_str()));
+    }
 
     constexpr DWORD kListStyle = WS_TABSTOP | WS_GROUP | LVS_REPORT | LVS_SHOWSELALWAYS;
     constexpr DWORD kListExStyle =
@@ -240,7 +249,8 @@ void WindowsViewerWindow::Layout(int clientWidth, int clientHeight) {
     int y = Scaled(kBorder);
     const int row = Scaled(kRowHeight);
     // The search row: the field takes the room the buttons leave.
-    const int buttons = Scaled(2 * kFindButtonWidth + kFilterWidth + kWriteReportWidth + 4 * kNear);
+    const int buttons = Scaled(2 * kFindButtonWidth + kFilterWidth + kWriteReportWidth +
+                               kCodePageWidth + 5 * kNear);
     const int editWidth = std::max(Scaled(kSearchEditMinWidth),
                                    right - left - Scaled(kSearchLabelWidth + kLabelGap) - buttons);
     int x = left;
@@ -255,6 +265,10 @@ void WindowsViewerWindow::Layout(int clientWidth, int clientHeight) {
     place(kFilterCheckId, x, y, Scaled(kFilterWidth), row);
     x += Scaled(kFilterWidth + kNear);
     place(kWriteReportId, x, y, Scaled(kWriteReportWidth), row);
+    x += Scaled(kWriteReportWidth + kNear);
+    // Its height includes the open list.
+    place(kCodePageChoiceId, x, y, Scaled(kCodePageWidth),
+          row + Scaled(24 * static_cast<int>(kCodePageChoices.size())));
     y += row + Scaled(kNear);
 
     // Left the sections, right the table above the findings; between them the splitters.
@@ -335,6 +349,8 @@ void WindowsViewerWindow::StateChanged() {
     Enable(Control(window, kWriteReportId), !form.FileName().empty());
     ::SendMessageW(Control(window, kFilterCheckId), BM_SETCHECK,
                    form.FilterOn() ? BST_CHECKED : BST_UNCHECKED, 0);
+    ::SendMessageW(Control(window, kCodePageChoiceId), CB_SETCURSEL,
+                   static_cast<WPARAM>(CodePageChoiceIndex(form.CodePage())), 0);
     if (const auto section = form.CurrentSection()) {
         HWND sections = Control(window, kSectionsListId);
         const int item = static_cast<int>(*section);
@@ -672,6 +688,14 @@ void WindowsViewerWindow::OnCommand(int id, int code) {
             break;
         case kWriteReportId:
             form_->WriteReport();
+            break;
+        case kCodePageChoiceId:
+            if (code == CBN_SELCHANGE && !showingState_) {
+                const LRESULT index = ::SendMessageW(Control(window, id), CB_GETCURSEL, 0, 0);
+                if (index >= 0 && static_cast<std::size_t>(index) < kCodePageChoices.size()) {
+                    form_->SetCodePage(kCodePageChoices[static_cast<std::size_t>(index)].codePage);
+                }
+            }
             break;
         case IDCANCEL:
             // Escape stops a running search; otherwise it leaves the window as it is.

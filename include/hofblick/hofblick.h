@@ -60,6 +60,7 @@ class HOFBLICK_API Error : public std::runtime_error {
         LibraryNotLoaded,
         OutOfMemory,
         Unexpected,
+        UnknownCodePage,  // a code page named that the reader does not know
     };
 
     Error(Code code, const std::string& message);

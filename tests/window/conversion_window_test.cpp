@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -70,6 +71,8 @@ struct OpenWindow {
     RadioGroup* reportKindChoice = nullptr;
     QLabel* outputFileLabel = nullptr;
     FileNameEdit* outputFileEdit = nullptr;
+    QLabel* codePageLabel = nullptr;
+    QComboBox* codePageChoice = nullptr;
     QCheckBox* openReportCheck = nullptr;
     QCheckBox* closeWindowCheck = nullptr;
     QPushButton* outputButton = nullptr;
@@ -90,6 +93,8 @@ struct OpenWindow {
         Find(reportKindChoice, "reportKindChoice");
         Find(outputFileLabel, "outputFileLabel");
         Find(outputFileEdit, "outputFileEdit");
+        Find(codePageLabel, "codePageLabel");
+        Find(codePageChoice, "codePageChoice");
         Find(openReportCheck, "openReportCheck");
         Find(closeWindowCheck, "closeWindowCheck");
         Find(outputButton, "outputButton");
@@ -140,7 +145,8 @@ class HeldConversion {
 
     ConversionFunction Function() const {
         return [state = state_](const std::string&, const std::string&, ReportKind,
-                                const std::string& outputFile, ConversionProgress* progress) {
+                                const std::string& outputFile, ConversionProgress* progress,
+                                std::optional<TextEncoding>) {
             progress->Advance(ConversionProgress::Phase::Reading, 1, 2);
             for (;;) {
                 {
@@ -231,6 +237,7 @@ class ConversionWindowTest : public QObject {
     void statusLineShowsWhereTheReportIs();
     void closeButtonClosesEscapeDoesNot();
     void droppedFileBecomesAdisFile();
+    void codePageChoiceReachesTheForm();
     void accessKeys_data();
     void accessKeys();
     void f1AndTheHelpLinkByKeyboard();
@@ -322,7 +329,8 @@ void ConversionWindowTest::controlsTextsAndOrder() {
 
     // Top to bottom as arranged; the two buttons side by side.
     const QWidget* column[] = {form.adisFileLabel,    form.adisFileEdit,   form.reportKindChoice,
-                               form.outputFileLabel,  form.outputFileEdit, form.openReportCheck,
+                               form.outputFileLabel,  form.outputFileEdit, form.codePageChoice,
+                               form.openReportCheck,
                                form.closeWindowCheck, form.outputButton,   form.helpLink};
     for (std::size_t i = 0; i + 1 < std::size(column); ++i) {
         QVERIFY2(column[i]->geometry().bottom() < column[i + 1]->geometry().top(),
@@ -342,6 +350,7 @@ void ConversionWindowTest::controlsTextsAndOrder() {
     const QWidget* expected[] = {form.adisFileEdit->edit(),
                                  form.reportKindChoice->item(1),
                                  form.outputFileEdit->edit(),
+                                 form.codePageChoice,
                                  form.openReportCheck,
                                  form.closeWindowCheck,
                                  form.outputButton,
@@ -625,6 +634,20 @@ void ConversionWindowTest::droppedFileBecomesAdisFile() {
     QCOMPARE(form.adisFileEdit->fileName(), Path("stall.iso"));
 }
 
+void ConversionWindowTest::codePageChoiceReachesTheForm() {
+    auto form = MakeForm({QStringLiteral("/ZEICHENSATZ=WINDOWS-1250"), QStringLiteral("/X")});
+    QCOMPARE(form.codePageChoice->count(), static_cast<int>(kCodePageChoices.size()));
+    QCOMPARE(form.codePageChoice->itemText(0), QStringLiteral("automatisch"));
+    QCOMPARE(form.codePageChoice->currentText(), QStringLiteral("Windows-1250"));
+    QCOMPARE(FromUtf8(ShownText(form.codePageLabel->text().toStdString())),
+             QStringLiteral("Zeichensatz zum Lesen"));
+    form.codePageChoice->setCurrentIndex(
+        static_cast<int>(CodePageChoiceIndex(TextEncoding::Iso885915)));
+    QVERIFY2(form->form().CodePage() == TextEncoding::Iso885915, "the choice reaches the form");
+    form.codePageChoice->setCurrentIndex(0);
+    QVERIFY2(!form->form().CodePage(), "\"automatisch\" is no code page");
+}
+
 void ConversionWindowTest::accessKeys_data() {
     QTest::addColumn<QString>("control");  // object name; "kind<n>": the report kind's item n
     QTest::addColumn<QString>("focused");  // the object that has the focus afterwards
@@ -632,6 +655,7 @@ void ConversionWindowTest::accessKeys_data() {
          std::initializer_list<std::pair<const char*, const char*>>{
              {"adisFileLabel", "adisFileEdit"},
              {"outputFileLabel", "outputFileEdit"},
+             {"codePageLabel", "codePageChoice"},
              {"reportKindChoice", "kind1"},
              {"openReportCheck", "openReportCheck"},
              {"closeWindowCheck", "closeWindowCheck"},

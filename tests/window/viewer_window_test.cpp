@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -57,6 +58,7 @@ class ViewerWindowTest : public QObject {
     void init() { dialogs_ = RecordingDialogs(); }
     void opensAnExampleWithItsRows();
     void searchSelectsTheCellOfAKnownValue();
+    void theCodePageChoiceReadsTheFileAgain();
     void findingJumpsToItsLine();
     void copyPutsTabSeparatedCellsOnTheClipboard();
     void ansehenInTheConversionWindowOpensTheViewer();
@@ -114,6 +116,24 @@ void ViewerWindowTest::opensAnExampleWithItsRows() {
     QCOMPARE(table->model()->index(last, 0).data().toString(), QStringLiteral("Deletion"));
     QVERIFY(table->model()->index(last, 0).data(Qt::BackgroundRole).isValid());
     QVERIFY(!table->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
+}
+
+void ViewerWindowTest::theCodePageChoiceReadsTheFileAgain() {
+    const auto window = Open(SourceFile("data/examples/milchleistung.ads"));
+    QVERIFY2(window != nullptr, "the file and its findings show");
+    auto* status = window->findChild<QLabel*>(QStringLiteral("statusText"));
+    auto* choice = window->findChild<QComboBox*>(QStringLiteral("codePageChoice"));
+    QVERIFY(status && choice);
+    QCOMPARE(choice->currentText(), QStringLiteral("automatisch"));
+    QVERIFY2(status->text().contains(QStringLiteral(" · Windows-1252 · ")),
+             qPrintable(status->text()));
+    QSignalSpy findings(window.get(), &ViewerWindow::findingsShown);
+    choice->setCurrentIndex(static_cast<int>(CodePageChoiceIndex(TextEncoding::Iso885915)));
+    QVERIFY2(findings.wait(60000), "the file is read and checked again");
+    QVERIFY2(window->form().CodePage() == TextEncoding::Iso885915, "the choice reaches the form");
+    QVERIFY2(status->text().contains(QStringLiteral(" · ISO-8859-15 · ")),
+             qPrintable(status->text()));
+    QCOMPARE(choice->currentText(), QStringLiteral("ISO-8859-15"));
 }
 
 void ViewerWindowTest::searchSelectsTheCellOfAKnownValue() {

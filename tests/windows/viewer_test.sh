@@ -119,10 +119,10 @@ if window=$(window_named "^bestand.ads – Ansicht – Hofblick$" 60); then
         awk -F= '/^WIDTH/{w=$2} /^HEIGHT/{h=$2} /^X/{x=$2} /^Y/{y=$2} END{print w "x" h "+" x "+" y}')" \
         "$SCREENSHOT"
 
-    # Tab through "Weiter", "Zurück", the filter, "Bericht schreiben …" and the sections into the
-    # table; Ctrl+C copies the found row.
+    # Tab through "Weiter", "Zurück", the filter, "Bericht schreiben …", the code page and the
+    # sections into the table; Ctrl+C copies the found row.
     printf '' | xclip -selection clipboard
-    press "$window" Tab Tab Tab Tab Tab Tab ctrl+c
+    press "$window" Tab Tab Tab Tab Tab Tab Tab ctrl+c
     sleep 1
     check "Ctrl+C copies the row as tab-separated text" clipboard_has $'\t''Zenzi'
     check "the status bar says what was copied" shows 'Zellen kopiert'
