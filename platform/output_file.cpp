@@ -34,6 +34,7 @@ class SpilledStream final : public OutputTarget {
     std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
         return scratch_.ReadAt(offset, into, size);
     }
+    std::uint64_t Size() override { return std::max(size_, scratch_.Size()); }
     std::string ReopenPath() const override { return scratch_.ReopenPath().value_or(""); }
     // Everything the scratch file holds goes to the stream, what a library wrote there by its
     // path included.
@@ -68,6 +69,10 @@ void OutputTarget::WriteAt(std::uint64_t, std::string_view) {
 
 std::size_t OutputTarget::ReadAt(std::uint64_t, char*, std::size_t) {
     throw std::logic_error("a stream cannot be read back");
+}
+
+std::uint64_t OutputTarget::Size() {
+    throw std::logic_error("a stream has no size to read back");
 }
 
 OutputFile::OutputFile(std::string path, Temporary temporary, Access access)
@@ -116,6 +121,12 @@ void OutputFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
     Flush();
     target_->WriteAt(offset, bytes);
     written_ = std::max<std::uint64_t>(written_, offset + bytes.size());
+}
+
+std::uint64_t OutputFile::Size() const {
+    const std::uint64_t end = written_ + buffer_.size();
+    // The buffer's bytes follow what the target holds; a library may have written beyond them.
+    return positioned_ ? std::max(end, target_->Size()) : end;
 }
 
 std::size_t OutputFile::ReadAt(std::uint64_t offset, char* into, std::size_t size) {

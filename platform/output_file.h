@@ -69,8 +69,10 @@ class OutputFile {
     // place.
     std::string ReopenPath() const;
 
-    // The number of bytes written through this object so far (the end of what it wrote).
-    std::uint64_t Size() const { return written_ + buffer_.size(); }
+    // The number of bytes the file holds: the end of what was written through this object, or,
+    // with positioned access, of what a library wrote by ReopenPath or TemporaryPath where that
+    // lies further. Throws ConversionError when the system cannot tell.
+    std::uint64_t Size() const;
 
     // Flushes, and puts the temporary file in the target's place (or closes the stream); throws
     // ConversionError on failure (a replaced target then is unchanged).

@@ -217,6 +217,7 @@ class ReplacingTarget final : public OutputTarget {
     bool Positioned() const override { return true; }
     void WriteAt(std::uint64_t offset, std::string_view bytes) override;
     std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override;
+    std::uint64_t Size() override;
     void Commit() override;
     std::string ReopenPath() const override {
         if (!reopenable_) return {};
@@ -303,6 +304,14 @@ std::size_t ReplacingTarget::ReadAt(std::uint64_t offset, char* into, std::size_
     const ReadAtResult read = ReadAllAt(fd_.get(), offset, into, size);
     if (read.error != 0) ThrowOutputError(path_, ErrorCode::OutputNotWritten, read.error);
     return read.count;
+}
+
+std::uint64_t ReplacingTarget::Size() {
+    struct stat status {};
+    if (::fstat(fd_.get(), &status) != 0) {
+        ThrowOutputError(path_, ErrorCode::OutputNotWritten, errno);
+    }
+    return static_cast<std::uint64_t>(status.st_size);
 }
 
 // Root may give the file the replaced one's owner and group, an owner a group of its own; what

@@ -137,6 +137,7 @@ class ReplacingTarget final : public OutputTarget {
     bool Positioned() const override { return true; }
     void WriteAt(std::uint64_t offset, std::string_view bytes) override;
     std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override;
+    std::uint64_t Size() override;
     void Commit() override;
     std::string TemporaryPath() const override;
     std::string ReopenPath() const override {
@@ -201,6 +202,14 @@ std::size_t ReplacingTarget::ReadAt(std::uint64_t offset, char* into, std::size_
         ThrowOutputError(path_, ErrorCode::OutputNotWritten, static_cast<int>(read.error));
     }
     return read.count;
+}
+
+std::uint64_t ReplacingTarget::Size() {
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file_.get(), &size) == 0) {
+        ThrowOutputError(path_, ErrorCode::OutputNotWritten, static_cast<int>(::GetLastError()));
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 std::string ReplacingTarget::TemporaryPath() const {

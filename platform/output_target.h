@@ -41,6 +41,10 @@ class OutputTarget {
     // ConversionError.
     virtual std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size);
 
+    // The number of bytes the file holds, whoever wrote them (Positioned only); throws
+    // ConversionError.
+    virtual std::uint64_t Size();
+
     // Puts the temporary file in the target's place, or closes the stream; throws
     // ConversionError (a replaced target then is unchanged).
     virtual void Commit() = 0;

@@ -43,6 +43,10 @@ class ScratchFile {
     // Throws as WriteAt.
     std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size);
 
+    // The number of bytes the file holds, what a library wrote by ReopenPath included. Throws as
+    // WriteAt.
+    std::uint64_t Size() const;
+
     // A path by which a library that writes by file name opens this file (Linux
     // /proc/self/fd/<n>); none where the system has no such path, or does not let a second opener
     // share the file.

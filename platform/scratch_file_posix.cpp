@@ -2,6 +2,7 @@
 // else a file whose name is removed right after it is made; and C streams over them made with
 // fopencookie, whose functions keep every failure.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,6 +78,12 @@ std::size_t ScratchFile::ReadAt(std::uint64_t offset, char* into, std::size_t si
     const ReadAtResult read = ReadAllAt(handle_->fd.get(), offset, into, size);
     if (read.error != 0) Fail(read.error);
     return read.count;
+}
+
+std::uint64_t ScratchFile::Size() const {
+    struct stat status {};
+    if (::fstat(handle_->fd.get(), &status) != 0) Fail(errno);
+    return static_cast<std::uint64_t>(status.st_size);
 }
 
 namespace {

@@ -96,6 +96,12 @@ std::size_t ScratchFile::ReadAt(std::uint64_t offset, char* into, std::size_t si
     return read.count;
 }
 
+std::uint64_t ScratchFile::Size() const {
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(handle_->file.get(), &size) == 0) Fail(static_cast<int>(::GetLastError()));
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 // The C library's streams do not tell the program when they are closed: a group keeps none.
 void ScratchStreamGroup::CloseOpen() {}
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "base/error.h"
 #include "platform/output_file.h"
@@ -112,6 +114,53 @@ TEST(OutputFile, PositionedAccessWritesAnywhereAndReadsBack) {
         EXPECT_EQ(ReadBytes(path), std::string("Hallo\0\0\0!?", 10) +
                                        (temporary == Temporary::Reopenable ? "+Bibliothek" : ""));
         EXPECT_EQ(dir.Names(), std::vector<std::string>{"mappe.bin"});
+    }
+}
+
+// The size is what the file holds: bytes still buffered, a gap before a byte written beyond the
+// end, and what a library wrote by name further on, which this object never saw.
+TEST(OutputFile, SizeIsWhatTheFileHolds) {
+    for (const Temporary temporary :
+         {Temporary::Unnamed, Temporary::Named, Temporary::Reopenable}) {
+        SCOPED_TRACE(static_cast<int>(temporary));
+        TempDir dir;
+        OutputFile file(dir.File("mappe.bin"), temporary, OutputFile::Access::Positioned);
+        EXPECT_EQ(file.Size(), 0u);
+        file.Write("hallo");
+        EXPECT_EQ(file.Size(), 5u);
+        file.WriteAt(8, "!");
+        EXPECT_EQ(file.Size(), 9u);
+        file.WriteAt(0, "H");
+        EXPECT_EQ(file.Size(), 9u);
+        const std::string byName =
+            temporary == Temporary::Named ? file.TemporaryPath() : file.ReopenPath();
+        if (!byName.empty()) {
+            std::FILE* library = std::fopen(byName.c_str(), "r+b");
+            ASSERT_NE(library, nullptr);
+            std::fseek(library, 20, SEEK_SET);
+            std::fputs("+", library);
+            std::fclose(library);
+            EXPECT_EQ(file.Size(), 21u);
+        }
+    }
+    TempDir dir;
+    OutputFile sequential(dir.File("bericht.txt"));
+    sequential.Write("abc");
+    EXPECT_EQ(sequential.Size(), 3u);
+}
+
+TEST(ScratchFile, SizeIsWhatTheFileHolds) {
+    ScratchFile scratch("bericht.xlsx");
+    EXPECT_EQ(scratch.Size(), 0u);
+    scratch.WriteAt(4, "welt");
+    EXPECT_EQ(scratch.Size(), 8u);
+    if (const std::optional<std::string> reopen = scratch.ReopenPath()) {
+        std::FILE* library = std::fopen(reopen->c_str(), "r+b");
+        ASSERT_NE(library, nullptr);
+        std::fseek(library, 10, SEEK_SET);
+        std::fputs("+", library);
+        std::fclose(library);
+        EXPECT_EQ(scratch.Size(), 11u);
     }
 }
 
