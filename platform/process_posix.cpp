@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
-#include <mutex>
 #include <streambuf>
 
 #include "platform/process.h"
+#include "platform/standard_error.h"
 
 // The C library's gmtime keeps its result in one buffer for the whole process, so that a library
 // calling it on several threads at once (the .xlsx library, for a workbook's time of writing)
@@ -99,47 +99,18 @@ void MapLargeBlocksApart() {
     ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
-namespace {
-
-// Standard error belongs to the whole process: those silencing it at the same time share one
-// redirection, made by the first and undone by the last.
-struct Silencing {
-    std::mutex mutex;
-    int count = 0;
-    int saved = -1;  // standard error's descriptor as it was, or -1
-};
-
-Silencing& StandardErrorSilencing() {
-    static Silencing silencing;
-    return silencing;
-}
-
-constexpr bool kSanitizedBuild = HOFBLICK_SANITIZED != 0;
-
-}  // namespace
-
-StandardErrorSilenced::StandardErrorSilenced() : silencing_(!kSanitizedBuild) {
-    if (!silencing_) return;
-    Silencing& s = StandardErrorSilencing();
-    const std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.count++ > 0) return;
-    std::fflush(stderr);
+int SilenceStandardError() {
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0) return;
-    s.saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (s.saved >= 0) ::dup2(null, STDERR_FILENO);
+    if (null < 0) return -1;
+    const int saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (saved >= 0) ::dup2(null, STDERR_FILENO);
     ::close(null);
+    return saved;
 }
 
-StandardErrorSilenced::~StandardErrorSilenced() {
-    if (!silencing_) return;
-    Silencing& s = StandardErrorSilencing();
-    const std::lock_guard<std::mutex> lock(s.mutex);
-    if (--s.count > 0 || s.saved < 0) return;
-    std::fflush(stderr);
-    ::dup2(s.saved, STDERR_FILENO);
-    ::close(s.saved);
-    s.saved = -1;
+void RestoreStandardError(int saved) {
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
 }
 
 struct ClassicNumbersOnThisThread::Previous {

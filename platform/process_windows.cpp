@@ -11,13 +11,13 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <streambuf>
 #include <string>
 
 #include "base/text.h"
 #include "base/text_encoding.h"
 #include "platform/process.h"
+#include "platform/standard_error.h"
 #include "platform/windows_support.h"
 
 namespace hofblick {
@@ -134,47 +134,18 @@ void ShowNotice(const std::string& text) {
 
 void MapLargeBlocksApart() {}
 
-namespace {
-
-// Standard error belongs to the whole process: those silencing it at the same time share one
-// redirection, made by the first and undone by the last.
-struct Silencing {
-    std::mutex mutex;
-    int count = 0;
-    int saved = -1;  // standard error's descriptor as it was, or -1
-};
-
-Silencing& StandardErrorSilencing() {
-    static Silencing silencing;
-    return silencing;
-}
-
-constexpr bool kSanitizedBuild = HOFBLICK_SANITIZED != 0;
-
-}  // namespace
-
-StandardErrorSilenced::StandardErrorSilenced() : silencing_(!kSanitizedBuild) {
-    if (!silencing_) return;
-    Silencing& s = StandardErrorSilencing();
-    const std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.count++ > 0) return;
-    std::fflush(stderr);
+int SilenceStandardError() {
     const int null = ::_open("NUL", _O_WRONLY);
-    if (null < 0) return;
-    s.saved = ::_dup(2);
-    if (s.saved >= 0) ::_dup2(null, 2);
+    if (null < 0) return -1;
+    const int saved = ::_dup(2);
+    if (saved >= 0) ::_dup2(null, 2);
     ::_close(null);
+    return saved;
 }
 
-StandardErrorSilenced::~StandardErrorSilenced() {
-    if (!silencing_) return;
-    Silencing& s = StandardErrorSilencing();
-    const std::lock_guard<std::mutex> lock(s.mutex);
-    if (--s.count > 0 || s.saved < 0) return;
-    std::fflush(stderr);
-    ::_dup2(s.saved, 2);
-    ::_close(s.saved);
-    s.saved = -1;
+void RestoreStandardError(int saved) {
+    ::_dup2(saved, 2);
+    ::_close(saved);
 }
 
 struct ClassicNumbersOnThisThread::Previous {
