@@ -12,7 +12,9 @@ if [ -n "$others" ]; then
     printf '%s\n' "$others" | head -n 10
     exit 1
 fi
-printf '%s\n' "$exported" | grep -q '^hofblick::v1::Document::Open(' ||
+# Here-strings, not pipes: grep -q ends at its first match, and with pipefail the writer's
+# SIGPIPE would fail the test.
+grep -q '^hofblick::v1::Document::Open(' <<<"$exported" ||
     { echo "hofblick::Document::Open is not exported"; exit 1; }
-objdump -p "$library" | grep -q 'SONAME *libhofblick\.so\.1$' || { echo "soname is not libhofblick.so.1"; exit 1; }
+grep -q 'SONAME *libhofblick\.so\.1$' <<<"$(objdump -p "$library")" || { echo "soname is not libhofblick.so.1"; exit 1; }
 echo "$(printf '%s\n' "$exported" | wc -l) symbols exported, all of the API"
