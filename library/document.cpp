@@ -20,9 +20,11 @@
 #include "adis/findings.h"
 #include "adis/model.h"
 #include "adis/value_format.h"
+#include "app/command_line.h"
 #include "app/conversion.h"
 #include "base/error.h"
 #include "base/text.h"
+#include "base/text_encoding.h"
 #include "hofblick/hofblick.h"
 #include "platform/file_names.h"
 #include "platform/input_bytes.h"
@@ -135,6 +137,13 @@ Data ReadData(const OpenOptions& options) {
     return data;
 }
 
+// The code page chosen in the options, or nothing to detect it; throws UnknownCodePage with the
+// program's message for a name it does not know.
+std::optional<TextEncoding> CodePageOf(const OpenOptions& options) {
+    if (options.codePage.empty()) return std::nullopt;
+    return CodePageOfSwitch(options.codePage);
+}
+
 constexpr ReportKind InternalKind(OutputKind kind) {
     return static_cast<ReportKind>(static_cast<int>(kind));
 }
@@ -191,7 +200,8 @@ std::string InstalledDataFolder() {
 struct Document::Impl {
     Data data;
     AdisFile file;
-    std::string inputName;  // as the reports' titles show it
+    std::string inputName;                 // as the reports' titles show it
+    std::optional<TextEncoding> codePage;  // as chosen; the file's encoding is the one read in
     std::vector<SectionInfo> sections;
     // Per section: the element types and ADED code lists of its fields.
     std::vector<std::vector<ElementType>> types;
@@ -199,11 +209,12 @@ struct Document::Impl {
 
     // Reads the bytes into a document; throws NothingReadable when nothing in them is ADIS.
     static std::unique_ptr<Impl> Read(std::shared_ptr<const InputBytes> bytes, std::string name,
-                                      Data data);
+                                      Data data, std::optional<TextEncoding> codePage);
     void Describe();
     void FillLine(const ValueLine& line, std::size_t section, FieldCutter& cutter, Line& out) const;
     ReportInput Input() const {
-        return ReportInput{file, data.dictionary, inputName, FormatOptions{}, nullptr, &data.aded};
+        return ReportInput{file,    data.dictionary, inputName, FormatOptions{},
+                           nullptr, &data.aded,      codePage};
     }
 };
 
@@ -305,11 +316,13 @@ Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;
 
 std::unique_ptr<Document::Impl> Document::Impl::Read(std::shared_ptr<const InputBytes> bytes,
-                                                     std::string name, Data data) {
+                                                     std::string name, Data data,
+                                                     std::optional<TextEncoding> codePage) {
     auto impl = std::make_unique<Impl>();
     impl->data = std::move(data);
     impl->inputName = std::move(name);
-    impl->file = ReadAdis(std::move(bytes));
+    impl->codePage = codePage;
+    impl->file = ReadAdis(std::move(bytes), nullptr, nullptr, ValueLines::Keep, codePage);
     ThrowIfInputDamaged(impl->file);
     if (impl->file.empty()) throw ConversionError(ErrorCode::NothingReadable);
     impl->Describe();
@@ -318,17 +331,20 @@ std::unique_ptr<Document::Impl> Document::Impl::Read(std::shared_ptr<const Input
 
 Document Document::Open(const std::string& path, const OpenOptions& options) {
     return Guarded([&] {
+        const std::optional<TextEncoding> codePage = CodePageOf(options);
         if (IsStreamFile(path)) throw ConversionError(ErrorCode::AdisFileNotRegular);
         if (!FileExists(path)) throw ConversionError(ErrorCode::AdisFileMissing);
         Data data = ReadData(options);
-        return Document(Impl::Read(OpenAdisFile(path), path, std::move(data)));
+        return Document(Impl::Read(OpenAdisFile(path), path, std::move(data), codePage));
     });
 }
 
 Document Document::FromBytes(std::string bytes, const OpenOptions& options) {
     return Guarded([&] {
+        const std::optional<TextEncoding> codePage = CodePageOf(options);
         Data data = ReadData(options);
-        return Document(Impl::Read(InputBytes::FromString(std::move(bytes)), "", std::move(data)));
+        return Document(
+            Impl::Read(InputBytes::FromString(std::move(bytes)), "", std::move(data), codePage));
     });
 }
 
@@ -342,6 +358,10 @@ std::uint64_t Document::ValueLineCount() const {
 
 bool Document::IsUtf8() const {
     return impl_->file.encoding == TextEncoding::Utf8;
+}
+
+std::string Document::CodePage() const {
+    return std::string(CodePageName(impl_->file.encoding));
 }
 
 void Document::ForEachLine(const std::function<void(const Line&)>& visit) const {
@@ -372,8 +392,8 @@ void Document::ForEachLine(std::size_t section,
 
 std::vector<CheckFinding> Document::Findings() const {
     return Guarded([&] {
-        const FileCheck check =
-            CheckAdisBytes(impl_->file.SharedStorage(), impl_->data.dictionary, impl_->data.aded);
+        const FileCheck check = CheckAdisBytes(impl_->file.SharedStorage(), impl_->data.dictionary,
+                                               impl_->data.aded, nullptr, impl_->codePage);
         std::vector<CheckFinding> findings;
         for (const FindingKindInfo& info : kFindingKindInfo) {
             for (const Finding& finding : check.findings[static_cast<std::size_t>(info.kind)]) {
@@ -422,11 +442,13 @@ void Document::Write(OutputKind kind, const std::string& outputPath) const {
 void Convert(const std::string& inputPath, OutputKind kind, const std::string& outputPath,
              const OpenOptions& options) {
     Guarded([&] {
+        const std::optional<TextEncoding> codePage = CodePageOf(options);
         const std::string folder = DataFolderOf(options);
         const ReportKind internal = InternalKind(kind);
         CheckConversion(folder, inputPath, internal, outputPath);
-        ConvertAdisFileWith(ReadConversionData(folder, internal, options.dictionaryFile), inputPath,
-                            outputPath);
+        ConversionData data = ReadConversionData(folder, internal, options.dictionaryFile);
+        data.codePage = codePage;
+        ConvertAdisFileWith(data, inputPath, outputPath);
     });
 }
 
