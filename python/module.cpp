@@ -174,9 +174,12 @@ void AddValue(Column& column, std::size_t row, const hofblick::Value& value) {
     }
 }
 
-hofblick::OpenOptions OptionsOf(const std::optional<std::string>& dictionary) {
+// The options of a call: the folder of the dictionary and the code page, each or none.
+using MaybeText = std::optional<std::string>;
+hofblick::OpenOptions OptionsOf(const MaybeText& dictionary, const MaybeText& encoding) {
     hofblick::OpenOptions options;
     if (dictionary) options.dataFolder = *dictionary;
+    if (encoding) options.codePage = *encoding;
     return options;
 }
 
@@ -237,11 +240,12 @@ py::dict ColumnDict(Column& column) {
 // The columns of every section: a list of dicts that __init__.py turns into DataFrames. The file
 // is read one section at a time without the GIL, straight into the arrays of its numbers, so that
 // beside the tables only one section's texts wait in memory.
-py::list ReadColumns(const std::string& path, const std::optional<std::string>& dictionary) {
+py::list ReadColumns(const std::string& path, const MaybeText& dictionary,
+                     const MaybeText& encoding) {
     std::optional<hofblick::Document> doc;
     {
         py::gil_scoped_release release;
-        doc.emplace(hofblick::Document::Open(path, OptionsOf(dictionary)));
+        doc.emplace(hofblick::Document::Open(path, OptionsOf(dictionary, encoding)));
     }
     // The descriptions outlive the document, which is closed (its input unmapped) as soon as
     // the last section is read.
@@ -318,11 +322,11 @@ py::object PythonValue(const hofblick::Value& value) {
 }
 
 // The file as plain Python objects.
-py::list Read(const std::string& path, const std::optional<std::string>& dictionary) {
+py::list Read(const std::string& path, const MaybeText& dictionary, const MaybeText& encoding) {
     std::optional<hofblick::Document> doc;
     {
         py::gil_scoped_release release;
-        doc.emplace(hofblick::Document::Open(path, OptionsOf(dictionary)));
+        doc.emplace(hofblick::Document::Open(path, OptionsOf(dictionary, encoding)));
     }
     py::list sections;
     std::vector<py::list> lines;
@@ -358,11 +362,11 @@ py::list Read(const std::string& path, const std::optional<std::string>& diction
     return sections;
 }
 
-py::dict Check(const std::string& path, const std::optional<std::string>& dictionary) {
+py::dict Check(const std::string& path, const MaybeText& dictionary, const MaybeText& encoding) {
     std::vector<hofblick::CheckFinding> findings;
     {
         py::gil_scoped_release release;
-        findings = hofblick::Document::Open(path, OptionsOf(dictionary)).Findings();
+        findings = hofblick::Document::Open(path, OptionsOf(dictionary, encoding)).Findings();
     }
     py::list line, column, entity, element, kind, severity, text;
     for (const hofblick::CheckFinding& f : findings) {
@@ -386,14 +390,14 @@ py::dict Check(const std::string& path, const std::optional<std::string>& dictio
 }
 
 void Write(const std::string& path, const std::string& kind, const std::string& output,
-           const std::optional<std::string>& dictionary) {
+           const MaybeText& dictionary, const MaybeText& encoding) {
     const std::optional<hofblick::OutputKind> outputKind = hofblick::OutputKindNamed(kind);
     if (!outputKind) {
         throw hofblick::Error(hofblick::Error::Code::KindUnavailable,
                               "Unbekannte Ausgabe: " + kind);
     }
     py::gil_scoped_release release;
-    hofblick::Convert(path, *outputKind, output, OptionsOf(dictionary));
+    hofblick::Convert(path, *outputKind, output, OptionsOf(dictionary, encoding));
 }
 
 }  // namespace
@@ -412,9 +416,12 @@ PYBIND11_MODULE(_hofblick, m) {
         }
     });
     m.attr("__version__") = hofblick::LibraryVersion();
-    m.def("read_columns", &ReadColumns, py::arg("path"), py::arg("dictionary") = py::none());
-    m.def("read", &Read, py::arg("path"), py::arg("dictionary") = py::none());
-    m.def("check_columns", &Check, py::arg("path"), py::arg("dictionary") = py::none());
+    m.def("read_columns", &ReadColumns, py::arg("path"), py::arg("dictionary") = py::none(),
+          py::arg("encoding") = py::none());
+    m.def("read", &Read, py::arg("path"), py::arg("dictionary") = py::none(),
+          py::arg("encoding") = py::none());
+    m.def("check_columns", &Check, py::arg("path"), py::arg("dictionary") = py::none(),
+          py::arg("encoding") = py::none());
     m.def("write", &Write, py::arg("path"), py::arg("kind"), py::arg("output"),
-          py::arg("dictionary") = py::none());
+          py::arg("dictionary") = py::none(), py::arg("encoding") = py::none());
 }

@@ -199,6 +199,44 @@ def test_failures_raise_hofblick_error_with_the_message(tmp_path, call, message)
     assert str(raised.value) == message
 
 
+# "Łódź" in Windows-1250, which read as detected (Windows-1252) gives other letters.
+LODZ_1250 = b"DN880001" b"00190008100\r\n" b"VN880001" b"\xA3\xF3d\x9F      \r\n"
+
+
+@pytest.mark.parametrize("encoding, text", [
+    (None, "£ódŸ"),
+    ("AUTOMATISCH", "£ódŸ"),
+    ("WINDOWS-1250", "Łódź"),
+    ("windows-1250", "Łódź"),
+])
+def test_a_file_is_read_in_the_code_page_given(tmp_path, encoding, text):
+    path = tmp_path / "lodz.ads"
+    path.write_bytes(LODZ_1250)
+    [frame] = hofblick.read_frames(path, encoding=encoding)
+    assert list(frame.iloc[:, 2]) == [text]
+    [section] = hofblick.read(path, encoding=encoding)
+    assert section["lines"][0]["values"][0]["wert"] == text
+    hofblick.write(path, "CSV", str(tmp_path / "lodz.csv"), encoding=encoding)
+    assert text in (tmp_path / "lodz.csv").read_text(encoding="utf-8")
+
+
+@pytest.mark.parametrize("call", [
+    lambda p: hofblick.read_frames(p, encoding="LATIN9"),
+    lambda p: hofblick.read(p, encoding="LATIN9"),
+    lambda p: hofblick.check(p, encoding="LATIN9"),
+    lambda p: hofblick.write(p, "TEXT", p + ".txt", encoding="LATIN9"),
+])
+def test_an_unknown_code_page_raises_hofblick_error_with_the_message(tmp_path, call):
+    path = tmp_path / "lodz.ads"
+    path.write_bytes(LODZ_1250)
+    with pytest.raises(hofblick.Error) as raised:
+        call(str(path))
+    assert str(raised.value) == ("Unbekannter Zeichensatz »LATIN9«.\rErlaubt sind "
+                                 "/ZEICHENSATZ=WINDOWS-1252, ISO-8859-15, WINDOWS-1250, UTF-8 "
+                                 "und AUTOMATISCH.")
+    assert not os.path.exists(str(path) + ".txt")
+
+
 def test_a_file_that_is_no_adis_raises_the_programs_message(tmp_path):
     path = tmp_path / "kein.ads"
     path.write_bytes(b"Kein ADIS\r\n")
