@@ -5,11 +5,13 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "hofblick/hofblick.h"
@@ -34,6 +36,20 @@ std::int64_t DaysFromCivil(int year, int month, int day) {
 // What a column becomes in pandas, by its element's type (and a number's decimals).
 enum class ColumnKind { Float, Integer, Datetime, Timedelta, EarTag, Code, Text };
 
+// A numpy array of `rows` objects, each None. (numpy.empty is kept for good: a static object
+// would be released after the interpreter has ended.)
+py::array ObjectArray(std::size_t rows) {
+    static const py::object* const empty =
+        new py::object(py::module_::import("numpy").attr("empty"));
+    return (*empty)(rows, py::arg("dtype") = "object");
+}
+
+// Puts the new reference `object` into a slot of an object array, in place of the one there.
+void Put(PyObject*& slot, PyObject* object) {
+    std::swap(slot, object);
+    Py_XDECREF(object);
+}
+
 // Texts of one column, kept compactly until they become Python strings: their bytes back to back.
 struct Texts {
     std::string bytes;
@@ -46,18 +62,54 @@ struct Texts {
         missing.push_back(isMissing ? 1 : 0);
     }
 
-    py::list ToList() const {
-        py::list list(ends.size());
+    // A numpy array of objects: the strings, None where missing. Made as an array (not a list
+    // that pandas would copy into one) and the buffers freed, so that no second copy of a column
+    // waits beside it.
+    py::array ToArray() {
+        py::array array = ObjectArray(ends.size());
+        auto** slots = static_cast<PyObject**>(array.mutable_data());
         std::uint64_t begin = 0;
         for (std::size_t i = 0; i < ends.size(); ++i) {
-            if (missing[i]) {
-                list[i] = py::none();
-            } else {
-                list[i] = py::str(bytes.data() + begin, ends[i] - begin);
+            if (!missing[i]) {
+                Put(slots[i], py::str(bytes.data() + begin, ends[i] - begin).release().ptr());
             }
             begin = ends[i];
         }
-        return list;
+        *this = Texts{};
+        return array;
+    }
+};
+
+// The codes of a code column as pandas keeps a categorical: the distinct codes, and per row the
+// index of its code among them (-1 where missing). A column of codes thus never becomes one
+// string per row.
+struct Categories {
+    std::vector<std::string> names;
+    std::unordered_map<std::string, std::int32_t> index;
+
+    std::int32_t Of(const std::string& code) {
+        const auto [it, added] = index.try_emplace(code, static_cast<std::int32_t>(names.size()));
+        if (added) names.push_back(code);
+        return it->second;
+    }
+
+    // Puts the names in order, as pandas orders the categories it finds, and the codes with them.
+    void Sort(std::int32_t* codes, std::size_t rows) {
+        std::vector<std::int32_t> order(names.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
+        std::sort(order.begin(), order.end(),
+                  [&](std::int32_t a, std::int32_t b) { return names[a] < names[b]; });
+        std::vector<std::int32_t> rank(names.size());
+        std::vector<std::string> sorted;
+        sorted.reserve(names.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            rank[order[i]] = static_cast<std::int32_t>(i);
+            sorted.push_back(std::move(names[order[i]]));
+        }
+        names = std::move(sorted);
+        for (std::size_t row = 0; row < rows; ++row) {
+            if (codes[row] >= 0) codes[row] = rank[codes[row]];
+        }
     }
 };
 
@@ -71,7 +123,10 @@ struct Column {
     double* numberData = nullptr;
     std::int64_t* wholeData = nullptr;
     bool* missingData = nullptr;
-    Texts texts;            // Text, Code, EarTag (national form)
+    py::array_t<std::int32_t> codes;  // Code
+    std::int32_t* codeData = nullptr;
+    Categories categories;  // Code
+    Texts texts;            // Text, EarTag (national form)
     Texts digits;           // EarTag: the 15-digit form
     bool wholeFits = true;  // Integer: every number fits 64 bits without places
     std::vector<std::pair<std::string, std::string>> meanings;  // code and meaning, as met
@@ -122,6 +177,10 @@ void Prepare(Column& column, std::size_t rows) {
             column.whole = py::array_t<std::int64_t>(n);
             column.wholeData = column.whole.mutable_data();
             break;
+        case ColumnKind::Code:
+            column.codes = py::array_t<std::int32_t>(n);
+            column.codeData = column.codes.mutable_data();
+            break;
         default:
             break;
     }
@@ -163,7 +222,11 @@ void AddValue(Column& column, std::size_t row, const hofblick::Value& value) {
         }
         case ColumnKind::Code:
         case ColumnKind::Text:
-            column.texts.Add(value.text, empty);
+            if (column.kind == ColumnKind::Code) {
+                column.codeData[row] = empty ? -1 : column.categories.Of(value.text);
+            } else {
+                column.texts.Add(value.text, empty);
+            }
             if (value.meaning && !empty) {
                 bool known = false;
                 for (const auto& [code, meaning] : column.meanings)
@@ -193,8 +256,8 @@ py::dict FieldDict(const hofblick::FieldInfo& field) {
     return d;
 }
 
-// The Python form of one column, its buffers released as they are handed over.
-py::dict ColumnDict(Column& column) {
+// The Python form of one column of `rows` rows, its buffers released as they are handed over.
+py::dict ColumnDict(Column& column, std::size_t rows) {
     py::dict c;
     switch (column.kind) {
         case ColumnKind::Float:
@@ -220,13 +283,20 @@ py::dict ColumnDict(Column& column) {
             break;
         case ColumnKind::EarTag:
             c["kind"] = "eartag";
-            c["values"] = column.texts.ToList();
-            c["digits"] = column.digits.ToList();
+            c["values"] = column.texts.ToArray();
+            c["digits"] = column.digits.ToArray();
             break;
         case ColumnKind::Code:
         case ColumnKind::Text: {
-            c["kind"] = column.kind == ColumnKind::Code ? "code" : "text";
-            c["values"] = column.texts.ToList();
+            if (column.kind == ColumnKind::Code) {
+                c["kind"] = "code";
+                column.categories.Sort(column.codeData, rows);
+                c["codes"] = column.codes;
+                c["categories"] = column.categories.names;
+            } else {
+                c["kind"] = "text";
+                c["values"] = column.texts.ToArray();
+            }
             py::dict meanings;
             for (const auto& [code, meaning] : column.meanings) meanings[py::str(code)] = meaning;
             c["meanings"] = meanings;
@@ -281,19 +351,20 @@ py::list ReadColumns(const std::string& path, const MaybeText& dictionary,
         out["status"] = std::string(hofblick::StatusWord(info.status));
         out["description"] = info.description;
         out["zeile"] = lines;
-        py::list words;
+        std::vector<py::str> words;
         for (int status = 0; status <= static_cast<int>(hofblick::LineStatus::Deletion); ++status) {
-            words.append(
+            words.emplace_back(
                 std::string(hofblick::StatusWord(static_cast<hofblick::LineStatus>(status))));
         }
-        py::list statusList(rows);
-        for (std::size_t i = 0; i < rows; ++i) statusList[i] = words[statuses[i]];
-        out["line_status"] = statusList;
+        py::array statusWords = ObjectArray(rows);
+        auto** slots = static_cast<PyObject**>(statusWords.mutable_data());
+        for (std::size_t i = 0; i < rows; ++i) Put(slots[i], words[statuses[i]].inc_ref().ptr());
+        out["line_status"] = statusWords;
         py::list fields;
         py::list columnList;
         for (std::size_t j = 0; j < info.fields.size(); ++j) {
             fields.append(FieldDict(info.fields[j]));
-            columnList.append(ColumnDict(columns[j]));
+            columnList.append(ColumnDict(columns[j], rows));
         }
         out["fields"] = fields;
         out["columns"] = columnList;

@@ -45,7 +45,7 @@ def read_frames(path, dictionary=None, encoding=None):
         for field, column in zip(section["fields"], section["columns"]):
             name = _column_name(field)
             kind = column["kind"]
-            values = column["values"]
+            values = column.get("values")
             if kind == "float":
                 series = pd.Series(values, dtype="float64")
             elif kind == "integer":
@@ -55,7 +55,8 @@ def read_frames(path, dictionary=None, encoding=None):
             elif kind == "timedelta":
                 series = pd.Series(values.view("timedelta64[ns]"))
             elif kind == "code":
-                series = pd.Series(values, dtype="category")
+                series = pd.Series(pd.Categorical.from_codes(column["codes"],
+                                                             categories=column["categories"]))
                 meanings[name] = column["meanings"]
             else:
                 series = pd.Series(values, dtype=object)
@@ -64,7 +65,8 @@ def read_frames(path, dictionary=None, encoding=None):
             data[name] = series
             if kind == "eartag":
                 data[name + " (15-stellig)"] = pd.Series(column["digits"], dtype=object)
-        frame = pd.DataFrame(data)
+        # The columns as they are, not copied into blocks of one dtype each.
+        frame = pd.DataFrame(data, copy=False)
         frame.attrs = {
             "entity": section["entity"],
             "status": section["status"],

@@ -135,6 +135,17 @@ def test_blanks_question_marks_and_values_that_are_none_are_missing(fixture_file
     assert bad[text] == "Welt"
 
 
+def test_codes_are_the_categorical_that_pandas_makes_of_their_strings(tmp_path):
+    path = tmp_path / "codes.ads"
+    path.write_bytes(b"DN880001" b"00101008020\r\n" + b"".join(
+        b"VN880001" + code + b"\r\n" for code in (b"99", b"01", b"  ", b"05", b"01", b"??")))
+    [frame] = hofblick.read_frames(path)
+    codes = frame["101008 Tierart"]
+    expected = pd.Series(["99", "01", None, "05", "01", None], dtype="category", name=codes.name)
+    pd.testing.assert_series_equal(codes, expected)
+    assert list(codes.cat.categories) == ["01", "05", "99"]
+
+
 def test_whole_numbers_are_nullable_integers(tmp_path):
     path = tmp_path / "ganz.ads"
     path.write_bytes(b"DN880001" b"00101009060\r\n" b"VN880001000042\r\n" b"VN880001      \r\n")
