@@ -151,6 +151,28 @@ static_assert(InternalKind(OutputKind::DetailedHtml) == ReportKind::DetailedHtml
 static_assert(InternalKind(OutputKind::CheckReport) == ReportKind::CheckReport);
 static_assert(InternalKind(OutputKind::Adis) == ReportKind::Adis);
 
+// Gives the mapped input that a visit in file order has passed back to the system, a few
+// megabytes at a time, so that reading a large file does not keep all of it in memory beside
+// what is made of it. Another visit reads the pages from the file again.
+class PassedInput {
+  public:
+    explicit PassedInput(const AdisFile& file) : input_(file.Storage()), bytes_(file.Bytes()) {}
+
+    void At(const ValueLine& line) {
+        const auto at = static_cast<std::size_t>(line.data.data() - bytes_.data());
+        if (input_ != nullptr && at >= released_ + kStep) {
+            input_->Release(released_, at);
+            released_ = at;
+        }
+    }
+
+  private:
+    static constexpr std::size_t kStep = 8u << 20;
+    const InputBytes* input_;
+    std::string_view bytes_;
+    std::size_t released_ = 0;
+};
+
 void TrimFrom(std::string& text, std::size_t start) {
     while (text.size() > start && text.back() == ' ') text.pop_back();
     std::size_t first = start;
@@ -370,9 +392,11 @@ void Document::ForEachLine(const std::function<void(const Line&)>& visit) const 
     cutters.reserve(file.sections.size());
     for (const Section& section : file.sections) cutters.emplace_back(section, file.encoding);
     Line line;
+    PassedInput passed(file);
     file.ForEachLineInFileOrder(0, file.runs.size(), [&](const LineRun& run, const ValueLine& v) {
         Guarded([&] { impl_->FillLine(v, run.section, cutters[run.section], line); });
         visit(line);
+        passed.At(v);
     });
 }
 
@@ -384,9 +408,11 @@ void Document::ForEachLine(std::size_t section,
     }
     FieldCutter cutter(file.sections[section], file.encoding);
     Line line;
+    PassedInput passed(file);
     file.ForEachLine(file.sections[section], [&](const ValueLine& v) {
         Guarded([&] { impl_->FillLine(v, section, cutter, line); });
         visit(line);
+        passed.At(v);
     });
 }
 

@@ -371,6 +371,33 @@ TEST(LibraryTest, ValuesEqualTheCsvKindOnAGeneratedFile) {
     ExpectValuesEqualCsv(Example("milchleistung.ads"));
 }
 
+TEST(LibraryTest, ALargeFileReadsTheSameBySectionAsInFileOrder) {
+    // Large enough that a visit gives the input it has passed back to the system, which each
+    // further visit reads again.
+    Folder folder;
+    const std::string file = folder.File("gross.ads");
+    const std::string command = std::string(HOFBLICK_MAKE_ADIS) + " 24 '" + file + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const hofblick::Document doc = hofblick::Document::Open(file);
+    const auto signature = [](const hofblick::Line& line) {
+        std::string text = std::to_string(line.number);
+        for (const hofblick::Value& value : line.values) text += '|' + value.stored;
+        return text;
+    };
+    std::vector<std::vector<std::string>> inFileOrder(doc.Sections().size());
+    doc.ForEachLine(
+        [&](const hofblick::Line& line) { inFileOrder[line.section].push_back(signature(line)); });
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t s = 0; s < doc.Sections().size(); ++s) {
+            std::vector<std::string> bySection;
+            doc.ForEachLine(
+                s, [&](const hofblick::Line& line) { bySection.push_back(signature(line)); });
+            EXPECT_EQ(bySection, inFileOrder[s]) << s;
+            EXPECT_EQ(bySection.size(), doc.Sections()[s].valueLines);
+        }
+    }
+}
+
 TEST(LibraryTest, FindingsOfTheCheck) {
     const hofblick::Document doc = hofblick::Document::FromBytes(kFixture);
     const std::vector<hofblick::CheckFinding> findings = doc.Findings();
