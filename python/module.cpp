@@ -223,10 +223,19 @@ void AddValue(Column& column, std::size_t row, const hofblick::Value& value) {
         case ColumnKind::Code:
         case ColumnKind::Text:
             if (column.kind == ColumnKind::Code) {
-                column.codeData[row] = empty ? -1 : column.categories.Of(value.text);
-            } else {
-                column.texts.Add(value.text, empty);
+                if (empty) {
+                    column.codeData[row] = -1;
+                    break;
+                }
+                const std::size_t known = column.categories.names.size();
+                column.codeData[row] = column.categories.Of(value.text);
+                // A code's meaning is the code list's: taken where the code is first met.
+                if (value.meaning && column.categories.names.size() > known) {
+                    column.meanings.emplace_back(value.text, *value.meaning);
+                }
+                break;
             }
+            column.texts.Add(value.text, empty);
             if (value.meaning && !empty) {
                 bool known = false;
                 for (const auto& [code, meaning] : column.meanings)
