@@ -20,9 +20,11 @@
 #include "adis/findings.h"
 #include "adis/model.h"
 #include "adis/value_format.h"
+#include "app/command_line.h"
 #include "app/conversion.h"
 #include "base/error.h"
 #include "base/text.h"
+#include "base/text_encoding.h"
 #include "hofblick/hofblick.h"
 #include "platform/file_names.h"
 #include "platform/input_bytes.h"
@@ -135,12 +137,41 @@ Data ReadData(const OpenOptions& options) {
     return data;
 }
 
+// The code page chosen in the options, or nothing to detect it; throws UnknownCodePage with the
+// program's message for a name it does not know.
+std::optional<TextEncoding> CodePageOf(const OpenOptions& options) {
+    if (options.codePage.empty()) return std::nullopt;
+    return CodePageOfSwitch(options.codePage);
+}
+
 constexpr ReportKind InternalKind(OutputKind kind) {
     return static_cast<ReportKind>(static_cast<int>(kind));
 }
 static_assert(InternalKind(OutputKind::DetailedHtml) == ReportKind::DetailedHtml);
 static_assert(InternalKind(OutputKind::CheckReport) == ReportKind::CheckReport);
 static_assert(InternalKind(OutputKind::Adis) == ReportKind::Adis);
+
+// Gives the mapped input that a visit in file order has passed back to the system, a few
+// megabytes at a time, so that reading a large file does not keep all of it in memory beside
+// what is made of it. Another visit reads the pages from the file again.
+class PassedInput {
+  public:
+    explicit PassedInput(const AdisFile& file) : input_(file.Storage()), bytes_(file.Bytes()) {}
+
+    void At(const ValueLine& line) {
+        const auto at = static_cast<std::size_t>(line.data.data() - bytes_.data());
+        if (input_ != nullptr && at >= released_ + kStep) {
+            input_->Release(released_, at);
+            released_ = at;
+        }
+    }
+
+  private:
+    static constexpr std::size_t kStep = 8u << 20;
+    const InputBytes* input_;
+    std::string_view bytes_;
+    std::size_t released_ = 0;
+};
 
 void TrimFrom(std::string& text, std::size_t start) {
     while (text.size() > start && text.back() == ' ') text.pop_back();
@@ -191,7 +222,8 @@ std::string InstalledDataFolder() {
 struct Document::Impl {
     Data data;
     AdisFile file;
-    std::string inputName;  // as the reports' titles show it
+    std::string inputName;                 // as the reports' titles show it
+    std::optional<TextEncoding> codePage;  // as chosen; the file's encoding is the one read in
     std::vector<SectionInfo> sections;
     // Per section: the element types and ADED code lists of its fields.
     std::vector<std::vector<ElementType>> types;
@@ -199,11 +231,12 @@ struct Document::Impl {
 
     // Reads the bytes into a document; throws NothingReadable when nothing in them is ADIS.
     static std::unique_ptr<Impl> Read(std::shared_ptr<const InputBytes> bytes, std::string name,
-                                      Data data);
+                                      Data data, std::optional<TextEncoding> codePage);
     void Describe();
     void FillLine(const ValueLine& line, std::size_t section, FieldCutter& cutter, Line& out) const;
     ReportInput Input() const {
-        return ReportInput{file, data.dictionary, inputName, FormatOptions{}, nullptr, &data.aded};
+        return ReportInput{file,    data.dictionary, inputName, FormatOptions{},
+                           nullptr, &data.aded,      codePage};
     }
 };
 
@@ -305,11 +338,13 @@ Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;
 
 std::unique_ptr<Document::Impl> Document::Impl::Read(std::shared_ptr<const InputBytes> bytes,
-                                                     std::string name, Data data) {
+                                                     std::string name, Data data,
+                                                     std::optional<TextEncoding> codePage) {
     auto impl = std::make_unique<Impl>();
     impl->data = std::move(data);
     impl->inputName = std::move(name);
-    impl->file = ReadAdis(std::move(bytes));
+    impl->codePage = codePage;
+    impl->file = ReadAdis(std::move(bytes), nullptr, nullptr, ValueLines::Keep, codePage);
     ThrowIfInputDamaged(impl->file);
     if (impl->file.empty()) throw ConversionError(ErrorCode::NothingReadable);
     impl->Describe();
@@ -318,17 +353,20 @@ std::unique_ptr<Document::Impl> Document::Impl::Read(std::shared_ptr<const Input
 
 Document Document::Open(const std::string& path, const OpenOptions& options) {
     return Guarded([&] {
+        const std::optional<TextEncoding> codePage = CodePageOf(options);
         if (IsStreamFile(path)) throw ConversionError(ErrorCode::AdisFileNotRegular);
         if (!FileExists(path)) throw ConversionError(ErrorCode::AdisFileMissing);
         Data data = ReadData(options);
-        return Document(Impl::Read(OpenAdisFile(path), path, std::move(data)));
+        return Document(Impl::Read(OpenAdisFile(path), path, std::move(data), codePage));
     });
 }
 
 Document Document::FromBytes(std::string bytes, const OpenOptions& options) {
     return Guarded([&] {
+        const std::optional<TextEncoding> codePage = CodePageOf(options);
         Data data = ReadData(options);
-        return Document(Impl::Read(InputBytes::FromString(std::move(bytes)), "", std::move(data)));
+        return Document(
+            Impl::Read(InputBytes::FromString(std::move(bytes)), "", std::move(data), codePage));
     });
 }
 
@@ -344,15 +382,21 @@ bool Document::IsUtf8() const {
     return impl_->file.encoding == TextEncoding::Utf8;
 }
 
+std::string Document::CodePage() const {
+    return std::string(CodePageName(impl_->file.encoding));
+}
+
 void Document::ForEachLine(const std::function<void(const Line&)>& visit) const {
     const AdisFile& file = impl_->file;
     std::vector<FieldCutter> cutters;
     cutters.reserve(file.sections.size());
     for (const Section& section : file.sections) cutters.emplace_back(section, file.encoding);
     Line line;
+    PassedInput passed(file);
     file.ForEachLineInFileOrder(0, file.runs.size(), [&](const LineRun& run, const ValueLine& v) {
         Guarded([&] { impl_->FillLine(v, run.section, cutters[run.section], line); });
         visit(line);
+        passed.At(v);
     });
 }
 
@@ -364,16 +408,18 @@ void Document::ForEachLine(std::size_t section,
     }
     FieldCutter cutter(file.sections[section], file.encoding);
     Line line;
+    PassedInput passed(file);
     file.ForEachLine(file.sections[section], [&](const ValueLine& v) {
         Guarded([&] { impl_->FillLine(v, section, cutter, line); });
         visit(line);
+        passed.At(v);
     });
 }
 
 std::vector<CheckFinding> Document::Findings() const {
     return Guarded([&] {
-        const FileCheck check =
-            CheckAdisBytes(impl_->file.SharedStorage(), impl_->data.dictionary, impl_->data.aded);
+        const FileCheck check = CheckAdisBytes(impl_->file.SharedStorage(), impl_->data.dictionary,
+                                               impl_->data.aded, nullptr, impl_->codePage);
         std::vector<CheckFinding> findings;
         for (const FindingKindInfo& info : kFindingKindInfo) {
             for (const Finding& finding : check.findings[static_cast<std::size_t>(info.kind)]) {
@@ -422,11 +468,13 @@ void Document::Write(OutputKind kind, const std::string& outputPath) const {
 void Convert(const std::string& inputPath, OutputKind kind, const std::string& outputPath,
              const OpenOptions& options) {
     Guarded([&] {
+        const std::optional<TextEncoding> codePage = CodePageOf(options);
         const std::string folder = DataFolderOf(options);
         const ReportKind internal = InternalKind(kind);
         CheckConversion(folder, inputPath, internal, outputPath);
-        ConvertAdisFileWith(ReadConversionData(folder, internal, options.dictionaryFile), inputPath,
-                            outputPath);
+        ConversionData data = ReadConversionData(folder, internal, options.dictionaryFile);
+        data.codePage = codePage;
+        ConvertAdisFileWith(data, inputPath, outputPath);
     });
 }
 

@@ -38,6 +38,12 @@ class InputBytes {
     // True when the mapped file lost bytes while it was read (they read as zero bytes).
     bool Damaged() const;
 
+    // Gives the memory of the mapped pages that lie wholly within bytes [begin, end) back to the
+    // system; the bytes stay as they are and are read from the file again when next read. A
+    // reader that has passed a part of a large file keeps the process small with it. Nothing
+    // happens for bytes held in memory.
+    void Release(std::size_t begin, std::size_t end) const;
+
   private:
     InputBytes() = default;
 

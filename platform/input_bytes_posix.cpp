@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -153,6 +154,16 @@ InputBytes::~InputBytes() {
         FreeGuardSlot(guardSlot_);
         ::munmap(const_cast<char*>(data_), size_);
     }
+}
+
+void InputBytes::Release(std::size_t begin, std::size_t end) const {
+    if (!mapped_) return;
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    end = std::min(end, size_);
+    const std::size_t first = (begin + page - 1) / page * page;
+    const std::size_t last = end == size_ ? end : end / page * page;
+    // The mapping is private and never written: dropped pages are the file's pages again.
+    if (first < last) ::madvise(const_cast<char*>(data_) + first, last - first, MADV_DONTNEED);
 }
 
 bool InputBytes::Damaged() const {

@@ -91,6 +91,19 @@ InputBytes::~InputBytes() {
     if (mapped_) ::UnmapViewOfFile(data_);
 }
 
+void InputBytes::Release(std::size_t begin, std::size_t end) const {
+    if (!mapped_) return;
+    SYSTEM_INFO system{};
+    ::GetSystemInfo(&system);
+    const std::size_t page = system.dwPageSize;
+    if (end > size_) end = size_;
+    const std::size_t first = (begin + page - 1) / page * page;
+    const std::size_t last = end == size_ ? end : end / page * page;
+    // Unlocking pages that are not locked takes them out of the working set; a view of a file
+    // reads them from the file again.
+    if (first < last) ::VirtualUnlock(const_cast<char*>(data_) + first, last - first);
+}
+
 bool InputBytes::Damaged() const {
     return false;
 }

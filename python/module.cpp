@@ -5,11 +5,13 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "hofblick/hofblick.h"
@@ -34,6 +36,20 @@ std::int64_t DaysFromCivil(int year, int month, int day) {
 // What a column becomes in pandas, by its element's type (and a number's decimals).
 enum class ColumnKind { Float, Integer, Datetime, Timedelta, EarTag, Code, Text };
 
+// A numpy array of `rows` objects, each None. (numpy.empty is kept for good: a static object
+// would be released after the interpreter has ended.)
+py::array ObjectArray(std::size_t rows) {
+    static const py::object* const empty =
+        new py::object(py::module_::import("numpy").attr("empty"));
+    return (*empty)(rows, py::arg("dtype") = "object");
+}
+
+// Puts the new reference `object` into a slot of an object array, in place of the one there.
+void Put(PyObject*& slot, PyObject* object) {
+    std::swap(slot, object);
+    Py_XDECREF(object);
+}
+
 // Texts of one column, kept compactly until they become Python strings: their bytes back to back.
 struct Texts {
     std::string bytes;
@@ -46,18 +62,54 @@ struct Texts {
         missing.push_back(isMissing ? 1 : 0);
     }
 
-    py::list ToList() const {
-        py::list list(ends.size());
+    // A numpy array of objects: the strings, None where missing. Made as an array (not a list
+    // that pandas would copy into one) and the buffers freed, so that no second copy of a column
+    // waits beside it.
+    py::array ToArray() {
+        py::array array = ObjectArray(ends.size());
+        auto** slots = static_cast<PyObject**>(array.mutable_data());
         std::uint64_t begin = 0;
         for (std::size_t i = 0; i < ends.size(); ++i) {
-            if (missing[i]) {
-                list[i] = py::none();
-            } else {
-                list[i] = py::str(bytes.data() + begin, ends[i] - begin);
+            if (!missing[i]) {
+                Put(slots[i], py::str(bytes.data() + begin, ends[i] - begin).release().ptr());
             }
             begin = ends[i];
         }
-        return list;
+        *this = Texts{};
+        return array;
+    }
+};
+
+// The codes of a code column as pandas keeps a categorical: the distinct codes, and per row the
+// index of its code among them (-1 where missing). A column of codes thus never becomes one
+// string per row.
+struct Categories {
+    std::vector<std::string> names;
+    std::unordered_map<std::string, std::int32_t> index;
+
+    std::int32_t Of(const std::string& code) {
+        const auto [it, added] = index.try_emplace(code, static_cast<std::int32_t>(names.size()));
+        if (added) names.push_back(code);
+        return it->second;
+    }
+
+    // Puts the names in order, as pandas orders the categories it finds, and the codes with them.
+    void Sort(std::int32_t* codes, std::size_t rows) {
+        std::vector<std::int32_t> order(names.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
+        std::sort(order.begin(), order.end(),
+                  [&](std::int32_t a, std::int32_t b) { return names[a] < names[b]; });
+        std::vector<std::int32_t> rank(names.size());
+        std::vector<std::string> sorted;
+        sorted.reserve(names.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            rank[order[i]] = static_cast<std::int32_t>(i);
+            sorted.push_back(std::move(names[order[i]]));
+        }
+        names = std::move(sorted);
+        for (std::size_t row = 0; row < rows; ++row) {
+            if (codes[row] >= 0) codes[row] = rank[codes[row]];
+        }
     }
 };
 
@@ -71,7 +123,10 @@ struct Column {
     double* numberData = nullptr;
     std::int64_t* wholeData = nullptr;
     bool* missingData = nullptr;
-    Texts texts;            // Text, Code, EarTag (national form)
+    py::array_t<std::int32_t> codes;  // Code
+    std::int32_t* codeData = nullptr;
+    Categories categories;  // Code
+    Texts texts;            // Text, EarTag (national form)
     Texts digits;           // EarTag: the 15-digit form
     bool wholeFits = true;  // Integer: every number fits 64 bits without places
     std::vector<std::pair<std::string, std::string>> meanings;  // code and meaning, as met
@@ -122,6 +177,10 @@ void Prepare(Column& column, std::size_t rows) {
             column.whole = py::array_t<std::int64_t>(n);
             column.wholeData = column.whole.mutable_data();
             break;
+        case ColumnKind::Code:
+            column.codes = py::array_t<std::int32_t>(n);
+            column.codeData = column.codes.mutable_data();
+            break;
         default:
             break;
     }
@@ -163,6 +222,19 @@ void AddValue(Column& column, std::size_t row, const hofblick::Value& value) {
         }
         case ColumnKind::Code:
         case ColumnKind::Text:
+            if (column.kind == ColumnKind::Code) {
+                if (empty) {
+                    column.codeData[row] = -1;
+                    break;
+                }
+                const std::size_t known = column.categories.names.size();
+                column.codeData[row] = column.categories.Of(value.text);
+                // A code's meaning is the code list's: taken where the code is first met.
+                if (value.meaning && column.categories.names.size() > known) {
+                    column.meanings.emplace_back(value.text, *value.meaning);
+                }
+                break;
+            }
             column.texts.Add(value.text, empty);
             if (value.meaning && !empty) {
                 bool known = false;
@@ -174,9 +246,12 @@ void AddValue(Column& column, std::size_t row, const hofblick::Value& value) {
     }
 }
 
-hofblick::OpenOptions OptionsOf(const std::optional<std::string>& dictionary) {
+// The options of a call: the folder of the dictionary and the code page, each or none.
+using MaybeText = std::optional<std::string>;
+hofblick::OpenOptions OptionsOf(const MaybeText& dictionary, const MaybeText& encoding) {
     hofblick::OpenOptions options;
     if (dictionary) options.dataFolder = *dictionary;
+    if (encoding) options.codePage = *encoding;
     return options;
 }
 
@@ -190,8 +265,8 @@ py::dict FieldDict(const hofblick::FieldInfo& field) {
     return d;
 }
 
-// The Python form of one column, its buffers released as they are handed over.
-py::dict ColumnDict(Column& column) {
+// The Python form of one column of `rows` rows, its buffers released as they are handed over.
+py::dict ColumnDict(Column& column, std::size_t rows) {
     py::dict c;
     switch (column.kind) {
         case ColumnKind::Float:
@@ -217,13 +292,20 @@ py::dict ColumnDict(Column& column) {
             break;
         case ColumnKind::EarTag:
             c["kind"] = "eartag";
-            c["values"] = column.texts.ToList();
-            c["digits"] = column.digits.ToList();
+            c["values"] = column.texts.ToArray();
+            c["digits"] = column.digits.ToArray();
             break;
         case ColumnKind::Code:
         case ColumnKind::Text: {
-            c["kind"] = column.kind == ColumnKind::Code ? "code" : "text";
-            c["values"] = column.texts.ToList();
+            if (column.kind == ColumnKind::Code) {
+                c["kind"] = "code";
+                column.categories.Sort(column.codeData, rows);
+                c["codes"] = column.codes;
+                c["categories"] = column.categories.names;
+            } else {
+                c["kind"] = "text";
+                c["values"] = column.texts.ToArray();
+            }
             py::dict meanings;
             for (const auto& [code, meaning] : column.meanings) meanings[py::str(code)] = meaning;
             c["meanings"] = meanings;
@@ -237,11 +319,12 @@ py::dict ColumnDict(Column& column) {
 // The columns of every section: a list of dicts that __init__.py turns into DataFrames. The file
 // is read one section at a time without the GIL, straight into the arrays of its numbers, so that
 // beside the tables only one section's texts wait in memory.
-py::list ReadColumns(const std::string& path, const std::optional<std::string>& dictionary) {
+py::list ReadColumns(const std::string& path, const MaybeText& dictionary,
+                     const MaybeText& encoding) {
     std::optional<hofblick::Document> doc;
     {
         py::gil_scoped_release release;
-        doc.emplace(hofblick::Document::Open(path, OptionsOf(dictionary)));
+        doc.emplace(hofblick::Document::Open(path, OptionsOf(dictionary, encoding)));
     }
     // The descriptions outlive the document, which is closed (its input unmapped) as soon as
     // the last section is read.
@@ -277,19 +360,20 @@ py::list ReadColumns(const std::string& path, const std::optional<std::string>& 
         out["status"] = std::string(hofblick::StatusWord(info.status));
         out["description"] = info.description;
         out["zeile"] = lines;
-        py::list words;
+        std::vector<py::str> words;
         for (int status = 0; status <= static_cast<int>(hofblick::LineStatus::Deletion); ++status) {
-            words.append(
+            words.emplace_back(
                 std::string(hofblick::StatusWord(static_cast<hofblick::LineStatus>(status))));
         }
-        py::list statusList(rows);
-        for (std::size_t i = 0; i < rows; ++i) statusList[i] = words[statuses[i]];
-        out["line_status"] = statusList;
+        py::array statusWords = ObjectArray(rows);
+        auto** slots = static_cast<PyObject**>(statusWords.mutable_data());
+        for (std::size_t i = 0; i < rows; ++i) Put(slots[i], words[statuses[i]].inc_ref().ptr());
+        out["line_status"] = statusWords;
         py::list fields;
         py::list columnList;
         for (std::size_t j = 0; j < info.fields.size(); ++j) {
             fields.append(FieldDict(info.fields[j]));
-            columnList.append(ColumnDict(columns[j]));
+            columnList.append(ColumnDict(columns[j], rows));
         }
         out["fields"] = fields;
         out["columns"] = columnList;
@@ -318,11 +402,11 @@ py::object PythonValue(const hofblick::Value& value) {
 }
 
 // The file as plain Python objects.
-py::list Read(const std::string& path, const std::optional<std::string>& dictionary) {
+py::list Read(const std::string& path, const MaybeText& dictionary, const MaybeText& encoding) {
     std::optional<hofblick::Document> doc;
     {
         py::gil_scoped_release release;
-        doc.emplace(hofblick::Document::Open(path, OptionsOf(dictionary)));
+        doc.emplace(hofblick::Document::Open(path, OptionsOf(dictionary, encoding)));
     }
     py::list sections;
     std::vector<py::list> lines;
@@ -358,11 +442,11 @@ py::list Read(const std::string& path, const std::optional<std::string>& diction
     return sections;
 }
 
-py::dict Check(const std::string& path, const std::optional<std::string>& dictionary) {
+py::dict Check(const std::string& path, const MaybeText& dictionary, const MaybeText& encoding) {
     std::vector<hofblick::CheckFinding> findings;
     {
         py::gil_scoped_release release;
-        findings = hofblick::Document::Open(path, OptionsOf(dictionary)).Findings();
+        findings = hofblick::Document::Open(path, OptionsOf(dictionary, encoding)).Findings();
     }
     py::list line, column, entity, element, kind, severity, text;
     for (const hofblick::CheckFinding& f : findings) {
@@ -386,14 +470,14 @@ py::dict Check(const std::string& path, const std::optional<std::string>& dictio
 }
 
 void Write(const std::string& path, const std::string& kind, const std::string& output,
-           const std::optional<std::string>& dictionary) {
+           const MaybeText& dictionary, const MaybeText& encoding) {
     const std::optional<hofblick::OutputKind> outputKind = hofblick::OutputKindNamed(kind);
     if (!outputKind) {
         throw hofblick::Error(hofblick::Error::Code::KindUnavailable,
                               "Unbekannte Ausgabe: " + kind);
     }
     py::gil_scoped_release release;
-    hofblick::Convert(path, *outputKind, output, OptionsOf(dictionary));
+    hofblick::Convert(path, *outputKind, output, OptionsOf(dictionary, encoding));
 }
 
 }  // namespace
@@ -412,9 +496,12 @@ PYBIND11_MODULE(_hofblick, m) {
         }
     });
     m.attr("__version__") = hofblick::LibraryVersion();
-    m.def("read_columns", &ReadColumns, py::arg("path"), py::arg("dictionary") = py::none());
-    m.def("read", &Read, py::arg("path"), py::arg("dictionary") = py::none());
-    m.def("check_columns", &Check, py::arg("path"), py::arg("dictionary") = py::none());
+    m.def("read_columns", &ReadColumns, py::arg("path"), py::arg("dictionary") = py::none(),
+          py::arg("encoding") = py::none());
+    m.def("read", &Read, py::arg("path"), py::arg("dictionary") = py::none(),
+          py::arg("encoding") = py::none());
+    m.def("check_columns", &Check, py::arg("path"), py::arg("dictionary") = py::none(),
+          py::arg("encoding") = py::none());
     m.def("write", &Write, py::arg("path"), py::arg("kind"), py::arg("output"),
-          py::arg("dictionary") = py::none());
+          py::arg("dictionary") = py::none(), py::arg("encoding") = py::none());
 }

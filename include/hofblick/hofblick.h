@@ -184,6 +184,11 @@ struct OpenOptions {
     std::string dataFolder;
     // A data dictionary in ADIS form laid over them (as the program's /ADED=), or empty.
     std::string dictionaryFile;
+    // The code page the file is read in, by the names of the program's /ZEICHENSATZ=
+    // ("WINDOWS-1252", "ISO-8859-15", "WINDOWS-1250", "UTF-8", in any letter case); empty or
+    // "AUTOMATISCH" to detect it (UTF-8 with a byte order mark, else Windows-1252). Another name
+    // throws Error (UnknownCodePage).
+    std::string codePage;
 };
 
 // The folder whose Elemente.dat and ADED.dat a document reads unless told otherwise: "hofblick/"
@@ -194,7 +199,7 @@ class HOFBLICK_API Document {
   public:
     // Reads an ADIS file. Throws Error as the program's conversion does: AdisFileMissing,
     // DictionaryMissing or AdedMissing, AdisNotReadable, NothingReadable when nothing in it is
-    // ADIS.
+    // ADIS, UnknownCodePage for a code page it does not know.
     static Document Open(const std::string& path, const OpenOptions& options = {});
     // Reads ADIS bytes held in memory; throws as Open does.
     static Document FromBytes(std::string bytes, const OpenOptions& options = {});
@@ -206,8 +211,10 @@ class HOFBLICK_API Document {
     // The sections in the order in which their definitions first occur.
     const std::vector<SectionInfo>& Sections() const;
     std::uint64_t ValueLineCount() const;
-    // True when the file starts with a UTF-8 byte order mark (else it is Windows-1252).
+    // True when the file is read as UTF-8: chosen so, or detected by its byte order mark.
     bool IsUtf8() const;
+    // The name of the code page the file is read in ("WINDOWS-1250"), chosen or detected.
+    std::string CodePage() const;
 
     // Calls `visit` for each value line of all sections in file order. The line (and its values)
     // is reused for the next call; copy what is kept. An exception from `visit` passes through.

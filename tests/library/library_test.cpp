@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -211,6 +212,48 @@ TEST(LibraryTest, TextsAreUtf8InBothEncodingsOfAFile) {
     }
 }
 
+// "Łódź" in Windows-1250: read as detected (Windows-1252) its letters are others.
+const std::string kLodz1250 =
+    "DN880001"
+    "00190008100\r\n"
+    "VN880001\xA3\xF3\x64\x9F      \r\n";
+
+TEST(LibraryTest, AFileIsReadInTheCodePageChosenForIt) {
+    struct Case {
+        std::string codePage;
+        std::string name;  // of the code page read in
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"", "WINDOWS-1252", "\xC2\xA3\xC3\xB3\x64\xC5\xB8"},              // £ódŸ
+        {"AUTOMATISCH", "WINDOWS-1252", "\xC2\xA3\xC3\xB3\x64\xC5\xB8"},   // £ódŸ
+        {"windows-1250", "WINDOWS-1250", "\xC5\x81\xC3\xB3\x64\xC5\xBA"},  // Łódź
+        {"ISO-8859-15", "ISO-8859-15", "\xC2\xA3\xC3\xB3\x64\xC2\x9F"},
+    };
+    Folder folder;
+    const std::string input = folder.File("lodz.ads");
+    WriteBytes(input, kLodz1250);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        hofblick::OpenOptions options;
+        options.codePage = c.codePage;
+        const hofblick::Document doc = hofblick::Document::Open(input, options);
+        EXPECT_EQ(doc.CodePage(), c.name);
+        EXPECT_FALSE(doc.IsUtf8());
+        std::vector<std::string> texts;
+        doc.ForEachLine([&](const hofblick::Line& line) { texts.push_back(line.values[0].text); });
+        EXPECT_EQ(texts, std::vector<std::string>{c.text});
+        EXPECT_EQ(hofblick::Document::FromBytes(kLodz1250, options).CodePage(), c.name);
+        // The reports read the file in the same code page.
+        const std::string written = folder.File("written.csv");
+        doc.Write(hofblick::OutputKind::Csv, written);
+        EXPECT_NE(ReadBytes(written).find(c.text), std::string::npos);
+        const std::string converted = folder.File("converted.csv");
+        hofblick::Convert(input, hofblick::OutputKind::Csv, converted, options);
+        EXPECT_EQ(ReadBytes(converted), ReadBytes(written));
+    }
+}
+
 TEST(LibraryTest, OneSectionsLinesAndAnExceptionThroughTheVisit) {
     const hofblick::Document doc = hofblick::Document::Open(Example("milchleistung.ads"));
     std::uint64_t all = 0;
@@ -328,6 +371,33 @@ TEST(LibraryTest, ValuesEqualTheCsvKindOnAGeneratedFile) {
     ExpectValuesEqualCsv(Example("milchleistung.ads"));
 }
 
+TEST(LibraryTest, ALargeFileReadsTheSameBySectionAsInFileOrder) {
+    // Large enough that a visit gives the input it has passed back to the system, which each
+    // further visit reads again.
+    Folder folder;
+    const std::string file = folder.File("gross.ads");
+    const std::string command = std::string(HOFBLICK_MAKE_ADIS) + " 24 '" + file + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const hofblick::Document doc = hofblick::Document::Open(file);
+    const auto signature = [](const hofblick::Line& line) {
+        std::string text = std::to_string(line.number);
+        for (const hofblick::Value& value : line.values) text += '|' + value.stored;
+        return text;
+    };
+    std::vector<std::vector<std::string>> inFileOrder(doc.Sections().size());
+    doc.ForEachLine(
+        [&](const hofblick::Line& line) { inFileOrder[line.section].push_back(signature(line)); });
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t s = 0; s < doc.Sections().size(); ++s) {
+            std::vector<std::string> bySection;
+            doc.ForEachLine(
+                s, [&](const hofblick::Line& line) { bySection.push_back(signature(line)); });
+            EXPECT_EQ(bySection, inFileOrder[s]) << s;
+            EXPECT_EQ(bySection.size(), doc.Sections()[s].valueLines);
+        }
+    }
+}
+
 TEST(LibraryTest, FindingsOfTheCheck) {
     const hofblick::Document doc = hofblick::Document::FromBytes(kFixture);
     const std::vector<hofblick::CheckFinding> findings = doc.Findings();
@@ -440,6 +510,22 @@ TEST(LibraryTest, FailuresAreOneErrorWithTheProgramsMessage) {
                           folder.File("zurueck.ads"));
     });
     EXPECT_EQ(e.code(), Code::AdisFileMissing);
+    hofblick::OpenOptions latin9;
+    latin9.codePage = "LATIN9";
+    const std::string unknown =
+        "Unbekannter Zeichensatz \xC2\xBBLATIN9\xC2\xAB.\rErlaubt sind /ZEICHENSATZ=WINDOWS-1252, "
+        "ISO-8859-15, WINDOWS-1250, UTF-8 und AUTOMATISCH.";
+    for (const auto& call : std::vector<std::function<void()>>{
+             [&] { hofblick::Document::Open(input, latin9); },
+             [&] { hofblick::Document::FromBytes(kFixture, latin9); },
+             [&] {
+                 hofblick::Convert(input, hofblick::OutputKind::Text, folder.File("b.txt"), latin9);
+             }}) {
+        e = ErrorOf(call);
+        EXPECT_EQ(e.code(), Code::UnknownCodePage);
+        EXPECT_EQ(e.what(), unknown);
+    }
+    EXPECT_FALSE(fs::exists(folder.File("b.txt")));
     // An error is a std::runtime_error too, for callers that catch only those.
     EXPECT_THROW(hofblick::Document::Open(""), std::runtime_error);
 }

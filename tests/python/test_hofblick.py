@@ -135,6 +135,17 @@ def test_blanks_question_marks_and_values_that_are_none_are_missing(fixture_file
     assert bad[text] == "Welt"
 
 
+def test_codes_are_the_categorical_that_pandas_makes_of_their_strings(tmp_path):
+    path = tmp_path / "codes.ads"
+    path.write_bytes(b"DN880001" b"00101008020\r\n" + b"".join(
+        b"VN880001" + code + b"\r\n" for code in (b"99", b"01", b"  ", b"05", b"01", b"??")))
+    [frame] = hofblick.read_frames(path)
+    codes = frame["101008 Tierart"]
+    expected = pd.Series(["99", "01", None, "05", "01", None], dtype="category", name=codes.name)
+    pd.testing.assert_series_equal(codes, expected)
+    assert list(codes.cat.categories) == ["01", "05", "99"]
+
+
 def test_whole_numbers_are_nullable_integers(tmp_path):
     path = tmp_path / "ganz.ads"
     path.write_bytes(b"DN880001" b"00101009060\r\n" b"VN880001000042\r\n" b"VN880001      \r\n")
@@ -197,6 +208,44 @@ def test_failures_raise_hofblick_error_with_the_message(tmp_path, call, message)
     with pytest.raises(hofblick.Error) as raised:
         call(str(tmp_path))
     assert str(raised.value) == message
+
+
+# "Łódź" in Windows-1250, which read as detected (Windows-1252) gives other letters.
+LODZ_1250 = b"DN880001" b"00190008100\r\n" b"VN880001" b"\xA3\xF3d\x9F      \r\n"
+
+
+@pytest.mark.parametrize("encoding, text", [
+    (None, "£ódŸ"),
+    ("AUTOMATISCH", "£ódŸ"),
+    ("WINDOWS-1250", "Łódź"),
+    ("windows-1250", "Łódź"),
+])
+def test_a_file_is_read_in_the_code_page_given(tmp_path, encoding, text):
+    path = tmp_path / "lodz.ads"
+    path.write_bytes(LODZ_1250)
+    [frame] = hofblick.read_frames(path, encoding=encoding)
+    assert list(frame.iloc[:, 2]) == [text]
+    [section] = hofblick.read(path, encoding=encoding)
+    assert section["lines"][0]["values"][0]["wert"] == text
+    hofblick.write(path, "CSV", str(tmp_path / "lodz.csv"), encoding=encoding)
+    assert text in (tmp_path / "lodz.csv").read_text(encoding="utf-8")
+
+
+@pytest.mark.parametrize("call", [
+    lambda p: hofblick.read_frames(p, encoding="LATIN9"),
+    lambda p: hofblick.read(p, encoding="LATIN9"),
+    lambda p: hofblick.check(p, encoding="LATIN9"),
+    lambda p: hofblick.write(p, "TEXT", p + ".txt", encoding="LATIN9"),
+])
+def test_an_unknown_code_page_raises_hofblick_error_with_the_message(tmp_path, call):
+    path = tmp_path / "lodz.ads"
+    path.write_bytes(LODZ_1250)
+    with pytest.raises(hofblick.Error) as raised:
+        call(str(path))
+    assert str(raised.value) == ("Unbekannter Zeichensatz »LATIN9«.\rErlaubt sind "
+                                 "/ZEICHENSATZ=WINDOWS-1252, ISO-8859-15, WINDOWS-1250, UTF-8 "
+                                 "und AUTOMATISCH.")
+    assert not os.path.exists(str(path) + ".txt")
 
 
 def test_a_file_that_is_no_adis_raises_the_programs_message(tmp_path):
