@@ -63,10 +63,10 @@ void ConvertAdisFileWith(const ConversionData& data, const std::string& adisFile
     const ReportKindInfo& row = ReportKindRow(data.kind);
     // The check report reads the file itself, so that it is written also for a file whose model
     // stays empty (rejected, or without a definition).
-    const AdisFile file = row.readsModel
+    const AdisFile file = row.consumes == Input::Model
                               ? ReadAdisFile(adisFileName, nullptr, progress, data.codePage)
                               : AdisFile(OpenAdisFile(adisFileName));
-    if (row.readsModel) {
+    if (row.consumes == Input::Model) {
         ThrowIfInputDamaged(file);
         if (file.empty()) throw ConversionError(ErrorCode::NothingReadable);
     }
