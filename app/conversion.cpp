@@ -9,7 +9,7 @@
 #include "adis/element_dictionary.h"
 #include "base/error.h"
 #include "platform/file_names.h"
-#include "report/adis_writer.h"
+#include "report/json_to_adis.h"
 #include "report/reports.h"
 
 namespace hofblick {

@@ -18,7 +18,7 @@
 #include "base/error.h"
 #include "fuzz/guarded_buffer.h"
 #include "fuzz/report_fuzz.h"
-#include "report/adis_writer.h"
+#include "report/json_to_adis.h"
 #include "report/reports.h"
 
 namespace hofblick {

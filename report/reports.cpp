@@ -22,7 +22,7 @@ void RefuseXlsx(const ReportInput&, const std::string&) {
     throw ConversionError(ErrorCode::KindUnavailable);
 }
 
-// An ADIS file is written from its JSON form, never from a model (see adis_writer.h).
+// An ADIS file is written from its JSON form, never from a model (see json_to_adis.h).
 void RefuseAdisInput(const ReportInput&, const std::string&) {
     throw ConversionError(ErrorCode::KindUnavailable);
 }

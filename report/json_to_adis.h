@@ -1,5 +1,5 @@
-// Writing an ADIS file from its JSON form ("/OUTPUT=ADIS"), the document that /OUTPUT=JSON
-// writes and hofblick-adis.schema.json describes.
+// The input converter from JSON to ADIS ("/OUTPUT=ADIS"): an ADIS file written from its JSON
+// form, the document that /OUTPUT=JSON writes and hofblick-adis.schema.json describes.
 //
 // Every line is written from its "text" where it has one, as it is, followed by its
 // "zeilenende" (CR LF where that is missing). A definition without text is laid out from its
