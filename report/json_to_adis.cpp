@@ -485,8 +485,8 @@ void WriteAdisFromJson(std::string_view json, const ByteSink& sink, ConversionPr
 
 void WriteAdisFileFromJson(const std::string& jsonFileName, const std::string& outputFileName,
                            ConversionProgress* progress) {
-    const std::shared_ptr<const InputBytes> json = InputBytes::Open(jsonFileName);
-    if (!json) throw ConversionError(ErrorCode::AdisNotReadable);
+    const std::shared_ptr<const InputBytes> json =
+        InputBytes::OpenOrExplain(jsonFileName, "Die JSON-Datei");
     OutputFile output(outputFileName);
     WriteAdisFromJson(
         json->View(), [&output](std::string_view bytes) { output.Write(bytes); }, progress);

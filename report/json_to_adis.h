@@ -27,8 +27,9 @@ void WriteAdisFromJson(std::string_view json, const ByteSink& sink,
                        ConversionProgress* progress = nullptr);
 
 // Reads the JSON file `jsonFileName` and writes the ADIS file `outputFileName` whole or not at
-// all. Throws ConversionError: AdisNotReadable when the JSON file cannot be opened, and as
-// WriteAdisFromJson and OutputFile.
+// all. Throws ConversionError: FileNotReadable ("Die JSON-Datei … kann nicht gelesen werden.
+// <reason>") when the JSON file cannot be opened, and as InputBytes::Open, WriteAdisFromJson and
+// OutputFile.
 void WriteAdisFileFromJson(const std::string& jsonFileName, const std::string& outputFileName,
                            ConversionProgress* progress = nullptr);
 
