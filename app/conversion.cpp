@@ -4,12 +4,10 @@
 #include <optional>
 
 #include "adis/aded_facts.h"
-#include "adis/adis_reader.h"
 #include "adis/dictionary_file.h"
 #include "adis/element_dictionary.h"
 #include "base/error.h"
 #include "platform/file_names.h"
-#include "report/adis_writer.h"
 #include "report/reports.h"
 
 namespace hofblick {
@@ -55,25 +53,13 @@ ConversionData ReadConversionData(const std::string& programFolder, ReportKind k
 
 void ConvertAdisFileWith(const ConversionData& data, const std::string& adisFileName,
                          const std::string& outputFileName, ConversionProgress* progress) {
-    // An ADIS file written back from its JSON form needs neither the dictionary nor the facts.
-    if (InputOf(data.kind) == InputKind::Json) {
-        WriteAdisFileFromJson(adisFileName, outputFileName, progress);
-        return;
-    }
-    const ReportKindInfo& row = ReportKindRow(data.kind);
-    // The check report reads the file itself, so that it is written also for a file whose model
-    // stays empty (rejected, or without a definition).
-    const AdisFile file = row.readsModel
-                              ? ReadAdisFile(adisFileName, nullptr, progress, data.codePage)
-                              : AdisFile(OpenAdisFile(adisFileName));
-    if (row.readsModel) {
-        ThrowIfInputDamaged(file);
-        if (file.empty()) throw ConversionError(ErrorCode::NothingReadable);
-    }
-    ReportWriterFor(data.kind)(ReportInput{file, data.dictionary, adisFileName, FormatOptions{},
-                                           progress, data.aded ? &*data.aded : nullptr,
-                                           data.codePage},
-                               outputFileName);
+    WriteReport(data.kind,
+                ReportSource{.inputFileName = adisFileName,
+                             .dictionary = data.dictionary,
+                             .aded = data.aded ? &*data.aded : nullptr,
+                             .codePage = data.codePage,
+                             .progress = progress},
+                outputFileName);
 }
 
 void ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,

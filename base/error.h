@@ -36,7 +36,8 @@ enum class ErrorCode : std::uint8_t {
     AdedMissing,            // ADED.dat, which some kinds need, cannot be opened
     AdisNotReadable,        // the ADIS file cannot be opened or read, or changed while it was read
     NothingReadable,        // nothing in the ADIS file is ADIS (a compressed file, say)
-    FileNotReadable,        // a file opens but cannot be read (the message names it and why)
+    FileNotReadable,        // a file opens but cannot be read, or a JSON document cannot be
+                            // opened (the message names it and why)
     FileDamaged,            // a line of Elemente.dat or ADED.dat is not what it must be
     JsonNotWritable,        // a JSON document cannot be written as ADIS (the message says where)
     // Writing.

@@ -18,7 +18,7 @@
 #include "base/error.h"
 #include "fuzz/guarded_buffer.h"
 #include "fuzz/report_fuzz.h"
-#include "report/adis_writer.h"
+#include "report/json_to_adis.h"
 #include "report/reports.h"
 
 namespace hofblick {
@@ -110,6 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             nullptr, &Aded()};
     const std::string output = (folder.path() / "bericht.out").string();
     for (const ReportKindInfo& row : kReportKinds) {
+        // That kind is made from a JSON document, not from this file (below: from the JSON report).
+        if (row.consumes == Input::Json) continue;
         const ReportWriter writer = ReportWriterFor(row.kind);
         Check(writer != nullptr);
         if (!WrittenOrRefused(folder, [&] { writer(input, output); })) continue;

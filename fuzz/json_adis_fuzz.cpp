@@ -8,7 +8,7 @@
 
 #include "base/error.h"
 #include "fuzz/guarded_buffer.h"
-#include "report/adis_writer.h"
+#include "report/json_to_adis.h"
 
 using namespace hofblick;
 

@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t end = rest.find(kSeparator, start);
         if (end == std::string_view::npos || files.size() + 1 == kMostFiles) end = rest.size();
         const std::string name =
-            "f" + std::to_string(files.size()) + (kind.input == InputKind::Json ? ".json" : ".ads");
+            "f" + std::to_string(files.size()) + (InputOf(kind.kind) == InputKind::Json ? ".json" : ".ads");
         const std::string_view bytes = rest.substr(start, end - start);
         WriteFile(in / name, bytes);
         files.push_back({(in / name).string(), (many / DerivedOutputName(name, kind.kind)).string(),

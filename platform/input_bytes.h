@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,12 @@ class InputBytes {
     // kann nicht gelesen werden. <reason>") when it opens but cannot be read, or when it is a
     // folder, or (Windows) when another program holds it open without sharing it.
     static std::shared_ptr<const InputBytes> Open(const std::string& path);
+
+    // Opens the file as Open does, but where it cannot be opened throws ConversionError
+    // (FileNotReadable) "<noun> "<name>" kann nicht gelesen werden. <reason>", `noun` saying
+    // what the file is to the user ("Die JSON-Datei").
+    static std::shared_ptr<const InputBytes> OpenOrExplain(const std::string& path,
+                                                           std::string_view noun);
 
     // Bytes held in memory (tests, and input that does not come from a file).
     static std::shared_ptr<const InputBytes> FromString(std::string bytes);
@@ -46,6 +53,10 @@ class InputBytes {
 
   private:
     InputBytes() = default;
+
+    // Open without a noun, OpenOrExplain with one.
+    static std::shared_ptr<const InputBytes> OpenAs(const std::string& path,
+                                                    std::optional<std::string_view> noun);
 
     const char* data_ = nullptr;
     std::size_t size_ = 0;

@@ -93,10 +93,14 @@ void FreeGuardSlot(int slot) {
     guardSlots[slot].begin.store(0);
 }
 
+[[noreturn]] void ThrowUnreadable(std::string_view noun, const std::string& path, int err) {
+    throw ConversionError(ErrorCode::FileNotReadable,
+                          std::string(noun) + " \"" + NameInMessage(path) +
+                              "\" kann nicht gelesen werden. " + GermanSystemReason(err));
+}
+
 [[noreturn]] void ThrowReadError(const std::string& path, int err) {
-    throw ConversionError(ErrorCode::FileNotReadable, "Die Datei \"" + NameInMessage(path) +
-                                                          "\" kann nicht gelesen werden. " +
-                                                          GermanSystemReason(err));
+    ThrowUnreadable("Die Datei", path, err);
 }
 
 void ReadAll(int fd, const std::string& path, std::string& bytes) {
@@ -119,8 +123,21 @@ void ReadAll(int fd, const std::string& path, std::string& bytes) {
 }  // namespace
 
 std::shared_ptr<const InputBytes> InputBytes::Open(const std::string& path) {
+    return OpenAs(path, std::nullopt);
+}
+
+std::shared_ptr<const InputBytes> InputBytes::OpenOrExplain(const std::string& path,
+                                                            std::string_view noun) {
+    return OpenAs(path, noun);
+}
+
+std::shared_ptr<const InputBytes> InputBytes::OpenAs(const std::string& path,
+                                                     std::optional<std::string_view> noun) {
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return nullptr;
+    if (fd.get() < 0) {
+        if (!noun) return nullptr;
+        ThrowUnreadable(*noun, path, errno);
+    }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) ThrowReadError(path, errno);
     std::shared_ptr<InputBytes> input(new InputBytes());

@@ -12,10 +12,15 @@ namespace hofblick {
 
 namespace {
 
-[[noreturn]] void ThrowReadError(const std::string& path, DWORD error) {
+[[noreturn]] void ThrowUnreadable(std::string_view noun, const std::string& path, DWORD error) {
     throw ConversionError(ErrorCode::FileNotReadable,
-                          "Die Datei \"" + NameInMessage(path) + "\" kann nicht gelesen werden. " +
+                          std::string(noun) + " \"" + NameInMessage(path) +
+                              "\" kann nicht gelesen werden. " +
                               GermanSystemReason(static_cast<int>(error)));
+}
+
+[[noreturn]] void ThrowReadError(const std::string& path, DWORD error) {
+    ThrowUnreadable("Die Datei", path, error);
 }
 
 // Reads to the end; the writer of a pipe closing it is the end too.
@@ -48,6 +53,16 @@ const char* MapWhole(HANDLE file, std::size_t size) {
 }  // namespace
 
 std::shared_ptr<const InputBytes> InputBytes::Open(const std::string& path) {
+    return OpenAs(path, std::nullopt);
+}
+
+std::shared_ptr<const InputBytes> InputBytes::OpenOrExplain(const std::string& path,
+                                                            std::string_view noun) {
+    return OpenAs(path, noun);
+}
+
+std::shared_ptr<const InputBytes> InputBytes::OpenAs(const std::string& path,
+                                                     std::optional<std::string_view> noun) {
     // Others may go on reading and writing the file, and even delete it, while it is read.
     const std::wstring name = FileApiPath(path);
     const UniqueHandle file(::CreateFileW(
@@ -65,7 +80,8 @@ std::shared_ptr<const InputBytes> InputBytes::Open(const std::string& path) {
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             ThrowReadError(path, kErrorDirectoryNotSupported);
         }
-        return nullptr;
+        if (!noun) return nullptr;
+        ThrowUnreadable(*noun, path, error);
     }
     std::shared_ptr<InputBytes> input(new InputBytes());
     LARGE_INTEGER size{};

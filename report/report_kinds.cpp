@@ -18,7 +18,7 @@ std::vector<ReportKind> KindsForInput(std::string_view fileName) {
     const InputKind input = InputKindOfName(fileName);
     std::vector<ReportKind> kinds;
     for (const ReportKindInfo& row : kReportKinds) {
-        if (row.input == input) kinds.push_back(row.kind);
+        if (InputOf(row.kind) == input) kinds.push_back(row.kind);
     }
     return kinds;
 }

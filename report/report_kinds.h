@@ -23,33 +23,94 @@ enum class ReportKind : int {
     Adis = 8,          // an ADIS file written back from such a JSON document
 };
 
-// What a kind is made from: an ADIS file, or the JSON document of one.
+// What a kind's writer consumes: the model of an ADIS file (read whole and checked before the
+// writer starts), the stream of the file's lines (the writer reads the file itself, so that it
+// is written also for a file whose model stays empty), or a JSON document of an ADIS file.
+enum class Input : int { Model, Lines, Json };
+
+// What an input file is: an ADIS file, or the JSON document of one.
 enum class InputKind : int { Adis, Json };
 
 struct ReportKindInfo {
     ReportKind kind;
     std::string_view outputSwitch;  // the whole argument that selects it, upper case
     std::string_view windowLabel;   // the choice in the window
-    std::string_view nameSuffix;    // added to the base name of a derived output name
+    std::string_view nameSuffix{};  // added to the base name of a derived output name
     std::string_view extension;     // extension of a derived output name
     bool needsAded = false;         // the writer explains codes from ADED.dat
-    bool readsModel = true;         // the writer is given the model; else it reads the file itself
-    InputKind input = InputKind::Adis;  // what the conversion reads
+    Input consumes = Input::Model;  // what the writer is given
 };
 
 inline constexpr std::array<ReportKindInfo, 9> kReportKinds = {{
-    {ReportKind::DetailedHtml, "/OUTPUT=HTML", "HTML (ausführlich)", "", ".html"},
-    {ReportKind::CompactHtml, "/OUTPUT=HTML-KOMPAKT", "HTML kompakt", "", ".html"},
-    {ReportKind::Excel, "/OUTPUT=EXCEL", "Microsoft Excel 97 (.xls)", "", ".xls"},
-    {ReportKind::Text, "/OUTPUT=TEXT", "Text", "", ".txt"},
-    {ReportKind::CheckReport, "/OUTPUT=PRUEFBERICHT", "Prüfbericht", "_pruefbericht", ".html", true,
-     false},
-    {ReportKind::Xlsx, "/OUTPUT=XLSX", "Excel-Arbeitsmappe (.xlsx)", "", ".xlsx", true},
-    {ReportKind::Csv, "/OUTPUT=CSV", "CSV-Tabelle", "", ".csv", true},
-    {ReportKind::Json, "/OUTPUT=JSON", "JSON (für Programme)", "", ".json", true, false},
-    {ReportKind::Adis, "/OUTPUT=ADIS", "ADIS-Datei (aus JSON)", "", ".ads", false, false,
-     InputKind::Json},
+    {.kind = ReportKind::DetailedHtml,
+     .outputSwitch = "/OUTPUT=HTML",
+     .windowLabel = "HTML (ausführlich)",
+     .extension = ".html",
+     .consumes = Input::Model},
+    {.kind = ReportKind::CompactHtml,
+     .outputSwitch = "/OUTPUT=HTML-KOMPAKT",
+     .windowLabel = "HTML kompakt",
+     .extension = ".html",
+     .consumes = Input::Model},
+    {.kind = ReportKind::Excel,
+     .outputSwitch = "/OUTPUT=EXCEL",
+     .windowLabel = "Microsoft Excel 97 (.xls)",
+     .extension = ".xls",
+     .consumes = Input::Model},
+    {.kind = ReportKind::Text,
+     .outputSwitch = "/OUTPUT=TEXT",
+     .windowLabel = "Text",
+     .extension = ".txt",
+     .consumes = Input::Model},
+    {.kind = ReportKind::CheckReport,
+     .outputSwitch = "/OUTPUT=PRUEFBERICHT",
+     .windowLabel = "Prüfbericht",
+     .nameSuffix = "_pruefbericht",
+     .extension = ".html",
+     .needsAded = true,
+     .consumes = Input::Lines},
+    {.kind = ReportKind::Xlsx,
+     .outputSwitch = "/OUTPUT=XLSX",
+     .windowLabel = "Excel-Arbeitsmappe (.xlsx)",
+     .extension = ".xlsx",
+     .needsAded = true,
+     .consumes = Input::Model},
+    {.kind = ReportKind::Csv,
+     .outputSwitch = "/OUTPUT=CSV",
+     .windowLabel = "CSV-Tabelle",
+     .extension = ".csv",
+     .needsAded = true,
+     .consumes = Input::Model},
+    {.kind = ReportKind::Json,
+     .outputSwitch = "/OUTPUT=JSON",
+     .windowLabel = "JSON (für Programme)",
+     .extension = ".json",
+     .needsAded = true,
+     .consumes = Input::Lines},
+    {.kind = ReportKind::Adis,
+     .outputSwitch = "/OUTPUT=ADIS",
+     .windowLabel = "ADIS-Datei (aus JSON)",
+     .extension = ".ads",
+     .consumes = Input::Json},
 }};
+
+// A kind's position in the table is its value, so that the window's choice and the kind agree.
+constexpr bool RowsFollowTheKinds() {
+    for (std::size_t i = 0; i < kReportKinds.size(); ++i) {
+        if (static_cast<std::size_t>(kReportKinds[i].kind) != i) return false;
+    }
+    return true;
+}
+static_assert(RowsFollowTheKinds(), "the rows of the report kinds are in the order of ReportKind");
+
+// A JSON document is turned back into ADIS without a look-up.
+constexpr bool OnlyAdisKindsNeedAded() {
+    for (const ReportKindInfo& row : kReportKinds) {
+        if (row.consumes == Input::Json && row.needsAded) return false;
+    }
+    return true;
+}
+static_assert(OnlyAdisKindsNeedAded(), "a kind made from a JSON document reads no ADED.dat");
 
 // The kind that a batch run writes unless told otherwise, and the window's first choice.
 inline constexpr ReportKind kBatchDefaultKind = ReportKind::DetailedHtml;
@@ -77,9 +138,9 @@ constexpr std::optional<ReportKind> ReportKindAt(std::size_t index) {
     return kReportKinds[index].kind;
 }
 
-// The input a kind reads.
+// The kind of input file that a kind is made from.
 constexpr InputKind InputOf(ReportKind kind) {
-    return ReportKindRow(kind).input;
+    return ReportKindRow(kind).consumes == Input::Json ? InputKind::Json : InputKind::Adis;
 }
 
 // What an input file of this name is read as: a name ending in ".json" (in any letter case) as

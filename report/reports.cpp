@@ -3,9 +3,12 @@
 
 #include <atomic>
 
+#include "adis/adis_reader.h"
+#include "adis/model.h"
 #include "base/error.h"
 #include "report/biff_writer.h"
 #include "report/check_report.h"
+#include "report/json_to_adis.h"
 
 namespace hofblick {
 
@@ -22,9 +25,12 @@ void RefuseXlsx(const ReportInput&, const std::string&) {
     throw ConversionError(ErrorCode::KindUnavailable);
 }
 
-// An ADIS file is written from its JSON form, never from a model (see adis_writer.h).
-void RefuseAdisInput(const ReportInput&, const std::string&) {
-    throw ConversionError(ErrorCode::KindUnavailable);
+void WriteFrom(const AdisFile& file, ReportKind kind, const ReportSource& source,
+               const std::string& outputFileName) {
+    ReportWriterFor(kind)(
+        ReportInput{file, source.dictionary, source.inputFileName, FormatOptions{}, source.progress,
+                    source.aded, source.codePage},
+        outputFileName);
 }
 
 }  // namespace
@@ -54,9 +60,30 @@ ReportWriter ReportWriterFor(ReportKind kind) {
         case ReportKind::Json:
             return &WriteJsonReport;
         case ReportKind::Adis:
-            return &RefuseAdisInput;
+            return nullptr;
     }
     return nullptr;
+}
+
+void WriteReport(ReportKind kind, const ReportSource& source, const std::string& outputFileName) {
+    switch (ReportKindRow(kind).consumes) {
+        case Input::Model: {
+            const AdisFile file =
+                ReadAdisFile(source.inputFileName, nullptr, source.progress, source.codePage);
+            ThrowIfInputDamaged(file);
+            if (file.empty()) throw ConversionError(ErrorCode::NothingReadable);
+            WriteFrom(file, kind, source, outputFileName);
+            return;
+        }
+        case Input::Lines:
+            // Not the model: the report is written also for a file whose model stays empty
+            // (rejected, or without a definition).
+            WriteFrom(AdisFile(OpenAdisFile(source.inputFileName)), kind, source, outputFileName);
+            return;
+        case Input::Json:
+            WriteAdisFileFromJson(source.inputFileName, outputFileName, source.progress);
+            return;
+    }
 }
 
 std::string ReportFileName(ReportKind kind, const std::string& outputFileName) {

@@ -6,8 +6,13 @@
 // existing output file unchanged.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "adis/aded_facts.h"
+#include "adis/conversion_progress.h"
+#include "adis/element_dictionary.h"
+#include "base/text_encoding.h"
 #include "report/report_common.h"
 #include "report/report_kinds.h"
 
@@ -33,8 +38,26 @@ void InstallXlsxWriter(ReportWriter writer);
 // saves under the extension ".XLS"; the others use the name as given).
 std::string ReportFileName(ReportKind kind, const std::string& outputFileName);
 
-// The writer of a report kind. (A conversion makes the check report straight from the file, so
-// that it is written also for a file whose model stays empty.)
+// The writer of a kind that is made from an ADIS file (its model or its lines); nullptr for the
+// kind made from a JSON document (WriteReport gives that to the converter in json_to_adis.h).
 ReportWriter ReportWriterFor(ReportKind kind);
+
+// What a conversion hands to the report of any kind besides the output name: the input file,
+// the dictionary, the ADED facts for the kinds that need them, the code page chosen for an ADIS
+// file (detected when none is), and an optional progress observer.
+struct ReportSource {
+    const std::string& inputFileName;
+    const ElementDictionary& dictionary;
+    const AdedFacts* aded = nullptr;
+    std::optional<TextEncoding> codePage{};
+    ConversionProgress* progress = nullptr;
+};
+
+// The one way from an input file to a report: reads from `source.inputFileName` what the writer
+// of `kind` consumes (ReportKindInfo::consumes) and writes the report whole or not at all. The
+// model is read whole first and refused (NothingReadable) when nothing in the file is ADIS; a
+// writer of lines reads the file's bytes itself; a JSON document goes to the JSON → ADIS
+// converter. Throws ConversionError as the reader, the writer or the converter.
+void WriteReport(ReportKind kind, const ReportSource& source, const std::string& outputFileName);
 
 }  // namespace hofblick

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "platform/system_errors.h"
 #include "tests/test_support.h"
 
 namespace hofblick {
@@ -126,6 +128,19 @@ TEST(BatchJson, AFolderGivesItsJsonDocuments) {
     EXPECT_EQ(ReadBytes(dir.File("aus/a.ads")), "CN a\r\n");
     EXPECT_EQ(ReadBytes(dir.File("aus/B.ads")), "CN b\r\n");
     EXPECT_EQ(fs::exists(dir.File("aus/c.ads")), false);
+}
+
+// A document that cannot be opened is named as a JSON file, with the system's reason; nothing is
+// written.
+TEST(BatchJson, ADocumentThatCannotBeOpenedIsNamedWithTheReason) {
+    const TempDir dir;
+    const std::string input = dir.File("gesperrt.json");
+    ASSERT_TRUE(MakeUnopenableFile(input));
+    const ProgramRun run = ConvertToAdis(input, dir.File("herde.ads"), dir);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "Die JSON-Datei \"" + input + "\" kann nicht gelesen werden. " +
+                              GermanSystemReason(EACCES) + "\n");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"gesperrt.json"});
 }
 
 // A document nested 60,000 levels deep in a value that the writer ignores fails alone, naming

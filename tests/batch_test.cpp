@@ -517,7 +517,7 @@ TEST_F(Batch, OnlyTheKindsThatExplainCodesReadAdedDat) {
     for (const ReportKindInfo& row : kReportKinds) {
         SCOPED_TRACE(row.outputSwitch);
         // The kinds made from a JSON document are run in json_report_test.
-        if (row.input != InputKind::Adis) continue;
+        if (InputOf(row.kind) != InputKind::Adis) continue;
         const Outcome o = Convert({"/BATCH", std::string(row.outputSwitch), In(), Out()});
         if (row.needsAded) {
             EXPECT_EQ(o.output, Line(kMsgAdedMissing));
@@ -934,7 +934,7 @@ TEST(BatchManyFiles, AFolderOrAPatternGivesOneReportPerFile) {
 TEST(BatchManyFiles, ReportsEqualThoseOfSingleRuns) {
     for (const ReportKindInfo& row : kReportKinds) {
         if (row.kind == ReportKind::Xlsx && !HOFBLICK_XLSX) continue;
-        if (row.input != InputKind::Adis) continue;  // a folder selects ADIS files
+        if (InputOf(row.kind) != InputKind::Adis) continue;  // a folder selects ADIS files
         SCOPED_TRACE(row.outputSwitch);
         ManyFilesEnv env;
         fs::remove(env.in + "kaputt.ads");

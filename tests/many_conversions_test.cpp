@@ -188,7 +188,7 @@ TEST(ManyConversions, EveryKindWritesWhatItsSingleConversionWrites) {
             for (const char* example : {"bestand.ads", "milchleistung.ads", "besamung.vit"}) {
                 std::string name = std::to_string(copy) + "-" + example;
                 fs::copy_file(SourcePath(std::string("data/examples/") + example), dir.File(name));
-                if (row.input == InputKind::Json) {
+                if (InputOf(row.kind) == InputKind::Json) {
                     const std::string json = fs::path(name).stem().string() + ".json";
                     ConvertAdisFile(program, dir.File(name), ReportKind::Json, dir.File(json));
                     name = json;

@@ -683,7 +683,8 @@ void ConversionWindowTest::accessKeys() {
         return widget;
     };
     if (control.startsWith(QStringLiteral("kind")) &&
-        kReportKinds[static_cast<std::size_t>(control.mid(4).toInt())].input == InputKind::Json) {
+        InputOf(kReportKinds[static_cast<std::size_t>(control.mid(4).toInt())].kind) ==
+            InputKind::Json) {
         // A kind that reads the JSON form is offered for a JSON file.
         form->form().SetAdisFile("/d/herde.json");
     }

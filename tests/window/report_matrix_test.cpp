@@ -178,7 +178,7 @@ class ReportMatrixTest : public QObject {
 
     QString Folder(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
     QString InputFolder(const ReportKindInfo& kind) const {
-        return Folder(kind.input == InputKind::Json ? "json" : "ein");
+        return Folder(InputOf(kind.kind) == InputKind::Json ? "json" : "ein");
     }
     QStringList Inputs(const ReportKindInfo& kind) const;
     QString Expected(const ReportKindInfo& kind, const QString& input) const {
@@ -244,7 +244,7 @@ QStringList ReportMatrixTest::Inputs(const ReportKindInfo& kind) const {
     QStringList inputs;
     for (const char* example : kExamples) {
         const QString name = QString::fromLatin1(example);
-        inputs << (kind.input == InputKind::Json
+        inputs << (InputOf(kind.kind) == InputKind::Json
                        ? Folder("json") + '/' + QFileInfo(name).completeBaseName() + ".json"
                        : Folder("ein") + '/' + name);
     }
@@ -258,7 +258,7 @@ void ReportMatrixTest::everyWayInWritesWhatTheSingleBatchRunWrites_data() {
         const ReportKindInfo& kind = kReportKinds[k];
         if (kind.kind == ReportKind::Xlsx && !HOFBLICK_XLSX) continue;
         for (std::size_t d = 0; d < std::size(kDoors); ++d) {
-            if (kind.input == InputKind::Json && !kDoors[d].takesJson) continue;
+            if (InputOf(kind.kind) == InputKind::Json && !kDoors[d].takesJson) continue;
             const std::string row = std::string(KindName(kind)) + ", " + kDoors[d].name;
             QTest::newRow(row.c_str()) << static_cast<int>(k) << static_cast<int>(d);
         }

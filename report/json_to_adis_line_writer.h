@@ -13,10 +13,10 @@
 
 #include "adis/conversion_progress.h"
 #include "base/text_encoding.h"
-#include "report/adis_json_line.h"
-#include "report/adis_writer.h"
+#include "report/json_to_adis.h"
+#include "report/json_to_adis_line.h"
 
-namespace hofblick::adis_from_json {
+namespace hofblick::json_to_adis {
 
 class AdisLineWriter {
   public:
@@ -61,4 +61,4 @@ class AdisLineWriter {
     std::string out_;
 };
 
-}  // namespace hofblick::adis_from_json
+}  // namespace hofblick::json_to_adis

@@ -12,7 +12,7 @@
 #include "adis/model.h"
 #include "base/error.h"
 #include "platform/input_bytes.h"
-#include "report/adis_writer.h"
+#include "report/json_to_adis.h"
 #include "report/report_kinds.h"
 #include "report/reports.h"
 #include "tests/test_support.h"

@@ -13,7 +13,7 @@
 
 #include "base/text_encoding.h"
 
-namespace hofblick::adis_from_json {
+namespace hofblick::json_to_adis {
 
 // The message of a text longer than an ADIS line can be.
 extern const std::string kTooLong;
@@ -117,4 +117,4 @@ std::string StatusOf(const JsonLine& line, std::size_t index, const JsonFailures
 void CheckAgreesWithText(const JsonLine& line, std::size_t index, std::string_view kind,
                          std::string_view written, const JsonFailures& failures);
 
-}  // namespace hofblick::adis_from_json
+}  // namespace hofblick::json_to_adis

@@ -1,6 +1,6 @@
 // The ADIS lines written from their JSON form: a line's text as it is, or a definition or value
 // line laid out from its entity, status, fields and values; each line followed by its line end.
-#include "report/adis_line_writer.h"
+#include "report/json_to_adis_line_writer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "base/text_encoding.h"
 #include "report/json_text.h"
 
-namespace hofblick::adis_from_json {
+namespace hofblick::json_to_adis {
 
 namespace {
 
@@ -345,4 +345,4 @@ void AdisLineWriter::LayOutValue(const FieldLayoutItem& item, const JsonValue& v
     text(typed, "wert", chars);
 }
 
-}  // namespace hofblick::adis_from_json
+}  // namespace hofblick::json_to_adis

@@ -1,5 +1,5 @@
-// Writing an ADIS file from its JSON form ("/OUTPUT=ADIS"), the document that /OUTPUT=JSON
-// writes and hofblick-adis.schema.json describes.
+// The input converter from JSON to ADIS ("/OUTPUT=ADIS"): an ADIS file written from its JSON
+// form, the document that /OUTPUT=JSON writes and hofblick-adis.schema.json describes.
 //
 // Every line is written from its "text" where it has one, as it is, followed by its
 // "zeilenende" (CR LF where that is missing). A definition without text is laid out from its
@@ -27,8 +27,9 @@ void WriteAdisFromJson(std::string_view json, const ByteSink& sink,
                        ConversionProgress* progress = nullptr);
 
 // Reads the JSON file `jsonFileName` and writes the ADIS file `outputFileName` whole or not at
-// all. Throws ConversionError: AdisNotReadable when the JSON file cannot be opened, and as
-// WriteAdisFromJson and OutputFile.
+// all. Throws ConversionError: FileNotReadable ("Die JSON-Datei … kann nicht gelesen werden.
+// <reason>") when the JSON file cannot be opened, and as InputBytes::Open, WriteAdisFromJson and
+// OutputFile.
 void WriteAdisFileFromJson(const std::string& jsonFileName, const std::string& outputFileName,
                            ConversionProgress* progress = nullptr);
 

@@ -1,6 +1,6 @@
 // The line model of the JSON form: numbers read as JSON writes them, the place of a failure, and
 // the checks of a line object.
-#include "report/adis_json_line.h"
+#include "report/json_to_adis_line.h"
 
 #include <algorithm>
 #include <iterator>
@@ -11,7 +11,7 @@
 #include "base/text.h"
 #include "base/text_encoding.h"
 
-namespace hofblick::adis_from_json {
+namespace hofblick::json_to_adis {
 
 namespace {
 
@@ -209,4 +209,4 @@ void CheckAgreesWithText(const JsonLine& line, std::size_t index, std::string_vi
     }
 }
 
-}  // namespace hofblick::adis_from_json
+}  // namespace hofblick::json_to_adis

@@ -1,7 +1,7 @@
 // The ADIS writer: a SAX reader over the JSON form that hands each line object to the line
 // writer when the object ends, within limits that keep a bad document from asking for unbounded
 // memory or depth.
-#include "report/adis_writer.h"
+#include "report/json_to_adis.h"
 
 #include <rapidjson/error/error.h>
 #include <rapidjson/memorystream.h>
@@ -20,14 +20,14 @@
 #include "base/error.h"
 #include "platform/input_bytes.h"
 #include "platform/output_file.h"
-#include "report/adis_json_line.h"
-#include "report/adis_line_writer.h"
+#include "report/json_to_adis_line.h"
+#include "report/json_to_adis_line_writer.h"
 
 namespace hofblick {
 
 namespace {
 
-using namespace adis_from_json;
+using namespace json_to_adis;
 
 // The document nests no deeper than document, "zeilen", line, "werte", value; anything deeper
 // stands in a value the writer ignores, and is refused beyond this depth. The limit also bounds
@@ -162,9 +162,9 @@ class JsonEventReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, J
         seenKeys_.pop_back();
     }
     std::size_t Here() const { return stream_.Tell(); }
-    std::string LinePath() const { return adis_from_json::LinePath(lineIndex_); }
+    std::string LinePath() const { return json_to_adis::LinePath(lineIndex_); }
     std::string ValuePath(std::size_t j, std::string_view key) const {
-        return adis_from_json::ValuePath(lineIndex_, j, key);
+        return json_to_adis::ValuePath(lineIndex_, j, key);
     }
 
     JsonFailures failures_;
@@ -485,8 +485,8 @@ void WriteAdisFromJson(std::string_view json, const ByteSink& sink, ConversionPr
 
 void WriteAdisFileFromJson(const std::string& jsonFileName, const std::string& outputFileName,
                            ConversionProgress* progress) {
-    const std::shared_ptr<const InputBytes> json = InputBytes::Open(jsonFileName);
-    if (!json) throw ConversionError(ErrorCode::AdisNotReadable);
+    const std::shared_ptr<const InputBytes> json =
+        InputBytes::OpenOrExplain(jsonFileName, "Die JSON-Datei");
     OutputFile output(outputFileName);
     WriteAdisFromJson(
         json->View(), [&output](std::string_view bytes) { output.Write(bytes); }, progress);
