@@ -94,6 +94,18 @@ TEST_F(Batch, ChecksOfPosixFilesRunInOrderAndTheFirstFailureIsReported) {
     for (const FirstFailureCase& c : cases) ExpectFirstFailure(c);
 }
 
+// A damaged ADED.dat is named as it is spelled in its folder. The Windows program names it as
+// it asks for it ("ADED.dat"), whatever its spelling.
+TEST_F(Batch, ADamagedAdedDatIsNamedAsItIsSpelled) {
+    fs::remove(program + "ADED.dat");
+    WriteBytes(program + "aded.DAT", "HOFBLICK-ADED\t1\nX\tkaputt\n");
+    const Outcome damaged = Convert({"/BATCH", "/OUTPUT=CSV", In(), Out("neu.csv")});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_NE(damaged.output.find("aded.DAT\" ist beschädigt (Zeile 2)"), std::string::npos)
+        << damaged.output;
+    EXPECT_FALSE(fs::exists(dir.File("neu.csv")));
+}
+
 // On Windows the window program answers in a message box and opens its window (tests/windows).
 TEST_F(Batch, QuestionsForTheUsageOrTheVersionAreAnsweredWithoutAWindow) {
     // A copy of the program without a window beside it: a command line that would open the window
@@ -126,6 +138,7 @@ TEST_F(Batch, QuestionsForTheUsageOrTheVersionAreAnsweredWithoutAWindow) {
     EXPECT_EQ(VersionText(), "Hofblick " + std::string(HOFBLICK_PROJECT_VERSION) + "\n");
 }
 
+// On Windows the viewer opens in a window of its own (tests/windows).
 TEST_F(Batch, TheProgramOpensTheViewerForAFileBelowABatchFolder) {
     // A copy of the program without a window beside it: a command line that would open the window
     // ends with the line saying that it is missing.
@@ -140,6 +153,7 @@ TEST_F(Batch, TheProgramOpensTheViewerForAFileBelowABatchFolder) {
 }
 
 // The workbook takes a stored date as a date exactly where the other kinds do (batch_test.cpp).
+// Python reads the workbook back, which a Windows test has not.
 TEST_F(Batch, TheWorkbookTakesTheSameValuesForDates) {
 #if HOFBLICK_XLSX
     WriteBytes(adis, DateCaseLines());
@@ -160,6 +174,7 @@ TEST_F(Batch, TheWorkbookTakesTheSameValuesForDates) {
 
 // Each workbook of a run over many files has the cells of the one that a single run makes when
 // given the folder as typed joined with the file's name (batch_test.cpp compares the other kinds).
+// Python reads the workbooks back, which a Windows test has not.
 TEST(BatchManyFiles, WorkbooksEqualThoseOfSingleRuns) {
 #if HOFBLICK_XLSX
     ManyFilesEnv env;
@@ -262,7 +277,7 @@ std::string NullDevice(const std::string& folder) {
 // Targets that only POSIX systems have or let a test stage, given to the built program: a pipe or
 // a device is written into, never replaced; the dictionary is refused through a link; a link is
 // replaced, not written through; a replaced file keeps its permissions; names up to the limit of
-// 255 bytes are written.
+// 255 bytes are written. Windows has no pipes, devices or permissions of that kind in its folders.
 TEST(BatchTargets, EveryKindOfPosixTargetIsHandledSafely) {
     const std::string report = "Daten der ADIS - Datei ";
     const TargetCase cases[] = {
@@ -328,6 +343,7 @@ TEST(BatchTargets, EveryKindOfPosixTargetIsHandledSafely) {
 
 // An input that gives its bytes only once is refused with its own message by the built program,
 // before anything is read from it (a pipe without a writer would otherwise block) or written.
+// Named pipes, /dev/zero and /dev/stdin are POSIX files; the program is started by the shell.
 TEST(BatchInputs, APipeADeviceOrASocketIsRefusedAsInput) {
     const struct {
         const char* name;
@@ -362,7 +378,7 @@ TEST(BatchInputs, APipeADeviceOrASocketIsRefusedAsInput) {
 }
 
 // The program ended by a signal while it writes its report leaves no temporary file, and an
-// earlier report as it was.
+// earlier report as it was. Signals and /proc are POSIX's.
 TEST(BatchTargets, AConversionEndedByASignalLeavesNothingBehind) {
     TempDir dir;
     const std::string input = dir.File("gross.ads");

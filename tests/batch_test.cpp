@@ -389,15 +389,9 @@ TEST_F(Batch, OnlyTheKindsThatExplainCodesReadAdedDat) {
             EXPECT_EQ(o.exitCode, 0);
         }
     }
-    // Found in any letter case; a damaged one is named in the message.
+    // Found in any letter case (a damaged one is named as it is spelled: batch_files_posix_test).
     WriteBytes(program + "aded.DAT", "HOFBLICK-ADED\t1\n");
     EXPECT_EQ(Convert({"/BATCH", "/OUTPUT=CSV", In(), Out()}).exitCode, 0);
-    WriteBytes(program + "aded.DAT", "HOFBLICK-ADED\t1\nX\tkaputt\n");
-    const Outcome damaged = Convert({"/BATCH", "/OUTPUT=CSV", In(), Out("neu.csv")});
-    EXPECT_EQ(damaged.exitCode, 1);
-    EXPECT_NE(damaged.output.find("aded.DAT\" ist beschädigt (Zeile 2)"), std::string::npos)
-        << damaged.output;
-    EXPECT_FALSE(fs::exists(dir.File("neu.csv")));
 }
 
 TEST_F(Batch, UnforeseenErrorsEndTheRunWithOneLine) {
@@ -696,8 +690,11 @@ TEST(BatchManyFiles, ReportsEqualThoseOfSingleRuns) {
         SCOPED_TRACE(row.outputSwitch);
         ManyFilesEnv env;
         fs::remove(env.in + "kaputt.ads");
-        const Outcome many = env.Convert({"/BATCH", "/INFILE=" + env.dir.File("ein"),
-                                          "/OUTFILE=" + env.out, std::string(row.outputSwitch)});
+        // The folder written with "/", with which the run joins it with the names (also on
+        // Windows).
+        const std::string typed = env.dir.Folder() + "ein";
+        const Outcome many = env.Convert(
+            {"/BATCH", "/INFILE=" + typed, "/OUTFILE=" + env.out, std::string(row.outputSwitch)});
         EXPECT_EQ(many.output, "4 von 4 ADIS-Dateien umgewandelt, 0 fehlgeschlagen.\n");
         const std::string single = env.dir.File("einzeln") + "/";
         fs::create_directory(single);
@@ -705,8 +702,8 @@ TEST(BatchManyFiles, ReportsEqualThoseOfSingleRuns) {
             SCOPED_TRACE(name);
             const std::string report = DerivedOutputName(name, row.kind);
             const Outcome one =
-                env.Convert({"/BATCH", "/INFILE=" + env.in + name, "/OUTFILE=" + single + report,
-                             std::string(row.outputSwitch)});
+                env.Convert({"/BATCH", "/INFILE=" + typed + "/" + name,
+                             "/OUTFILE=" + single + report, std::string(row.outputSwitch)});
             ASSERT_EQ(one.exitCode, 0) << one.output;
             EXPECT_EQ(ReadBytes(env.out + report), ReadBytes(single + report));
         }
