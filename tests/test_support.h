@@ -137,7 +137,8 @@ std::vector<std::vector<std::string>> EscapedLines(std::string_view output);
 // (test_support_posix.cpp through the shell, test_support_windows.cpp with CreateProcessW).
 
 // Runs the built program with the arguments, each arriving as one argument; returns its exit code
-// and puts what it printed on standard output into `output`.
+// and puts what it printed on standard output into `output`, as UTF-8 with "\n" ending each line
+// (on Windows read back from the Windows-1252 and CR LF that the program writes for its callers).
 int RunHofblick(const std::vector<std::string>& arguments, std::string& output,
                 const std::string& programPath = HOFBLICK_EXE);
 
