@@ -45,7 +45,7 @@ if [ ! -f "$tsan/build.ninja" ]; then
         -DHOFBLICK_TSAN=ON -DHOFBLICK_GUI=OFF -DHOFBLICK_BENCH=OFF >&2
 fi
 cmake --build "$tsan" --target hofblick_program_folder many_conversions_test conversion_form_test \
-    viewer_form_test batch_test >&2
+    viewer_form_test batch_test batch_files_posix_test >&2
 rm -rf "$tsan/races"
 mkdir "$tsan/races"
 tsan_status=0

@@ -1,26 +1,17 @@
 // The batch conversion: command-line scan, the checks in their order and their messages, and the
-// program run end to end without a display.
+// program run end to end without a display, on every system. What needs POSIX files (pipes,
+// devices, links, permissions, any byte in a name), signals, the shell or Python to read a
+// workbook back is in batch_files_posix_test.cpp.
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <sstream>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "app/batch_conversion.h"
 #include "app/command_line.h"
@@ -28,71 +19,12 @@
 #include "app/help_page.h"
 #include "app/output_name.h"
 #include "report/reports.h"
+#include "tests/batch_test_env.h"
 #include "tests/test_support.h"
 
 namespace hofblick {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-const std::string kAdis = "DN00010000800001080\r\nVN00010020240131\r\n";
-const std::string kDictionary = "000100A  Tier\r\n800001D  Geburtsdatum\r\n";
-
-struct Outcome {
-    bool batch = false;
-    int exitCode = -1;
-    std::string output;
-    std::string warnings;
-};
-
-// A program folder with a dictionary, an ADIS file, and a place for the report.
-struct BatchEnv {
-    TempDir dir;
-    std::string program = dir.Folder() + "prog/";
-    std::string adis = dir.File("tiere.ads");
-
-    BatchEnv() {
-        fs::create_directory(program);
-        WriteBytes(program + "Elemente.dat", kDictionary);
-        WriteBytes(program + "ADED.dat", "HOFBLICK-ADED\t1\n");
-        WriteBytes(adis, kAdis);
-    }
-
-    Outcome Convert(const std::vector<std::string>& args) {
-        Outcome o;
-        std::ostringstream out;
-        std::ostringstream warnings;
-        const std::optional<int> exitCode = RunBatchConversion(args, program, out, warnings);
-        o.batch = exitCode.has_value();
-        o.exitCode = exitCode.value_or(0);
-        o.output = out.str();
-        o.warnings = warnings.str();
-        return o;
-    }
-
-    // Arguments with "%DIR%" standing for this folder.
-    Outcome RunTemplate(std::vector<std::string> args) {
-        for (std::string& a : args) {
-            const std::size_t at = a.find("%DIR%");
-            if (at != std::string::npos) a.replace(at, 5, dir.Folder());
-        }
-        return Convert(args);
-    }
-
-    std::string In() const { return "/INFILE=" + adis; }
-    std::string Out(std::string_view name = "bericht.txt") const {
-        return "/OUTFILE=" + dir.File(name);
-    }
-};
-
-class Batch : public ::testing::Test, public BatchEnv {};
-
-std::string Line(std::string_view message) {
-    return std::string(message) + "\n";
-}
-
-}  // namespace
 
 TEST_F(Batch, OnlyTwoOrMoreArgumentsWithBatchAskForIt) {
     EXPECT_FALSE(Convert({}).batch);
@@ -108,15 +40,9 @@ TEST_F(Batch, OnlyTwoOrMoreArgumentsWithBatchAskForIt) {
 }
 
 TEST_F(Batch, ChecksRunInOrderAndTheFirstFailureIsReported) {
-    struct Case {
-        std::string name;
-        std::vector<std::string> args;
-        std::function<void(BatchEnv&)> prepare;
-        std::string_view message;
-    };
     const std::string in = "/INFILE=%DIR%tiere.ads";
     const std::string out = "/OUTFILE=%DIR%bericht.txt";
-    const Case cases[] = {
+    const FirstFailureCase cases[] = {
         {"no input switch", {"/BATCH", out}, nullptr, kMsgAdisFileMissing},
         {"empty input name", {"/BATCH", "/INFILE=", out}, nullptr, kMsgAdisFileMissing},
         {"missing input file",
@@ -131,39 +57,6 @@ TEST_F(Batch, ChecksRunInOrderAndTheFirstFailureIsReported) {
          {"/BATCH", "/INFILE=%DIR%*.vit", out},
          nullptr,
          kMsgAdisFileMissing},
-        {"input is a named pipe",
-         {"/BATCH", "/INFILE=%DIR%rohr", out},
-         [](BatchEnv& b) { ASSERT_EQ(::mkfifo(b.dir.File("rohr").c_str(), 0600), 0); },
-         kMsgAdisFileNotRegular},
-        {"input is a device",
-         {"/BATCH", "/INFILE=/dev/zero", out},
-         nullptr,
-         kMsgAdisFileNotRegular},
-        {"input is a socket",
-         {"/BATCH", "/INFILE=%DIR%sockel", out},
-         [](BatchEnv& b) {
-             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-             ASSERT_GE(s, 0);
-             sockaddr_un address{};
-             address.sun_family = AF_UNIX;
-             const std::string path = b.dir.File("sockel");
-             ASSERT_LT(path.size(), sizeof address.sun_path);
-             std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-             EXPECT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-             ::close(s);
-         },
-         kMsgAdisFileNotRegular},
-        {"input is a link to a pipe",
-         {"/BATCH", "/INFILE=%DIR%verweis.ads", out},
-         [](BatchEnv& b) {
-             ASSERT_EQ(::mkfifo(b.dir.File("rohr").c_str(), 0600), 0);
-             fs::create_symlink(b.dir.File("rohr"), b.dir.File("verweis.ads"));
-         },
-         kMsgAdisFileNotRegular},
-        {"input name letter case kept",
-         {"/BATCH", "/INFILE=%DIR%TIERE.ADS", out},
-         nullptr,
-         kMsgAdisFileMissing},
         {"dictionary missing (before the output check)",
          {"/BATCH", in},
          [](BatchEnv& b) { fs::remove(b.program + "Elemente.dat"); },
@@ -174,17 +67,6 @@ TEST_F(Batch, ChecksRunInOrderAndTheFirstFailureIsReported) {
          [](BatchEnv& b) { fs::remove(b.program + "ADED.dat"); },
          kMsgAdedMissing},
         {"output name empty", {"/BATCH", in, "/OUTFILE="}, nullptr, kMsgOutputFileMissing},
-        {"dictionary cannot be opened",
-         {"/BATCH", in, out},
-         [](BatchEnv& b) {
-             fs::remove(b.program + "Elemente.dat");
-             ASSERT_TRUE(MakeUnopenableFile(b.program + "Elemente.dat"));
-         },
-         kMsgDictionaryReadError},
-        {"ADIS file cannot be opened",
-         {"/BATCH", "/INFILE=%DIR%gesperrt.ads", out},
-         [](BatchEnv& b) { ASSERT_TRUE(MakeUnopenableFile(b.dir.File("gesperrt.ads"))); },
-         kMsgAdisReadError},
         {"ADIS file of bad lines only",
          {"/BATCH", in, out},
          [](BatchEnv& b) {
@@ -219,32 +101,12 @@ TEST_F(Batch, ChecksRunInOrderAndTheFirstFailureIsReported) {
          {"/BATCH", in, "/OUTFILE=%DIR%prog/../prog/./Elemente.dat"},
          nullptr,
          kMsgOutputIsDictionary},
-        // Where the file system tells letter cases apart, the dictionary in use is the one the
-        // conversion reads, also beside one spelled otherwise.
-        {"output is the dictionary in use, beside another spelling of its name",
-         {"/BATCH", in, "/OUTFILE=%DIR%prog/Elemente.dat", "/OUTPUT=TEXT"},
-         [](BatchEnv& b) { WriteBytes(b.program + "elemente.dat", kDictionary); },
-         kMsgOutputIsDictionary},
         {"Excel output is the ADIS file once named .XLS",
          {"/BATCH", "/INFILE=%DIR%tiere.XLS", "/OUTFILE=%DIR%tiere.txt", "/OUTPUT=EXCEL"},
          [](BatchEnv& b) { WriteBytes(b.dir.File("tiere.XLS"), kAdis); },
          kMsgOutputIsInput},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        BatchEnv env;
-        if (c.prepare) c.prepare(env);
-        const std::string adisBefore = ReadBytes(env.adis);
-        const Outcome o = env.RunTemplate(c.args);
-        EXPECT_TRUE(o.batch);
-        EXPECT_EQ(o.exitCode, 1);
-        EXPECT_EQ(o.output, Line(c.message));
-        EXPECT_FALSE(fs::exists(env.dir.File("bericht.txt")));
-        EXPECT_EQ(ReadBytes(env.adis), adisBefore) << "the ADIS file is never touched";
-        if (c.message == kMsgOutputIsDictionary) {
-            EXPECT_EQ(ReadBytes(env.program + "Elemente.dat"), kDictionary);
-        }
-    }
+    for (const FirstFailureCase& c : cases) ExpectFirstFailure(c);
 }
 
 TEST_F(Batch, MessagesKeepTheirCarriageReturns) {
@@ -527,15 +389,9 @@ TEST_F(Batch, OnlyTheKindsThatExplainCodesReadAdedDat) {
             EXPECT_EQ(o.exitCode, 0);
         }
     }
-    // Found in any letter case; a damaged one is named in the message.
+    // Found in any letter case (a damaged one is named as it is spelled: batch_files_posix_test).
     WriteBytes(program + "aded.DAT", "HOFBLICK-ADED\t1\n");
     EXPECT_EQ(Convert({"/BATCH", "/OUTPUT=CSV", In(), Out()}).exitCode, 0);
-    WriteBytes(program + "aded.DAT", "HOFBLICK-ADED\t1\nX\tkaputt\n");
-    const Outcome damaged = Convert({"/BATCH", "/OUTPUT=CSV", In(), Out("neu.csv")});
-    EXPECT_EQ(damaged.exitCode, 1);
-    EXPECT_NE(damaged.output.find("aded.DAT\" ist beschädigt (Zeile 2)"), std::string::npos)
-        << damaged.output;
-    EXPECT_FALSE(fs::exists(dir.File("neu.csv")));
 }
 
 TEST_F(Batch, UnforeseenErrorsEndTheRunWithOneLine) {
@@ -565,41 +421,39 @@ TEST_F(Batch, UnforeseenErrorsEndTheRunWithOneLine) {
 
 TEST_F(Batch, TheProgramConvertsWithoutADisplay) {
     // A copy of the program in a folder of its own, with a dictionary named in another case.
-    fs::copy_file(HOFBLICK_EXE, program + "hofblick");
+    const std::string exe = program + ProgramFileName();
+    fs::copy_file(PathOf(HOFBLICK_EXE), PathOf(exe));
     fs::remove(program + "Elemente.dat");
     WriteBytes(program + "ELEMENTE.DAT", kDictionary);
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::unsetenv("QT_QPA_PLATFORM");
+    UnsetEnvironment("DISPLAY");
+    UnsetEnvironment("WAYLAND_DISPLAY");
+    UnsetEnvironment("QT_QPA_PLATFORM");
     std::string output;
-    EXPECT_EQ(RunHofblick({"/batch", "/output=text", In(), Out()}, output, program + "hofblick"), 0)
-        << output;
+    EXPECT_EQ(RunHofblick({"/batch", "/output=text", In(), Out()}, output, exe), 0) << output;
     EXPECT_EQ(output, "");
     EXPECT_NE(ReadBytes(dir.File("bericht.txt")).find("31.01.2024"), std::string::npos);
 
-    EXPECT_EQ(
-        RunHofblick({"/BATCH", "/INFILE=" + dir.File("fehlt.ads")}, output, program + "hofblick"),
-        1);
+    EXPECT_EQ(RunHofblick({"/BATCH", "/INFILE=" + dir.File("fehlt.ads")}, output, exe), 1);
     EXPECT_EQ(output, Line(kMsgAdisFileMissing));
 
     WriteBytes(program + "ELEMENTE.DAT", "000100A  Tier\r\n\r\n");
-    EXPECT_EQ(RunHofblick({"/BATCH", In(), Out()}, output, program + "hofblick"), 1);
+    EXPECT_EQ(RunHofblick({"/BATCH", In(), Out()}, output, exe), 1);
     EXPECT_NE(output.find("Zeile 2"), std::string::npos) << output;
 
 #ifdef HOFBLICK_WITH_WINDOW
     // The window lives in a library beside the program, loaded only to open the window; without
     // it the program says so instead of failing silently, and one that cannot be loaded as well.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    EXPECT_EQ(RunHofblick({adis}, output, program + "hofblick"), 1);
+    EXPECT_EQ(RunHofblick({adis}, output, exe), 1);
     EXPECT_EQ(output.rfind("Das Fenster von Hofblick ist nicht installiert (" + program, 0), 0u)
         << output;
     EXPECT_NE(output.find("Paket hofblick-gui"), std::string::npos) << output;
     EXPECT_NE(output.find(BatchSynopsis()), std::string::npos) << output;
     WriteBytes(program + "libhofblick_window.so", "keine Bibliothek");
-    EXPECT_EQ(RunHofblick({adis}, output, program + "hofblick"), 1);
+    EXPECT_EQ(RunHofblick({adis}, output, exe), 1);
     EXPECT_EQ(output.rfind("Das Fenster von Hofblick kann nicht geladen werden (" + program, 0), 0u)
         << output;
-    ::unsetenv("QT_QPA_PLATFORM");
+    UnsetEnvironment("QT_QPA_PLATFORM");
 #endif
 }
 
@@ -619,50 +473,6 @@ TEST_F(Batch, TheViewerAndAPathAreNeverABatchRun) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
         EXPECT_EQ(Convert(c.args).batch, c.batch);
     }
-}
-
-TEST_F(Batch, QuestionsForTheUsageOrTheVersionAreAnsweredWithoutAWindow) {
-    // A copy of the program without a window beside it: a command line that would open the window
-    // ends with the line saying that it is missing.
-    fs::copy_file(HOFBLICK_EXE, program + "hofblick");
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-    const struct {
-        std::string word;
-        std::string answer;
-    } cases[] = {
-        {"--help", UsageText()},
-        {"-h", UsageText()},
-        {"/?", UsageText()},
-        {"--version", VersionText()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.word);
-        std::string output;
-        EXPECT_EQ(RunHofblick({c.word}, output, program + "hofblick"), 0);
-        EXPECT_EQ(output, c.answer);
-        // A file of that name is the ADIS file for the window, as any other name.
-        if (c.word.front() == '/') continue;
-        WriteBytes(dir.File(c.word), kAdis);
-        EXPECT_EQ(RunHofblickIn(dir.Folder(), {c.word}, output, program + "hofblick"), 1);
-        EXPECT_NE(output.find("Fenster"), std::string::npos) << output;
-    }
-    EXPECT_EQ(UsageText().rfind("Hofblick ", 0), 0u);
-    EXPECT_NE(UsageText().find(BatchSynopsis()), std::string::npos);
-    EXPECT_EQ(VersionText(), "Hofblick " + std::string(HOFBLICK_PROJECT_VERSION) + "\n");
-}
-
-TEST_F(Batch, TheProgramOpensTheViewerForAFileBelowABatchFolder) {
-    // A copy of the program without a window beside it: a command line that would open the window
-    // ends with the line saying that it is missing.
-    fs::copy_file(HOFBLICK_EXE, program + "hofblick");
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-    // "/ANSICHT" decides before the batch switch: a file below /batchdaten goes to the viewer.
-    std::string output;
-    EXPECT_EQ(RunHofblick({"/ANSICHT", "/batchdaten/herde.ads"}, output, program + "hofblick"), 1);
-    EXPECT_EQ(output.find(kMsgAdisFileMissing), std::string::npos) << output;
-    EXPECT_NE(output.find("Fenster"), std::string::npos) << output;
 }
 
 TEST_F(Batch, TheCheckReportNeedsTheAdedFactsBesideTheProgram) {
@@ -700,21 +510,10 @@ TEST_F(Batch, TheCheckReportIsWrittenForAFileTheOtherReportsRefuse) {
 }
 
 // A stored date is a date in every kind or in none: the check lists exactly the values that the
-// CSV table leaves empty, that the JSON form keeps as stored text and that the workbook writes
-// as text.
+// CSV table leaves empty and that the JSON form keeps as stored text (the workbook, read back by
+// Python, in batch_files_posix_test.cpp).
 TEST_F(Batch, EveryKindTakesTheSameValuesForDates) {
-    struct DateCase {
-        const char* stored;
-        const char* iso;  // empty: no date
-    };
-    const DateCase cases[] = {
-        {"20240131", "2024-01-31"},
-        {"00000101", ""},  // the calendar has no year 0
-        {"20240231", ""},
-    };
-    std::string lines = "DN00010000800001080\r\n";
-    for (const DateCase& c : cases) lines += "VN000100" + std::string(c.stored) + "\r\n";
-    WriteBytes(adis, lines + "ZN\r\n");
+    WriteBytes(adis, DateCaseLines());
     for (const char* kind : {"PRUEFBERICHT", "CSV", "JSON"}) {
         const Outcome o = Convert({"/BATCH", In(), Out(kind), "/OUTPUT=" + std::string(kind)});
         ASSERT_EQ(o.exitCode, 0) << kind << ": " << o.output;
@@ -722,7 +521,7 @@ TEST_F(Batch, EveryKindTakesTheSameValuesForDates) {
     const std::string page = ReadBytes(dir.File("PRUEFBERICHT"));
     const std::string csv = ReadBytes(dir.File("CSV"));
     const std::string json = ReadBytes(dir.File("JSON"));
-    for (const DateCase& c : cases) {
+    for (const DateCase& c : kDateCases) {
         SCOPED_TRACE(c.stored);
         const std::string stored = c.stored;
         const bool date = *c.iso != '\0';
@@ -734,57 +533,9 @@ TEST_F(Batch, EveryKindTakesTheSameValuesForDates) {
             std::string::npos)
             << json;
     }
-#if HOFBLICK_XLSX
-    ASSERT_EQ(Convert({"/BATCH", In(), Out("mappe.xlsx"), "/OUTPUT=XLSX"}).exitCode, 0);
-    std::string book;
-    ASSERT_TRUE(RunPythonReader("xlsx_dump.py", dir.File("mappe.xlsx"), "python3-openpyxl", book));
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].stored);
-        // Row 3 on, column 3: the field; "d" a date cell, "s" a text.
-        const std::string cell = "cell\t000100 Tier\t" + std::to_string(i + 3) + "\t3\t" +
-                                 (*cases[i].iso != '\0' ? "d" : "s") + "\t";
-        EXPECT_NE(book.find(cell), std::string::npos) << book;
-    }
-#endif
 }
 
 // ---- Many files: a folder or a pattern after /INFILE=, a folder after /OUTFILE=.
-
-namespace {
-
-// ADIS lines of a file that the reader keeps nothing of.
-const std::string kUnreadable = std::string(200, '\x8B') + "\r\n" + std::string(20, '\x01');
-
-// A folder "ein/" of ADIS files (and a few files that a folder does not select) and an empty
-// folder "aus/" for the reports.
-struct ManyFilesEnv : BatchEnv {
-    std::string in = dir.File("ein") + "/";
-    std::string out = dir.File("aus") + "/";
-
-    ManyFilesEnv() {
-        fs::create_directory(in);
-        fs::create_directory(out);
-        WriteBytes(in + "a.ads", kAdis);
-        WriteBytes(in + "b.vit", "DN00010000800001080\r\nVN00010019991231\r\n");
-        WriteBytes(in + "c.ADS", "DN00010000800001080\r\nVN00010020000229\r\n");
-        WriteBytes(in + "kaputt.ads", kUnreadable);
-        WriteBytes(in + "notiz.txt", kAdis);
-        WriteBytes(in + ".versteckt.ads", kAdis);
-        fs::create_directory(in + "unter.ads");
-        WriteBytes(in + "unter.ads/d.ads", kAdis);
-    }
-
-    // "%DIR%" stands for this folder.
-    std::string Expand(std::string text) const {
-        for (std::size_t at = text.find("%DIR%"); at != std::string::npos;
-             at = text.find("%DIR%", at)) {
-            text.replace(at, 5, dir.Folder());
-        }
-        return text;
-    }
-};
-
-}  // namespace
 
 TEST(BatchManyFiles, AFolderOrAPatternGivesOneReportPerFile) {
     const std::string unreadable = std::string(kMsgAdisUnreadable);
@@ -933,13 +684,17 @@ TEST(BatchManyFiles, AFolderOrAPatternGivesOneReportPerFile) {
 // folder as typed joined with the file's name, for every kind.
 TEST(BatchManyFiles, ReportsEqualThoseOfSingleRuns) {
     for (const ReportKindInfo& row : kReportKinds) {
-        if (row.kind == ReportKind::Xlsx && !HOFBLICK_XLSX) continue;
+        // Workbooks, which Python reads back, in batch_files_posix_test.cpp.
+        if (row.kind == ReportKind::Xlsx) continue;
         if (InputOf(row.kind) != InputKind::Adis) continue;  // a folder selects ADIS files
         SCOPED_TRACE(row.outputSwitch);
         ManyFilesEnv env;
         fs::remove(env.in + "kaputt.ads");
-        const Outcome many = env.Convert({"/BATCH", "/INFILE=" + env.dir.File("ein"),
-                                          "/OUTFILE=" + env.out, std::string(row.outputSwitch)});
+        // The folder written with "/", with which the run joins it with the names (also on
+        // Windows).
+        const std::string typed = env.dir.Folder() + "ein";
+        const Outcome many = env.Convert(
+            {"/BATCH", "/INFILE=" + typed, "/OUTFILE=" + env.out, std::string(row.outputSwitch)});
         EXPECT_EQ(many.output, "4 von 4 ADIS-Dateien umgewandelt, 0 fehlgeschlagen.\n");
         const std::string single = env.dir.File("einzeln") + "/";
         fs::create_directory(single);
@@ -947,22 +702,10 @@ TEST(BatchManyFiles, ReportsEqualThoseOfSingleRuns) {
             SCOPED_TRACE(name);
             const std::string report = DerivedOutputName(name, row.kind);
             const Outcome one =
-                env.Convert({"/BATCH", "/INFILE=" + env.in + name, "/OUTFILE=" + single + report,
-                             std::string(row.outputSwitch)});
+                env.Convert({"/BATCH", "/INFILE=" + typed + "/" + name,
+                             "/OUTFILE=" + single + report, std::string(row.outputSwitch)});
             ASSERT_EQ(one.exitCode, 0) << one.output;
-            if (row.kind == ReportKind::Xlsx) {
-                // A workbook records when it was written: the cells must be equal.
-                std::string fromMany;
-                std::string fromOne;
-                ASSERT_TRUE(RunPythonReader("xlsx_dump.py", env.out + report, "python3-openpyxl",
-                                            fromMany));
-                ASSERT_TRUE(
-                    RunPythonReader("xlsx_dump.py", single + report, "python3-openpyxl", fromOne));
-                EXPECT_EQ(fromMany, fromOne);
-                EXPECT_NE(fromMany.find(env.in + name), std::string::npos);
-            } else {
-                EXPECT_EQ(ReadBytes(env.out + report), ReadBytes(single + report));
-            }
+            EXPECT_EQ(ReadBytes(env.out + report), ReadBytes(single + report));
         }
     }
 }
@@ -985,32 +728,6 @@ TEST(BatchManyFiles, TheProgramConvertsAFolderAndAPatternInItsFolder) {
               0);
     EXPECT_EQ(output, "1 von 1 ADIS-Datei umgewandelt, 0 fehlgeschlagen.\n");
     EXPECT_EQ(ReadBytes(env.out + "b.txt").find("Daten der ADIS - Datei b.vit\r\n"), 0u);
-}
-
-TEST(BatchManyFiles, ControlCharactersInNamesCannotForgeALine) {
-    ManyFilesEnv env;
-    const std::string forged = "4 von 4 ADIS-Dateien umgewandelt, 0 fehlgeschlagen.";
-    fs::rename(env.in + "kaputt.ads", env.in + "kaputt\n" + forged + "\r\x1B[1A.ads");
-    std::string output;
-    EXPECT_EQ(
-        RunHofblick({"/BATCH", "/INFILE=" + env.in, "/OUTFILE=" + env.out, "/OUTPUT=TEXT"}, output),
-        1);
-    EXPECT_EQ(output, env.in + "kaputt\\x0A" + forged +
-                          "\\x0D\\x1B[1A.ads: " + std::string(kMsgAdisUnreadable) +
-                          "\n4 von 5 ADIS-Dateien umgewandelt, 1 fehlgeschlagen.\n");
-
-    // A single run: the name of an output that cannot be created, on one line.
-    const std::string folder = env.dir.File("fehlt\n" + forged);
-    EXPECT_EQ(RunHofblick({"/BATCH", "/INFILE=" + env.in + "a.ads",
-                           "/OUTFILE=" + folder + "/bericht.txt", "/OUTPUT=TEXT"},
-                          output),
-              1);
-    EXPECT_EQ(output.rfind("Datei \"" + env.dir.File("fehlt\\x0A") + forged +
-                               "/bericht.txt\" kann nicht erstellt werden.",
-                           0),
-              0u)
-        << output;
-    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 }
 
 // Files of any name are ADIS files by their first line; the others are passed over with one
@@ -1064,10 +781,10 @@ TEST(BatchManyFiles, AdisFilesAreFoundByTheirContentWhateverTheirNames) {
         SCOPED_TRACE(c.typed);
         if (c.prepare) c.prepare();
         std::string output;
-        EXPECT_EQ(RunHofblick({"/BATCH", "/INFILE=" + in + c.typed, "/OUTFILE=" + out,
-                               "/OUTPUT=TEXT"},
-                              output),
-                  c.exitCode);
+        EXPECT_EQ(
+            RunHofblick({"/BATCH", "/INFILE=" + in + c.typed, "/OUTFILE=" + out, "/OUTPUT=TEXT"},
+                        output),
+            c.exitCode);
         EXPECT_EQ(output, c.output);
         std::vector<std::string> reports;
         for (const auto& entry : fs::directory_iterator(out)) {
@@ -1087,107 +804,11 @@ TEST(BatchManyFiles, AdisFilesAreFoundByTheirContentWhateverTheirNames) {
     EXPECT_EQ(ReadBytes(out + "b.txt").find("Daten der ADIS - Datei " + in + "b.iso"), 0u);
 }
 
-namespace {
-
-// A copy of the program in a folder of its own beside its dictionary, an ADIS file, and a folder
-// "ziel/" for the targets; "%DIR%" and "%PROG%" in a name stand for the folder and the program's.
-struct ProgramEnv : BatchEnv {
-    std::string exe = program + "hofblick";
-    std::string targets = dir.File("ziel") + "/";
-    std::thread reader;    // reads a pipe while the program writes it
-    std::string received;  // what it read
-
-    ProgramEnv() {
-        fs::copy_file(HOFBLICK_EXE, exe);
-        fs::create_directory(targets);
-    }
-    ~ProgramEnv() {
-        if (reader.joinable()) reader.join();
-    }
-
-    std::string Expand(std::string name) const {
-        for (const auto& [key, value] :
-             {std::pair<std::string, std::string>{"%DIR%", targets}, {"%PROG%", program}}) {
-            const std::size_t at = name.find(key);
-            if (at != std::string::npos) name.replace(at, key.size(), value);
-        }
-        return name;
-    }
-};
-
-std::string TypeOf(const std::string& path) {
-    switch (fs::symlink_status(path).type()) {
-        case fs::file_type::regular:
-            return "file";
-        case fs::file_type::directory:
-            return "folder";
-        case fs::file_type::symlink:
-            return "link";
-        case fs::file_type::fifo:
-            return "pipe";
-        case fs::file_type::character:
-            return "device";
-        case fs::file_type::not_found:
-            return "none";
-        default:
-            return "other";
-    }
-}
-
-mode_t ModeOf(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-// A character device node like /dev/null inside the test folder where the system allows one
-// (root, on a file system that allows devices), else /dev/null itself.
-std::string NullDevice(const std::string& folder) {
-    const std::string node = folder + "null";
-    if (::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
-        const int fd = ::open(node.c_str(), O_WRONLY);
-        if (fd >= 0) {
-            ::close(fd);
-            return node;
-        }
-        ::unlink(node.c_str());
-    }
-    return "/dev/null";
-}
-
-}  // namespace
-
 // Targets of every kind, given to the built program: a pipe or a device is written into, never
 // replaced; a folder and the dictionary are refused before anything is read; a link is replaced,
 // not written through; a replaced file keeps its permissions; names up to the limit are written.
 TEST(BatchTargets, EveryKindOfTargetIsHandledSafely) {
-    const std::string report = "Daten der ADIS - Datei ";
-    struct Case {
-        const char* name;
-        std::function<std::string(ProgramEnv&)> prepare;  // the /OUTFILE= value
-        const char* kind;                                 // the /OUTPUT= value
-        int exitCode;
-        std::string output;  // what the program prints first (a message, or a report)
-        std::function<void(ProgramEnv&, const std::string& target)> check;
-    };
-    const Case cases[] = {
-        {"a pipe",
-         [](ProgramEnv& e) {
-             const std::string fifo = e.targets + "rohr";
-             EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-             e.reader = std::thread([&e, fifo] { e.received = ReadBytes(fifo); });
-             return fifo;
-         },
-         "HTML", 0, "",
-         [&](ProgramEnv& e, const std::string& target) {
-             e.reader.join();
-             EXPECT_EQ(e.received.find("<HTML><HEAD><TITLE>" + report), 0u);
-             EXPECT_EQ(TypeOf(target), "pipe");
-         }},
-        {"standard output, a pipe", [](ProgramEnv&) { return std::string("/dev/stdout"); }, "TEXT",
-         0, report,
-         [](ProgramEnv&, const std::string& target) { EXPECT_EQ(TypeOf(target), "link"); }},
-        {"a character device", [](ProgramEnv& e) { return NullDevice(e.targets); }, "EXCEL", 0, "",
-         [](ProgramEnv&, const std::string& target) { EXPECT_EQ(TypeOf(target), "device"); }},
+    const TargetCase cases[] = {
         {"a folder, Excel",
          [](ProgramEnv& e) {
              fs::create_directory(e.targets + "ordner");
@@ -1201,153 +822,8 @@ TEST(BatchTargets, EveryKindOfTargetIsHandledSafely) {
          std::string(kMsgOutputIsFolder) + "\n", nullptr},
         {"the dictionary", [](ProgramEnv& e) { return e.program + "Elemente.dat"; }, "TEXT", 1,
          std::string(kMsgOutputIsDictionary) + "\n", nullptr},
-        {"the dictionary through a link",
-         [](ProgramEnv& e) {
-             fs::create_symlink(e.program + "Elemente.dat", e.targets + "verweis.txt");
-             return e.targets + "verweis.txt";
-         },
-         "HTML-KOMPAKT", 1, std::string(kMsgOutputIsDictionary) + "\n", nullptr},
-        {"a link to a file",
-         [](ProgramEnv& e) {
-             WriteBytes(e.targets + "fremd.txt", "fremd");
-             fs::create_symlink(e.targets + "fremd.txt", e.targets + "verweis.txt");
-             return e.targets + "verweis.txt";
-         },
-         "TEXT", 0, "",
-         [&](ProgramEnv& e, const std::string& target) {
-             EXPECT_EQ(TypeOf(target), "file");
-             EXPECT_EQ(ReadBytes(target).find(report), 0u);
-             EXPECT_EQ(ReadBytes(e.targets + "fremd.txt"), "fremd");
-         }},
-        {"a private file",
-         [](ProgramEnv& e) {
-             WriteBytes(e.targets + "privat.txt", "alt");
-             fs::permissions(e.targets + "privat.txt",
-                             fs::perms::owner_read | fs::perms::owner_write);
-             return e.targets + "privat.txt";
-         },
-         "TEXT", 0, "",
-         [&](ProgramEnv&, const std::string& target) {
-             EXPECT_EQ(ModeOf(target), 0600u);
-             EXPECT_EQ(ReadBytes(target).find(report), 0u);
-         }},
-        {"a name of 255 bytes",
-         [](ProgramEnv& e) { return e.targets + std::string(251, 'n') + ".txt"; }, "TEXT", 0, "",
-         [&](ProgramEnv&, const std::string& target) {
-             EXPECT_EQ(ReadBytes(target).find(report), 0u);
-         }},
-        {"a name of 256 bytes",
-         [](ProgramEnv& e) { return e.targets + std::string(252, 'n') + ".txt"; }, "TEXT", 1,
-         "Datei \"%TARGET%\" kann nicht erstellt werden. Der Dateiname ist zu lang.\n", nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ProgramEnv env;
-        const std::string target = c.prepare(env);
-        std::string output;
-        const int exitCode = RunHofblick(
-            {"/BATCH", env.In(), "/OUTFILE=" + target, std::string("/OUTPUT=") + c.kind}, output,
-            env.exe);
-        EXPECT_EQ(exitCode, c.exitCode) << output;
-        std::string expected = c.output;
-        const std::size_t at = expected.find("%TARGET%");
-        if (at != std::string::npos) expected.replace(at, 8, target);
-        EXPECT_EQ(output.substr(0, expected.size()), expected);
-        if (c.check) c.check(env, target);
-        EXPECT_EQ(ReadBytes(env.program + "Elemente.dat"), kDictionary);
-        for (const auto& entry : fs::directory_iterator(env.targets)) {
-            EXPECT_NE(entry.path().filename().string().front(), '.')
-                << "a hidden file was left: " << entry.path();
-        }
-    }
-}
-
-// An input that gives its bytes only once is refused with its own message by the built program,
-// before anything is read from it (a pipe without a writer would otherwise block) or written.
-TEST(BatchInputs, APipeADeviceOrASocketIsRefusedAsInput) {
-    const struct {
-        const char* name;
-        std::function<std::string(ProgramEnv&)> prepare;  // the /INFILE= value
-    } cases[] = {
-        {"a named pipe",
-         [](ProgramEnv& e) {
-             const std::string fifo = e.dir.File("rohr.ads");
-             EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-             return fifo;
-         }},
-        {"a device that never ends", [](ProgramEnv&) { return std::string("/dev/zero"); }},
-        {"standard input", [](ProgramEnv&) { return std::string("/dev/stdin"); }},
-    };
-    for (const auto& c : cases) {
-        for (const char* kind : {"TEXT", "PRUEFBERICHT"}) {
-            SCOPED_TRACE(std::string(c.name) + ", " + kind);
-            ProgramEnv env;
-            const std::string input = c.prepare(env);
-            std::string output;
-            // Standard input is a pipe; the named pipe has no writer, so that opening it would
-            // block.
-            const int exitCode =
-                RunCommand("echo DN800001 | '" + env.exe + "' /BATCH '/INFILE=" + input +
-                               "' '/OUTFILE=" + env.targets + "bericht' /OUTPUT=" + kind,
-                           output);
-            EXPECT_EQ(exitCode, 1);
-            EXPECT_EQ(output, std::string(kMsgAdisFileNotRegular) + "\n");
-            EXPECT_TRUE(fs::is_empty(env.targets));
-        }
-    }
-}
-
-// The program ended by a signal while it writes its report leaves no temporary file, and an
-// earlier report as it was.
-TEST(BatchTargets, AConversionEndedByASignalLeavesNothingBehind) {
-    TempDir dir;
-    const std::string input = dir.File("gross.ads");
-    ASSERT_EQ(std::system(("'" + std::string(HOFBLICK_MAKE_ADIS) + "' 40 '" + input + "' 1 '" +
-                           SourcePath("data/Elemente.dat") + "' >/dev/null")
-                              .c_str()),
-              0);
-    const std::string out = dir.File("ziel");
-    for (const int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
-        SCOPED_TRACE(strsignal(signal));
-        fs::remove_all(out);
-        fs::create_directory(out);
-        const std::string target = out + "/bericht.txt";
-        WriteBytes(target, "alt");
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, STDOUT_FILENO);
-            const std::string in = "/INFILE=" + input;
-            const std::string outfile = "/OUTFILE=" + target;
-            ::execl(HOFBLICK_EXE, HOFBLICK_EXE, "/BATCH", in.c_str(), outfile.c_str(),
-                    "/OUTPUT=TEXT", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // Until the program has a file of the target's folder open: it writes the report.
-        const std::string fds = "/proc/" + std::to_string(child) + "/fd";
-        bool writing = false;
-        while (!writing) {
-            std::error_code ec;
-            for (const auto& entry : fs::directory_iterator(fds, ec)) {
-                const std::string link = fs::read_symlink(entry.path(), ec).string();
-                writing = writing || link.rfind(out + "/", 0) == 0;
-            }
-            if (writing || ::waitpid(child, nullptr, WNOHANG) != 0) break;
-            ::usleep(1000);
-        }
-        ASSERT_TRUE(writing) << "the program ended before it wrote; a larger input is needed";
-        ::kill(child, signal);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(out)) {
-            names.push_back(entry.path().filename().string());
-        }
-        EXPECT_EQ(names, std::vector<std::string>{"bericht.txt"});
-        EXPECT_EQ(ReadBytes(target), "alt");
-    }
+    for (const TargetCase& c : cases) ExpectTargetHandled(c);
 }
 
 }  // namespace hofblick

@@ -133,7 +133,24 @@ std::vector<std::string> EscapedFields(std::string_view line);
 // EscapedFields of each line of a reader's output.
 std::vector<std::vector<std::string>> EscapedLines(std::string_view output);
 
-// The helpers below run programs through the POSIX shell (test_support_posix.cpp).
+// The helpers below start the built program, on each system in its own way
+// (test_support_posix.cpp through the shell, test_support_windows.cpp with CreateProcessW).
+
+// Runs the built program with the arguments, each arriving as one argument; returns its exit code
+// and puts what it printed on standard output into `output`, as UTF-8 with "\n" ending each line
+// (on Windows read back from the Windows-1252 and CR LF that the program writes for its callers).
+int RunHofblick(const std::vector<std::string>& arguments, std::string& output,
+                const std::string& programPath = HOFBLICK_EXE);
+
+// The same, run in the folder `folder`.
+int RunHofblickIn(const std::string& folder, const std::vector<std::string>& arguments,
+                  std::string& output, const std::string& programPath = HOFBLICK_EXE);
+
+// Removes the variable from this process's environment and so from the programs it starts.
+void UnsetEnvironment(const char* name);
+
+// The helpers below run programs through the POSIX shell and make POSIX files
+// (test_support_posix.cpp); there are none on Windows.
 
 // Runs a shell command; returns its exit code and puts what it printed on standard output into
 // `output`.
@@ -144,15 +161,6 @@ int RunCommand(const std::string& command, std::string& output);
 // module that the script needs is missing (exit code 3), and when the reader cannot read the file.
 ::testing::AssertionResult RunPythonReader(std::string_view script, const std::string& file,
                                            std::string_view package, std::string& output);
-
-// Runs the built program with the arguments (each shell-quoted); returns its exit code and puts
-// what it printed on standard output into `output`.
-int RunHofblick(const std::vector<std::string>& arguments, std::string& output,
-                const std::string& programPath = HOFBLICK_EXE);
-
-// The same, run in the folder `folder`.
-int RunHofblickIn(const std::string& folder, const std::vector<std::string>& arguments,
-                  std::string& output, const std::string& programPath = HOFBLICK_EXE);
 
 // Makes `path` a file that exists but cannot be opened for reading (a file without permissions,
 // or, for root, a link to a kernel file that refuses reading). False when neither works here.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "tests/test_support.h"
 
@@ -74,6 +75,10 @@ int RunHofblickIn(const std::string& folder, const std::vector<std::string>& arg
                   std::string& output, const std::string& programPath) {
     return RunCommand("cd " + ShellQuoted(folder) + " && " + CommandLine(arguments, programPath),
                       output);
+}
+
+void UnsetEnvironment(const char* name) {
+    ::unsetenv(name);
 }
 
 bool MakeUnopenableFile(const std::string& path) {
