@@ -39,12 +39,6 @@ constexpr std::uint32_t kInternationalName = 190052;
 constexpr std::uint32_t kLanguage = 190056;
 constexpr std::uint32_t kMeaning = 190057;
 
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The fields of one value line by element number: trimmed, in UTF-8.
 class Record {
   public:
@@ -56,7 +50,7 @@ class Record {
     std::string Text(std::uint32_t element) {
         for (std::size_t j = 0; j < section_.fields.size(); ++j) {
             if (section_.fields[j].element != element) continue;
-            const std::string_view text = Trimmed(cutter_.Text(j));
+            const std::string_view text = TrimBlanksAndControls(cutter_.Text(j));
             return encoding_ == TextEncoding::Utf8 ? std::string(text) : DecodeWindows1252(text);
         }
         return {};

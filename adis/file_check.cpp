@@ -30,19 +30,14 @@ std::string Quoted(std::string_view text) {
 // The version of the data dictionary that a header's value line names: the field of element
 // 900002 where the header has one, else a field whose text holds "_DD" and a digit, as
 // manufacturers name their dictionaries ("XY_DD660"). Trimmed; empty when there is none.
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string_view DictionaryVersionOf(const Section& header, FieldCutter& cutter) {
     constexpr std::uint32_t kDictionaryVersionElement = 900002;
     for (std::size_t j = 0; j < header.fields.size() && j < cutter.size(); ++j) {
-        if (header.fields[j].element == kDictionaryVersionElement) return Trimmed(cutter.Text(j));
+        if (header.fields[j].element == kDictionaryVersionElement)
+            return TrimBlanksAndControls(cutter.Text(j));
     }
     for (std::size_t j = 0; j < cutter.size(); ++j) {
-        const std::string_view text = Trimmed(cutter.Text(j));
+        const std::string_view text = TrimBlanksAndControls(cutter.Text(j));
         const std::size_t dd = text.find("_DD");
         if (dd != std::string_view::npos && dd + 3 < text.size() && text[dd + 3] >= '0' &&
             text[dd + 3] <= '9') {
@@ -349,7 +344,8 @@ std::string Checker::OtherIsoLineExplanation(std::string_view line) const {
             for (std::size_t i = 0; i < items.size(); ++i) {
                 if (i > 0) text += ", ";
                 text += PadLeft(6, "0", items[i].element) + " " +
-                        std::string(Trimmed(FieldDescription(dictionary_, items[i].element)));
+                        std::string(
+                            TrimBlanksAndControls(FieldDescription(dictionary_, items[i].element)));
             }
         }
     }
