@@ -170,6 +170,9 @@ check "control: hofblick-gui depends on hofblick of its version" \
     sh -c "dpkg-deb -f '$gui' Depends | grep -qF 'hofblick (= $version)'"
 check "control: hofblick-gui depends on Qt Widgets" \
     sh -c "dpkg-deb -f '$gui' Depends | grep -q 'libqt6widgets6'"
+check "control: hofblick-gui recommends Qt's translations (German file chooser)" \
+    sh -c "dpkg-deb -f '$gui' Recommends | tr ',' '\\n' | sed 's/^ *//' | grep -qx 'qt6-translations-l10n'"
+
 # The manual page hofblick(1): in the package hofblick, compressed, German, and read by man and
 # groff without a warning.
 man_page=./usr/share/man/man1/hofblick.1.gz
