@@ -20,6 +20,8 @@ inline constexpr std::string_view kWindowTitle = "Hofblick";
 inline constexpr std::string_view kAdisFileLabel = "AD&IS Datei";
 inline constexpr std::string_view kReportKindCaption = "Aus&gabe";
 inline constexpr std::string_view kOutputFileLabel = "Ausgabe-&Datei";
+// The same label while the field names the folder of the reports of many files (same key).
+inline constexpr std::string_view kOutputFolderLabel = "Ausgabe-Or&dner";
 inline constexpr std::string_view kOpenReportText = "An&zeigeprogramm anschließend starten";
 inline constexpr std::string_view kCloseWindowText = "Hof&blick anschließend schließen";
 inline constexpr std::string_view kOutputButtonText = "&Ausgeben";
