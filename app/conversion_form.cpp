@@ -45,9 +45,6 @@ constexpr std::size_t kFailuresListed = 10;
 constexpr char kReportNotOpened[] =
     "Der Bericht wurde gespeichert, konnte aber nicht geöffnet werden.\rEr liegt hier:\r%s";
 constexpr char kFolderNotOpened[] = "Der Ordner %s konnte nicht geöffnet werden.";
-constexpr char kHelpPageMissing[] = "Die Hilfeseite %s ist nicht vorhanden.";
-constexpr char kHelpPageNotOpened[] =
-    "Die Hilfeseite konnte nicht geöffnet werden.\rSie liegt hier:\r%s";
 constexpr char kDroppedNotAdis[] = "Die abgelegte Datei ist keine ADIS-Datei:";
 constexpr char kDroppedManyNotAdis[] = "Die abgelegten Dateien sind keine ADIS-Dateien:";
 constexpr char kTitleSeparator[] = " – ";

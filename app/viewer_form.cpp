@@ -9,6 +9,7 @@
 #include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
 #include "adis/element_dictionary.h"
+#include "app/help_page.h"
 #include "base/error.h"
 #include "base/text.h"
 #include "platform/file_names.h"
@@ -90,10 +91,12 @@ void ViewerForm::Observer::Advance(Phase, std::uint64_t done, std::uint64_t tota
         total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total);
 }
 
-ViewerForm::ViewerForm(std::string programFolder, ViewerView& view, MessageDialogs& dialogs)
+ViewerForm::ViewerForm(std::string programFolder, ViewerView& view, MessageDialogs& dialogs,
+                       DocumentOpener* opener)
     : programFolder_(std::move(programFolder)),
       view_(view),
       dialogs_(dialogs),
+      opener_(opener),
       alive_(std::make_shared<ViewerForm*>(this)) {}
 
 ViewerForm::~ViewerForm() {
@@ -472,6 +475,33 @@ void ViewerForm::CancelSearch() {
     StopSearchWorker();
     message_ = kSearchCancelled;
     Changed();
+}
+
+void ViewerForm::Escape() {
+    if (searching_) {
+        CancelSearch();
+    } else {
+        view_.CloseWindow();
+    }
+}
+
+void ViewerForm::OpenHelp() {
+    if (opener_ == nullptr) return;
+    // The user always sees something: the page, or where it lies.
+    const std::string page = programFolder_ + kHelpPageFile;
+    if (!FileExists(page)) {
+        dialogs_.ShowMessageDialog(FormatText(kHelpPageMissing, {NameInMessage(page)}),
+                                   MessageKind::Information, DialogButtons{DialogButton::OK}, 0);
+        return;
+    }
+    opener_->Open(page, [alive = std::weak_ptr<ViewerForm*>(alive_), page](bool opened) {
+        const auto form = alive.lock();
+        if (form && !opened) {
+            (*form)->dialogs_.ShowMessageDialog(
+                FormatText(kHelpPageNotOpened, {NameInMessage(page)}), MessageKind::Information,
+                DialogButtons{DialogButton::OK}, 0);
+        }
+    });
 }
 
 void ViewerForm::StartSearch(SearchDirection direction) {

@@ -24,6 +24,7 @@
 
 #include "adis/file_check.h"
 #include "adis/viewer_model.h"
+#include "app/document_opener.h"
 #include "app/message_dialogs.h"
 
 namespace hofblick {
@@ -49,6 +50,8 @@ class ViewerView {
     virtual void PostToUiThread(std::function<void()> task) = 0;
     // "Bericht schreiben …": the conversion window, with the file as its ADIS file.
     virtual void OpenConversionWindow(const std::string& adisFile) = 0;
+    // Closes the viewer window (Escape while no search runs). A view without it stays open.
+    virtual void CloseWindow() {}
 };
 
 // The table's first column holds the row's status; field j stands in column j + 1.
@@ -120,7 +123,9 @@ class ViewerForm {
   public:
     // `programFolder` holds Elemente.dat and ADED.dat and ends in a path delimiter. `view` and
     // `dialogs` must outlive the form.
-    ViewerForm(std::string programFolder, ViewerView& view, MessageDialogs& dialogs);
+    // `opener` (may be null: no help page opens) must outlive the form.
+    ViewerForm(std::string programFolder, ViewerView& view, MessageDialogs& dialogs,
+               DocumentOpener* opener = nullptr);
     // Asks the workers to stop and waits for them.
     ~ViewerForm();
     ViewerForm(const ViewerForm&) = delete;
@@ -201,6 +206,10 @@ class ViewerForm {
     void SetFilter(bool on);
     // Stops a running search or filter.
     void CancelSearch();
+    // Escape: stops a running search or filter; with none running, closes the viewer.
+    void Escape();
+    // F1: opens the help page of the program folder, or says where it lies.
+    void OpenHelp();
 
     // ---- Findings.
     std::size_t FindingCount() const { return findings_.size(); }
@@ -241,6 +250,7 @@ class ViewerForm {
     std::string programFolder_;
     ViewerView& view_;
     MessageDialogs& dialogs_;
+    DocumentOpener* opener_;
 
     std::string fileName_;
     std::optional<TextEncoding> codePage_;

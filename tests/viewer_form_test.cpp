@@ -45,6 +45,8 @@ class FakeViewerView : public ViewerView {
     void OpenConversionWindow(const std::string& file) override {
         conversionWindows.push_back(file);
     }
+    void CloseWindow() override { ++closes; }
+    int closes = 0;
 
     // Runs posted tasks until `done` holds; false when it does not within a minute.
     bool RunUntil(const std::function<bool()>& done) { return tasks_.RunUntil(done); }
@@ -347,6 +349,41 @@ TEST_F(ViewerFormTest, WhatCannotBeOpenedOrChecked) {
     EXPECT_TRUE(view_.RunUntil([&] { return !form_->Loading(); }));
     ASSERT_EQ(dialogs_.shown.size(), 1u);
     EXPECT_EQ(dialogs_.shown[0], kMsgDictionaryReadError);
+}
+
+TEST_F(ViewerFormTest, EscapeStopsASearchElseClosesTheViewer) {
+    std::string bytes = "DN880005" + DefinitionItem(14, 10, 0) + "\r\n";
+    for (int i = 0; i < 200000; ++i) bytes += "VN880005Berta     \r\n";
+    WriteBytes(dir_.File("gross.ads"), bytes);
+    ViewerForm& form = Opened(dir_.File("gross.ads"));
+    form.SetSearchText("nirgends");
+    form.FindNext();
+    ASSERT_TRUE(form.Searching());  // its end reaches the form only through the view's tasks
+    form.Escape();
+    EXPECT_FALSE(form.Searching());
+    EXPECT_EQ(view_.closes, 0) << "Escape stopped the search and left the viewer open";
+    form.Escape();
+    EXPECT_EQ(view_.closes, 1) << "with no search running, Escape closes the viewer";
+}
+
+TEST_F(ViewerFormTest, F1OpensTheHelpPageOrSaysWhereItLies) {
+    RecordingOpener opener;
+    form_ = std::make_unique<ViewerForm>(ProgramFolder(), view_, dialogs_, &opener);
+    const std::string page = ProgramFolder() + "hilfe.html";
+    form_->OpenHelp();
+    EXPECT_TRUE(opener.opened.empty());
+    EXPECT_EQ(dialogs_.shown,
+              std::vector<std::string>{"Die Hilfeseite " + page + " ist nicht vorhanden."});
+    WriteBytes(page, "<html></html>");
+    dialogs_.shown.clear();
+    form_->OpenHelp();
+    EXPECT_EQ(opener.opened, std::vector<std::string>{page});
+    EXPECT_TRUE(dialogs_.shown.empty());
+    opener.nothingOpens = true;
+    form_->OpenHelp();
+    EXPECT_EQ(dialogs_.shown,
+              std::vector<std::string>{
+                  "Die Hilfeseite konnte nicht geöffnet werden.\rSie liegt hier:\r" + page});
 }
 
 TEST_F(ViewerFormTest, FormGoneDuringASearch) {

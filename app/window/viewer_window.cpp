@@ -224,10 +224,10 @@ class ViewerTableModel : public QAbstractTableModel {
 ViewerWindow::ViewerWindow(std::string programFolder, const std::string& fileName,
                            MessageDialogs& dialogs,
                            std::function<void(const std::string&)> openConversionWindow,
-                           QWidget* parent)
+                           QWidget* parent, DocumentOpener* opener)
     : QMainWindow(parent), openConversionWindow_(std::move(openConversionWindow)) {
     form_ = std::make_unique<ViewerForm>(std::move(programFolder), static_cast<ViewerView&>(*this),
-                                         dialogs);
+                                         dialogs, opener);
     createControls();
     connectControls();
     StateChanged();
@@ -391,7 +391,12 @@ void ViewerWindow::connectControls() {
     });
     shortcut(QKeySequence(Qt::Key_F3), [this] { form_->FindNext(); });
     shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { form_->FindPrevious(); });
-    shortcut(QKeySequence(Qt::Key_Escape), [this] { form_->CancelSearch(); });
+    shortcut(QKeySequence(Qt::Key_Escape), [this] { form_->Escape(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
+    shortcut(QKeySequence(Qt::Key_F1), [this] { form_->OpenHelp(); });
+    // Ctrl+Q ends the program: every window closes as its close button would, so that a
+    // running conversion still asks first.
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [] { QApplication::closeAllWindows(); });
     // Ctrl+C in the table copies the selection, not only the current cell as the table would.
     table_->installEventFilter(this);
 }
@@ -518,6 +523,10 @@ void ViewerWindow::ShowCell(std::uint64_t tableRow, std::uint32_t tableColumn) {
     table_->setCurrentIndex(index);
     table_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     table_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void ViewerWindow::CloseWindow() {
+    close();
 }
 
 void ViewerWindow::PostToUiThread(std::function<void()> task) {

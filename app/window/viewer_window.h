@@ -40,9 +40,10 @@ class ViewerWindow : public QMainWindow, private ViewerView {
     // Opens `fileName` at once (an empty name: nothing). `programFolder` holds Elemente.dat and
     // ADED.dat and ends in "/"; `dialogs` must outlive the window. `openConversionWindow` is
     // called for "Bericht schreiben …" with the file.
+    // `opener` (may be null: F1 opens nothing) opens the help page and must outlive the window.
     ViewerWindow(std::string programFolder, const std::string& fileName, MessageDialogs& dialogs,
                  std::function<void(const std::string&)> openConversionWindow,
-                 QWidget* parent = nullptr);
+                 QWidget* parent = nullptr, DocumentOpener* opener = nullptr);
     ~ViewerWindow() override;
 
     ViewerForm& form() { return *form_; }
@@ -67,6 +68,7 @@ class ViewerWindow : public QMainWindow, private ViewerView {
     void ShowCell(std::uint64_t tableRow, std::uint32_t tableColumn) override;
     void PostToUiThread(std::function<void()> task) override;
     void OpenConversionWindow(const std::string& adisFile) override;
+    void CloseWindow() override;
 
     void createControls();
     void connectControls();

@@ -63,6 +63,8 @@ class ViewerWindowTest : public QObject {
     void copyPutsTabSeparatedCellsOnTheClipboard();
     void ansehenInTheConversionWindowOpensTheViewer();
     void manySectionsCostAFewBytesEach();
+    void keysCloseTheViewerAndOpenTheHelp_data();
+    void keysCloseTheViewerAndOpenTheHelp();
 
   private:
     // A viewer of `file` that has shown it and its findings.
@@ -78,6 +80,52 @@ std::unique_ptr<ViewerWindow> ViewerWindowTest::Open(const QString& file) {
     window->show();
     if (!findings.wait(60000)) return nullptr;
     return window;
+}
+
+void ViewerWindowTest::keysCloseTheViewerAndOpenTheHelp_data() {
+    QTest::addColumn<QKeyCombination>("keys");
+    QTest::addColumn<bool>("closesAll");
+    QTest::newRow("Escape") << QKeyCombination(Qt::Key_Escape) << false;
+    QTest::newRow("Ctrl+W") << QKeyCombination(Qt::CTRL, Qt::Key_W) << false;
+    QTest::newRow("Ctrl+Q") << QKeyCombination(Qt::CTRL, Qt::Key_Q) << true;
+}
+
+void ViewerWindowTest::keysCloseTheViewerAndOpenTheHelp() {
+    QFETCH(QKeyCombination, keys);
+    QFETCH(bool, closesAll);
+    // A program folder of its own, with a help page.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const char* file : {"Elemente.dat", "ADED.dat"}) {
+        QVERIFY(QFile::copy(SourceFile("data/") + file, folder.filePath(file)));
+    }
+    QFile page(folder.filePath(QStringLiteral("hilfe.html")));
+    QVERIFY(page.open(QIODevice::WriteOnly) && page.write("<html></html>") > 0);
+    page.close();
+    RecordingOpener opener;
+    const std::string programFolder = QFile::encodeName(folder.path()).toStdString() + "/";
+    const std::string file =
+        QFile::encodeName(SourceFile("data/examples/milchleistung.ads")).toStdString();
+    ViewerWindow viewer(programFolder, file, dialogs_, nullptr, nullptr, &opener);
+    ViewerWindow other(programFolder, file, dialogs_, nullptr, nullptr, &opener);
+    QSignalSpy shown(&viewer, &ViewerWindow::documentShown);
+    viewer.show();
+    other.show();
+    QVERIFY(shown.wait(60000));
+    QApplication::setActiveWindow(&viewer);
+    QVERIFY(QTest::qWaitForWindowActive(&viewer));
+    auto* table = viewer.findChild<QTableView*>(QStringLiteral("table"));
+    QVERIFY(table != nullptr);
+    table->setFocus();
+
+    QTest::keyClick(table, Qt::Key_F1);
+    QCOMPARE(opener.opened, std::vector<std::string>{programFolder + "hilfe.html"});
+    QVERIFY2(viewer.isVisible(), "F1 leaves the viewer open");
+
+    QTest::keyClick(table, keys.key(), keys.keyboardModifiers());
+    QVERIFY2(!viewer.isVisible(), "the viewer closed");
+    QCOMPARE(other.isVisible(), !closesAll);
+    QVERIFY2(dialogs_.shown.empty(), "no question");
 }
 
 void ViewerWindowTest::opensAnExampleWithItsRows() {
