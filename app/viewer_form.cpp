@@ -318,6 +318,18 @@ std::uint32_t ViewerForm::TableColumnCount() const {
     return model_->ColumnCount(*section_) + 1;
 }
 
+std::uint32_t ViewerForm::KeyColumn() const {
+    if (!model_ || !section_) return kStatusColumn;
+    const std::uint32_t fields = model_->ColumnCount(*section_);
+    if (fields == 0) return kStatusColumn;
+    for (const ElementType type : {ElementType::EarTag, ElementType::Farm}) {
+        for (std::uint32_t field = 0; field < fields; ++field) {
+            if (model_->ColumnOf(*section_, field).type == type) return field + 1;
+        }
+    }
+    return 1;
+}
+
 std::uint64_t ViewerForm::SectionRowOf(std::uint64_t tableRow) const {
     return filteredRows_ ? (*filteredRows_)[tableRow] : tableRow;
 }

@@ -176,6 +176,10 @@ class ViewerForm {
     // The field's type, length and decimals ("Datum (D), Länge 8"); empty for the status.
     std::string HeaderTip(std::uint32_t column) const;
     bool RightAligned(std::uint32_t column) const;
+    // The column that names a row: the first ear tag of the section, else its first farm
+    // number, else its first field; 0 (the status) for a section without fields. It stays in
+    // view beside the status while the table scrolls sideways.
+    std::uint32_t KeyColumn() const;
     // The line number of a row in the file (the row's heading).
     std::uint32_t LineOfRow(std::uint64_t tableRow);
     RowLook LookOfRow(std::uint64_t tableRow);

@@ -60,6 +60,7 @@ constexpr char kDictionary[] =
     "000012D  Geburtsdatum\r\n"
     "000013N  Gewicht\r\n"
     "000014A  Name\r\n"
+    "000015B  Betrieb\r\n"
     "880005A  Stammdaten\r\n"
     "880006A  W\xE4gung\r\n"
     "990001A  Kopfsatz\r\n";
@@ -70,6 +71,7 @@ constexpr char kAded[] =
     "E\t12\t8\t0\t\tN\n"
     "E\t13\t5\t1\t\tN\n"
     "E\t14\t10\t\t\tAN\n"
+    "E\t15\t15\t\t\tN\n"
     "T\t880005\n"
     "T\t880006\n"
     "T\t990001\n";
@@ -384,6 +386,28 @@ TEST_F(ViewerFormTest, F1OpensTheHelpPageOrSaysWhereItLies) {
     EXPECT_EQ(dialogs_.shown,
               std::vector<std::string>{
                   "Die Hilfeseite konnte nicht geöffnet werden.\rSie liegt hier:\r" + page});
+}
+
+TEST_F(ViewerFormTest, TheKeyColumnIsTheEarTagElseTheFarmElseTheFirstField) {
+    const struct {
+        const char* name;
+        std::string definition;  // of section 880005
+        std::uint32_t key;
+    } cases[] = {
+        {"ear tag first", DefinitionItem(11, 15, 0) + DefinitionItem(14, 10, 0), 1},
+        {"ear tag after a name and a farm",
+         DefinitionItem(14, 10, 0) + DefinitionItem(15, 15, 0) + DefinitionItem(11, 15, 0), 3},
+        {"farm number after a name", DefinitionItem(14, 10, 0) + DefinitionItem(15, 15, 0), 2},
+        {"neither", DefinitionItem(14, 10, 0) + DefinitionItem(12, 8, 0), 1},
+        {"no fields", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(File(), "DN880005" + c.definition + "\r\n");
+        ViewerForm& form = Opened(File());
+        form.SelectSection(0);
+        EXPECT_EQ(form.KeyColumn(), c.key);
+    }
 }
 
 TEST_F(ViewerFormTest, FormGoneDuringASearch) {

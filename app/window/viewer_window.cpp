@@ -24,6 +24,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QComboBox>
+#include <QFrame>
 #include <QStyle>
 #include <QTableView>
 #include <QTreeView>
@@ -288,6 +289,47 @@ void ViewerWindow::createControls() {
     table_->horizontalHeader()->setDefaultSectionSize(120);
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
+    frozen_ = new QTableView(table_);
+    frozen_->setObjectName(QStringLiteral("frozenColumns"));
+    frozen_->setModel(tableModel_);
+    frozen_->setSelectionModel(table_->selectionModel());
+    frozen_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    frozen_->setWordWrap(false);
+    frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->setFrameShape(QFrame::NoFrame);
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollMode(table_->verticalScrollMode());
+    frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozen_->verticalHeader()->setDefaultSectionSize(table_->verticalHeader()->defaultSectionSize());
+    frozen_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    frozen_->horizontalHeader()->setSectionsMovable(false);
+    frozen_->setStyleSheet(QStringLiteral("QTableView { border-right: 1px solid palette(mid); }"));
+    // Rows scroll together; a column resized in either view is resized in the other.
+    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged,
+            frozen_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged,
+            table_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int size) {
+                if (!frozen_->isColumnHidden(column) &&
+                    frozen_->horizontalHeader()->sectionSize(column) != size) {
+                    frozen_->setColumnWidth(column, size);
+                }
+                placeFrozenColumns();
+            });
+    connect(frozen_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int size) {
+                if (table_->horizontalHeader()->sectionSize(column) != size) {
+                    table_->setColumnWidth(column, size);
+                }
+            });
+    connect(table_->verticalHeader(), &QHeaderView::geometriesChanged, this,
+            [this] { placeFrozenColumns(); });
+    connect(table_->horizontalHeader(), &QHeaderView::geometriesChanged, this,
+            [this] { placeFrozenColumns(); });
+
     QWidget* findingsPane = ListPane(central, kFindingsCaption, findings_);
     findings_->setHeaderLabels(Headings(kFindingHeadings));
 
@@ -402,6 +444,7 @@ void ViewerWindow::connectControls() {
 }
 
 bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ && event->type() == QEvent::Resize) placeFrozenColumns();
     if (watched == table_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
         copySelection();
@@ -495,6 +538,47 @@ void ViewerWindow::RowsChanged() {
         }
         header->resizeSection(c, std::min(most, wanted));
     }
+    freezeKeyColumns();
+}
+
+void ViewerWindow::freezeKeyColumns() {
+    const int columns = tableModel_->columnCount();
+    const int key = static_cast<int>(form_->KeyColumn());
+    for (QTableView* view : {table_, frozen_}) {
+        QHeaderView* header = view->horizontalHeader();
+        // Each section starts in the file's order; the key column then moves beside the status.
+        for (int c = 0; c < columns; ++c) {
+            if (header->visualIndex(c) != c) header->moveSection(header->visualIndex(c), c);
+        }
+        if (key > 1 && key < columns) header->moveSection(header->visualIndex(key), 1);
+    }
+    for (int c = 0; c < columns; ++c) {
+        frozen_->setColumnHidden(c, c != 0 && c != key);
+        if (c == 0 || c == key) frozen_->setColumnWidth(c, table_->columnWidth(c));
+    }
+    placeFrozenColumns();
+}
+
+void ViewerWindow::placeFrozenColumns() {
+    if (frozen_ == nullptr) return;
+    const int columns = tableModel_->columnCount();
+    if (columns == 0) {
+        frozen_->hide();
+        return;
+    }
+    const int key = static_cast<int>(form_->KeyColumn());
+    int width = table_->verticalHeader()->width() + table_->columnWidth(0);
+    if (key > 0 && key < columns) width += table_->columnWidth(key);
+    const int frame = table_->frameWidth();
+    const QRect area = table_->viewport()->geometry();
+    // Never wider than the table's own area: a narrow window still scrolls its table.
+    width = std::min(width, area.right() - frame);
+    frozen_->verticalHeader()->setFixedWidth(table_->verticalHeader()->width());
+    frozen_->horizontalHeader()->setFixedHeight(table_->horizontalHeader()->height());
+    frozen_->setGeometry(frame, frame, width, area.bottom() + 1 - frame);
+    frozen_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value());
+    frozen_->show();
+    frozen_->raise();
 }
 
 void ViewerWindow::FindingsChanged() {

@@ -73,6 +73,10 @@ class ViewerWindow : public QMainWindow, private ViewerView {
     void createControls();
     void connectControls();
     void copySelection();
+    // The frozen columns after a change of the section: the key column moved beside the status
+    // in both views, the others hidden in the frozen one; then its place over the table.
+    void freezeKeyColumns();
+    void placeFrozenColumns();
 
     std::unique_ptr<ViewerForm> form_;
     std::function<void(const std::string&)> openConversionWindow_;
@@ -84,6 +88,9 @@ class ViewerWindow : public QMainWindow, private ViewerView {
     QTreeView* sections_ = nullptr;
     SectionListModel* sectionModel_ = nullptr;
     QTableView* table_ = nullptr;
+    // Over the table's left edge: its row headings, the status and the key column, which stay
+    // in view while the table scrolls sideways. It shares the table's model and selection.
+    QTableView* frozen_ = nullptr;
     ViewerTableModel* tableModel_ = nullptr;
     QTreeWidget* findings_ = nullptr;
     QLineEdit* searchEdit_ = nullptr;

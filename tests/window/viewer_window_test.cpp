@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -63,6 +64,7 @@ class ViewerWindowTest : public QObject {
     void copyPutsTabSeparatedCellsOnTheClipboard();
     void ansehenInTheConversionWindowOpensTheViewer();
     void manySectionsCostAFewBytesEach();
+    void statusAndKeyColumnStayInViewWhenScrolledSideways();
     void keysCloseTheViewerAndOpenTheHelp_data();
     void keysCloseTheViewerAndOpenTheHelp();
 
@@ -80,6 +82,52 @@ std::unique_ptr<ViewerWindow> ViewerWindowTest::Open(const QString& file) {
     window->show();
     if (!findings.wait(60000)) return nullptr;
     return window;
+}
+
+void ViewerWindowTest::statusAndKeyColumnStayInViewWhenScrolledSideways() {
+    // A section whose ear tag (900080) is its third field, after a date and a long number.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QByteArray bytes = "DN880006" "00900032080" "00800017100" "00900080150" "00800047030\r\n";
+    for (int i = 0; i < 200; ++i) {
+        bytes += "VN88000620240312" + QByteArray::number(1000000000 + i) + "276091890341234" +
+                 "321\r\n";
+    }
+    const QString file = folder.filePath(QStringLiteral("breit.ads"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+    const auto window = Open(file);
+    QVERIFY(window != nullptr);
+    window->resize(700, 500);
+    auto* table = window->findChild<QTableView*>(QStringLiteral("table"));
+    auto* frozen = window->findChild<QTableView*>(QStringLiteral("frozenColumns"));
+    QVERIFY(table && frozen);
+    QCOMPARE(window->form().KeyColumn(), 3u);
+    // The ear tag stands beside the status, in both views; the frozen one shows only these two.
+    QCOMPARE(table->horizontalHeader()->visualIndex(3), 1);
+    QCOMPARE(frozen->horizontalHeader()->visualIndex(3), 1);
+    for (int c = 0; c < table->model()->columnCount(); ++c) {
+        QCOMPARE(frozen->isColumnHidden(c), c != 0 && c != 3);
+    }
+    // Make the columns wide, so that the table scrolls sideways, and scroll to its end.
+    for (int c = 1; c < table->model()->columnCount(); ++c) table->setColumnWidth(c, 300);
+    QCOMPARE(frozen->columnWidth(3), 300);
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    QVERIFY2(table->horizontalScrollBar()->value() > 0, "the table scrolled sideways");
+    QVERIFY(frozen->isVisible());
+    const QPoint topLeft = frozen->mapTo(table, QPoint(0, 0));
+    QCOMPARE(topLeft, QPoint(table->frameWidth(), table->frameWidth()));
+    QCOMPARE(frozen->width(), table->verticalHeader()->width() + table->columnWidth(0) + 300);
+    const QRect keyCell = frozen->visualRect(frozen->model()->index(0, 3));
+    QVERIFY2(frozen->viewport()->rect().contains(keyCell), "the ear tag shows");
+    QVERIFY2(frozen->viewport()->rect().contains(
+                 frozen->visualRect(frozen->model()->index(0, 0))),
+             "the status shows");
+    // Rows scroll together, and a selection shows in both.
+    table->verticalScrollBar()->setValue(40);
+    QCOMPARE(frozen->verticalScrollBar()->value(), 40);
+    QCOMPARE(frozen->selectionModel(), table->selectionModel());
 }
 
 void ViewerWindowTest::keysCloseTheViewerAndOpenTheHelp_data() {
