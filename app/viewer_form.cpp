@@ -14,6 +14,7 @@
 #include "base/text.h"
 #include "platform/file_names.h"
 #include "report/report_common.h"
+#include "report/typed_value.h"
 
 namespace hofblick {
 
@@ -78,6 +79,7 @@ struct ViewerForm::LoadOutcome {
 // What the check hands to the UI thread.
 struct ViewerForm::CheckOutcome {
     std::shared_ptr<const FileCheck> check;
+    std::shared_ptr<const AdedFacts> aded;
     std::string unavailable;  // why there is no check (ADED.dat missing, …)
 };
 
@@ -168,9 +170,10 @@ void ViewerForm::Open(const std::string& fileName) {
 
         auto checked = std::make_shared<CheckOutcome>();
         try {
-            const AdedFacts aded = ReadAdedFacts(folder);
+            auto aded = std::make_shared<const AdedFacts>(ReadAdedFacts(folder));
             checked->check = std::make_shared<const FileCheck>(
-                CheckAdisBytes(bytes, *dictionary, aded, &observer, codePage));
+                CheckAdisBytes(bytes, *dictionary, *aded, &observer, codePage));
+            checked->aded = std::move(aded);
         } catch (const ConversionCancelled&) {
             return;
         } catch (...) {
@@ -217,6 +220,7 @@ void ViewerForm::OnChecked(const std::shared_ptr<CheckOutcome>& outcome) {
     } else {
         checkState_ = CheckState::Done;
         check_ = outcome->check;
+        aded_ = outcome->aded;
         findings_ = FindingsInFileOrder(*check_);
         targets_.reserve(findings_.size());
         for (std::size_t i = 0; i < findings_.size(); ++i) {
@@ -376,7 +380,31 @@ std::string ViewerForm::CellText(std::uint64_t tableRow, std::uint32_t column) {
     const std::uint64_t row = SectionRowOf(tableRow);
     if (column == kStatusColumn)
         return std::string(StatusName(reader_->Line(*section_, row).status));
-    return reader_->Cell({*section_, row, column - 1});
+    std::string text = reader_->Cell({*section_, row, column - 1});
+    if (aded_ && !text.empty()) {
+        const std::uint32_t list =
+            CodeListOf(aded_.get(), model_->ColumnOf(*section_, column - 1).element);
+        if (list != 0) {
+            // The shown text of a code is its stored text in UTF-8, as ADED.dat holds codes.
+            const std::optional<std::string_view> meaning = aded_->Meaning(list, TrimBlanksAndControls(text));
+            if (meaning && !meaning->empty()) {
+                text += " – ";
+                text += *meaning;
+            }
+        }
+    }
+    return text;
+}
+
+std::optional<std::string> ViewerForm::StoredFormAt(std::uint64_t tableRow,
+                                                    std::uint32_t column) {
+    if (!model_ || !section_ || column == kStatusColumn) return std::nullopt;
+    if (model_->ColumnOf(*section_, column - 1).type != ElementType::EarTag) return std::nullopt;
+    const std::uint64_t row = SectionRowOf(tableRow);
+    const std::string shown = reader_->Cell({*section_, row, column - 1});
+    std::string stored(TrimBlanksAndControls(reader_->Fields(*section_, row).Text(column - 1)));
+    if (stored.empty() || stored == shown) return std::nullopt;
+    return stored;
 }
 
 std::optional<std::string> ViewerForm::FindingAt(std::uint64_t tableRow, std::uint32_t column) {

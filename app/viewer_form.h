@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "adis/aded_facts.h"
 #include "adis/file_check.h"
 #include "adis/viewer_model.h"
 #include "app/document_opener.h"
@@ -183,7 +184,12 @@ class ViewerForm {
     // The line number of a row in the file (the row's heading).
     std::uint32_t LineOfRow(std::uint64_t tableRow);
     RowLook LookOfRow(std::uint64_t tableRow);
+    // A code with a meaning in ADED.dat shows it after the code ("05 – Verkauf zur Zucht"),
+    // once the check has read ADED.dat.
     std::string CellText(std::uint64_t tableRow, std::uint32_t column);
+    // The stored form of an ear tag that shows in its national form ("276091890341234"); nothing
+    // for any other cell, or where the two are alike.
+    std::optional<std::string> StoredFormAt(std::uint64_t tableRow, std::uint32_t column);
     // The explanation of a finding at that cell ("Warnung: Ungültiges Datum – …"), if any.
     std::optional<std::string> FindingAt(std::uint64_t tableRow, std::uint32_t column);
     // The row of the section that a table row shows.
@@ -261,6 +267,8 @@ class ViewerForm {
     std::uint64_t fileSize_ = 0;
     std::uint64_t lines_ = 0;
     std::shared_ptr<const ViewerModel> model_;
+    // The facts of ADED.dat that the check read: the meanings of codes.
+    std::shared_ptr<const AdedFacts> aded_;
     std::unique_ptr<RowReader> reader_;  // the UI thread's reader of model_
     std::optional<std::uint32_t> section_;
     std::uint64_t currentRow_ = 0;  // table row and column of the current cell

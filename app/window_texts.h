@@ -30,6 +30,8 @@ inline constexpr std::string_view kCancelButtonText = "Abb&rechen";
 inline constexpr std::string_view kViewButtonText = "A&nsehen";
 inline constexpr std::string_view kViewButtonHint = "Zeigt die ADIS-Datei in der Ansicht";
 inline constexpr std::string_view kCodePageLabel = "Zeichensatz zum &Lesen";
+// Before the stored form of an ear tag in its cell's tooltip.
+inline constexpr std::string_view kStoredFormCaption = "Gespeichert als ";
 
 // The choices of the code page in which the ADIS file is read, in the order of the list: first
 // "automatisch" (detected for each file), then the code pages.

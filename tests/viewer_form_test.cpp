@@ -61,6 +61,7 @@ constexpr char kDictionary[] =
     "000013N  Gewicht\r\n"
     "000014A  Name\r\n"
     "000015B  Betrieb\r\n"
+    "000016C  Abgangsgrund\r\n"
     "880005A  Stammdaten\r\n"
     "880006A  W\xE4gung\r\n"
     "990001A  Kopfsatz\r\n";
@@ -72,6 +73,9 @@ constexpr char kAded[] =
     "E\t13\t5\t1\t\tN\n"
     "E\t14\t10\t\t\tAN\n"
     "E\t15\t15\t\t\tN\n"
+    "E\t16\t2\t\t5\tN\n"
+    "L\t5\t05\tVerkauf zur Zucht\n"
+    "L\t5\t07\t\n"
     "T\t880005\n"
     "T\t880006\n"
     "T\t990001\n";
@@ -408,6 +412,35 @@ TEST_F(ViewerFormTest, TheKeyColumnIsTheEarTagElseTheFarmElseTheFirstField) {
         form.SelectSection(0);
         EXPECT_EQ(form.KeyColumn(), c.key);
     }
+}
+
+TEST_F(ViewerFormTest, CodesShowTheirMeaningAndEarTagsTheirStoredForm) {
+    WriteBytes(File(), "DN880005" + DefinitionItem(11, 15, 0) + DefinitionItem(16, 2, 0) +
+                           "\r\n"
+                           "VN88000527600093145890205\r\n"  // a known code
+                           "VN88000527600093145890207\r\n"  // a code without a meaning
+                           "VN88000527600093145890299\r\n"  // a code not in the list
+                           "VN880005ABC            05\r\n"); // an ear tag in no known form
+    ViewerForm& form = Opened(File());
+    form.SelectSection(0);
+    const struct {
+        std::uint64_t row;
+        const char* code;
+        std::optional<std::string> stored;
+    } cases[] = {
+        {0, "05 – Verkauf zur Zucht", "276000931458902"},
+        {1, "07", "276000931458902"},
+        {2, "99", "276000931458902"},
+        {3, "05 – Verkauf zur Zucht", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(form.CellText(c.row, 2), c.code);
+        EXPECT_EQ(form.StoredFormAt(c.row, 1), c.stored);
+        EXPECT_EQ(form.StoredFormAt(c.row, 2), std::nullopt) << "a code is shown as stored";
+        EXPECT_EQ(form.StoredFormAt(c.row, kStatusColumn), std::nullopt);
+    }
+    EXPECT_NE(form.CellText(0, 1), "276000931458902") << "the ear tag in its national form";
 }
 
 TEST_F(ViewerFormTest, FormGoneDuringASearch) {

@@ -176,9 +176,16 @@ class ViewerTableModel : public QAbstractTableModel {
             case Qt::TextAlignmentRole:
                 return form_.RightAligned(column) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-            case Qt::ToolTipRole:
-                if (const auto finding = form_.FindingAt(row, column)) return FromUtf8(*finding);
-                return {};
+            case Qt::ToolTipRole: {
+                // The finding at the cell, and an ear tag's stored form below it.
+                QString tip;
+                if (const auto finding = form_.FindingAt(row, column)) tip = FromUtf8(*finding);
+                if (const auto stored = form_.StoredFormAt(row, column)) {
+                    if (!tip.isEmpty()) tip += QLatin1Char('\n');
+                    tip += FromUtf8(std::string(kStoredFormCaption) + *stored);
+                }
+                return tip.isEmpty() ? QVariant() : QVariant(tip);
+            }
             case Qt::BackgroundRole: {
                 if (form_.FindingAt(row, column)) return QBrush(kFindingCell);
                 switch (form_.LookOfRow(row)) {

@@ -65,6 +65,7 @@ class ViewerWindowTest : public QObject {
     void ansehenInTheConversionWindowOpensTheViewer();
     void manySectionsCostAFewBytesEach();
     void statusAndKeyColumnStayInViewWhenScrolledSideways();
+    void codesShowTheirMeaningEarTagsTheirStoredForm();
     void keysCloseTheViewerAndOpenTheHelp_data();
     void keysCloseTheViewerAndOpenTheHelp();
 
@@ -128,6 +129,32 @@ void ViewerWindowTest::statusAndKeyColumnStayInViewWhenScrolledSideways() {
     table->verticalScrollBar()->setValue(40);
     QCOMPARE(frozen->verticalScrollBar()->value(), 40);
     QCOMPARE(frozen->selectionModel(), table->selectionModel());
+}
+
+void ViewerWindowTest::codesShowTheirMeaningEarTagsTheirStoredForm() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // An ear tag (900080) and the reason of leaving (800041, ADED code list 3).
+    const QByteArray bytes = "DN880006" "00900080150" "00800041020\r\n"
+                             "VN88000627600093412785601\r\n";
+    const QString file = folder.filePath(QStringLiteral("abgang.ads"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+    const auto window = Open(file);
+    QVERIFY(window != nullptr);
+    auto* table = window->findChild<QTableView*>(QStringLiteral("table"));
+    QVERIFY(table != nullptr);
+    QCOMPARE(table->model()->index(0, 2).data().toString(),
+             QStringLiteral("01 – Verkauf zur Zucht"));
+    QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("DE 09 341 27856"));
+    QCOMPARE(table->model()->index(0, 1).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Gespeichert als 276000934127856"));
+    QVERIFY(!table->model()->index(0, 2).data(Qt::ToolTipRole).isValid());
+    // The column is as wide as the meaning.
+    QVERIFY2(table->columnWidth(2) >= table->fontMetrics().horizontalAdvance(
+                                          QStringLiteral("01 – Verkauf zur Zucht")),
+             "the meaning is not cut");
 }
 
 void ViewerWindowTest::keysCloseTheViewerAndOpenTheHelp_data() {
