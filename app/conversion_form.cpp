@@ -827,7 +827,13 @@ void ConversionForm::Remember(const std::vector<std::string>& recentFiles,
         remembered_.codePage = codePage_;
     }
     // Where the settings cannot be saved, the window goes on as without them.
-    if (settings_ != nullptr) (void)settings_->Save(ValuesOfSettings(remembered_));
+    if (settings_ != nullptr) {
+        // The viewer's settings stay as the viewer left them.
+        SettingValues values = settings_->Load();
+        std::erase_if(values, [](const auto& value) { return !value.first.starts_with("Viewer"); });
+        values.merge(ValuesOfSettings(remembered_));
+        (void)settings_->Save(values);
+    }
 }
 
 void ConversionForm::ShowWhereReportIs(const std::string& report) {

@@ -3,6 +3,7 @@
 #include "app/viewer_form.h"
 
 #include <algorithm>
+#include <charconv>
 #include <system_error>
 #include <utility>
 
@@ -94,11 +95,12 @@ void ViewerForm::Observer::Advance(Phase, std::uint64_t done, std::uint64_t tota
 }
 
 ViewerForm::ViewerForm(std::string programFolder, ViewerView& view, MessageDialogs& dialogs,
-                       DocumentOpener* opener)
+                       DocumentOpener* opener, SettingsStore* settings)
     : programFolder_(std::move(programFolder)),
       view_(view),
       dialogs_(dialogs),
       opener_(opener),
+      settings_(settings),
       alive_(std::make_shared<ViewerForm*>(this)) {}
 
 ViewerForm::~ViewerForm() {
@@ -515,6 +517,50 @@ void ViewerForm::CancelSearch() {
     StopSearchWorker();
     message_ = kSearchCancelled;
     Changed();
+}
+
+namespace {
+
+// The names of the split's values among the settings; every viewer setting begins with "Viewer",
+// which the conversion window keeps when it saves its own.
+constexpr char kSectionsShareKey[] = "ViewerSectionsShare";
+constexpr char kTableShareKey[] = "ViewerTableShare";
+
+std::optional<int> PerMilleOf(const SettingValues& values, std::string_view key) {
+    const auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    int value = 0;
+    const char* end = it->second.data() + it->second.size();
+    const auto [at, error] = std::from_chars(it->second.data(), end, value);
+    if (error != std::errc() || at != end || value < 1 || value > 999) return std::nullopt;
+    return value;
+}
+
+std::string PerMilleText(int value) {
+    char text[8];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, std::clamp(value, 1, 999));
+    (void)error;
+    return std::string(text, end);
+}
+
+}  // namespace
+
+std::optional<PaneSplit> ViewerForm::RememberedSplit() const {
+    if (settings_ == nullptr) return std::nullopt;
+    const SettingValues values = settings_->Load();
+    const std::optional<int> sections = PerMilleOf(values, kSectionsShareKey);
+    const std::optional<int> table = PerMilleOf(values, kTableShareKey);
+    if (!sections || !table) return std::nullopt;
+    return PaneSplit{*sections, *table};
+}
+
+void ViewerForm::RememberSplit(PaneSplit split) {
+    if (settings_ == nullptr) return;
+    SettingValues values = settings_->Load();
+    values[kSectionsShareKey] = PerMilleText(split.sectionsPerMille);
+    values[kTableShareKey] = PerMilleText(split.tablePerMille);
+    // Where the settings cannot be saved, the viewer goes on as without them.
+    (void)settings_->Save(values);
 }
 
 void ViewerForm::Escape() {

@@ -27,6 +27,7 @@
 #include "adis/viewer_model.h"
 #include "app/document_opener.h"
 #include "app/message_dialogs.h"
+#include "platform/settings_store.h"
 
 namespace hofblick {
 
@@ -117,6 +118,13 @@ struct FindingEntry {
     bool hasTarget = false;  // the finding points at a section of the table
 };
 
+// The split of the viewer's panes, in per mille (see ViewerForm::RememberedSplit).
+struct PaneSplit {
+    int sectionsPerMille = 0;
+    int tablePerMille = 0;
+    friend bool operator==(const PaneSplit&, const PaneSplit&) = default;
+};
+
 // How the row of a table looks: its status word, and whether it is marked.
 enum class RowLook { Plain, Faulty, Deletion };
 
@@ -124,9 +132,10 @@ class ViewerForm {
   public:
     // `programFolder` holds Elemente.dat and ADED.dat and ends in a path delimiter. `view` and
     // `dialogs` must outlive the form.
-    // `opener` (may be null: no help page opens) must outlive the form.
+    // `opener` (may be null: no help page opens) and `settings` (may be null: the split of the
+    // panes is not remembered) must outlive the form.
     ViewerForm(std::string programFolder, ViewerView& view, MessageDialogs& dialogs,
-               DocumentOpener* opener = nullptr);
+               DocumentOpener* opener = nullptr, SettingsStore* settings = nullptr);
     // Asks the workers to stop and waits for them.
     ~ViewerForm();
     ViewerForm(const ViewerForm&) = delete;
@@ -216,6 +225,13 @@ class ViewerForm {
     void SetFilter(bool on);
     // Stops a running search or filter.
     void CancelSearch();
+    // ---- The split of the window, as the user left it: the share of the window's width
+    // that the list of sections takes, and of the right side's height that the table takes,
+    // each in per mille. Nothing until the user has moved a splitter once.
+    std::optional<PaneSplit> RememberedSplit() const;
+    // Remembers the split for the viewers opened later (values outside 1 to 999 are clamped).
+    void RememberSplit(PaneSplit split);
+
     // Escape: stops a running search or filter; with none running, closes the viewer.
     void Escape();
     // F1: opens the help page of the program folder, or says where it lies.
@@ -261,6 +277,7 @@ class ViewerForm {
     ViewerView& view_;
     MessageDialogs& dialogs_;
     DocumentOpener* opener_;
+    SettingsStore* settings_;
 
     std::string fileName_;
     std::optional<TextEncoding> codePage_;

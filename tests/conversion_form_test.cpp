@@ -1542,6 +1542,21 @@ TEST_F(ConversionFormTest, ARunIsRemembered) {
     EXPECT_EQ(next.RecentFiles(), std::vector<std::string>{adis});
 }
 
+TEST_F(ConversionFormTest, ARunKeepsTheViewersSettings) {
+    MemoryStore store;
+    store.values = {{"ViewerSectionsShare", "250"}, {"ViewerTableShare", "700"},
+                    {"RecentFile8", "/weg/alt.ads"}};
+    ConversionForm& form = Make({}, nullptr, &store);
+    form.SetAdisFile(Path("herde.ads"));
+    form.SetOpenReportAfterwards(false);
+    form.SetCloseWindowAfterwards(false);
+    ASSERT_TRUE(Output(form));
+    EXPECT_EQ(store.values["ViewerSectionsShare"], "250");
+    EXPECT_EQ(store.values["ViewerTableShare"], "700");
+    EXPECT_FALSE(store.values.contains("RecentFile8")) << "the window's own values are its own";
+    EXPECT_EQ(store.values["RecentFile1"], AbsolutePath(Path("herde.ads")));
+}
+
 TEST_F(ConversionFormTest, RecentFilesKeepTheLastEight) {
     MemoryStore store;
     ConversionForm& form = Make({}, nullptr, &store);

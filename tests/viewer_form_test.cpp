@@ -443,6 +443,24 @@ TEST_F(ViewerFormTest, CodesShowTheirMeaningAndEarTagsTheirStoredForm) {
     EXPECT_NE(form.CellText(0, 1), "276000931458902") << "the ear tag in its national form";
 }
 
+TEST_F(ViewerFormTest, TheSplitOfThePanesIsRemembered) {
+    MemoryStore store;
+    ViewerForm first(ProgramFolder(), view_, dialogs_, nullptr, &store);
+    EXPECT_EQ(first.RememberedSplit(), std::nullopt) << "nothing until the user moves a splitter";
+    first.RememberSplit({250, 700});
+    ViewerForm later(ProgramFolder(), view_, dialogs_, nullptr, &store);
+    EXPECT_EQ(later.RememberedSplit(), (PaneSplit{250, 700}));
+    later.RememberSplit({0, 1200});  // a pane closed, or more than the whole: kept inside
+    EXPECT_EQ(later.RememberedSplit(), (PaneSplit{1, 999}));
+    for (const char* bad : {"", "abc", "0", "1000", "12x", "-5"}) {
+        store.values["ViewerSectionsShare"] = bad;
+        EXPECT_EQ(later.RememberedSplit(), std::nullopt) << bad;
+    }
+    ViewerForm without(ProgramFolder(), view_, dialogs_);
+    without.RememberSplit({300, 600});
+    EXPECT_EQ(without.RememberedSplit(), std::nullopt);
+}
+
 TEST_F(ViewerFormTest, FormGoneDuringASearch) {
     std::string bytes = "DN880005" + DefinitionItem(14, 10, 0) + "\r\n";
     for (int i = 0; i < 200000; ++i) bytes += "VN880005Berta     \r\n";

@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QColor>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -232,10 +233,10 @@ class ViewerTableModel : public QAbstractTableModel {
 ViewerWindow::ViewerWindow(std::string programFolder, const std::string& fileName,
                            MessageDialogs& dialogs,
                            std::function<void(const std::string&)> openConversionWindow,
-                           QWidget* parent, DocumentOpener* opener)
+                           QWidget* parent, DocumentOpener* opener, SettingsStore* settings)
     : QMainWindow(parent), openConversionWindow_(std::move(openConversionWindow)) {
     form_ = std::make_unique<ViewerForm>(std::move(programFolder), static_cast<ViewerView&>(*this),
-                                         dialogs, opener);
+                                         dialogs, opener, settings);
     createControls();
     connectControls();
     StateChanged();
@@ -340,7 +341,7 @@ void ViewerWindow::createControls() {
     QWidget* findingsPane = ListPane(central, kFindingsCaption, findings_);
     findings_->setHeaderLabels(Headings(kFindingHeadings));
 
-    auto* right = new QSplitter(Qt::Vertical, central);
+    auto* right = rightPanes_ = new QSplitter(Qt::Vertical, central);
     right->addWidget(table_);
     right->addWidget(findingsPane);
     right->setStretchFactor(0, 3);
@@ -348,6 +349,9 @@ void ViewerWindow::createControls() {
     panes_ = new QSplitter(Qt::Horizontal, central);
     panes_->addWidget(sectionsPane);
     panes_->addWidget(right);
+    for (QSplitter* splitter : {panes_, rightPanes_}) {
+        connect(splitter, &QSplitter::splitterMoved, this, [this] { splitMoved_ = true; });
+    }
     panes_->setStretchFactor(0, 1);
     panes_->setStretchFactor(1, 3);
 
@@ -373,6 +377,8 @@ void ViewerWindow::createControls() {
     const std::pair<QWidget*, const char*> names[] = {
         {sections_, "sections"},
         {table_, "table"},
+        {panes_, "panes"},
+        {rightPanes_, "rightPanes"},
         {findings_, "findings"},
         {searchEdit_, "searchEdit"},
         {findNextButton_, "findNextButton"},
@@ -518,7 +524,14 @@ void ViewerWindow::DocumentChanged() {
     int wanted = 2 * sections_->frameWidth() + sections_->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < columns; ++c) wanted += sections_->columnWidth(c);
     const int total = panes_->width() > 0 ? panes_->width() : width();
-    const int left = std::min(wanted, static_cast<int>(total * kViewerLook.mostSectionsShare));
+    int left = std::min(wanted, static_cast<int>(total * kViewerLook.mostSectionsShare));
+    if (const std::optional<PaneSplit> split = form_->RememberedSplit()) {
+        // As the user left it last time.
+        left = total * split->sectionsPerMille / 1000;
+        const int height = rightPanes_->height() > 0 ? rightPanes_->height() : this->height();
+        const int table = height * split->tablePerMille / 1000;
+        rightPanes_->setSizes({table, std::max(0, height - table)});
+    }
     panes_->setSizes({left, std::max(0, total - left)});
     showingState_ = false;
     tableModel_->Reset();
@@ -614,6 +627,19 @@ void ViewerWindow::ShowCell(std::uint64_t tableRow, std::uint32_t tableColumn) {
     table_->setCurrentIndex(index);
     table_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     table_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void ViewerWindow::closeEvent(QCloseEvent* event) {
+    if (splitMoved_) {
+        const auto perMille = [](const QList<int>& sizes) {
+            const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+            return total > 0 ? static_cast<int>(static_cast<long long>(sizes[0]) * 1000 / total)
+                             : 0;
+        };
+        form_->RememberSplit({perMille(panes_->sizes()), perMille(rightPanes_->sizes())});
+        splitMoved_ = false;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void ViewerWindow::CloseWindow() {

@@ -41,9 +41,11 @@ class ViewerWindow : public QMainWindow, private ViewerView {
     // ADED.dat and ends in "/"; `dialogs` must outlive the window. `openConversionWindow` is
     // called for "Bericht schreiben …" with the file.
     // `opener` (may be null: F1 opens nothing) opens the help page and must outlive the window.
+    // `settings` (may be null) remembers the split of the panes; it must outlive the window.
     ViewerWindow(std::string programFolder, const std::string& fileName, MessageDialogs& dialogs,
                  std::function<void(const std::string&)> openConversionWindow,
-                 QWidget* parent = nullptr, DocumentOpener* opener = nullptr);
+                 QWidget* parent = nullptr, DocumentOpener* opener = nullptr,
+                 SettingsStore* settings = nullptr);
     ~ViewerWindow() override;
 
     ViewerForm& form() { return *form_; }
@@ -58,6 +60,7 @@ class ViewerWindow : public QMainWindow, private ViewerView {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     // ViewerView.
@@ -85,6 +88,8 @@ class ViewerWindow : public QMainWindow, private ViewerView {
     QTimer progressTimer_;
 
     QSplitter* panes_ = nullptr;  // the sections left, the table and the findings right
+    QSplitter* rightPanes_ = nullptr;  // the table above the findings
+    bool splitMoved_ = false;          // the user moved a splitter: remembered on closing
     QTreeView* sections_ = nullptr;
     SectionListModel* sectionModel_ = nullptr;
     QTableView* table_ = nullptr;

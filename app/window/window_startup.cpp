@@ -98,7 +98,7 @@ class WindowSet {
         auto* window =
             new ViewerWindow(programFolder_, file, dialogs_,
                              [this](const std::string& f) { NewConversionWindow({f})->show(); },
-                             nullptr, &opener_);
+                             nullptr, &opener_, settings_);
         Keep(window);
         return window;
     }

@@ -16,12 +16,14 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +68,7 @@ class ViewerWindowTest : public QObject {
     void manySectionsCostAFewBytesEach();
     void statusAndKeyColumnStayInViewWhenScrolledSideways();
     void codesShowTheirMeaningEarTagsTheirStoredForm();
+    void theSplitIsRemembered();
     void keysCloseTheViewerAndOpenTheHelp_data();
     void keysCloseTheViewerAndOpenTheHelp();
 
@@ -155,6 +158,48 @@ void ViewerWindowTest::codesShowTheirMeaningEarTagsTheirStoredForm() {
     QVERIFY2(table->columnWidth(2) >= table->fontMetrics().horizontalAdvance(
                                           QStringLiteral("01 – Verkauf zur Zucht")),
              "the meaning is not cut");
+}
+
+void ViewerWindowTest::theSplitIsRemembered() {
+    MemoryStore store;
+    const std::string file =
+        QFile::encodeName(SourceFile("data/examples/milchleistung.ads")).toStdString();
+    int sectionsWidth = 0;
+    int tableHeight = 0;
+    {
+        ViewerWindow viewer(ProgramFolder(), file, dialogs_, nullptr, nullptr, nullptr, &store);
+        QSignalSpy shown(&viewer, &ViewerWindow::documentShown);
+        viewer.resize(1000, 600);
+        viewer.show();
+        QVERIFY(shown.wait(60000));
+        auto* panes = viewer.findChild<QSplitter*>(QStringLiteral("panes"));
+        auto* right = viewer.findChild<QSplitter*>(QStringLiteral("rightPanes"));
+        QVERIFY(panes && right);
+        // The user drags both splitters.
+        const int total = panes->sizes()[0] + panes->sizes()[1];
+        panes->setSizes({total / 4, total - total / 4});
+        emit panes->splitterMoved(total / 4, 1);
+        const int height = right->sizes()[0] + right->sizes()[1];
+        right->setSizes({height / 2, height - height / 2});
+        emit right->splitterMoved(height / 2, 1);
+        sectionsWidth = panes->sizes()[0];
+        tableHeight = right->sizes()[0];
+        viewer.close();
+    }
+    QVERIFY2(store.values.contains("ViewerSectionsShare"), "the split was saved on closing");
+    ViewerWindow again(ProgramFolder(), file, dialogs_, nullptr, nullptr, nullptr, &store);
+    QSignalSpy shown(&again, &ViewerWindow::documentShown);
+    again.resize(1000, 600);
+    again.show();
+    QVERIFY(shown.wait(60000));
+    auto* panes = again.findChild<QSplitter*>(QStringLiteral("panes"));
+    auto* right = again.findChild<QSplitter*>(QStringLiteral("rightPanes"));
+    QVERIFY2(std::abs(panes->sizes()[0] - sectionsWidth) <= 2,
+             qPrintable(QString::number(panes->sizes()[0]) + " vs " +
+                        QString::number(sectionsWidth)));
+    QVERIFY2(std::abs(right->sizes()[0] - tableHeight) <= 2,
+             qPrintable(QString::number(right->sizes()[0]) + " vs " +
+                        QString::number(tableHeight)));
 }
 
 void ViewerWindowTest::keysCloseTheViewerAndOpenTheHelp_data() {
