@@ -611,13 +611,31 @@ void ViewerWindow::FindingsChanged() {
             entry.column == 0 ? QString() : QString::number(entry.column), FromUtf8(entry.severity),
             FromUtf8(entry.title), FromUtf8(entry.element), FromUtf8(entry.found)});
         item->setToolTip(3, FromUtf8(entry.explanation));
+        item->setToolTip(4, FromUtf8(entry.element));
         item->setToolTip(5, FromUtf8(entry.explanation));
         items << item;
     }
     findings_->addTopLevelItems(items);
     for (int c = 0; c < findings_->columnCount(); ++c) findings_->resizeColumnToContents(c);
+    fitFindingColumns();
     tableModel_->Repaint();
     emit findingsShown();
+}
+
+void ViewerWindow::fitFindingColumns() {
+    // Every column in view: where the pane is too narrow, the long texts give way (the kind
+    // and the element, whose tooltips hold them whole), down to a few characters each.
+    const int room = findings_->viewport()->width();
+    int sum = 0;
+    for (int c = 0; c < findings_->columnCount(); ++c) sum += findings_->columnWidth(c);
+    const int least = findings_->fontMetrics().horizontalAdvance(QStringLiteral("Ungültig"));
+    for (const int c : {4, 3}) {
+        if (room <= 0 || sum <= room || c >= findings_->columnCount()) break;
+        const int give = std::min(sum - room, findings_->columnWidth(c) - least);
+        if (give <= 0) continue;
+        findings_->setColumnWidth(c, findings_->columnWidth(c) - give);
+        sum -= give;
+    }
 }
 
 void ViewerWindow::ShowCell(std::uint64_t tableRow, std::uint32_t tableColumn) {

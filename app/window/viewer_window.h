@@ -80,6 +80,8 @@ class ViewerWindow : public QMainWindow, private ViewerView {
     // in both views, the others hidden in the frozen one; then its place over the table.
     void freezeKeyColumns();
     void placeFrozenColumns();
+    // The findings' columns narrowed, where needed, so that all of them show in the pane.
+    void fitFindingColumns();
 
     std::unique_ptr<ViewerForm> form_;
     std::function<void(const std::string&)> openConversionWindow_;

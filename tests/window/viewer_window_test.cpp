@@ -69,6 +69,7 @@ class ViewerWindowTest : public QObject {
     void statusAndKeyColumnStayInViewWhenScrolledSideways();
     void codesShowTheirMeaningEarTagsTheirStoredForm();
     void theSplitIsRemembered();
+    void everyFindingColumnShows();
     void keysCloseTheViewerAndOpenTheHelp_data();
     void keysCloseTheViewerAndOpenTheHelp();
 
@@ -158,6 +159,36 @@ void ViewerWindowTest::codesShowTheirMeaningEarTagsTheirStoredForm() {
     QVERIFY2(table->columnWidth(2) >= table->fontMetrics().horizontalAdvance(
                                           QStringLiteral("01 – Verkauf zur Zucht")),
              "the meaning is not cut");
+}
+
+void ViewerWindowTest::everyFindingColumnShows() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // A code that its list lacks, in an element with a long description.
+    const QByteArray bytes = "DN880006" "00900080150" "00800041020\r\n"
+                             "VN88000627600093412785698\r\n";
+    const QString file = folder.filePath(QStringLiteral("abgang.ads"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+    auto window = std::make_unique<ViewerWindow>(
+        ProgramFolder(), QFile::encodeName(file).toStdString(), dialogs_, nullptr);
+    QSignalSpy findingsShown(window.get(), &ViewerWindow::findingsShown);
+    window->resize(640, 480);
+    window->show();
+    QVERIFY(findingsShown.wait(60000));
+    auto* findings = window->findChild<QTreeWidget*>(QStringLiteral("findings"));
+    QVERIFY(findings != nullptr);
+    QVERIFY2(findings->topLevelItemCount() > 0, "the code is a finding");
+    QTreeWidgetItem* item = findings->topLevelItem(0);
+    QVERIFY2(item->text(4).startsWith(QStringLiteral("800041 ")), qPrintable(item->text(4)));
+    QCOMPARE(item->toolTip(4), item->text(4));
+    const int last = findings->columnCount() - 1;
+    const int right = findings->header()->sectionViewportPosition(last) +
+                      findings->columnWidth(last);
+    QVERIFY2(right <= findings->viewport()->width(),
+             qPrintable(QString::number(right) + " > " +
+                        QString::number(findings->viewport()->width())));
 }
 
 void ViewerWindowTest::theSplitIsRemembered() {
