@@ -24,6 +24,13 @@ constexpr char kOverwriteQuestion[] =
 constexpr char kOverwriteManyQuestion[] =
     "Im Ordner %s sind %s der Berichte bereits vorhanden.\r\rSollen diese Dateien überschrieben "
     "werden?";
+// Asked when another ADIS file is chosen while the output field holds a name of the user's own.
+constexpr char kKeepOwnOutputQuestion[] =
+    "Sie haben als %s \"%s\" angegeben.\rSoll das für die neue Auswahl so bleiben?\r\r"
+    "Mit \"Nein\" wird der Name aus der neuen Auswahl abgeleitet.";
+constexpr char kViewedFirstFiles[] =
+    "Die Ansicht zeigt die ersten %s der %s gewählten ADIS-Dateien.\rDie übrigen können Sie "
+    "einzeln ansehen.";
 constexpr char kLargeReportQuestion[] = "Der Bericht ist %s MB groß. Trotzdem öffnen?";
 constexpr char kCancelQuestion[] =
     "Die Umwandlung läuft noch.\rSoll sie abgebrochen und Hofblick geschlossen werden?";
@@ -32,15 +39,12 @@ constexpr char kCancelled[] = "Die Umwandlung wurde abgebrochen.";
 constexpr char kCancelledSomeWritten[] =
     "Die Umwandlung wurde abgebrochen; %s von %s Berichten sind gespeichert in:";
 // Where the window names the folder for the reports of many files.
-constexpr char kOutputFolderNamedBy[] = "das Feld „Ausgabe-Datei“";
+constexpr char kOutputFolderNamedBy[] = "das Feld „Ausgabe-Ordner“";
 // A message of failed files lists this many, then says how many more there are.
 constexpr std::size_t kFailuresListed = 10;
 constexpr char kReportNotOpened[] =
     "Der Bericht wurde gespeichert, konnte aber nicht geöffnet werden.\rEr liegt hier:\r%s";
 constexpr char kFolderNotOpened[] = "Der Ordner %s konnte nicht geöffnet werden.";
-constexpr char kHelpPageMissing[] = "Die Hilfeseite %s ist nicht vorhanden.";
-constexpr char kHelpPageNotOpened[] =
-    "Die Hilfeseite konnte nicht geöffnet werden.\rSie liegt hier:\r%s";
 constexpr char kDroppedNotAdis[] = "Die abgelegte Datei ist keine ADIS-Datei:";
 constexpr char kDroppedManyNotAdis[] = "Die abgelegten Dateien sind keine ADIS-Dateien:";
 constexpr char kTitleSeparator[] = " – ";
@@ -298,16 +302,39 @@ void ConversionForm::SetAdisFile(const std::string& fileName) {
 }
 
 void ConversionForm::SetAdisFiles(const std::vector<std::string>& fileNames) {
-    if (fileNames.size() < 2) {
-        if (!fileNames.empty()) SetAdisFile(fileNames[0]);
-        return;
-    }
+    if (fileNames.empty()) return;
     if (InputsEnabled()) {
-        chosenFiles_ = fileNames;
-        adisFile_ = ChosenFilesText(fileNames);
-        AdisFileChanged();
+        const bool keepOwnOutput = AskToKeepOwnOutput();
+        if (fileNames.size() < 2) {
+            if (fileNames[0] != adisFile_) chosenFiles_.clear();
+            adisFile_ = fileNames[0];
+        } else {
+            chosenFiles_ = fileNames;
+            adisFile_ = ChosenFilesText(fileNames);
+        }
+        OfferKindsForInput();
+        if (!keepOwnOutput) DeriveOutputName();
     }
     Changed();
+}
+
+bool ConversionForm::HoldsOwnOutputName() const {
+    return !outputFile_.empty() && outputFile_ != derivedOutputName_;
+}
+
+bool ConversionForm::AskToKeepOwnOutput() {
+    // Typing in the ADIS field keeps the user's own name without a question; a file chosen
+    // (dialog, recent files, drop) asks, since the next "Ausgeben" would otherwise write the
+    // new file's report over what the name held.
+    if (!HoldsOwnOutputName()) return false;
+    return dialogs_.AskYesNo(kKeepOwnOutputQuestion,
+                             {std::string(OutputNamesFolder() ? "Ausgabe-Ordner" : "Ausgabe-Datei"),
+                              NameInMessage(outputFile_)},
+                             1) == DialogAnswer::Yes;
+}
+
+bool ConversionForm::OutputNamesFolder() const {
+    return NamesManyFiles();
 }
 
 bool ConversionForm::NamesManyFiles() const {
@@ -360,7 +387,7 @@ void ConversionForm::OfferKindsForInput() {
 void ConversionForm::AdisFileChanged() {
     OfferKindsForInput();
     // Once the user has entered an output name of their own, it stays.
-    if (!outputFile_.empty() && outputFile_ != derivedOutputName_) return;
+    if (HoldsOwnOutputName()) return;
     DeriveOutputName();
 }
 
@@ -421,7 +448,7 @@ void ConversionForm::SetCloseWindowAfterwards(bool close) {
 
 void ConversionForm::ChooseRecentFile(std::size_t index) {
     if (index >= remembered_.recentFiles.size()) return;
-    SetAdisFile(std::string(remembered_.recentFiles[index]));
+    SetAdisFiles({std::string(remembered_.recentFiles[index])});
 }
 
 void ConversionForm::DropFile(const std::string& fileName) {
@@ -636,16 +663,35 @@ void ConversionForm::FinishManyRun(const RunOutcome& outcome,
 }
 
 void ConversionForm::View() {
-    if (IsStreamFile(adisFile_)) {
-        dialogs_.ShowError(std::string(kMsgAdisFileNotRegular) + "\r" + NameInMessage(adisFile_));
+    if (Busy()) return;
+    if (std::optional<FileSelection> selection = ManyFiles()) {
+        if (selection->files.empty()) {
+            dialogs_.ShowError(std::string(kMsgAdisFileMissing) + "\r" + NameInMessage(adisFile_));
+            return;
+        }
+        // Each of the first few files in a viewer of its own; more would bury the window.
+        const std::size_t shown = std::min(selection->files.size(), kViewAtMostFiles);
+        for (std::size_t i = 0; i < shown; ++i) ViewOne(selection->files[i].path);
+        if (shown < selection->files.size()) {
+            ShowInformation(FormatText(kViewedFirstFiles, {std::to_string(shown),
+                                                           std::to_string(selection->files.size())}));
+        }
         return;
     }
-    if (!FileExists(adisFile_)) {
+    ViewOne(adisFile_);
+}
+
+void ConversionForm::ViewOne(const std::string& adisFile) {
+    if (IsStreamFile(adisFile)) {
+        dialogs_.ShowError(std::string(kMsgAdisFileNotRegular) + "\r" + NameInMessage(adisFile));
+        return;
+    }
+    if (!FileExists(adisFile)) {
         dialogs_.ShowError(std::string(kMsgAdisFileMissing) +
-                           (adisFile_.empty() ? "" : "\r" + NameInMessage(adisFile_)));
+                           (adisFile.empty() ? "" : "\r" + NameInMessage(adisFile)));
         return;
     }
-    view_.OpenViewer(adisFile_);
+    view_.OpenViewer(adisFile);
 }
 
 void ConversionForm::StartRun(const std::string& adisFile, ReportKind kind,
@@ -781,7 +827,13 @@ void ConversionForm::Remember(const std::vector<std::string>& recentFiles,
         remembered_.codePage = codePage_;
     }
     // Where the settings cannot be saved, the window goes on as without them.
-    if (settings_ != nullptr) (void)settings_->Save(ValuesOfSettings(remembered_));
+    if (settings_ != nullptr) {
+        // The viewer's settings stay as the viewer left them.
+        SettingValues values = settings_->Load();
+        std::erase_if(values, [](const auto& value) { return !value.first.starts_with("Viewer"); });
+        values.merge(ValuesOfSettings(remembered_));
+        (void)settings_->Save(values);
+    }
 }
 
 void ConversionForm::ShowWhereReportIs(const std::string& report) {

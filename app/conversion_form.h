@@ -101,6 +101,9 @@ struct RunProgress {
 // "ADIS-Dateien umwandeln … 3 %", "Bericht fertigstellen …"; empty while starting.
 std::string ProgressText(const RunProgress& progress);
 
+// "Ansehen" with many files opens at most this many viewers.
+inline constexpr std::size_t kViewAtMostFiles = 4;
+
 // Where the keyboard's focus goes when the window opens.
 enum class FirstFocus { AdisFile, OutputButton };
 
@@ -161,10 +164,15 @@ class ConversionForm {
     // derived last time (or nothing), a new output name is derived from it. A folder or a pattern
     // selects many files; its output name is the folder itself.
     void SetAdisFile(const std::string& fileName);
-    // Several files were chosen together: the ADIS field shows them as "\"a.ads\" \"b.ads\"" (with
-    // their folders when these differ), and the output field names the folder of the reports,
-    // derived as the first file's folder. One file is SetAdisFile.
+    // One file or several were chosen (the file dialog, a recent file, a drop). Several show in
+    // the ADIS field as "\"a.ads\" \"b.ads\"" (with their folders when these differ), and the
+    // output field names the folder of the reports, derived as the first file's folder. When the
+    // output field holds a name of the user's own, a question asks whether it stays ("Nein", the
+    // default, derives the name from the new choice).
     void SetAdisFiles(const std::vector<std::string>& fileNames);
+    // True when the output field names the folder of the reports (the ADIS field names many
+    // files): its label then reads "Ausgabe-Ordner".
+    bool OutputNamesFolder() const;
     // The files of a run over many, when the ADIS field names several (chosen together, or a
     // folder or a pattern, listed now, with the files it passes over as no ADIS files); nothing
     // when it names one file.
@@ -192,7 +200,9 @@ class ConversionForm {
     // message dialog and leaves the window open.
     void Output();
     // "Ansehen": shows the ADIS file in the viewer; a missing file ends in the message of
-    // "Ausgeben", naming the file.
+    // "Ausgeben", naming the file. With many files (chosen together, a folder, a pattern) each
+    // of the first kViewAtMostFiles gets a viewer of its own, and a message says how many of
+    // how many show.
     void View();
     // "Abbrechen": asks the running conversion to stop.
     void Cancel();
@@ -253,9 +263,16 @@ class ConversionForm {
     // first kind that it does (the window's default kind for an ADIS file).
     void OfferKindsForInput();
     void DeriveOutputName();
+    // The output field holds a name that the user typed or chose, not the derived one.
+    bool HoldsOwnOutputName() const;
+    // Asks whether the user's own output name stays for a new choice of files; false when the
+    // field holds no such name or the answer is "Nein".
+    bool AskToKeepOwnOutput();
     // True when the ADIS field names many files (chosen together, a folder, or a pattern).
     bool NamesManyFiles() const;
     void OutputMany(FileSelection selection);
+    // "Ansehen" of one file.
+    void ViewOne(const std::string& adisFile);
     void StartManyRun(FileSelection selection, ReportKind kind, const std::string& outputFolder,
                       std::vector<PlannedReport> planned);
     void FinishManyRun(const RunOutcome& outcome, const std::vector<std::string>& adisFiles,

@@ -11,6 +11,10 @@ namespace hofblick {
 
 // The file name of the help page in the program folder.
 inline constexpr char kHelpPageFile[] = "hilfe.html";
+// What a window says when its help page is missing, or no program opened it ("%s": the page).
+inline constexpr char kHelpPageMissing[] = "Die Hilfeseite %s ist nicht vorhanden.";
+inline constexpr char kHelpPageNotOpened[] =
+    "Die Hilfeseite konnte nicht geöffnet werden.\rSie liegt hier:\r%s";
 
 // The values of the report kinds' switches in table order, "HTML|HTML-KOMPAKT|EXCEL|TEXT".
 std::string OutputSwitchValues();

@@ -3,16 +3,19 @@
 #include "app/viewer_form.h"
 
 #include <algorithm>
+#include <charconv>
 #include <system_error>
 #include <utility>
 
 #include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
 #include "adis/element_dictionary.h"
+#include "app/help_page.h"
 #include "base/error.h"
 #include "base/text.h"
 #include "platform/file_names.h"
 #include "report/report_common.h"
+#include "report/typed_value.h"
 
 namespace hofblick {
 
@@ -77,6 +80,7 @@ struct ViewerForm::LoadOutcome {
 // What the check hands to the UI thread.
 struct ViewerForm::CheckOutcome {
     std::shared_ptr<const FileCheck> check;
+    std::shared_ptr<const AdedFacts> aded;
     std::string unavailable;  // why there is no check (ADED.dat missing, …)
 };
 
@@ -90,10 +94,13 @@ void ViewerForm::Observer::Advance(Phase, std::uint64_t done, std::uint64_t tota
         total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total);
 }
 
-ViewerForm::ViewerForm(std::string programFolder, ViewerView& view, MessageDialogs& dialogs)
+ViewerForm::ViewerForm(std::string programFolder, ViewerView& view, MessageDialogs& dialogs,
+                       DocumentOpener* opener, SettingsStore* settings)
     : programFolder_(std::move(programFolder)),
       view_(view),
       dialogs_(dialogs),
+      opener_(opener),
+      settings_(settings),
       alive_(std::make_shared<ViewerForm*>(this)) {}
 
 ViewerForm::~ViewerForm() {
@@ -165,9 +172,10 @@ void ViewerForm::Open(const std::string& fileName) {
 
         auto checked = std::make_shared<CheckOutcome>();
         try {
-            const AdedFacts aded = ReadAdedFacts(folder);
+            auto aded = std::make_shared<const AdedFacts>(ReadAdedFacts(folder));
             checked->check = std::make_shared<const FileCheck>(
-                CheckAdisBytes(bytes, *dictionary, aded, &observer, codePage));
+                CheckAdisBytes(bytes, *dictionary, *aded, &observer, codePage));
+            checked->aded = std::move(aded);
         } catch (const ConversionCancelled&) {
             return;
         } catch (...) {
@@ -214,6 +222,7 @@ void ViewerForm::OnChecked(const std::shared_ptr<CheckOutcome>& outcome) {
     } else {
         checkState_ = CheckState::Done;
         check_ = outcome->check;
+        aded_ = outcome->aded;
         findings_ = FindingsInFileOrder(*check_);
         targets_.reserve(findings_.size());
         for (std::size_t i = 0; i < findings_.size(); ++i) {
@@ -315,6 +324,18 @@ std::uint32_t ViewerForm::TableColumnCount() const {
     return model_->ColumnCount(*section_) + 1;
 }
 
+std::uint32_t ViewerForm::KeyColumn() const {
+    if (!model_ || !section_) return kStatusColumn;
+    const std::uint32_t fields = model_->ColumnCount(*section_);
+    if (fields == 0) return kStatusColumn;
+    for (const ElementType type : {ElementType::EarTag, ElementType::Farm}) {
+        for (std::uint32_t field = 0; field < fields; ++field) {
+            if (model_->ColumnOf(*section_, field).type == type) return field + 1;
+        }
+    }
+    return 1;
+}
+
 std::uint64_t ViewerForm::SectionRowOf(std::uint64_t tableRow) const {
     return filteredRows_ ? (*filteredRows_)[tableRow] : tableRow;
 }
@@ -361,7 +382,31 @@ std::string ViewerForm::CellText(std::uint64_t tableRow, std::uint32_t column) {
     const std::uint64_t row = SectionRowOf(tableRow);
     if (column == kStatusColumn)
         return std::string(StatusName(reader_->Line(*section_, row).status));
-    return reader_->Cell({*section_, row, column - 1});
+    std::string text = reader_->Cell({*section_, row, column - 1});
+    if (aded_ && !text.empty()) {
+        const std::uint32_t list =
+            CodeListOf(aded_.get(), model_->ColumnOf(*section_, column - 1).element);
+        if (list != 0) {
+            // The shown text of a code is its stored text in UTF-8, as ADED.dat holds codes.
+            const std::optional<std::string_view> meaning = aded_->Meaning(list, TrimBlanksAndControls(text));
+            if (meaning && !meaning->empty()) {
+                text += " – ";
+                text += *meaning;
+            }
+        }
+    }
+    return text;
+}
+
+std::optional<std::string> ViewerForm::StoredFormAt(std::uint64_t tableRow,
+                                                    std::uint32_t column) {
+    if (!model_ || !section_ || column == kStatusColumn) return std::nullopt;
+    if (model_->ColumnOf(*section_, column - 1).type != ElementType::EarTag) return std::nullopt;
+    const std::uint64_t row = SectionRowOf(tableRow);
+    const std::string shown = reader_->Cell({*section_, row, column - 1});
+    std::string stored(TrimBlanksAndControls(reader_->Fields(*section_, row).Text(column - 1)));
+    if (stored.empty() || stored == shown) return std::nullopt;
+    return stored;
 }
 
 std::optional<std::string> ViewerForm::FindingAt(std::uint64_t tableRow, std::uint32_t column) {
@@ -472,6 +517,77 @@ void ViewerForm::CancelSearch() {
     StopSearchWorker();
     message_ = kSearchCancelled;
     Changed();
+}
+
+namespace {
+
+// The names of the split's values among the settings; every viewer setting begins with "Viewer",
+// which the conversion window keeps when it saves its own.
+constexpr char kSectionsShareKey[] = "ViewerSectionsShare";
+constexpr char kTableShareKey[] = "ViewerTableShare";
+
+std::optional<int> PerMilleOf(const SettingValues& values, std::string_view key) {
+    const auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    int value = 0;
+    const char* end = it->second.data() + it->second.size();
+    const auto [at, error] = std::from_chars(it->second.data(), end, value);
+    if (error != std::errc() || at != end || value < 1 || value > 999) return std::nullopt;
+    return value;
+}
+
+std::string PerMilleText(int value) {
+    char text[8];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, std::clamp(value, 1, 999));
+    (void)error;
+    return std::string(text, end);
+}
+
+}  // namespace
+
+std::optional<PaneSplit> ViewerForm::RememberedSplit() const {
+    if (settings_ == nullptr) return std::nullopt;
+    const SettingValues values = settings_->Load();
+    const std::optional<int> sections = PerMilleOf(values, kSectionsShareKey);
+    const std::optional<int> table = PerMilleOf(values, kTableShareKey);
+    if (!sections || !table) return std::nullopt;
+    return PaneSplit{*sections, *table};
+}
+
+void ViewerForm::RememberSplit(PaneSplit split) {
+    if (settings_ == nullptr) return;
+    SettingValues values = settings_->Load();
+    values[kSectionsShareKey] = PerMilleText(split.sectionsPerMille);
+    values[kTableShareKey] = PerMilleText(split.tablePerMille);
+    // Where the settings cannot be saved, the viewer goes on as without them.
+    (void)settings_->Save(values);
+}
+
+void ViewerForm::Escape() {
+    if (searching_) {
+        CancelSearch();
+    } else {
+        view_.CloseWindow();
+    }
+}
+
+void ViewerForm::OpenHelp() {
+    if (opener_ == nullptr) return;
+    // The user always sees something: the page, or where it lies.
+    const std::string page = programFolder_ + kHelpPageFile;
+    if (!FileExists(page)) {
+        dialogs_.ShowMessageDialog(FormatText(kHelpPageMissing, {NameInMessage(page)}),
+                                   MessageKind::Information, DialogButtons{DialogButton::OK}, 0);
+        return;
+    }
+    opener_->Open(page, [alive = std::weak_ptr<ViewerForm*>(alive_), page](bool opened) {
+        const auto form = alive.lock();
+        if (form && !opened) {
+            (*form)->dialogs_.ShowMessageDialog(
+                FormatText(kHelpPageNotOpened, {NameInMessage(page)}), MessageKind::Information,
+                DialogButtons{DialogButton::OK}, 0);
+        }
+    });
 }
 
 void ViewerForm::StartSearch(SearchDirection direction) {

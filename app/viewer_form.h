@@ -22,9 +22,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "adis/aded_facts.h"
 #include "adis/file_check.h"
 #include "adis/viewer_model.h"
+#include "app/document_opener.h"
 #include "app/message_dialogs.h"
+#include "platform/settings_store.h"
 
 namespace hofblick {
 
@@ -49,6 +52,8 @@ class ViewerView {
     virtual void PostToUiThread(std::function<void()> task) = 0;
     // "Bericht schreiben …": the conversion window, with the file as its ADIS file.
     virtual void OpenConversionWindow(const std::string& adisFile) = 0;
+    // Closes the viewer window (Escape while no search runs). A view without it stays open.
+    virtual void CloseWindow() {}
 };
 
 // The table's first column holds the row's status; field j stands in column j + 1.
@@ -113,6 +118,13 @@ struct FindingEntry {
     bool hasTarget = false;  // the finding points at a section of the table
 };
 
+// The split of the viewer's panes, in per mille (see ViewerForm::RememberedSplit).
+struct PaneSplit {
+    int sectionsPerMille = 0;
+    int tablePerMille = 0;
+    friend bool operator==(const PaneSplit&, const PaneSplit&) = default;
+};
+
 // How the row of a table looks: its status word, and whether it is marked.
 enum class RowLook { Plain, Faulty, Deletion };
 
@@ -120,7 +132,10 @@ class ViewerForm {
   public:
     // `programFolder` holds Elemente.dat and ADED.dat and ends in a path delimiter. `view` and
     // `dialogs` must outlive the form.
-    ViewerForm(std::string programFolder, ViewerView& view, MessageDialogs& dialogs);
+    // `opener` (may be null: no help page opens) and `settings` (may be null: the split of the
+    // panes is not remembered) must outlive the form.
+    ViewerForm(std::string programFolder, ViewerView& view, MessageDialogs& dialogs,
+               DocumentOpener* opener = nullptr, SettingsStore* settings = nullptr);
     // Asks the workers to stop and waits for them.
     ~ViewerForm();
     ViewerForm(const ViewerForm&) = delete;
@@ -171,10 +186,19 @@ class ViewerForm {
     // The field's type, length and decimals ("Datum (D), Länge 8"); empty for the status.
     std::string HeaderTip(std::uint32_t column) const;
     bool RightAligned(std::uint32_t column) const;
+    // The column that names a row: the first ear tag of the section, else its first farm
+    // number, else its first field; 0 (the status) for a section without fields. It stays in
+    // view beside the status while the table scrolls sideways.
+    std::uint32_t KeyColumn() const;
     // The line number of a row in the file (the row's heading).
     std::uint32_t LineOfRow(std::uint64_t tableRow);
     RowLook LookOfRow(std::uint64_t tableRow);
+    // A code with a meaning in ADED.dat shows it after the code ("05 – Verkauf zur Zucht"),
+    // once the check has read ADED.dat.
     std::string CellText(std::uint64_t tableRow, std::uint32_t column);
+    // The stored form of an ear tag that shows in its national form ("276091890341234"); nothing
+    // for any other cell, or where the two are alike.
+    std::optional<std::string> StoredFormAt(std::uint64_t tableRow, std::uint32_t column);
     // The explanation of a finding at that cell ("Warnung: Ungültiges Datum – …"), if any.
     std::optional<std::string> FindingAt(std::uint64_t tableRow, std::uint32_t column);
     // The row of the section that a table row shows.
@@ -201,6 +225,17 @@ class ViewerForm {
     void SetFilter(bool on);
     // Stops a running search or filter.
     void CancelSearch();
+    // ---- The split of the window, as the user left it: the share of the window's width
+    // that the list of sections takes, and of the right side's height that the table takes,
+    // each in per mille. Nothing until the user has moved a splitter once.
+    std::optional<PaneSplit> RememberedSplit() const;
+    // Remembers the split for the viewers opened later (values outside 1 to 999 are clamped).
+    void RememberSplit(PaneSplit split);
+
+    // Escape: stops a running search or filter; with none running, closes the viewer.
+    void Escape();
+    // F1: opens the help page of the program folder, or says where it lies.
+    void OpenHelp();
 
     // ---- Findings.
     std::size_t FindingCount() const { return findings_.size(); }
@@ -241,12 +276,16 @@ class ViewerForm {
     std::string programFolder_;
     ViewerView& view_;
     MessageDialogs& dialogs_;
+    DocumentOpener* opener_;
+    SettingsStore* settings_;
 
     std::string fileName_;
     std::optional<TextEncoding> codePage_;
     std::uint64_t fileSize_ = 0;
     std::uint64_t lines_ = 0;
     std::shared_ptr<const ViewerModel> model_;
+    // The facts of ADED.dat that the check read: the meanings of codes.
+    std::shared_ptr<const AdedFacts> aded_;
     std::unique_ptr<RowReader> reader_;  // the UI thread's reader of model_
     std::optional<std::uint32_t> section_;
     std::uint64_t currentRow_ = 0;  // table row and column of the current cell

@@ -20,6 +20,8 @@ inline constexpr std::string_view kWindowTitle = "Hofblick";
 inline constexpr std::string_view kAdisFileLabel = "AD&IS Datei";
 inline constexpr std::string_view kReportKindCaption = "Aus&gabe";
 inline constexpr std::string_view kOutputFileLabel = "Ausgabe-&Datei";
+// The same label while the field names the folder of the reports of many files (same key).
+inline constexpr std::string_view kOutputFolderLabel = "Ausgabe-Or&dner";
 inline constexpr std::string_view kOpenReportText = "An&zeigeprogramm anschließend starten";
 inline constexpr std::string_view kCloseWindowText = "Hof&blick anschließend schließen";
 inline constexpr std::string_view kOutputButtonText = "&Ausgeben";
@@ -28,6 +30,8 @@ inline constexpr std::string_view kCancelButtonText = "Abb&rechen";
 inline constexpr std::string_view kViewButtonText = "A&nsehen";
 inline constexpr std::string_view kViewButtonHint = "Zeigt die ADIS-Datei in der Ansicht";
 inline constexpr std::string_view kCodePageLabel = "Zeichensatz zum &Lesen";
+// Before the stored form of an ear tag in its cell's tooltip.
+inline constexpr std::string_view kStoredFormCaption = "Gespeichert als ";
 
 // The choices of the code page in which the ADIS file is read, in the order of the list: first
 // "automatisch" (detected for each file), then the code pages.

@@ -1188,7 +1188,7 @@ TEST_F(ManyFilesTest, AfterwardsTheFolderOpens) {
 
 TEST_F(ManyFilesTest, ChecksBeforeTheRun) {
     const std::string hint =
-        "\rBei mehreren ADIS-Dateien nennt das Feld „Ausgabe-Datei“ den Ordner für die Berichte.";
+        "\rBei mehreren ADIS-Dateien nennt das Feld „Ausgabe-Ordner“ den Ordner für die Berichte.";
     fs::create_directory(PathOf(Path("leer")));
     const struct {
         const char* name;
@@ -1285,6 +1285,123 @@ TEST_F(ConversionFormTest, AnsehenOpensTheViewerWithTheAdisFile) {
     ASSERT_EQ(dialogs_.shown.size(), 1u);
     EXPECT_EQ(dialogs_.shown[0].message,
               std::string(kMsgAdisFileMissing) + "\r" + Path("fehlt.ads"));
+}
+
+TEST_F(ConversionFormTest, AnsehenWithManyFilesOpensEachOfTheFirstFew) {
+    std::vector<std::string> files;
+    for (int i = 1; i <= 6; ++i) {
+        files.push_back(Path("datei" + std::to_string(i) + ".ads"));
+        WriteBytes(files.back(), kFormAdisFile);
+    }
+    const struct {
+        const char* name;
+        std::function<void(ConversionForm&)> choose;
+        std::vector<std::string> viewed;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"two chosen", [&](ConversionForm& f) { f.SetAdisFiles({files[0], files[1]}); },
+         {files[0], files[1]}, {}},
+        {"six chosen", [&](ConversionForm& f) { f.SetAdisFiles(files); },
+         {files[0], files[1], files[2], files[3]},
+         {"Die Ansicht zeigt die ersten 4 der 6 gewählten ADIS-Dateien.\rDie übrigen können Sie "
+          "einzeln ansehen."}},
+        {"brackets are no pattern",
+         [&](ConversionForm& f) { f.SetAdisFile(Folder() + "/datei[12].ads"); },
+         {}, {std::string(kMsgAdisFileMissing) + "\r" + Folder() + "/datei[12].ads"}},
+        {"a pattern that selects six",
+         [&](ConversionForm& f) { f.SetAdisFile(Folder() + "/datei?.ads"); },
+         {Folder() + "/datei1.ads", Folder() + "/datei2.ads", Folder() + "/datei3.ads",
+          Folder() + "/datei4.ads"},
+         {"Die Ansicht zeigt die ersten 4 der 6 gewählten ADIS-Dateien.\rDie übrigen können Sie "
+          "einzeln ansehen."}},
+        {"a pattern that selects nothing",
+         [&](ConversionForm& f) { f.SetAdisFile(Folder() + "/*.vit"); },
+         {}, {std::string(kMsgAdisFileMissing) + "\r" + Folder() + "/*.vit"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConversionForm& form = Make();
+        c.choose(form);
+        view_.viewed.clear();
+        dialogs_ = {};
+        form.View();
+        EXPECT_EQ(view_.viewed, c.viewed);
+        EXPECT_EQ(Messages(), c.messages);
+    }
+}
+
+TEST_F(ConversionFormTest, ChoosingAnotherFileAsksWhetherTheOwnOutputNameStays) {
+    WriteBytes(Path("kuehe.ads"), kFormAdisFile);
+    const std::string own = Path("mein_bericht.html");
+    const std::string question = "Sie haben als Ausgabe-Datei \"" + own +
+                                 "\" angegeben.\rSoll das für die neue Auswahl so bleiben?\r\r"
+                                 "Mit \"Nein\" wird der Name aus der neuen Auswahl abgeleitet.";
+    const struct {
+        const char* name;
+        std::function<void(ConversionForm&)> choose;
+        std::optional<DialogAnswer> answer;  // nothing: no question
+        std::string output;
+    } cases[] = {
+        {"typed: no question, the name stays",
+         [&](ConversionForm& f) { f.SetAdisFile(Path("kuehe.ads")); }, std::nullopt, own},
+        {"chosen, Ja", [&](ConversionForm& f) { f.SetAdisFiles({Path("kuehe.ads")}); },
+         DialogAnswer::Yes, own},
+        {"chosen, Nein", [&](ConversionForm& f) { f.SetAdisFiles({Path("kuehe.ads")}); },
+         DialogAnswer::No, Path("kuehe.html")},
+        {"chosen, closed without an answer",
+         [&](ConversionForm& f) { f.SetAdisFiles({Path("kuehe.ads")}); }, DialogAnswer::None,
+         Path("kuehe.html")},
+        {"dropped, Nein", [&](ConversionForm& f) { f.DropFile(Path("kuehe.ads")); },
+         DialogAnswer::No, Path("kuehe.html")},
+        {"several chosen, Nein",
+         [&](ConversionForm& f) { f.SetAdisFiles({Path("herde.ads"), Path("kuehe.ads")}); },
+         DialogAnswer::No, Folder()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs_ = {};
+        ConversionForm& form = Make();
+        form.SetAdisFiles({Path("herde.ads")});
+        EXPECT_TRUE(dialogs_.shown.empty()) << "a derived name is replaced without a question";
+        form.SetOutputFile(own);
+        dialogs_ = {};
+        if (c.answer) dialogs_.answers = {*c.answer};
+        c.choose(form);
+        EXPECT_EQ(form.OutputFile(), c.output);
+        if (!c.answer) {
+            EXPECT_TRUE(dialogs_.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(dialogs_.shown.size(), 1u);
+        EXPECT_EQ(dialogs_.shown[0].message, question);
+        EXPECT_EQ(dialogs_.shown[0].kind, MessageKind::Confirmation);
+        EXPECT_EQ(dialogs_.shown[0].defaultIndex, 1) << "\"Nein\" is the default";
+    }
+}
+
+TEST_F(ConversionFormTest, OutputLabelNamesAFolderWhileManyFilesAreNamed) {
+    WriteBytes(Path("kuehe.ads"), kFormAdisFile);
+    ConversionForm& form = Make();
+    EXPECT_FALSE(form.OutputNamesFolder());
+    form.SetAdisFile(Path("herde.ads"));
+    EXPECT_FALSE(form.OutputNamesFolder());
+    form.SetAdisFiles({Path("herde.ads"), Path("kuehe.ads")});
+    EXPECT_TRUE(form.OutputNamesFolder());
+    form.SetAdisFile(Folder());
+    EXPECT_TRUE(form.OutputNamesFolder());
+    form.SetAdisFile(Folder() + "/*.ads");
+    EXPECT_TRUE(form.OutputNamesFolder());
+    form.SetAdisFile(Path("kuehe.ads"));
+    EXPECT_FALSE(form.OutputNamesFolder());
+    // The own folder of several files is asked about as a folder.
+    form.SetAdisFiles({Path("herde.ads"), Path("kuehe.ads")});
+    form.SetOutputFile(Path("berichte"));
+    dialogs_.answers = {DialogAnswer::Yes};
+    form.SetAdisFiles({Path("kuehe.ads"), Path("herde.ads")});
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].message.rfind("Sie haben als Ausgabe-Ordner \"", 0), 0u)
+        << dialogs_.shown[0].message;
+    EXPECT_EQ(form.OutputFile(), Path("berichte"));
 }
 
 TEST_F(ConversionFormTest, AMessageShowsTheControlCharactersOfANameEscaped) {
@@ -1423,6 +1540,21 @@ TEST_F(ConversionFormTest, ARunIsRemembered) {
     EXPECT_FALSE(next.OpenReportAfterwards());
     EXPECT_FALSE(next.CloseWindowAfterwards());
     EXPECT_EQ(next.RecentFiles(), std::vector<std::string>{adis});
+}
+
+TEST_F(ConversionFormTest, ARunKeepsTheViewersSettings) {
+    MemoryStore store;
+    store.values = {{"ViewerSectionsShare", "250"}, {"ViewerTableShare", "700"},
+                    {"RecentFile8", "/weg/alt.ads"}};
+    ConversionForm& form = Make({}, nullptr, &store);
+    form.SetAdisFile(Path("herde.ads"));
+    form.SetOpenReportAfterwards(false);
+    form.SetCloseWindowAfterwards(false);
+    ASSERT_TRUE(Output(form));
+    EXPECT_EQ(store.values["ViewerSectionsShare"], "250");
+    EXPECT_EQ(store.values["ViewerTableShare"], "700");
+    EXPECT_FALSE(store.values.contains("RecentFile8")) << "the window's own values are its own";
+    EXPECT_EQ(store.values["RecentFile1"], AbsolutePath(Path("herde.ads")));
 }
 
 TEST_F(ConversionFormTest, RecentFilesKeepTheLastEight) {

@@ -45,6 +45,8 @@ class FakeViewerView : public ViewerView {
     void OpenConversionWindow(const std::string& file) override {
         conversionWindows.push_back(file);
     }
+    void CloseWindow() override { ++closes; }
+    int closes = 0;
 
     // Runs posted tasks until `done` holds; false when it does not within a minute.
     bool RunUntil(const std::function<bool()>& done) { return tasks_.RunUntil(done); }
@@ -58,6 +60,8 @@ constexpr char kDictionary[] =
     "000012D  Geburtsdatum\r\n"
     "000013N  Gewicht\r\n"
     "000014A  Name\r\n"
+    "000015B  Betrieb\r\n"
+    "000016C  Abgangsgrund\r\n"
     "880005A  Stammdaten\r\n"
     "880006A  W\xE4gung\r\n"
     "990001A  Kopfsatz\r\n";
@@ -68,6 +72,10 @@ constexpr char kAded[] =
     "E\t12\t8\t0\t\tN\n"
     "E\t13\t5\t1\t\tN\n"
     "E\t14\t10\t\t\tAN\n"
+    "E\t15\t15\t\t\tN\n"
+    "E\t16\t2\t\t5\tN\n"
+    "L\t5\t05\tVerkauf zur Zucht\n"
+    "L\t5\t07\t\n"
     "T\t880005\n"
     "T\t880006\n"
     "T\t990001\n";
@@ -347,6 +355,110 @@ TEST_F(ViewerFormTest, WhatCannotBeOpenedOrChecked) {
     EXPECT_TRUE(view_.RunUntil([&] { return !form_->Loading(); }));
     ASSERT_EQ(dialogs_.shown.size(), 1u);
     EXPECT_EQ(dialogs_.shown[0], kMsgDictionaryReadError);
+}
+
+TEST_F(ViewerFormTest, EscapeStopsASearchElseClosesTheViewer) {
+    std::string bytes = "DN880005" + DefinitionItem(14, 10, 0) + "\r\n";
+    for (int i = 0; i < 200000; ++i) bytes += "VN880005Berta     \r\n";
+    WriteBytes(dir_.File("gross.ads"), bytes);
+    ViewerForm& form = Opened(dir_.File("gross.ads"));
+    form.SetSearchText("nirgends");
+    form.FindNext();
+    ASSERT_TRUE(form.Searching());  // its end reaches the form only through the view's tasks
+    form.Escape();
+    EXPECT_FALSE(form.Searching());
+    EXPECT_EQ(view_.closes, 0) << "Escape stopped the search and left the viewer open";
+    form.Escape();
+    EXPECT_EQ(view_.closes, 1) << "with no search running, Escape closes the viewer";
+}
+
+TEST_F(ViewerFormTest, F1OpensTheHelpPageOrSaysWhereItLies) {
+    RecordingOpener opener;
+    form_ = std::make_unique<ViewerForm>(ProgramFolder(), view_, dialogs_, &opener);
+    const std::string page = ProgramFolder() + "hilfe.html";
+    form_->OpenHelp();
+    EXPECT_TRUE(opener.opened.empty());
+    EXPECT_EQ(dialogs_.shown,
+              std::vector<std::string>{"Die Hilfeseite " + page + " ist nicht vorhanden."});
+    WriteBytes(page, "<html></html>");
+    dialogs_.shown.clear();
+    form_->OpenHelp();
+    EXPECT_EQ(opener.opened, std::vector<std::string>{page});
+    EXPECT_TRUE(dialogs_.shown.empty());
+    opener.nothingOpens = true;
+    form_->OpenHelp();
+    EXPECT_EQ(dialogs_.shown,
+              std::vector<std::string>{
+                  "Die Hilfeseite konnte nicht geöffnet werden.\rSie liegt hier:\r" + page});
+}
+
+TEST_F(ViewerFormTest, TheKeyColumnIsTheEarTagElseTheFarmElseTheFirstField) {
+    const struct {
+        const char* name;
+        std::string definition;  // of section 880005
+        std::uint32_t key;
+    } cases[] = {
+        {"ear tag first", DefinitionItem(11, 15, 0) + DefinitionItem(14, 10, 0), 1},
+        {"ear tag after a name and a farm",
+         DefinitionItem(14, 10, 0) + DefinitionItem(15, 15, 0) + DefinitionItem(11, 15, 0), 3},
+        {"farm number after a name", DefinitionItem(14, 10, 0) + DefinitionItem(15, 15, 0), 2},
+        {"neither", DefinitionItem(14, 10, 0) + DefinitionItem(12, 8, 0), 1},
+        {"no fields", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(File(), "DN880005" + c.definition + "\r\n");
+        ViewerForm& form = Opened(File());
+        form.SelectSection(0);
+        EXPECT_EQ(form.KeyColumn(), c.key);
+    }
+}
+
+TEST_F(ViewerFormTest, CodesShowTheirMeaningAndEarTagsTheirStoredForm) {
+    WriteBytes(File(), "DN880005" + DefinitionItem(11, 15, 0) + DefinitionItem(16, 2, 0) +
+                           "\r\n"
+                           "VN88000527600093145890205\r\n"  // a known code
+                           "VN88000527600093145890207\r\n"  // a code without a meaning
+                           "VN88000527600093145890299\r\n"  // a code not in the list
+                           "VN880005ABC            05\r\n"); // an ear tag in no known form
+    ViewerForm& form = Opened(File());
+    form.SelectSection(0);
+    const struct {
+        std::uint64_t row;
+        const char* code;
+        std::optional<std::string> stored;
+    } cases[] = {
+        {0, "05 – Verkauf zur Zucht", "276000931458902"},
+        {1, "07", "276000931458902"},
+        {2, "99", "276000931458902"},
+        {3, "05 – Verkauf zur Zucht", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(form.CellText(c.row, 2), c.code);
+        EXPECT_EQ(form.StoredFormAt(c.row, 1), c.stored);
+        EXPECT_EQ(form.StoredFormAt(c.row, 2), std::nullopt) << "a code is shown as stored";
+        EXPECT_EQ(form.StoredFormAt(c.row, kStatusColumn), std::nullopt);
+    }
+    EXPECT_NE(form.CellText(0, 1), "276000931458902") << "the ear tag in its national form";
+}
+
+TEST_F(ViewerFormTest, TheSplitOfThePanesIsRemembered) {
+    MemoryStore store;
+    ViewerForm first(ProgramFolder(), view_, dialogs_, nullptr, &store);
+    EXPECT_EQ(first.RememberedSplit(), std::nullopt) << "nothing until the user moves a splitter";
+    first.RememberSplit({250, 700});
+    ViewerForm later(ProgramFolder(), view_, dialogs_, nullptr, &store);
+    EXPECT_EQ(later.RememberedSplit(), (PaneSplit{250, 700}));
+    later.RememberSplit({0, 1200});  // a pane closed, or more than the whole: kept inside
+    EXPECT_EQ(later.RememberedSplit(), (PaneSplit{1, 999}));
+    for (const char* bad : {"", "abc", "0", "1000", "12x", "-5"}) {
+        store.values["ViewerSectionsShare"] = bad;
+        EXPECT_EQ(later.RememberedSplit(), std::nullopt) << bad;
+    }
+    ViewerForm without(ProgramFolder(), view_, dialogs_);
+    without.RememberSplit({300, 600});
+    EXPECT_EQ(without.RememberedSplit(), std::nullopt);
 }
 
 TEST_F(ViewerFormTest, FormGoneDuringASearch) {

@@ -10,7 +10,7 @@ HOFBLICK_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev clang libclan
                    pybind11-dev python3-dev python3-pandas python3-pytest
                    # the install and package test
                    dpkg-dev file desktop-file-utils xdg-utils shared-mime-info
-                   libfile-mimeinfo-perl)
+                   libfile-mimeinfo-perl man-db groff-base bsdextrautils)
 
 hofblick_missing_packages() {
     local missing=()

@@ -359,6 +359,8 @@ void ConversionWindow::StateChanged() {
     adisFileEdit_->showFileName(FromFileSystem(form.AdisFile()));
     adisFileEdit_->setInitialDir(FromFileSystem(form.AdisDialogFolder()));
     outputFileEdit_->showFileName(FromFileSystem(form.OutputFile()));
+    outputFileLabel_->setText(
+        FromUtf8(form.OutputNamesFolder() ? kOutputFolderLabel : kOutputFileLabel));
     outputFileEdit_->setInitialDir(FromFileSystem(form.OutputDialogFolder()));
     QStringList recent;
     for (std::size_t i = 0; i < form.RecentFiles().size(); ++i) {
@@ -448,9 +450,15 @@ void ConversionWindow::closeEvent(QCloseEvent* event) {
 }
 
 void ConversionWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape does not close the window (it has no cancel button); Enter presses "Ausgeben".
+    // Escape cancels a running conversion, as "Abbrechen" does, but never closes the window
+    // (it has no cancel button); Enter presses "Ausgeben".
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->ignore();
+        if (form_->CancelEnabled()) {
+            form_->Cancel();
+            event->accept();
+        } else {
+            event->ignore();
+        }
         return;
     }
     QDialog::keyPressEvent(event);

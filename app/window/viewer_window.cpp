@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QColor>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -24,6 +25,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QComboBox>
+#include <QFrame>
 #include <QStyle>
 #include <QTableView>
 #include <QTreeView>
@@ -175,9 +177,16 @@ class ViewerTableModel : public QAbstractTableModel {
             case Qt::TextAlignmentRole:
                 return form_.RightAligned(column) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-            case Qt::ToolTipRole:
-                if (const auto finding = form_.FindingAt(row, column)) return FromUtf8(*finding);
-                return {};
+            case Qt::ToolTipRole: {
+                // The finding at the cell, and an ear tag's stored form below it.
+                QString tip;
+                if (const auto finding = form_.FindingAt(row, column)) tip = FromUtf8(*finding);
+                if (const auto stored = form_.StoredFormAt(row, column)) {
+                    if (!tip.isEmpty()) tip += QLatin1Char('\n');
+                    tip += FromUtf8(std::string(kStoredFormCaption) + *stored);
+                }
+                return tip.isEmpty() ? QVariant() : QVariant(tip);
+            }
             case Qt::BackgroundRole: {
                 if (form_.FindingAt(row, column)) return QBrush(kFindingCell);
                 switch (form_.LookOfRow(row)) {
@@ -224,10 +233,10 @@ class ViewerTableModel : public QAbstractTableModel {
 ViewerWindow::ViewerWindow(std::string programFolder, const std::string& fileName,
                            MessageDialogs& dialogs,
                            std::function<void(const std::string&)> openConversionWindow,
-                           QWidget* parent)
+                           QWidget* parent, DocumentOpener* opener, SettingsStore* settings)
     : QMainWindow(parent), openConversionWindow_(std::move(openConversionWindow)) {
     form_ = std::make_unique<ViewerForm>(std::move(programFolder), static_cast<ViewerView&>(*this),
-                                         dialogs);
+                                         dialogs, opener, settings);
     createControls();
     connectControls();
     StateChanged();
@@ -288,10 +297,51 @@ void ViewerWindow::createControls() {
     table_->horizontalHeader()->setDefaultSectionSize(120);
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
+    frozen_ = new QTableView(table_);
+    frozen_->setObjectName(QStringLiteral("frozenColumns"));
+    frozen_->setModel(tableModel_);
+    frozen_->setSelectionModel(table_->selectionModel());
+    frozen_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    frozen_->setWordWrap(false);
+    frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->setFrameShape(QFrame::NoFrame);
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollMode(table_->verticalScrollMode());
+    frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozen_->verticalHeader()->setDefaultSectionSize(table_->verticalHeader()->defaultSectionSize());
+    frozen_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    frozen_->horizontalHeader()->setSectionsMovable(false);
+    frozen_->setStyleSheet(QStringLiteral("QTableView { border-right: 1px solid palette(mid); }"));
+    // Rows scroll together; a column resized in either view is resized in the other.
+    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged,
+            frozen_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged,
+            table_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int size) {
+                if (!frozen_->isColumnHidden(column) &&
+                    frozen_->horizontalHeader()->sectionSize(column) != size) {
+                    frozen_->setColumnWidth(column, size);
+                }
+                placeFrozenColumns();
+            });
+    connect(frozen_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int size) {
+                if (table_->horizontalHeader()->sectionSize(column) != size) {
+                    table_->setColumnWidth(column, size);
+                }
+            });
+    connect(table_->verticalHeader(), &QHeaderView::geometriesChanged, this,
+            [this] { placeFrozenColumns(); });
+    connect(table_->horizontalHeader(), &QHeaderView::geometriesChanged, this,
+            [this] { placeFrozenColumns(); });
+
     QWidget* findingsPane = ListPane(central, kFindingsCaption, findings_);
     findings_->setHeaderLabels(Headings(kFindingHeadings));
 
-    auto* right = new QSplitter(Qt::Vertical, central);
+    auto* right = rightPanes_ = new QSplitter(Qt::Vertical, central);
     right->addWidget(table_);
     right->addWidget(findingsPane);
     right->setStretchFactor(0, 3);
@@ -299,6 +349,9 @@ void ViewerWindow::createControls() {
     panes_ = new QSplitter(Qt::Horizontal, central);
     panes_->addWidget(sectionsPane);
     panes_->addWidget(right);
+    for (QSplitter* splitter : {panes_, rightPanes_}) {
+        connect(splitter, &QSplitter::splitterMoved, this, [this] { splitMoved_ = true; });
+    }
     panes_->setStretchFactor(0, 1);
     panes_->setStretchFactor(1, 3);
 
@@ -324,6 +377,8 @@ void ViewerWindow::createControls() {
     const std::pair<QWidget*, const char*> names[] = {
         {sections_, "sections"},
         {table_, "table"},
+        {panes_, "panes"},
+        {rightPanes_, "rightPanes"},
         {findings_, "findings"},
         {searchEdit_, "searchEdit"},
         {findNextButton_, "findNextButton"},
@@ -391,12 +446,18 @@ void ViewerWindow::connectControls() {
     });
     shortcut(QKeySequence(Qt::Key_F3), [this] { form_->FindNext(); });
     shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { form_->FindPrevious(); });
-    shortcut(QKeySequence(Qt::Key_Escape), [this] { form_->CancelSearch(); });
+    shortcut(QKeySequence(Qt::Key_Escape), [this] { form_->Escape(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
+    shortcut(QKeySequence(Qt::Key_F1), [this] { form_->OpenHelp(); });
+    // Ctrl+Q ends the program: every window closes as its close button would, so that a
+    // running conversion still asks first.
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [] { QApplication::closeAllWindows(); });
     // Ctrl+C in the table copies the selection, not only the current cell as the table would.
     table_->installEventFilter(this);
 }
 
 bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ && event->type() == QEvent::Resize) placeFrozenColumns();
     if (watched == table_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
         copySelection();
@@ -463,7 +524,14 @@ void ViewerWindow::DocumentChanged() {
     int wanted = 2 * sections_->frameWidth() + sections_->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < columns; ++c) wanted += sections_->columnWidth(c);
     const int total = panes_->width() > 0 ? panes_->width() : width();
-    const int left = std::min(wanted, static_cast<int>(total * kViewerLook.mostSectionsShare));
+    int left = std::min(wanted, static_cast<int>(total * kViewerLook.mostSectionsShare));
+    if (const std::optional<PaneSplit> split = form_->RememberedSplit()) {
+        // As the user left it last time.
+        left = total * split->sectionsPerMille / 1000;
+        const int height = rightPanes_->height() > 0 ? rightPanes_->height() : this->height();
+        const int table = height * split->tablePerMille / 1000;
+        rightPanes_->setSizes({table, std::max(0, height - table)});
+    }
     panes_->setSizes({left, std::max(0, total - left)});
     showingState_ = false;
     tableModel_->Reset();
@@ -490,6 +558,47 @@ void ViewerWindow::RowsChanged() {
         }
         header->resizeSection(c, std::min(most, wanted));
     }
+    freezeKeyColumns();
+}
+
+void ViewerWindow::freezeKeyColumns() {
+    const int columns = tableModel_->columnCount();
+    const int key = static_cast<int>(form_->KeyColumn());
+    for (QTableView* view : {table_, frozen_}) {
+        QHeaderView* header = view->horizontalHeader();
+        // Each section starts in the file's order; the key column then moves beside the status.
+        for (int c = 0; c < columns; ++c) {
+            if (header->visualIndex(c) != c) header->moveSection(header->visualIndex(c), c);
+        }
+        if (key > 1 && key < columns) header->moveSection(header->visualIndex(key), 1);
+    }
+    for (int c = 0; c < columns; ++c) {
+        frozen_->setColumnHidden(c, c != 0 && c != key);
+        if (c == 0 || c == key) frozen_->setColumnWidth(c, table_->columnWidth(c));
+    }
+    placeFrozenColumns();
+}
+
+void ViewerWindow::placeFrozenColumns() {
+    if (frozen_ == nullptr) return;
+    const int columns = tableModel_->columnCount();
+    if (columns == 0) {
+        frozen_->hide();
+        return;
+    }
+    const int key = static_cast<int>(form_->KeyColumn());
+    int width = table_->verticalHeader()->width() + table_->columnWidth(0);
+    if (key > 0 && key < columns) width += table_->columnWidth(key);
+    const int frame = table_->frameWidth();
+    const QRect area = table_->viewport()->geometry();
+    // Never wider than the table's own area: a narrow window still scrolls its table.
+    width = std::min(width, area.right() - frame);
+    frozen_->verticalHeader()->setFixedWidth(table_->verticalHeader()->width());
+    frozen_->horizontalHeader()->setFixedHeight(table_->horizontalHeader()->height());
+    frozen_->setGeometry(frame, frame, width, area.bottom() + 1 - frame);
+    frozen_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value());
+    frozen_->show();
+    frozen_->raise();
 }
 
 void ViewerWindow::FindingsChanged() {
@@ -502,13 +611,31 @@ void ViewerWindow::FindingsChanged() {
             entry.column == 0 ? QString() : QString::number(entry.column), FromUtf8(entry.severity),
             FromUtf8(entry.title), FromUtf8(entry.element), FromUtf8(entry.found)});
         item->setToolTip(3, FromUtf8(entry.explanation));
+        item->setToolTip(4, FromUtf8(entry.element));
         item->setToolTip(5, FromUtf8(entry.explanation));
         items << item;
     }
     findings_->addTopLevelItems(items);
     for (int c = 0; c < findings_->columnCount(); ++c) findings_->resizeColumnToContents(c);
+    fitFindingColumns();
     tableModel_->Repaint();
     emit findingsShown();
+}
+
+void ViewerWindow::fitFindingColumns() {
+    // Every column in view: where the pane is too narrow, the long texts give way (the kind
+    // and the element, whose tooltips hold them whole), down to a few characters each.
+    const int room = findings_->viewport()->width();
+    int sum = 0;
+    for (int c = 0; c < findings_->columnCount(); ++c) sum += findings_->columnWidth(c);
+    const int least = findings_->fontMetrics().horizontalAdvance(QStringLiteral("Ungültig"));
+    for (const int c : {4, 3}) {
+        if (room <= 0 || sum <= room || c >= findings_->columnCount()) break;
+        const int give = std::min(sum - room, findings_->columnWidth(c) - least);
+        if (give <= 0) continue;
+        findings_->setColumnWidth(c, findings_->columnWidth(c) - give);
+        sum -= give;
+    }
 }
 
 void ViewerWindow::ShowCell(std::uint64_t tableRow, std::uint32_t tableColumn) {
@@ -518,6 +645,23 @@ void ViewerWindow::ShowCell(std::uint64_t tableRow, std::uint32_t tableColumn) {
     table_->setCurrentIndex(index);
     table_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     table_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void ViewerWindow::closeEvent(QCloseEvent* event) {
+    if (splitMoved_) {
+        const auto perMille = [](const QList<int>& sizes) {
+            const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+            return total > 0 ? static_cast<int>(static_cast<long long>(sizes[0]) * 1000 / total)
+                             : 0;
+        };
+        form_->RememberSplit({perMille(panes_->sizes()), perMille(rightPanes_->sizes())});
+        splitMoved_ = false;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void ViewerWindow::CloseWindow() {
+    close();
 }
 
 void ViewerWindow::PostToUiThread(std::function<void()> task) {

@@ -40,9 +40,12 @@ class ViewerWindow : public QMainWindow, private ViewerView {
     // Opens `fileName` at once (an empty name: nothing). `programFolder` holds Elemente.dat and
     // ADED.dat and ends in "/"; `dialogs` must outlive the window. `openConversionWindow` is
     // called for "Bericht schreiben …" with the file.
+    // `opener` (may be null: F1 opens nothing) opens the help page and must outlive the window.
+    // `settings` (may be null) remembers the split of the panes; it must outlive the window.
     ViewerWindow(std::string programFolder, const std::string& fileName, MessageDialogs& dialogs,
                  std::function<void(const std::string&)> openConversionWindow,
-                 QWidget* parent = nullptr);
+                 QWidget* parent = nullptr, DocumentOpener* opener = nullptr,
+                 SettingsStore* settings = nullptr);
     ~ViewerWindow() override;
 
     ViewerForm& form() { return *form_; }
@@ -57,6 +60,7 @@ class ViewerWindow : public QMainWindow, private ViewerView {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     // ViewerView.
@@ -67,10 +71,17 @@ class ViewerWindow : public QMainWindow, private ViewerView {
     void ShowCell(std::uint64_t tableRow, std::uint32_t tableColumn) override;
     void PostToUiThread(std::function<void()> task) override;
     void OpenConversionWindow(const std::string& adisFile) override;
+    void CloseWindow() override;
 
     void createControls();
     void connectControls();
     void copySelection();
+    // The frozen columns after a change of the section: the key column moved beside the status
+    // in both views, the others hidden in the frozen one; then its place over the table.
+    void freezeKeyColumns();
+    void placeFrozenColumns();
+    // The findings' columns narrowed, where needed, so that all of them show in the pane.
+    void fitFindingColumns();
 
     std::unique_ptr<ViewerForm> form_;
     std::function<void(const std::string&)> openConversionWindow_;
@@ -79,9 +90,14 @@ class ViewerWindow : public QMainWindow, private ViewerView {
     QTimer progressTimer_;
 
     QSplitter* panes_ = nullptr;  // the sections left, the table and the findings right
+    QSplitter* rightPanes_ = nullptr;  // the table above the findings
+    bool splitMoved_ = false;          // the user moved a splitter: remembered on closing
     QTreeView* sections_ = nullptr;
     SectionListModel* sectionModel_ = nullptr;
     QTableView* table_ = nullptr;
+    // Over the table's left edge: its row headings, the status and the key column, which stay
+    // in view while the table scrolls sideways. It shares the table's model and selection.
+    QTableView* frozen_ = nullptr;
     ViewerTableModel* tableModel_ = nullptr;
     QTreeWidget* findings_ = nullptr;
     QLineEdit* searchEdit_ = nullptr;

@@ -97,7 +97,8 @@ class WindowSet {
     ViewerWindow* NewViewer(const std::string& file) {
         auto* window =
             new ViewerWindow(programFolder_, file, dialogs_,
-                             [this](const std::string& f) { NewConversionWindow({f})->show(); });
+                             [this](const std::string& f) { NewConversionWindow({f})->show(); },
+                             nullptr, &opener_, settings_);
         Keep(window);
         return window;
     }

@@ -335,6 +335,8 @@ void WindowsConversionWindow::StateChanged() {
     SetTextIfOther(window, Wide(form.Title()));
     SetTextIfOther(Control(window, kAdisFileEditId), Wide(form.AdisFile()));
     SetTextIfOther(Control(window, kOutputFileEditId), Wide(form.OutputFile()));
+    SetTextIfOther(Control(window, kOutputFileLabelId),
+                   Wide(form.OutputNamesFolder() ? kOutputFolderLabel : kOutputFileLabel));
     const std::size_t checked = ReportKindIndex(form.Kind());
     for (std::size_t i = 0; i < kReportKinds.size(); ++i) {
         HWND radio = Control(window, kFirstReportKindId + static_cast<int>(i));
@@ -713,7 +715,7 @@ void WindowsConversionWindow::Browse(bool adisField) {
             names.push_back(Utf8(JoinedWide(file.c_str(), file.c_str() + at)));
         }
         if (names.empty()) {
-            form_->SetAdisFile(chosenName);
+            form_->SetAdisFiles({chosenName});
         } else {
             form_->SetAdisFiles(names);
         }

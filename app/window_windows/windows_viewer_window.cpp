@@ -558,6 +558,10 @@ void WindowsViewerWindow::OpenConversionWindow(const std::string& adisFile) {
     if (openConversionWindow_) openConversionWindow_(adisFile);
 }
 
+void WindowsViewerWindow::CloseWindow() {
+    if (window_ != nullptr) ::PostMessageW(window_, WM_CLOSE, 0, 0);
+}
+
 bool WindowsViewerWindow::PreTranslate(MSG& message) {
     if (!Owns(message) || !form_) return false;
     HWND window = window_;
@@ -570,6 +574,10 @@ bool WindowsViewerWindow::PreTranslate(MSG& message) {
             } else {
                 form_->FindNext();
             }
+            return true;
+        }
+        if (control && message.wParam == 'W') {
+            CloseWindow();
             return true;
         }
         if (control && message.wParam == 'F') {
@@ -698,8 +706,8 @@ void WindowsViewerWindow::OnCommand(int id, int code) {
             }
             break;
         case IDCANCEL:
-            // Escape stops a running search; otherwise it leaves the window as it is.
-            form_->CancelSearch();
+            // Escape stops a running search; with none running it closes the viewer.
+            form_->Escape();
             break;
         default:
             break;

@@ -56,6 +56,7 @@ class WindowsViewerWindow final : public TopWindow, private ViewerView {
     void ShowCell(std::uint64_t tableRow, std::uint32_t tableColumn) override;
     void PostToUiThread(std::function<void()> task) override;
     void OpenConversionWindow(const std::string& adisFile) override;
+    void CloseWindow() override;
 
     // TopWindow.
     void OnCommand(int id, int code) override;

@@ -170,6 +170,33 @@ check "control: hofblick-gui depends on hofblick of its version" \
     sh -c "dpkg-deb -f '$gui' Depends | grep -qF 'hofblick (= $version)'"
 check "control: hofblick-gui depends on Qt Widgets" \
     sh -c "dpkg-deb -f '$gui' Depends | grep -q 'libqt6widgets6'"
+check "control: hofblick-gui recommends Qt's translations (German file chooser)" \
+    sh -c "dpkg-deb -f '$gui' Recommends | tr ',' '\\n' | sed 's/^ *//' | grep -qx 'qt6-translations-l10n'"
+
+# The manual page hofblick(1): in the package hofblick, compressed, German, and read by man and
+# groff without a warning.
+man_page=./usr/share/man/man1/hofblick.1.gz
+check "hofblick holds $man_page" grep -qxF "$man_page" "$work/deb.list"
+check "the manual page is not in hofblick-gui" sh -c "! grep -qF man1 '$work/gui.list'"
+check "the installed manual page is gzip-compressed" gzip -t "$prefix/share/man/man1/hofblick.1.gz"
+gzip -dc "$prefix/share/man/man1/hofblick.1.gz" >"$work/hofblick.1"
+check "groff reads the manual page without a warning" \
+    sh -c "LC_ALL=C.UTF-8 groff -k -man -Tutf8 -ww -z '$work/hofblick.1' 2>&1 | (! grep .)"
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/hofblick.1.gz" 2>"$work/man.err" |
+    col -b >"$work/man.txt" || true
+check "man -l shows the manual page without a warning" test ! -s "$work/man.err"
+for heading in BEZEICHNUNG ÜBERSICHT SCHALTER ARTEN RÜCKGABEWERT DATEIEN BEISPIELE; do
+    check "the manual page has the section $heading" grep -qx "$heading" "$work/man.txt"
+done
+for switch in /BATCH /INFILE= /OUTFILE= /OUTPUT= /ADED= /ZEICHENSATZ= /ANSICHT; do
+    check "the manual page explains $switch" grep -qF -- "$switch" "$work/man.txt"
+done
+mapfile -t switch_kinds < <(sed -n 's/.*{ReportKind::[A-Za-z]*, "\/OUTPUT=\([^"]*\)".*/\1/p' \
+    "$root/report/report_kinds.h")
+check "the table of report kinds has its switches" test "${#switch_kinds[@]}" -ge 9
+for kind in "${switch_kinds[@]}"; do
+    check "the manual page names the kind $kind" grep -qE "^ +$kind( |\$)" "$work/man.txt"
+done
 
 # Each package's copyright file and changelog, the changelog of this version.
 for package in hofblick hofblick-gui libhofblick1 libhofblick-dev python3-hofblick; do

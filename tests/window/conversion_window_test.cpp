@@ -236,6 +236,9 @@ class ConversionWindowTest : public QObject {
     void closingTheWindowDuringARunAsks();
     void statusLineShowsWhereTheReportIs();
     void closeButtonClosesEscapeDoesNot();
+    void escapeCancelsARunningConversion();
+    void outputLabelSaysFolderForManyFiles();
+    void ansehenWithSeveralFilesOpensEach();
     void droppedFileBecomesAdisFile();
     void codePageChoiceReachesTheForm();
     void accessKeys_data();
@@ -578,6 +581,63 @@ void ConversionWindowTest::closeButtonClosesEscapeDoesNot() {
     QVERIFY2(form->isVisible(), "Escape leaves the window open");
     form.closeButton->click();
     QVERIFY2(!form->isVisible() && finished.count() == 1, "Schließen closes the window");
+}
+
+void ConversionWindowTest::escapeCancelsARunningConversion() {
+    HeldConversion conversion;
+    auto form = MakeForm({}, conversion.Function());
+    QFile large(Path("gross.ads"));
+    QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(kProgressFromBytes));
+    large.close();
+    form.adisFileEdit->setFileName(Path("gross.ads"));
+    ClickIndicator(form.openReportCheck);
+    ClickIndicator(form.closeWindowCheck);
+    QSignalSpy finished(form.get(), &ConversionWindow::conversionFinished);
+    QSignalSpy closed(form.get(), &QDialog::finished);
+    form.outputButton->click();
+    QVERIFY2(form->form().Busy() && form.cancelButton->isEnabled(), "the run shows Abbrechen");
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    QVERIFY2(!form.cancelButton->isEnabled(), "Escape asked the run to stop");
+    QVERIFY2(finished.wait(60000), "the conversion stops");
+    QVERIFY2(conversion.Cancelled(), "Escape reached the conversion");
+    QCOMPARE(form.statusText->text(), QStringLiteral("Die Umwandlung wurde abgebrochen."));
+    QVERIFY2(form->isVisible() && closed.isEmpty(), "the window stays open");
+    QVERIFY2(dialogs_.shown.empty(), "no question");
+    // At rest, Escape still leaves the window open.
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    QVERIFY2(form->isVisible() && closed.isEmpty(), "Escape at rest closes nothing");
+}
+
+void ConversionWindowTest::outputLabelSaysFolderForManyFiles() {
+    QVERIFY(WriteAll(Path("kuehe.ads"), kFormAdisFile));
+    auto form = MakeForm();
+    QCOMPARE(form.outputFileLabel->text(), FromUtf8(kOutputFileLabel));
+    emit form.adisFileEdit->filesChosen({Path("herde.ads"), Path("kuehe.ads")});
+    QCOMPARE(form.outputFileLabel->text(), QStringLiteral("Ausgabe-Or&dner"));
+    QCOMPARE(form.outputFileEdit->fileName(), dir_->path());
+    QVERIFY2(form.outputFileLabel->width() >= form.outputFileLabel->sizeHint().width(),
+             "the longer label is not clipped");
+    // The label's access key still leads to the field.
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.outputFileEdit->edit()));
+    form.adisFileEdit->setFileName(dir_->path() + QStringLiteral("/*.ads"));
+    QCOMPARE(form.outputFileLabel->text(), QStringLiteral("Ausgabe-Or&dner"));
+    form.adisFileEdit->setFileName(Path("herde.ads"));
+    QCOMPARE(form.outputFileLabel->text(), QStringLiteral("Ausgabe-&Datei"));
+}
+
+void ConversionWindowTest::ansehenWithSeveralFilesOpensEach() {
+    QVERIFY(WriteAll(Path("kuehe.ads"), kFormAdisFile));
+    auto form = MakeForm();
+    std::vector<std::string> viewed;
+    form->setViewerOpener([&](const std::string& file) { viewed.push_back(file); });
+    emit form.adisFileEdit->filesChosen({Path("herde.ads"), Path("kuehe.ads")});
+    form.viewButton->click();
+    QCOMPARE(viewed, (std::vector<std::string>{Path("herde.ads").toStdString(),
+                                                Path("kuehe.ads").toStdString()}));
+    QVERIFY2(dialogs_.shown.empty(), "no message quotes the list");
 }
 
 void ConversionWindowTest::droppedFileBecomesAdisFile() {

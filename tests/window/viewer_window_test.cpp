@@ -14,13 +14,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +66,12 @@ class ViewerWindowTest : public QObject {
     void copyPutsTabSeparatedCellsOnTheClipboard();
     void ansehenInTheConversionWindowOpensTheViewer();
     void manySectionsCostAFewBytesEach();
+    void statusAndKeyColumnStayInViewWhenScrolledSideways();
+    void codesShowTheirMeaningEarTagsTheirStoredForm();
+    void theSplitIsRemembered();
+    void everyFindingColumnShows();
+    void keysCloseTheViewerAndOpenTheHelp_data();
+    void keysCloseTheViewerAndOpenTheHelp();
 
   private:
     // A viewer of `file` that has shown it and its findings.
@@ -78,6 +87,196 @@ std::unique_ptr<ViewerWindow> ViewerWindowTest::Open(const QString& file) {
     window->show();
     if (!findings.wait(60000)) return nullptr;
     return window;
+}
+
+void ViewerWindowTest::statusAndKeyColumnStayInViewWhenScrolledSideways() {
+    // A section whose ear tag (900080) is its third field, after a date and a long number.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QByteArray bytes = "DN880006" "00900032080" "00800017100" "00900080150" "00800047030\r\n";
+    for (int i = 0; i < 200; ++i) {
+        bytes += "VN88000620240312" + QByteArray::number(1000000000 + i) + "276091890341234" +
+                 "321\r\n";
+    }
+    const QString file = folder.filePath(QStringLiteral("breit.ads"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+    const auto window = Open(file);
+    QVERIFY(window != nullptr);
+    window->resize(700, 500);
+    auto* table = window->findChild<QTableView*>(QStringLiteral("table"));
+    auto* frozen = window->findChild<QTableView*>(QStringLiteral("frozenColumns"));
+    QVERIFY(table && frozen);
+    QCOMPARE(window->form().KeyColumn(), 3u);
+    // The ear tag stands beside the status, in both views; the frozen one shows only these two.
+    QCOMPARE(table->horizontalHeader()->visualIndex(3), 1);
+    QCOMPARE(frozen->horizontalHeader()->visualIndex(3), 1);
+    for (int c = 0; c < table->model()->columnCount(); ++c) {
+        QCOMPARE(frozen->isColumnHidden(c), c != 0 && c != 3);
+    }
+    // Make the columns wide, so that the table scrolls sideways, and scroll to its end.
+    for (int c = 1; c < table->model()->columnCount(); ++c) table->setColumnWidth(c, 300);
+    QCOMPARE(frozen->columnWidth(3), 300);
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    QVERIFY2(table->horizontalScrollBar()->value() > 0, "the table scrolled sideways");
+    QVERIFY(frozen->isVisible());
+    const QPoint topLeft = frozen->mapTo(table, QPoint(0, 0));
+    QCOMPARE(topLeft, QPoint(table->frameWidth(), table->frameWidth()));
+    QCOMPARE(frozen->width(), table->verticalHeader()->width() + table->columnWidth(0) + 300);
+    const QRect keyCell = frozen->visualRect(frozen->model()->index(0, 3));
+    QVERIFY2(frozen->viewport()->rect().contains(keyCell), "the ear tag shows");
+    QVERIFY2(frozen->viewport()->rect().contains(
+                 frozen->visualRect(frozen->model()->index(0, 0))),
+             "the status shows");
+    // Rows scroll together, and a selection shows in both.
+    table->verticalScrollBar()->setValue(40);
+    QCOMPARE(frozen->verticalScrollBar()->value(), 40);
+    QCOMPARE(frozen->selectionModel(), table->selectionModel());
+}
+
+void ViewerWindowTest::codesShowTheirMeaningEarTagsTheirStoredForm() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // An ear tag (900080) and the reason of leaving (800041, ADED code list 3).
+    const QByteArray bytes = "DN880006" "00900080150" "00800041020\r\n"
+                             "VN88000627600093412785601\r\n";
+    const QString file = folder.filePath(QStringLiteral("abgang.ads"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+    const auto window = Open(file);
+    QVERIFY(window != nullptr);
+    auto* table = window->findChild<QTableView*>(QStringLiteral("table"));
+    QVERIFY(table != nullptr);
+    QCOMPARE(table->model()->index(0, 2).data().toString(),
+             QStringLiteral("01 – Verkauf zur Zucht"));
+    QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("DE 09 341 27856"));
+    QCOMPARE(table->model()->index(0, 1).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Gespeichert als 276000934127856"));
+    QVERIFY(!table->model()->index(0, 2).data(Qt::ToolTipRole).isValid());
+    // The column is as wide as the meaning.
+    QVERIFY2(table->columnWidth(2) >= table->fontMetrics().horizontalAdvance(
+                                          QStringLiteral("01 – Verkauf zur Zucht")),
+             "the meaning is not cut");
+}
+
+void ViewerWindowTest::everyFindingColumnShows() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // A code that its list lacks, in an element with a long description.
+    const QByteArray bytes = "DN880006" "00900080150" "00800041020\r\n"
+                             "VN88000627600093412785698\r\n";
+    const QString file = folder.filePath(QStringLiteral("abgang.ads"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+    auto window = std::make_unique<ViewerWindow>(
+        ProgramFolder(), QFile::encodeName(file).toStdString(), dialogs_, nullptr);
+    QSignalSpy findingsShown(window.get(), &ViewerWindow::findingsShown);
+    window->resize(640, 480);
+    window->show();
+    QVERIFY(findingsShown.wait(60000));
+    auto* findings = window->findChild<QTreeWidget*>(QStringLiteral("findings"));
+    QVERIFY(findings != nullptr);
+    QVERIFY2(findings->topLevelItemCount() > 0, "the code is a finding");
+    QTreeWidgetItem* item = findings->topLevelItem(0);
+    QVERIFY2(item->text(4).startsWith(QStringLiteral("800041 ")), qPrintable(item->text(4)));
+    QCOMPARE(item->toolTip(4), item->text(4));
+    const int last = findings->columnCount() - 1;
+    const int right = findings->header()->sectionViewportPosition(last) +
+                      findings->columnWidth(last);
+    QVERIFY2(right <= findings->viewport()->width(),
+             qPrintable(QString::number(right) + " > " +
+                        QString::number(findings->viewport()->width())));
+}
+
+void ViewerWindowTest::theSplitIsRemembered() {
+    MemoryStore store;
+    const std::string file =
+        QFile::encodeName(SourceFile("data/examples/milchleistung.ads")).toStdString();
+    int sectionsWidth = 0;
+    int tableHeight = 0;
+    {
+        ViewerWindow viewer(ProgramFolder(), file, dialogs_, nullptr, nullptr, nullptr, &store);
+        QSignalSpy shown(&viewer, &ViewerWindow::documentShown);
+        viewer.resize(1000, 600);
+        viewer.show();
+        QVERIFY(shown.wait(60000));
+        auto* panes = viewer.findChild<QSplitter*>(QStringLiteral("panes"));
+        auto* right = viewer.findChild<QSplitter*>(QStringLiteral("rightPanes"));
+        QVERIFY(panes && right);
+        // The user drags both splitters.
+        const int total = panes->sizes()[0] + panes->sizes()[1];
+        panes->setSizes({total / 4, total - total / 4});
+        emit panes->splitterMoved(total / 4, 1);
+        const int height = right->sizes()[0] + right->sizes()[1];
+        right->setSizes({height / 2, height - height / 2});
+        emit right->splitterMoved(height / 2, 1);
+        sectionsWidth = panes->sizes()[0];
+        tableHeight = right->sizes()[0];
+        viewer.close();
+    }
+    QVERIFY2(store.values.contains("ViewerSectionsShare"), "the split was saved on closing");
+    ViewerWindow again(ProgramFolder(), file, dialogs_, nullptr, nullptr, nullptr, &store);
+    QSignalSpy shown(&again, &ViewerWindow::documentShown);
+    again.resize(1000, 600);
+    again.show();
+    QVERIFY(shown.wait(60000));
+    auto* panes = again.findChild<QSplitter*>(QStringLiteral("panes"));
+    auto* right = again.findChild<QSplitter*>(QStringLiteral("rightPanes"));
+    QVERIFY2(std::abs(panes->sizes()[0] - sectionsWidth) <= 2,
+             qPrintable(QString::number(panes->sizes()[0]) + " vs " +
+                        QString::number(sectionsWidth)));
+    QVERIFY2(std::abs(right->sizes()[0] - tableHeight) <= 2,
+             qPrintable(QString::number(right->sizes()[0]) + " vs " +
+                        QString::number(tableHeight)));
+}
+
+void ViewerWindowTest::keysCloseTheViewerAndOpenTheHelp_data() {
+    QTest::addColumn<QKeyCombination>("keys");
+    QTest::addColumn<bool>("closesAll");
+    QTest::newRow("Escape") << QKeyCombination(Qt::Key_Escape) << false;
+    QTest::newRow("Ctrl+W") << QKeyCombination(Qt::CTRL, Qt::Key_W) << false;
+    QTest::newRow("Ctrl+Q") << QKeyCombination(Qt::CTRL, Qt::Key_Q) << true;
+}
+
+void ViewerWindowTest::keysCloseTheViewerAndOpenTheHelp() {
+    QFETCH(QKeyCombination, keys);
+    QFETCH(bool, closesAll);
+    // A program folder of its own, with a help page.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const char* file : {"Elemente.dat", "ADED.dat"}) {
+        QVERIFY(QFile::copy(SourceFile("data/") + file, folder.filePath(file)));
+    }
+    QFile page(folder.filePath(QStringLiteral("hilfe.html")));
+    QVERIFY(page.open(QIODevice::WriteOnly) && page.write("<html></html>") > 0);
+    page.close();
+    RecordingOpener opener;
+    const std::string programFolder = QFile::encodeName(folder.path()).toStdString() + "/";
+    const std::string file =
+        QFile::encodeName(SourceFile("data/examples/milchleistung.ads")).toStdString();
+    ViewerWindow viewer(programFolder, file, dialogs_, nullptr, nullptr, &opener);
+    ViewerWindow other(programFolder, file, dialogs_, nullptr, nullptr, &opener);
+    QSignalSpy shown(&viewer, &ViewerWindow::documentShown);
+    viewer.show();
+    other.show();
+    QVERIFY(shown.wait(60000));
+    QApplication::setActiveWindow(&viewer);
+    QVERIFY(QTest::qWaitForWindowActive(&viewer));
+    auto* table = viewer.findChild<QTableView*>(QStringLiteral("table"));
+    QVERIFY(table != nullptr);
+    table->setFocus();
+
+    QTest::keyClick(table, Qt::Key_F1);
+    QCOMPARE(opener.opened, std::vector<std::string>{programFolder + "hilfe.html"});
+    QVERIFY2(viewer.isVisible(), "F1 leaves the viewer open");
+
+    QTest::keyClick(table, keys.key(), keys.keyboardModifiers());
+    QVERIFY2(!viewer.isVisible(), "the viewer closed");
+    QCOMPARE(other.isVisible(), !closesAll);
+    QVERIFY2(dialogs_.shown.empty(), "no question");
 }
 
 void ViewerWindowTest::opensAnExampleWithItsRows() {

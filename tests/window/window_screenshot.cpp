@@ -6,8 +6,8 @@
 //
 //   QT_QPA_PLATFORM=offscreen build-test/tests/window/window_screenshot docs/
 //
-// writes docs/fenster.png, docs/fenster-dunkel.png, docs/fenster-mehrere.png
-// and docs/ansicht.png.
+// writes docs/fenster.png, docs/fenster-dunkel.png, docs/fenster-mehrere.png,
+// docs/ansicht.png and docs/ansicht-seitlich.png (the same viewer scrolled sideways).
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <iostream>
@@ -114,7 +116,13 @@ bool RenderViewer(const QString& file, const QString& example) {
     QApplication::setActiveWindow(&window);
     (void)QTest::qWaitForWindowActive(&window);
     QTest::qWait(50);
-    return window.grab().save(file);
+    if (!window.grab().save(file)) return false;
+    // Scrolled sideways: the status and the ear tag stay in view.
+    auto* table = window.findChild<QTableView*>(QStringLiteral("table"));
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    QTest::qWait(50);
+    return window.grab().save(QString(file).replace(QStringLiteral(".png"),
+                                                    QStringLiteral("-seitlich.png")));
 }
 
 }  // namespace
