@@ -18,4 +18,13 @@ std::shared_ptr<const InputBytes> InputBytes::Borrowed(std::string_view bytes) {
     return input;
 }
 
+std::shared_ptr<const InputBytes> InputBytes::Open(const std::string& path) {
+    return OpenAs(path, std::nullopt);
+}
+
+std::shared_ptr<const InputBytes> InputBytes::OpenOrExplain(const std::string& path,
+                                                            std::string_view noun) {
+    return OpenAs(path, noun);
+}
+
 }  // namespace hofblick

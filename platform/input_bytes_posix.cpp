@@ -122,15 +122,6 @@ void ReadAll(int fd, const std::string& path, std::string& bytes) {
 
 }  // namespace
 
-std::shared_ptr<const InputBytes> InputBytes::Open(const std::string& path) {
-    return OpenAs(path, std::nullopt);
-}
-
-std::shared_ptr<const InputBytes> InputBytes::OpenOrExplain(const std::string& path,
-                                                            std::string_view noun) {
-    return OpenAs(path, noun);
-}
-
 std::shared_ptr<const InputBytes> InputBytes::OpenAs(const std::string& path,
                                                      std::optional<std::string_view> noun) {
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

@@ -52,15 +52,6 @@ const char* MapWhole(HANDLE file, std::size_t size) {
 
 }  // namespace
 
-std::shared_ptr<const InputBytes> InputBytes::Open(const std::string& path) {
-    return OpenAs(path, std::nullopt);
-}
-
-std::shared_ptr<const InputBytes> InputBytes::OpenOrExplain(const std::string& path,
-                                                            std::string_view noun) {
-    return OpenAs(path, noun);
-}
-
 std::shared_ptr<const InputBytes> InputBytes::OpenAs(const std::string& path,
                                                      std::optional<std::string_view> noun) {
     // Others may go on reading and writing the file, and even delete it, while it is read.
