@@ -83,6 +83,10 @@ struct FileFilter {
 std::vector<FileFilter> AdisFileFilters();
 // "Ausgabe-Dateien" (the extensions of every report kind, each once), then "Alle Dateien" (*).
 std::vector<FileFilter> OutputFileFilters();
+// The save dialog's choice of the files of one report kind: its label in the window without the
+// extension it names ("Excel-Arbeitsmappe", not "Excel-Arbeitsmappe (.xlsx)"), as the dialog
+// adds the pattern itself, and the pattern of its extension.
+FileFilter KindFileFilter(ReportKind kind);
 
 // The link to the help page (F1 opens it too) and the status line's link to the report's folder.
 inline constexpr std::string_view kHelpLinkText = "Hofblick – Hilfe und Hinweise";
