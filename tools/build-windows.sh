@@ -44,8 +44,8 @@ ZIP=$BUILD/hofblick-$VERSION-windows-x64.zip
 HOFBLICK_PACKAGES=(cmake ninja-build g++ python3 pkg-config dpkg-dev g++-mingw-w64-x86-64-posix
                    libz-mingw-w64-dev binutils-mingw-w64-x86-64 googletest wine64 rapidjson-dev
                    # the icon, the installer, and the windows' tests on a virtual display (xclip
-                   # reads the clipboard that the viewer fills)
-                   librsvg2-bin nsis xvfb xdotool imagemagick xclip)
+                   # reads the clipboard that the viewer fills, xprop the owner of a message box)
+                   librsvg2-bin nsis xvfb xdotool imagemagick xclip x11-utils)
 # The Linux program that the tests compare with writes workbooks as well.
 $TEST && HOFBLICK_PACKAGES+=(libxlsxwriter-dev)
 hofblick_install_packages
@@ -247,6 +247,8 @@ status=0
     status=1
 XLSX=$XLSX "$HOFBLICK_ROOT/tests/windows/window_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" \
     "$BUILD/window-windows.png" || status=1
+"$HOFBLICK_ROOT/tests/windows/window_keys_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" \
+    "$BUILD/fenster-windows-pfad.png" || status=1
 "$HOFBLICK_ROOT/tests/windows/viewer_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" \
     "$BUILD/ansicht-windows.png" || status=1
 "$HOFBLICK_ROOT/tests/windows/installer_test.sh" "$SETUP" "$LINUX_BUILD/app/hofblick" "$WINE" ||

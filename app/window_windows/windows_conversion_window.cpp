@@ -154,7 +154,7 @@ void WindowsConversionWindow::CreateControls() {
     MakeControl(L"STATIC", Wide(kAdisFileLabel), WS_GROUP, kAdisFileLabelId);
     HWND adisEdit = MakeControl(L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL,
                                 kAdisFileEditId, WS_EX_CLIENTEDGE);
-    MakeControl(L"BUTTON", L"…", BS_PUSHBUTTON, kAdisBrowseId);
+    MakeControl(L"BUTTON", L"…", BS_PUSHBUTTON | WS_TABSTOP, kAdisBrowseId);
     MakeControl(L"BUTTON", Wide(kReportKindCaption), BS_GROUPBOX | WS_GROUP, kReportKindGroupId);
     for (std::size_t i = 0; i < kReportKinds.size(); ++i) {
         MakeControl(L"BUTTON", Wide(ReportKindText(kReportKinds[i].kind)),
@@ -164,7 +164,7 @@ void WindowsConversionWindow::CreateControls() {
     MakeControl(L"STATIC", Wide(kOutputFileLabel), WS_GROUP, kOutputFileLabelId);
     HWND outputEdit = MakeControl(L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL,
                                   kOutputFileEditId, WS_EX_CLIENTEDGE);
-    MakeControl(L"BUTTON", L"…", BS_PUSHBUTTON, kOutputBrowseId);
+    MakeControl(L"BUTTON", L"…", BS_PUSHBUTTON | WS_TABSTOP, kOutputBrowseId);
     MakeControl(L"STATIC", Wide(kCodePageLabel), WS_GROUP, kCodePageLabelId);
     HWND codePages = MakeControl(L"COMBOBOX", L"",
                                  CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
@@ -200,14 +200,17 @@ void WindowsConversionWindow::CreateControls() {
                         reinterpret_cast<DWORD_PTR>(this));
 
     // The hints of the browse buttons and the links.
-    const std::array<std::pair<int, std::string_view>, 5> hints = {{
+    // The file fields' hints are their whole paths, set as they change.
+    const std::array<std::pair<int, std::string_view>, 7> hints = {{
+        {kAdisFileEditId, ""},
+        {kOutputFileEditId, ""},
         {kAdisBrowseId, kBrowseHint},
         {kViewButtonId, kViewButtonHint},
         {kOutputBrowseId, kBrowseHint},
         {kStatusLinkId, kFolderLinkHint},
         {kHelpLinkId, kHelpLinkHint},
     }};
-    AddHints(window, instance_, hints);
+    tips_ = AddHints(window, instance_, hints);
 }
 
 void WindowsConversionWindow::ApplyDpi(UINT dpi) {
@@ -333,8 +336,16 @@ void WindowsConversionWindow::StateChanged() {
     const ConversionForm& form = *form_;
     showingState_ = true;
     SetTextIfOther(window, Wide(form.Title()));
-    SetTextIfOther(Control(window, kAdisFileEditId), Wide(form.AdisFile()));
-    SetTextIfOther(Control(window, kOutputFileEditId), Wide(form.OutputFile()));
+    // A file set from elsewhere (the command line, a dialog, a drop, the derived output name)
+    // shows its end, the file name; the whole path is the field's hint.
+    for (const auto& [id, text] : {std::pair{kAdisFileEditId, Wide(form.AdisFile())},
+                                   std::pair{kOutputFileEditId, Wide(form.OutputFile())}}) {
+        HWND edit = Control(window, id);
+        SetHint(tips_, window, id, text);
+        if (TextOf(edit) == text) continue;
+        ::SetWindowTextW(edit, text.c_str());
+        ShowTextEnd(edit);
+    }
     const std::size_t checked = ReportKindIndex(form.Kind());
     for (std::size_t i = 0; i < kReportKinds.size(); ++i) {
         HWND radio = Control(window, kFirstReportKindId + static_cast<int>(i));
@@ -566,8 +577,12 @@ void WindowsConversionWindow::OnCommand(int id, int code) {
             form.CloseButtonClicked();
             break;
         case IDCANCEL:
-            // Escape cancels a run; otherwise it leaves the window as it is.
-            if (form.CancelEnabled()) form.Cancel();
+            // Escape cancels a run; an idle window it closes, as "Schließen" does.
+            if (form.CancelEnabled()) {
+                form.Cancel();
+            } else {
+                form.CloseButtonClicked();
+            }
             break;
         case kCancelButtonId:
             form.Cancel();
@@ -674,7 +689,7 @@ void WindowsConversionWindow::Browse(bool adisField) {
     std::vector<FileFilter> filters;
     if (!adisField) {
         // The chosen kind's own files first, so that the name gets its extension.
-        filters.push_back({std::string(kind.windowLabel), {"*" + std::string(kind.extension)}});
+        filters.push_back(KindFileFilter(kind.kind));
     }
     for (FileFilter& f : adisField ? AdisFileFilters() : OutputFileFilters()) filters.push_back(f);
     const std::wstring filter = DialogFilter(filters);

@@ -8,9 +8,10 @@
 // The window is laid out in device-independent pixels scaled to its monitor's DPI, in the
 // system's message font, and laid out anew when it moves to a monitor of another DPI. It may
 // grow in width; the file fields take the room. The keyboard works as in a dialog: Tab and the
-// arrow keys, Alt with the underlined letters, Enter presses "Ausgeben", Escape cancels a run
-// (and otherwise does nothing), F1 opens the help, Alt+Down in a file field opens its dialog or
-// the list of recent files. A file dropped on the window becomes the ADIS file.
+// arrow keys (Tab reaches the "…" buttons too), Alt with the underlined letters, Enter presses
+// "Ausgeben", Escape cancels a run and otherwise closes the window as "Schließen" does, F1 opens
+// the help, Alt+Down in a file field opens its dialog or the list of recent files. A file
+// dropped on the window becomes the ADIS file.
 #pragma once
 
 #include <windows.h>
@@ -94,6 +95,7 @@ class WindowsConversionWindow final : public TopWindow, private FormView {
     bool statusVisible_ = false;
     int heightNeeded_ = 0;  // the client height of the last layout
     std::wstring statusPath_;
+    HWND tips_ = nullptr;  // the hints of the controls
 };
 
 }  // namespace hofblick
