@@ -133,7 +133,8 @@ stop
 # whole path is the field's hint. Two files in the same deep folder whose names differ: the
 # fields' pictures differ where they show the end, and would be the same if they showed the
 # beginning of the same folder.
-deep=$(printf 'Betrieb_Mustermann_Milchvieh_%02d/' 1 2 3 4 5 | tr -d '\n')
+deep=$(printf 'Betrieb_Mustermann_Milchvieh_%02d/' 1 2 3 4 5)
+deep=${deep%/}
 mkdir -p "$deep"
 cp bestand.ads "$deep/kuehe_januar.ads"
 cp bestand.ads "$deep/rinder_maerz.ads"
@@ -152,9 +153,8 @@ field_picture() {
     import -window "$window" "$name.png" 2>/dev/null
     if [ -n "$SCREENSHOT" ] && [ "$name" = kuehe_januar.ads ]; then cp "$name.png" "$SCREENSHOT"; fi
     geometry=$(identify -format '%w' "$name.png")
-    # The ADIS field lies 31 to 54 pixels below the client area's top, which is 30 pixels or
-    # less below the picture's top.
-    convert "$name.png" -crop "${geometry}x60+0+30" +repage "$name.fields.png"
+    # The ADIS field lies 31 to 54 pixels below the top of the picture (of the client area).
+    convert "$name.png" -crop "${geometry}x30+0+27" +repage "$name.fields.png"
     stop
 }
 if field_picture kuehe_januar.ads && field_picture rinder_maerz.ads; then
