@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds Hofblick for 64-bit Windows (MinGW-w64): hofblick.exe (the window, and batch runs
-# for calling programs) and hofblick.com (the same for the console), and packs
-# build-windows/hofblick-<version>-windows-x64.zip (the programs, the data files they read beside
-# themselves, the help page and LIESMICH.txt) and the installer hofblick-<version>-setup.exe.
+# for calling programs) and hofblick.com (the same for the console, hidden in the Explorer), and
+# packs build-windows/hofblick-<version>-windows-x64.zip (the programs, the data files they read
+# beside themselves, the help page and LIESMICH.txt) and the installer hofblick-<version>-setup.exe.
 #
 #   tools/build-windows.sh          build the zip and the installer
 #   tools/build-windows.sh --test   build them, then run the Windows unit tests and the programs
@@ -182,9 +182,21 @@ with zipfile.ZipFile(target + ".part", "w", zipfile.ZIP_DEFLATED) as z:
         info = zipfile.ZipInfo(name, date_time=(2026, 1, 1, 0, 0, 0))
         info.compress_type = zipfile.ZIP_DEFLATED
         info.external_attr = 0o644 << 16
+        if name == "hofblick.com":
+            # The console program is hidden in the Explorer once unpacked (the hidden attribute of
+            # an entry made on Windows), so that only one Hofblick shows there.
+            info.create_system = 0
+            info.external_attr = 0x02 | 0x20
         with open(os.path.join(stage, name), "rb") as f:
             z.writestr(info, f.read())
 os.replace(target + ".part", target)
+EOF
+python3 - "$ZIP" <<'EOF'
+import sys, zipfile
+hidden = {i.filename: i.create_system == 0 and i.external_attr & 0x02 != 0
+          for i in zipfile.ZipFile(sys.argv[1]).infolist()}
+if not hidden.get("hofblick.com") or any(v for n, v in hidden.items() if n != "hofblick.com"):
+    sys.exit("FAILED: in the zip, hofblick.com alone is to be hidden: %s" % hidden)
 EOF
 echo "Windows zip: $ZIP ($(cd "$STAGE" && ls | tr '\n' ' '))"
 
