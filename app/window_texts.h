@@ -22,6 +22,10 @@ inline constexpr std::string_view kReportKindCaption = "Aus&gabe";
 inline constexpr std::string_view kOutputFileLabel = "Ausgabe-&Datei";
 inline constexpr std::string_view kOpenReportText = "An&zeigeprogramm anschließend starten";
 inline constexpr std::string_view kCloseWindowText = "Hof&blick anschließend schließen";
+// Under the choices while a CSV file is to be opened afterwards.
+inline constexpr std::string_view kCsvForProgramsNote =
+    "Die CSV-Datei ist für Programme gedacht. Für Excel oder LibreOffice wählen Sie "
+    "„Excel-Arbeitsmappe (.xlsx)“.";
 inline constexpr std::string_view kOutputButtonText = "&Ausgeben";
 inline constexpr std::string_view kCloseButtonText = "&Schließen";
 inline constexpr std::string_view kCancelButtonText = "Abb&rechen";

@@ -47,6 +47,7 @@ enum ControlId : int {
     kHelpLinkId,
     kCodePageLabelId,
     kCodePageChoiceId,
+    kKindNoteId,
     kFirstReportKindId = 200,  // one radio button per report kind, in the order of the table
 };
 
@@ -175,6 +176,7 @@ void WindowsConversionWindow::CreateControls() {
     }
     MakeControl(L"BUTTON", Wide(kOpenReportText), BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP,
                 kOpenReportCheckId);
+    Show(MakeControl(L"STATIC", L"", SS_NOPREFIX, kKindNoteId), false);
     MakeControl(L"BUTTON", Wide(kCloseWindowText), BS_AUTOCHECKBOX | WS_TABSTOP,
                 kCloseWindowCheckId);
     MakeControl(L"BUTTON", Wide(kOutputButtonText), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
@@ -263,6 +265,20 @@ int WindowsConversionWindow::Layout(int clientWidth) {
     y += Scaled(kEditHeight + kNear);
     place(kOpenReportCheckId, left, y, width, Scaled(kCheckHeight));
     y += Scaled(kCheckHeight + kNear);
+    if (noteVisible_) {
+        // The note about the CSV file, as many lines as it takes at this width.
+        HWND note = Control(window, kKindNoteId);
+        RECT text{0, 0, width, 0};
+        HDC dc = ::GetDC(note);
+        const auto font = reinterpret_cast<HFONT>(::SendMessageW(note, WM_GETFONT, 0, 0));
+        const HGDIOBJ old = ::SelectObject(dc, font);
+        const std::wstring shown = TextOf(note);
+        ::DrawTextW(dc, shown.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(note, dc);
+        place(kKindNoteId, left, y, width, text.bottom);
+        y += text.bottom + Scaled(kNear);
+    }
     place(kCloseWindowCheckId, left, y, width, Scaled(kCheckHeight));
     y += Scaled(kCheckHeight + kApart);
     // "Ausgeben" and "Ansehen" left, "Schließen" right; narrower where the three do not fit.
@@ -404,6 +420,13 @@ void WindowsConversionWindow::StateChanged() {
         relayout = true;
     }
     Enable(Control(window, kCancelButtonId), form.CancelEnabled());
+
+    if (form.KindNote().empty() == noteVisible_) {
+        noteVisible_ = !form.KindNote().empty();
+        SetTextIfOther(Control(window, kKindNoteId), Wide(form.KindNote()));
+        Show(Control(window, kKindNoteId), noteVisible_);
+        relayout = true;
+    }
 
     const std::optional<StatusLine>& status = form.Status();
     if (status.has_value() != statusVisible_) {

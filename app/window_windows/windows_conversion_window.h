@@ -1,7 +1,8 @@
 // The conversion window on Windows: a view of a ConversionForm (app/conversion_form.h) made of
 // the system's own controls (user32 and comctl32 version 6). It draws the form's state and hands
 // the user's actions to it: the ADIS file field with "…", the report kinds as a radio group, the
-// output file field with "…", the two check boxes, "Ausgeben" (the default button), "Ansehen"
+// output file field with "…", the two check boxes (with the note that a CSV file opened afterwards
+// is for programs), "Ausgeben" (the default button), "Ansehen"
 // and "Schließen", during a run of a large file a progress bar with "Abbrechen", afterwards a
 // status line, and the link to the help page.
 //
@@ -93,6 +94,7 @@ class WindowsConversionWindow final : public TopWindow, private FormView {
     bool progressVisible_ = false;
     bool progressBusy_ = false;  // the bar shows that something happens, not how much
     bool statusVisible_ = false;
+    bool noteVisible_ = false;  // the note that a CSV file is for programs
     int heightNeeded_ = 0;  // the client height of the last layout
     std::wstring statusPath_;
     HWND tips_ = nullptr;  // the hints of the controls

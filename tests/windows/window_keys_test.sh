@@ -4,11 +4,13 @@
 # the typing goes on in the field that had the focus; Tab reaches the "…" button of a file field,
 # whose dialog opens with the space bar; Escape closes an idle window and the viewer; a long path
 # given to the window shows its end (the file name) in the field; the viewer's message about a
-# file it cannot open belongs to the viewer, and Escape closes the viewer.
+# file it cannot open belongs to the viewer, and Escape closes the viewer; a CSV file to be opened
+# afterwards gets the note that it is for programs.
 #
 #   tests/windows/window_keys_test.sh HOFBLICK_EXE LINUX_HOFBLICK WINE [SCREENSHOT.png]
 #
-# With SCREENSHOT.png, a picture of the window with the long path is kept there. What a window
+# With SCREENSHOT.png, a picture of the window with the long path is kept there, and one with the
+# note about the CSV file beside it (SCREENSHOT-csv.png). What a window
 # shows is read from Wine's trace of the texts that the program sets (trace+win, trace+edit) and
 # the message boxes' owners from X (xprop), a field's visible part from the display's picture.
 #
@@ -47,15 +49,17 @@ gone() {
     return 1
 }
 
-# shows TEXT [SECONDS]: the program has set TEXT on a window, a static text or a field.
-shows() {
-    local tries=$((${2:-10} * 4))
-    for _ in $(seq "$tries"); do
-        grep -aqF -e ":set_window_text L\"$1\"" -e ":EDIT_WM_SetText L\"$1\"" trace.txt && return 0
+# shows TEXT: the program has set TEXT on a window, a static text or a field (within a few
+# seconds); shows_beginning TEXT: a text that begins with TEXT.
+shows_pattern() {
+    for _ in $(seq 40); do
+        grep -aqF -e ":set_window_text L\"$1" -e ":EDIT_WM_SetText L\"$1" trace.txt && return 0
         sleep 0.25
     done
     return 1
 }
+shows() { shows_pattern "$1\""; }
+shows_beginning() { shows_pattern "$1"; }
 
 # type_text WINDOW TEXT: types TEXT into whatever has the focus in WINDOW.
 type_text() {
@@ -163,6 +167,31 @@ if field_picture kuehe_januar.ads && field_picture rinder_maerz.ads; then
     check "a long path shows its end, the file name, in the ADIS field ($difference pixels differ)" \
         test "${difference%% *}" -gt 0
 fi
+
+# ---- A CSV file to be opened afterwards: the window says that it is for programs and names the
+# workbook; without opening it afterwards (Alt+Z), or for another kind, the note goes.
+# Wine's trace writes a character beyond ASCII as an escape: the words up to the first one.
+note='Die CSV-Datei ist f'
+"$WINE" reg delete 'HKCU\Software\Hofblick' /f >/dev/null 2>&1
+start bestand.ads
+if window=$(window_named "^bestand.ads – Hofblick$" 60); then
+    passed=$((passed + 1))
+    press "$window" alt+c
+    check "CSV opened afterwards: the note that it is for programs" shows_beginning "$note"
+    sleep 1
+    [ -n "${SCREENSHOT:-}" ] && import -window "$window" "${SCREENSHOT%.png}-csv.png" 2>/dev/null
+    before=$(wc -l <trace.txt)
+    press "$window" alt+z
+    sleep 0.5
+    check "CSV not opened afterwards: the note goes" \
+        grep -aqF ':set_window_text L""' <(tail -n +"$((before + 1))" trace.txt)
+    press "$window" Escape
+    ended 20 || fail "the window did not close with Escape"
+else
+    fail "the window did not open with bestand.ads"
+    describe_windows
+fi
+stop
 
 # ---- The viewer of a file that is not there: its message box belongs to the viewer (an owned
 # window of X: WM_TRANSIENT_FOR names the viewer), rather than standing alone in the taskbar;
