@@ -198,6 +198,21 @@ hidden = {i.filename: i.create_system == 0 and i.external_attr & 0x02 != 0
 if not hidden.get("hofblick.com") or any(v for n, v in hidden.items() if n != "hofblick.com"):
     sys.exit("FAILED: in the zip, hofblick.com alone is to be hidden: %s" % hidden)
 EOF
+# LIESMICH.txt names every file of the zip and every report kind; neither it nor the help page
+# shows a path of Linux.
+for file in $(cd "$STAGE" && ls); do
+    grep -q "^$file\b" "$HOFBLICK_ROOT/data/windows/LIESMICH.txt" ||
+        { echo "FAILED: LIESMICH.txt does not name $file" >&2; exit 1; }
+done
+for kind in $(sed -n 's/^.*{ReportKind::[A-Za-z]*, "\/OUTPUT=\([A-Z-]*\)".*$/\1/p' \
+                  "$HOFBLICK_ROOT/report/report_kinds.h"); do
+    grep -qw -- "$kind" "$HOFBLICK_ROOT/data/windows/LIESMICH.txt" ||
+        { echo "FAILED: LIESMICH.txt does not name /OUTPUT=$kind" >&2; exit 1; }
+done
+if grep -n '/daten/\|~/' "$HOFBLICK_ROOT/data/windows/LIESMICH.txt" "$STAGE/hilfe.html" >&2; then
+    echo "FAILED: LIESMICH.txt or the help page of Windows shows a path of Linux" >&2
+    exit 1
+fi
 echo "Windows zip: $ZIP ($(cd "$STAGE" && ls | tr '\n' ' '))"
 
 # ---- The installer, of the files that the zip packs.
