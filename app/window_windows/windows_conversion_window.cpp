@@ -344,6 +344,9 @@ void WindowsConversionWindow::FitHeight() {
                                dpi_);
     ::SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The controls that moved below the old bottom were cut off there; the window paints its
+    // background over them (it does not clip its children), so they are drawn anew.
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void WindowsConversionWindow::StateChanged() {
