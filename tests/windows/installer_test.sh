@@ -51,6 +51,9 @@ for line in text.splitlines():
 sys.exit(1)
 PYTHON
 }
+has_value() {  # has_value KEY VALUE: the string value is there (with any data)
+    reg_value "$@" >/dev/null
+}
 no_key() {
     ! "$WINE" reg query "HKCU\\$1" </dev/null >/dev/null 2>&1
 }
@@ -98,8 +101,7 @@ check "Öffnen mit: the program's name" equals "$(reg_value "$application" Frien
 check "Öffnen mit: opens the window with the file" \
     equals "$(reg_value "$application\shell\open\command")" "\"$folder_windows\\hofblick.exe\" \"%1\""
 for type in .ads .vit .iso .dat; do
-    check "Öffnen mit: $type is a kind it reads" \
-        test "$(reg_value "$application\SupportedTypes" "$type" && echo named)" = named
+    check "Öffnen mit: $type is a kind it reads" has_value "$application\SupportedTypes" "$type"
 done
 app_path='Software\Microsoft\Windows\CurrentVersion\App Paths\hofblick.exe'
 check "App Paths names the program" \
