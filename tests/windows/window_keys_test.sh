@@ -9,8 +9,9 @@
 #
 #   tests/windows/window_keys_test.sh HOFBLICK_EXE LINUX_HOFBLICK WINE [SCREENSHOT.png]
 #
-# With SCREENSHOT.png, a picture of the window with the long path is kept there, and one with the
-# note about the CSV file beside it (SCREENSHOT-csv.png). What a window
+# With SCREENSHOT.png, a picture of the window with the long path is kept there, one with the
+# note about the CSV file beside it (SCREENSHOT-csv.png), and one of the display with the message
+# box over the window (SCREENSHOT-meldung.png). What a window
 # shows is read from Wine's trace of the texts that the program sets (trace+win, trace+edit) and
 # the message boxes' owners from X (xprop), a field's visible part from the display's picture.
 #
@@ -86,6 +87,8 @@ if window=$(window_named "^Hofblick$" 60); then
     if box=$(box_beside "$window"); then
         passed=$((passed + 1))
         check "the message box names the file typed" shows "${missing}fehlt"
+        sleep 0.5
+        [ -n "$SCREENSHOT" ] && import -window root "${SCREENSHOT%.png}-meldung.png" 2>/dev/null
         press "$box" Return
         check "the message box closes with Enter" gone "$box"
         # Typed on: the field now names fehlt.ads, which the next message box names.
