@@ -223,7 +223,13 @@ for file in $(cd "$STAGE" && ls); do
     echo "File \"$STAGE/$file\"" >>"$BUILD/installer-files.nsh"
     echo "Delete \"\$INSTDIR\\$file\"" >>"$BUILD/installer-remove.nsh"
 done
+# The picture of the welcome and finish pages (164 × 314, as a BMP of 24 bits): Hofblick's icon on
+# white, in the upper part.
+rsvg-convert -w 128 -h 128 "$HOFBLICK_ROOT/data/icons/hofblick.svg" -o "$BUILD/installer-icon.png"
+convert -size 164x314 xc:white "$BUILD/installer-icon.png" -geometry +18+60 -composite \
+    -type TrueColor BMP3:"$BUILD/installer-welcome.bmp"
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$VERSION" -DICON="$BUILD/program/app/hofblick.ico" \
+    -DWELCOME_BITMAP="$BUILD/installer-welcome.bmp" \
     -DFILES="$BUILD/installer-files.nsh" -DREMOVE="$BUILD/installer-remove.nsh" \
     -DOUTFILE="$SETUP.part" "$HOFBLICK_ROOT/data/windows/hofblick.nsi" >&2
 mv "$SETUP.part" "$SETUP"

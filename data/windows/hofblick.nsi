@@ -6,8 +6,8 @@
 ; Hofblick of this folder that still runs: they ask to close it ("Wiederholen", "Abbrechen"), and
 ; with /S end with exit code 2.
 ;
-; makensis -DVERSION=1.2 -DICON=<hofblick.ico> -DFILES=<files.nsh> -DREMOVE=<remove.nsh>
-;          -DOUTFILE=<hofblick-1.2-setup.exe> hofblick.nsi
+; makensis -DVERSION=1.2 -DICON=<hofblick.ico> -DWELCOME_BITMAP=<164x314.bmp> -DFILES=<files.nsh>
+;          -DREMOVE=<remove.nsh> -DOUTFILE=<hofblick-1.2-setup.exe> hofblick.nsi
 ; FILES names the program's files ("File" lines), REMOVE the same files again ("Delete" lines):
 ; tools/build-windows.sh makes both from the folder that the zip packs.
 Unicode true
@@ -44,9 +44,17 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "Hofblick"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-!define MUI_WELCOMEPAGE_TEXT "Hofblick wandelt ADIS-Dateien (*.ads, *.vit) in einen lesbaren Bericht um: HTML, Excel, Text, CSV oder einen Prüfbericht.$\r$\n$\r$\nHofblick wird nur für Sie installiert; Administratorrechte sind nicht nötig. Nach der Installation öffnet ein Doppelklick auf eine ADIS-Datei Hofblick.$\r$\n$\r$\nKlicken Sie auf Weiter, um fortzufahren."
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WELCOME_BITMAP}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WELCOME_BITMAP}"
+Var Earlier  ; the sentence about an earlier install on the welcome page, or nothing
+!define MUI_WELCOMEPAGE_TEXT "$EarlierHofblick wandelt ADIS-Dateien (*.ads, *.vit) in einen lesbaren Bericht um: HTML, Excel, Text, CSV oder einen Prüfbericht.$\r$\n$\r$\nHofblick wird nur für Sie installiert; Administratorrechte sind nicht nötig. Nach der Installation öffnet ein Doppelklick auf eine ADIS-Datei Hofblick.$\r$\n$\r$\nKlicken Sie auf Weiter, um fortzufahren."
 !define MUI_FINISHPAGE_RUN "$INSTDIR\hofblick.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "Hofblick jetzt starten"
+; The second box of the finish page: a shortcut on the desktop, not made unless asked for.
+!define MUI_FINISHPAGE_SHOWREADME ""
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "Verknüpfung auf dem Desktop anlegen"
+!define MUI_FINISHPAGE_SHOWREADME_FUNCTION DesktopShortcut
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
@@ -89,6 +97,22 @@ FunctionEnd
 !macroend
 !insertmacro RequireClosed ""
 !insertmacro RequireClosed "un."
+
+Function DesktopShortcut
+  CreateShortcut "$DESKTOP\Hofblick.lnk" "$INSTDIR\hofblick.exe" "" "$INSTDIR\hofblick.exe" 0
+FunctionEnd
+
+; An earlier install is updated where it is: its folder is the one offered, and its settings stay
+; (the installer never touches Software\Hofblick).
+Function .onInit
+  StrCpy $Earlier ""
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  StrCmp $0 "" done
+    StrCpy $INSTDIR $0
+    ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "DisplayVersion"
+    StrCpy $Earlier "Hofblick $1 ist bereits installiert. Die Installation ersetzt es durch Hofblick ${VERSION}; Ihre Einstellungen bleiben erhalten.$\r$\n$\r$\n"
+  done:
+FunctionEnd
 
 ; The shell learns that file types changed (SHCNE_ASSOCCHANGED).
 !macro AssociationsChanged
@@ -160,6 +184,7 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\Hofblick.lnk"
+  Delete "$DESKTOP\Hofblick.lnk"
 
   ; .ads and .vit lose the type only where it is still Hofblick's.
   ReadRegStr $0 HKCU "${CLASSES}\.ads" ""

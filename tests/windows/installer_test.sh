@@ -5,7 +5,8 @@
 # verb, an entry of "Öffnen mit" for .ads, .vit, .iso and .dat, App Paths, and the console
 # program hidden; the installed program converts an example as the Linux program does; while the
 # installed window runs, the silent install and the silent uninstall end with exit code 2 and
-# leave the program; the silent uninstall leaves neither the files nor the keys behind.
+# leave the program; an update replaces every file and keeps the settings; the silent uninstall
+# leaves neither the files nor the keys behind.
 #
 #   tests/windows/installer_test.sh SETUP_EXE LINUX_HOFBLICK WINE
 #
@@ -120,6 +121,19 @@ cp "$HOFBLICK_ROOT/data/examples/bestand.ads" .
 check "the installed program: exit code" test $? -eq 0
 "$LINUX" /BATCH /INFILE=bestand.ads /OUTFILE=linux.txt /OUTPUT=TEXT >/dev/null
 check "the installed program: the report of the Linux program" cmp -s linux.txt windows.txt
+
+# ---- An update over an older install: every file is replaced, the settings stay.
+"$WINE" reg add 'HKCU\Software\Hofblick' /v Bleibt /t REG_SZ /d ja /f </dev/null >/dev/null 2>&1
+for file in hofblick.exe hofblick.com Elemente.dat hilfe.html; do
+    touch -d '2001-01-01 00:00 UTC' "$folder/$file"
+done
+"$WINE" "$SETUP" /S </dev/null >/dev/null 2>&1
+check "the update ends well" test $? -eq 0
+for file in hofblick.exe hofblick.com Elemente.dat hilfe.html; do
+    check "the update replaces $file" \
+        test "$(stat -c %Y "$folder/$file")" != "$(date -d '2001-01-01 00:00 UTC' +%s)"
+done
+check "the update keeps the settings" equals "$(reg_value 'Software\Hofblick' Bleibt)" ja
 
 # ---- While the installed window runs, neither the silent install nor the silent uninstall
 # touches the program: both end with exit code 2, and the program and its entry stay.
