@@ -10,6 +10,7 @@
 #include "app/conversion.h"
 #include "app/help_page.h"
 #include "app/output_name.h"
+#include "app/window_texts.h"
 #include "base/text.h"
 #include "platform/file_names.h"
 #include "report/report_common.h"
@@ -353,6 +354,11 @@ std::optional<FileSelection> ConversionForm::ManyFiles() const {
     }
     if (!NamesManyFiles()) return std::nullopt;
     return SelectFiles(adisFile_, InputOf(kind_));
+}
+
+std::string_view ConversionForm::KindNote() const {
+    const bool opened = openReport_ && !onlyPath_;
+    return kind_ == ReportKind::Csv && opened ? kCsvForProgramsNote : std::string_view();
 }
 
 bool ConversionForm::KindOffered(ReportKind kind) const {

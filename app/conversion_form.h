@@ -138,6 +138,10 @@ class ConversionForm {
     // the ADIS file written back for a JSON file (".json"), or for files chosen together that
     // are all JSON files.
     bool KindOffered(ReportKind kind) const;
+    // A line under the choices when the report is a CSV file that the window will open: a
+    // spreadsheet opens it as one column or with broken umlauts, so the line says that the CSV
+    // is for programs and points to the workbook (kCsvForProgramsNote); otherwise empty.
+    std::string_view KindNote() const;
     bool OpenReportEnabled() const { return !onlyPath_; }
     bool CloseButtonEnabled() const { return !onlyPath_; }
     // False during a run: no input changes it (the view disables its inputs as a whole).

@@ -30,6 +30,16 @@ std::vector<FileFilter> OutputFileFilters() {
     return {reports, {"Alle Dateien", {"*"}}};
 }
 
+FileFilter KindFileFilter(ReportKind kind) {
+    const ReportKindInfo& row = ReportKindRow(kind);
+    std::string description(row.windowLabel);
+    const std::string named = " (" + std::string(row.extension) + ")";
+    if (description.size() > named.size() && description.ends_with(named)) {
+        description.resize(description.size() - named.size());
+    }
+    return {description, {"*" + std::string(row.extension)}};
+}
+
 std::string WithAccessKey(std::string_view label, char letter) {
     std::string text;
     bool marked = false;

@@ -24,6 +24,10 @@ inline constexpr std::string_view kOutputFileLabel = "Ausgabe-&Datei";
 inline constexpr std::string_view kOutputFolderLabel = "Ausgabe-Or&dner";
 inline constexpr std::string_view kOpenReportText = "An&zeigeprogramm anschließend starten";
 inline constexpr std::string_view kCloseWindowText = "Hof&blick anschließend schließen";
+// Under the choices while a CSV file is to be opened afterwards.
+inline constexpr std::string_view kCsvForProgramsNote =
+    "Die CSV-Datei ist für Programme gedacht. Für Excel oder LibreOffice wählen Sie "
+    "„Excel-Arbeitsmappe (.xlsx)“.";
 inline constexpr std::string_view kOutputButtonText = "&Ausgeben";
 inline constexpr std::string_view kCloseButtonText = "&Schließen";
 inline constexpr std::string_view kCancelButtonText = "Abb&rechen";
@@ -87,6 +91,10 @@ struct FileFilter {
 std::vector<FileFilter> AdisFileFilters();
 // "Ausgabe-Dateien" (the extensions of every report kind, each once), then "Alle Dateien" (*).
 std::vector<FileFilter> OutputFileFilters();
+// The save dialog's choice of the files of one report kind: its label in the window without the
+// extension it names ("Excel-Arbeitsmappe", not "Excel-Arbeitsmappe (.xlsx)"), as the dialog
+// adds the pattern itself, and the pattern of its extension.
+FileFilter KindFileFilter(ReportKind kind);
 
 // The link to the help page (F1 opens it too) and the status line's link to the report's folder.
 inline constexpr std::string_view kHelpLinkText = "Hofblick – Hilfe und Hinweise";

@@ -356,6 +356,33 @@ TEST_F(ConversionFormTest, ReportKindChangesTheExtensionAtOnce) {
                             });
 }
 
+// A CSV file that the window opens lands in a spreadsheet, which reads it as one column: the
+// window says that the CSV is for programs and names the workbook, and only then.
+TEST_F(ConversionFormTest, CsvOpenedAfterwardsGetsTheNoteOfTheWorkbook) {
+    const struct {
+        std::vector<std::string> arguments;
+        ReportKind kind;
+        bool openReport;
+        bool noted;
+    } cases[] = {
+        {{}, ReportKind::Csv, true, true},
+        {{}, ReportKind::Csv, false, false},
+        {{}, ReportKind::Xlsx, true, false},
+        {{}, ReportKind::Text, true, false},
+        {{"/ONLYPATH", "/OUTPUT=CSV"}, ReportKind::Csv, true, false},
+    };
+    for (const auto& c : cases) {
+        ConversionForm& form = Make(c.arguments);
+        form.SetAdisFile(Path("herde.ads"));
+        form.SetKind(c.kind);
+        form.SetOpenReportAfterwards(c.openReport);
+        EXPECT_EQ(form.KindNote(), c.noted ? kCsvForProgramsNote : std::string_view())
+            << ReportKindRow(c.kind).windowLabel << " " << c.openReport;
+    }
+    EXPECT_NE(kCsvForProgramsNote.find(ReportKindRow(ReportKind::Xlsx).windowLabel),
+              std::string_view::npos);
+}
+
 TEST_F(ConversionFormTest, EmptyAdisFieldGivesBareExtension) {
     const struct {
         ReportKind kind;

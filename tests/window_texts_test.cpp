@@ -79,5 +79,28 @@ TEST(WindowTexts, Filters) {
                                                             "*.csv", "*.json", "*.ads"}));
 }
 
+// The save dialog shows each choice with its patterns: a label that names its extension
+// already loses that part, so that no choice reads "(.xlsx) (*.xlsx)".
+TEST(WindowTexts, KindFilterNamesItsPatternOnce) {
+    const struct {
+        ReportKind kind;
+        std::string description;
+        std::string pattern;
+    } cases[] = {
+        {ReportKind::Xlsx, "Excel-Arbeitsmappe", "*.xlsx"},
+        {ReportKind::Text, std::string(ReportKindRow(ReportKind::Text).windowLabel), "*.txt"},
+    };
+    for (const auto& c : cases) {
+        const FileFilter filter = KindFileFilter(c.kind);
+        EXPECT_EQ(filter.description, c.description);
+        EXPECT_EQ(filter.patterns, (std::vector<std::string>{c.pattern}));
+    }
+    for (const ReportKindInfo& row : kReportKinds) {
+        const std::string description = KindFileFilter(row.kind).description;
+        EXPECT_EQ(description.find("(" + std::string(row.extension) + ")"), std::string::npos)
+            << description;
+    }
+}
+
 }  // namespace
 }  // namespace hofblick

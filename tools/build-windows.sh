@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds Hofblick for 64-bit Windows (MinGW-w64): hofblick.exe (the window, and batch runs
-# for calling programs) and hofblick.com (the same for the console), and packs
-# build-windows/hofblick-<version>-windows-x64.zip (the programs, the data files they read beside
-# themselves, the help page and LIESMICH.txt) and the installer hofblick-<version>-setup.exe.
+# for calling programs) and hofblick.com (the same for the console, hidden in the Explorer), and
+# packs build-windows/hofblick-<version>-windows-x64.zip (the programs, the data files they read
+# beside themselves, the help page and LIESMICH.txt) and the installer hofblick-<version>-setup.exe.
 #
 #   tools/build-windows.sh          build the zip and the installer
 #   tools/build-windows.sh --test   build them, then run the Windows unit tests and the programs
@@ -44,8 +44,8 @@ ZIP=$BUILD/hofblick-$VERSION-windows-x64.zip
 HOFBLICK_PACKAGES=(cmake ninja-build g++ python3 pkg-config dpkg-dev g++-mingw-w64-x86-64-posix
                    libz-mingw-w64-dev binutils-mingw-w64-x86-64 googletest wine64 rapidjson-dev
                    # the icon, the installer, and the windows' tests on a virtual display (xclip
-                   # reads the clipboard that the viewer fills)
-                   librsvg2-bin nsis xvfb xdotool imagemagick xclip)
+                   # reads the clipboard that the viewer fills, xprop the owner of a message box)
+                   librsvg2-bin nsis xvfb xdotool imagemagick xclip x11-utils)
 # The Linux program that the tests compare with writes workbooks as well.
 $TEST && HOFBLICK_PACKAGES+=(libxlsxwriter-dev)
 hofblick_install_packages
@@ -182,10 +182,37 @@ with zipfile.ZipFile(target + ".part", "w", zipfile.ZIP_DEFLATED) as z:
         info = zipfile.ZipInfo(name, date_time=(2026, 1, 1, 0, 0, 0))
         info.compress_type = zipfile.ZIP_DEFLATED
         info.external_attr = 0o644 << 16
+        if name == "hofblick.com":
+            # The console program is hidden in the Explorer once unpacked (the hidden attribute of
+            # an entry made on Windows), so that only one Hofblick shows there.
+            info.create_system = 0
+            info.external_attr = 0x02 | 0x20
         with open(os.path.join(stage, name), "rb") as f:
             z.writestr(info, f.read())
 os.replace(target + ".part", target)
 EOF
+python3 - "$ZIP" <<'EOF'
+import sys, zipfile
+hidden = {i.filename: i.create_system == 0 and i.external_attr & 0x02 != 0
+          for i in zipfile.ZipFile(sys.argv[1]).infolist()}
+if not hidden.get("hofblick.com") or any(v for n, v in hidden.items() if n != "hofblick.com"):
+    sys.exit("FAILED: in the zip, hofblick.com alone is to be hidden: %s" % hidden)
+EOF
+# LIESMICH.txt names every file of the zip and every report kind; neither it nor the help page
+# shows a path of Linux.
+for file in $(cd "$STAGE" && ls); do
+    grep -q "^$file\b" "$HOFBLICK_ROOT/data/windows/LIESMICH.txt" ||
+        { echo "FAILED: LIESMICH.txt does not name $file" >&2; exit 1; }
+done
+for kind in $(sed -n 's/^.*{ReportKind::[A-Za-z]*, "\/OUTPUT=\([A-Z-]*\)".*$/\1/p' \
+                  "$HOFBLICK_ROOT/report/report_kinds.h"); do
+    grep -qw -- "$kind" "$HOFBLICK_ROOT/data/windows/LIESMICH.txt" ||
+        { echo "FAILED: LIESMICH.txt does not name /OUTPUT=$kind" >&2; exit 1; }
+done
+if grep -n '/daten/\|~/' "$HOFBLICK_ROOT/data/windows/LIESMICH.txt" "$STAGE/hilfe.html" >&2; then
+    echo "FAILED: LIESMICH.txt or the help page of Windows shows a path of Linux" >&2
+    exit 1
+fi
 echo "Windows zip: $ZIP ($(cd "$STAGE" && ls | tr '\n' ' '))"
 
 # ---- The installer, of the files that the zip packs.
@@ -196,7 +223,13 @@ for file in $(cd "$STAGE" && ls); do
     echo "File \"$STAGE/$file\"" >>"$BUILD/installer-files.nsh"
     echo "Delete \"\$INSTDIR\\$file\"" >>"$BUILD/installer-remove.nsh"
 done
+# The picture of the welcome and finish pages (164 × 314, as a BMP of 24 bits): Hofblick's icon on
+# white, in the upper part.
+rsvg-convert -w 128 -h 128 "$HOFBLICK_ROOT/data/icons/hofblick.svg" -o "$BUILD/installer-icon.png"
+convert -size 164x314 xc:white "$BUILD/installer-icon.png" -geometry +18+60 -composite \
+    -type TrueColor BMP3:"$BUILD/installer-welcome.bmp"
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$VERSION" -DICON="$BUILD/program/app/hofblick.ico" \
+    -DWELCOME_BITMAP="$BUILD/installer-welcome.bmp" \
     -DFILES="$BUILD/installer-files.nsh" -DREMOVE="$BUILD/installer-remove.nsh" \
     -DOUTFILE="$SETUP.part" "$HOFBLICK_ROOT/data/windows/hofblick.nsi" >&2
 mv "$SETUP.part" "$SETUP"
@@ -247,6 +280,8 @@ status=0
     status=1
 XLSX=$XLSX "$HOFBLICK_ROOT/tests/windows/window_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" \
     "$BUILD/window-windows.png" || status=1
+"$HOFBLICK_ROOT/tests/windows/window_keys_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" \
+    "$BUILD/fenster-windows-pfad.png" || status=1
 "$HOFBLICK_ROOT/tests/windows/viewer_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" \
     "$BUILD/ansicht-windows.png" || status=1
 "$HOFBLICK_ROOT/tests/windows/installer_test.sh" "$SETUP" "$LINUX_BUILD/app/hofblick" "$WINE" ||

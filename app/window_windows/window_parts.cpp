@@ -45,7 +45,7 @@ void Enable(HWND control, bool enable) {
     if ((::IsWindowEnabled(control) != FALSE) != enable) ::EnableWindow(control, enable);
 }
 
-void AddHints(HWND window, HINSTANCE instance,
+HWND AddHints(HWND window, HINSTANCE instance,
               std::span<const std::pair<int, std::string_view>> hints) {
     HWND tips =
         ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
@@ -61,6 +61,29 @@ void AddHints(HWND window, HINSTANCE instance,
         tool.lpszText = text.data();
         ::SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
+    // Room for a whole path in a few lines.
+    ::SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, 600);
+    return tips;
+}
+
+void SetHint(HWND tips, HWND window, int id, const std::wstring& text) {
+    if (tips == nullptr) return;
+    std::wstring copy = text;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = window;
+    tool.uId = reinterpret_cast<UINT_PTR>(Control(window, id));
+    tool.lpszText = copy.data();
+    ::SendMessageW(tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void ShowTextEnd(HWND edit) {
+    if (::GetFocus() == edit) return;
+    const int length = ::GetWindowTextLengthW(edit);
+    // The caret at the end scrolls the text so far that the end shows.
+    ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
+    ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
 }
 
 WindowLook::~WindowLook() {
@@ -218,6 +241,26 @@ LRESULT TopWindow::Route(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kProgressTimer) OnProgressTick();
             return 0;
+        case WM_ACTIVATE:
+            // Leaving: the focused control is kept. Coming back (from a message box, another
+            // program or the taskbar): it gets the focus again, where the system's handling would
+            // give it to the window itself, which takes no keys.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = ::GetFocus();
+                if (focus != nullptr && ::IsChild(window_, focus)) savedFocus_ = focus;
+                return 0;
+            }
+            if (HIWORD(wParam) == 0 && !RestoreFocus()) {
+                HWND focus = ::GetFocus();
+                if (focus == nullptr || !::IsChild(window_, focus)) {
+                    if (HWND first = ::GetNextDlgTabItem(window_, nullptr, FALSE)) ::SetFocus(first);
+                }
+            }
+            return 0;
+        case WM_SETFOCUS:
+            // The focus given to the window itself goes on to the kept control.
+            RestoreFocus();
+            return 0;
         case WM_DESTROY:
             ::KillTimer(window_, kProgressTimer);
             OnDestroy();
@@ -227,6 +270,19 @@ LRESULT TopWindow::Route(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return OnMessage(message, wParam, lParam);
     }
+}
+
+bool TopWindow::RestoreFocus() {
+    HWND window = window_;
+    HWND target = savedFocus_;
+    savedFocus_ = nullptr;
+    // Not to a control that has since gone, been hidden or disabled (as during a run).
+    if (target == nullptr || !::IsChild(window, target) || !::IsWindowVisible(target) ||
+        !::IsWindowEnabled(target)) {
+        return false;
+    }
+    ::SetFocus(target);
+    return true;
 }
 
 LRESULT TopWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,5 +1,5 @@
 // What the Windows windows of the program share: the top-level window with its class, its
-// procedure, its place and its DPI, and the tasks that worker threads hand to it; their controls
+// procedure, its place and its DPI, its focus kept while it is inactive, and the tasks that worker threads hand to it; their controls
 // by identifier and their texts; the hints of their controls; and the system's message font and
 // the program's icon at the window's DPI.
 #pragma once
@@ -28,9 +28,15 @@ void Show(HWND control, bool show);
 void Enable(HWND control, bool enable);
 
 // Gives the controls of `window` their hints (tooltips): pairs of a control's identifier and
-// its text.
-void AddHints(HWND window, HINSTANCE instance,
+// its text (empty: none shown until SetHint gives one). Returns the tooltip control.
+HWND AddHints(HWND window, HINSTANCE instance,
               std::span<const std::pair<int, std::string_view>> hints);
+// Changes the hint of the control `id` of `window`, one that AddHints gave a hint.
+void SetHint(HWND tips, HWND window, int id, const std::wstring& text);
+
+// Shows the end of a one-line edit's text (a long path's file name) rather than its beginning;
+// not while the user edits it.
+void ShowTextEnd(HWND edit);
 
 // The font and icons of a window at its DPI, released with it.
 class WindowLook {
@@ -116,9 +122,15 @@ class TopWindow {
 
   private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Gives the focus back to the control that had it when the window was deactivated, once;
+    // false when there is none that can take it.
+    bool RestoreFocus();
     LRESULT Route(UINT message, WPARAM wParam, LPARAM lParam);
 
     WindowLook look_;  // the font and icons at the window's DPI
+    // The control that had the focus when the window was last deactivated: it gets it back when
+    // the window is active again, as in a dialog.
+    HWND savedFocus_ = nullptr;
 };
 
 }  // namespace hofblick

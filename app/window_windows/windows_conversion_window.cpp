@@ -47,6 +47,7 @@ enum ControlId : int {
     kHelpLinkId,
     kCodePageLabelId,
     kCodePageChoiceId,
+    kKindNoteId,
     kFirstReportKindId = 200,  // one radio button per report kind, in the order of the table
 };
 
@@ -154,7 +155,7 @@ void WindowsConversionWindow::CreateControls() {
     MakeControl(L"STATIC", Wide(kAdisFileLabel), WS_GROUP, kAdisFileLabelId);
     HWND adisEdit = MakeControl(L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL,
                                 kAdisFileEditId, WS_EX_CLIENTEDGE);
-    MakeControl(L"BUTTON", L"…", BS_PUSHBUTTON, kAdisBrowseId);
+    MakeControl(L"BUTTON", L"…", BS_PUSHBUTTON | WS_TABSTOP, kAdisBrowseId);
     MakeControl(L"BUTTON", Wide(kReportKindCaption), BS_GROUPBOX | WS_GROUP, kReportKindGroupId);
     for (std::size_t i = 0; i < kReportKinds.size(); ++i) {
         MakeControl(L"BUTTON", Wide(ReportKindText(kReportKinds[i].kind)),
@@ -164,7 +165,7 @@ void WindowsConversionWindow::CreateControls() {
     MakeControl(L"STATIC", Wide(kOutputFileLabel), WS_GROUP, kOutputFileLabelId);
     HWND outputEdit = MakeControl(L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL,
                                   kOutputFileEditId, WS_EX_CLIENTEDGE);
-    MakeControl(L"BUTTON", L"…", BS_PUSHBUTTON, kOutputBrowseId);
+    MakeControl(L"BUTTON", L"…", BS_PUSHBUTTON | WS_TABSTOP, kOutputBrowseId);
     MakeControl(L"STATIC", Wide(kCodePageLabel), WS_GROUP, kCodePageLabelId);
     HWND codePages = MakeControl(L"COMBOBOX", L"",
                                  CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
@@ -175,6 +176,7 @@ void WindowsConversionWindow::CreateControls() {
     }
     MakeControl(L"BUTTON", Wide(kOpenReportText), BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP,
                 kOpenReportCheckId);
+    Show(MakeControl(L"STATIC", L"", SS_NOPREFIX, kKindNoteId), false);
     MakeControl(L"BUTTON", Wide(kCloseWindowText), BS_AUTOCHECKBOX | WS_TABSTOP,
                 kCloseWindowCheckId);
     MakeControl(L"BUTTON", Wide(kOutputButtonText), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
@@ -200,14 +202,17 @@ void WindowsConversionWindow::CreateControls() {
                         reinterpret_cast<DWORD_PTR>(this));
 
     // The hints of the browse buttons and the links.
-    const std::array<std::pair<int, std::string_view>, 5> hints = {{
+    // The file fields' hints are their whole paths, set as they change.
+    const std::array<std::pair<int, std::string_view>, 7> hints = {{
+        {kAdisFileEditId, ""},
+        {kOutputFileEditId, ""},
         {kAdisBrowseId, kBrowseHint},
         {kViewButtonId, kViewButtonHint},
         {kOutputBrowseId, kBrowseHint},
         {kStatusLinkId, kFolderLinkHint},
         {kHelpLinkId, kHelpLinkHint},
     }};
-    AddHints(window, instance_, hints);
+    tips_ = AddHints(window, instance_, hints);
 }
 
 void WindowsConversionWindow::ApplyDpi(UINT dpi) {
@@ -260,6 +265,20 @@ int WindowsConversionWindow::Layout(int clientWidth) {
     y += Scaled(kEditHeight + kNear);
     place(kOpenReportCheckId, left, y, width, Scaled(kCheckHeight));
     y += Scaled(kCheckHeight + kNear);
+    if (noteVisible_) {
+        // The note about the CSV file, as many lines as it takes at this width.
+        HWND note = Control(window, kKindNoteId);
+        RECT text{0, 0, width, 0};
+        HDC dc = ::GetDC(note);
+        const auto font = reinterpret_cast<HFONT>(::SendMessageW(note, WM_GETFONT, 0, 0));
+        const HGDIOBJ old = ::SelectObject(dc, font);
+        const std::wstring shown = TextOf(note);
+        ::DrawTextW(dc, shown.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(note, dc);
+        place(kKindNoteId, left, y, width, text.bottom);
+        y += text.bottom + Scaled(kNear);
+    }
     place(kCloseWindowCheckId, left, y, width, Scaled(kCheckHeight));
     y += Scaled(kCheckHeight + kApart);
     // "Ausgeben" and "Ansehen" left, "Schließen" right; narrower where the three do not fit.
@@ -325,6 +344,9 @@ void WindowsConversionWindow::FitHeight() {
                                dpi_);
     ::SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The controls that moved below the old bottom were cut off there; the window paints its
+    // background over them (it does not clip its children), so they are drawn anew.
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void WindowsConversionWindow::StateChanged() {
@@ -333,8 +355,16 @@ void WindowsConversionWindow::StateChanged() {
     const ConversionForm& form = *form_;
     showingState_ = true;
     SetTextIfOther(window, Wide(form.Title()));
-    SetTextIfOther(Control(window, kAdisFileEditId), Wide(form.AdisFile()));
-    SetTextIfOther(Control(window, kOutputFileEditId), Wide(form.OutputFile()));
+    // A file set from elsewhere (the command line, a dialog, a drop, the derived output name)
+    // shows its end, the file name; the whole path is the field's hint.
+    for (const auto& [id, text] : {std::pair{kAdisFileEditId, Wide(form.AdisFile())},
+                                   std::pair{kOutputFileEditId, Wide(form.OutputFile())}}) {
+        HWND edit = Control(window, id);
+        SetHint(tips_, window, id, text);
+        if (TextOf(edit) == text) continue;
+        ::SetWindowTextW(edit, text.c_str());
+        ShowTextEnd(edit);
+    }
     SetTextIfOther(Control(window, kOutputFileLabelId),
                    Wide(form.OutputNamesFolder() ? kOutputFolderLabel : kOutputFileLabel));
     const std::size_t checked = ReportKindIndex(form.Kind());
@@ -395,6 +425,13 @@ void WindowsConversionWindow::StateChanged() {
         relayout = true;
     }
     Enable(Control(window, kCancelButtonId), form.CancelEnabled());
+
+    if (form.KindNote().empty() == noteVisible_) {
+        noteVisible_ = !form.KindNote().empty();
+        SetTextIfOther(Control(window, kKindNoteId), Wide(form.KindNote()));
+        Show(Control(window, kKindNoteId), noteVisible_);
+        relayout = true;
+    }
 
     const std::optional<StatusLine>& status = form.Status();
     if (status.has_value() != statusVisible_) {
@@ -568,8 +605,12 @@ void WindowsConversionWindow::OnCommand(int id, int code) {
             form.CloseButtonClicked();
             break;
         case IDCANCEL:
-            // Escape cancels a run; otherwise it leaves the window as it is.
-            if (form.CancelEnabled()) form.Cancel();
+            // Escape cancels a run; an idle window it closes, as "Schließen" does.
+            if (form.CancelEnabled()) {
+                form.Cancel();
+            } else {
+                form.CloseButtonClicked();
+            }
             break;
         case kCancelButtonId:
             form.Cancel();
@@ -676,7 +717,7 @@ void WindowsConversionWindow::Browse(bool adisField) {
     std::vector<FileFilter> filters;
     if (!adisField) {
         // The chosen kind's own files first, so that the name gets its extension.
-        filters.push_back({std::string(kind.windowLabel), {"*" + std::string(kind.extension)}});
+        filters.push_back(KindFileFilter(kind.kind));
     }
     for (FileFilter& f : adisField ? AdisFileFilters() : OutputFileFilters()) filters.push_back(f);
     const std::wstring filter = DialogFilter(filters);

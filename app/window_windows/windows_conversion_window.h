@@ -1,16 +1,18 @@
 // The conversion window on Windows: a view of a ConversionForm (app/conversion_form.h) made of
 // the system's own controls (user32 and comctl32 version 6). It draws the form's state and hands
 // the user's actions to it: the ADIS file field with "…", the report kinds as a radio group, the
-// output file field with "…", the two check boxes, "Ausgeben" (the default button), "Ansehen"
+// output file field with "…", the two check boxes (with the note that a CSV file opened afterwards
+// is for programs), "Ausgeben" (the default button), "Ansehen"
 // and "Schließen", during a run of a large file a progress bar with "Abbrechen", afterwards a
 // status line, and the link to the help page.
 //
 // The window is laid out in device-independent pixels scaled to its monitor's DPI, in the
 // system's message font, and laid out anew when it moves to a monitor of another DPI. It may
 // grow in width; the file fields take the room. The keyboard works as in a dialog: Tab and the
-// arrow keys, Alt with the underlined letters, Enter presses "Ausgeben", Escape cancels a run
-// (and otherwise does nothing), F1 opens the help, Alt+Down in a file field opens its dialog or
-// the list of recent files. A file dropped on the window becomes the ADIS file.
+// arrow keys (Tab reaches the "…" buttons too), Alt with the underlined letters, Enter presses
+// "Ausgeben", Escape cancels a run and otherwise closes the window as "Schließen" does, F1 opens
+// the help, Alt+Down in a file field opens its dialog or the list of recent files. A file
+// dropped on the window becomes the ADIS file.
 #pragma once
 
 #include <windows.h>
@@ -92,8 +94,10 @@ class WindowsConversionWindow final : public TopWindow, private FormView {
     bool progressVisible_ = false;
     bool progressBusy_ = false;  // the bar shows that something happens, not how much
     bool statusVisible_ = false;
+    bool noteVisible_ = false;  // the note that a CSV file is for programs
     int heightNeeded_ = 0;  // the client height of the last layout
     std::wstring statusPath_;
+    HWND tips_ = nullptr;  // the hints of the controls
 };
 
 }  // namespace hofblick

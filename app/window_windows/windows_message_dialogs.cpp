@@ -42,17 +42,20 @@ constexpr std::array<ButtonText, 7> kButtonTexts = {{
     {IDIGNORE, L"&Ignorieren"},
 }};
 
+// Every box is captioned with the program's name, as Windows' programs do; the icon tells the
+// kind.
+constexpr const wchar_t* kBoxCaption = L"Hofblick";
+
 struct KindLook {
-    const wchar_t* title;
     LPCWSTR icon;  // a system icon; nullptr: none
     UINT sound;
 };
 const std::array<KindLook, 5> kKinds = {{
-    {L"Warnung", IDI_WARNING, MB_ICONQUESTION},
-    {L"Fehler", IDI_ERROR, MB_ICONEXCLAMATION},
-    {L"Information", IDI_INFORMATION, MB_ICONEXCLAMATION},
-    {L"Bestätigen", IDI_QUESTION, MB_ICONQUESTION},
-    {L"Hofblick", nullptr, MB_ICONQUESTION},
+    {IDI_WARNING, MB_ICONQUESTION},
+    {IDI_ERROR, MB_ICONEXCLAMATION},
+    {IDI_INFORMATION, MB_ICONEXCLAMATION},
+    {IDI_QUESTION, MB_ICONQUESTION},
+    {nullptr, MB_ICONQUESTION},
 }};
 
 DialogAnswer AnswerOfId(int id) {
@@ -140,7 +143,7 @@ DialogAnswer WindowsMessageDialogs::ShowMessageDialog(const std::string& message
     params.hwndOwner = owner_;
     params.hInstance = nullptr;  // the icon is one of the system's
     params.lpszText = text.c_str();
-    params.lpszCaption = look.title;
+    params.lpszCaption = kBoxCaption;
     params.dwStyle = set->style | defaultStyle | MB_SETFOREGROUND |
                      (look.icon != nullptr ? MB_USERICON : 0) |
                      (owner_ ? MB_APPLMODAL : MB_TASKMODAL);

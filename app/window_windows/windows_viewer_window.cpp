@@ -134,7 +134,7 @@ WindowsViewerWindow::~WindowsViewerWindow() {
     DestroyWindowNow();
 }
 
-bool WindowsViewerWindow::Create(HINSTANCE instance, int show, const std::string& fileName) {
+bool WindowsViewerWindow::Create(HINSTANCE instance, int show) {
     constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
     constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
     if (!MakeWindow(instance, L"HofblickViewerWindow", kStyle, kExStyle)) return false;
@@ -151,8 +151,11 @@ bool WindowsViewerWindow::Create(HINSTANCE instance, int show, const std::string
     ::ShowWindow(window, show);
     ::UpdateWindow(window);
     ::SetFocus(Control(window, kTableId));
-    if (!fileName.empty()) form_->Open(fileName);
     return true;
+}
+
+void WindowsViewerWindow::Open(const std::string& fileName) {
+    if (form_) form_->Open(fileName);
 }
 
 void WindowsViewerWindow::CreateControls() {

@@ -9,8 +9,8 @@
 // The keyboard works as in the Qt viewer and in a dialog: Tab, Alt with the underlined letters,
 // Ctrl+F goes to the search field, Enter there and F3 find the next cell, Shift+F3 the previous
 // one, Enter on a finding jumps to its cell, Ctrl+C in the table copies the selected rows as
-// tab-separated text, Escape stops a running search. The window is laid out in device-independent
-// pixels at its monitor's DPI, in the system's message font.
+// tab-separated text, Escape stops a running search and otherwise closes the window. The window
+// is laid out in device-independent pixels at its monitor's DPI, in the system's message font.
 #pragma once
 
 #include <windows.h>
@@ -40,9 +40,11 @@ class WindowsViewerWindow final : public TopWindow, private ViewerView {
     WindowsViewerWindow(const WindowsViewerWindow&) = delete;
     WindowsViewerWindow& operator=(const WindowsViewerWindow&) = delete;
 
-    // Creates and shows the window and opens `fileName` (an empty name: nothing); false when the
-    // window cannot be created.
-    bool Create(HINSTANCE instance, int show, const std::string& fileName);
+    // Creates and shows the window, without a file yet; false when it cannot be created.
+    bool Create(HINSTANCE instance, int show);
+    // Opens `fileName` in the window. Its messages come in the message dialogs, which the caller
+    // has made modal to this window.
+    void Open(const std::string& fileName);
 
     // TopWindow: F3, Ctrl+F, Ctrl+C in the table, and the keyboard of a dialog.
     bool PreTranslate(MSG& message) override;

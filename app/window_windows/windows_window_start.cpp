@@ -61,10 +61,15 @@ class WindowSet {
         // it opens.
         WindowsViewerWindow* opened = window.get();
         windows_.push_back(std::move(window));
-        if (!opened->Create(::GetModuleHandleW(nullptr), show, file)) {
+        if (!opened->Create(::GetModuleHandleW(nullptr), show)) {
             std::erase_if(windows_, [opened](const auto& w) { return w.get() == opened; });
             return false;
         }
+        // A message about the file belongs to the viewer: a box of its own, without an owner,
+        // would get a button in the taskbar and leave the viewer behind it.
+        dialogs_.SetOwner(opened->Handle());
+        opener_.SetOwner(opened->Handle());
+        if (!file.empty()) opened->Open(file);
         Tidy();
         return true;
     }

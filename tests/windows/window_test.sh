@@ -132,12 +132,12 @@ done
 start fehlt.ads
 if window=$(window_named "^fehlt.ads – Hofblick$"); then
     press "$window" Return
-    if box=$(window_named "^Fehler$" 10); then
+    if box=$(window_named "^Hofblick$" 10); then
         passed=$((passed + 1))
         check "the message box says that the ADIS file is missing" \
             shows 'Die ADIS-Datei wurde nicht angegeben, bzw. ist nicht vorhanden!\r\nfehlt.ads'
         press "$box" Return
-        check "the message box closes with Enter" gone "^Fehler$"
+        check "the message box closes with Enter" gone "^Hofblick$"
         press "$window" alt+F4
         check "the window closes when asked" ended 20
         check "no report of a missing file" test ! -e fehlt.txt -a ! -e fehlt.html
