@@ -139,6 +139,10 @@ void ConversionWindow::createControls() {
         codePageChoice_->addItem(FromUtf8(choice.text));
     }
     openReportCheck_ = new QCheckBox(FromUtf8(kOpenReportText), inputs_);
+    kindNote_ = new QLabel(inputs_);
+    kindNote_->setWordWrap(true);
+    kindNote_->setTextFormat(Qt::PlainText);
+    kindNote_->hide();
     closeWindowCheck_ = new QCheckBox(FromUtf8(kCloseWindowText), inputs_);
     outputButton_ = new QPushButton(FromUtf8(kOutputButtonText), inputs_);
     outputButton_->setDefault(true);
@@ -186,6 +190,7 @@ void ConversionWindow::createControls() {
         {codePageLabel_, "codePageLabel"},
         {codePageChoice_, "codePageChoice"},
         {openReportCheck_, "openReportCheck"},
+        {kindNote_, "kindNote"},
         {closeWindowCheck_, "closeWindowCheck"},
         {outputButton_, "outputButton"},
         {viewButton_, "viewButton"},
@@ -233,6 +238,7 @@ void ConversionWindow::createControls() {
     column->addLayout(codePage);
     column->addSpacing(kNear);
     column->addWidget(openReportCheck_);
+    column->addWidget(kindNote_);
     column->addSpacing(kNear);
     column->addWidget(closeWindowCheck_);
     column->addSpacing(kApart);
@@ -293,11 +299,10 @@ void ConversionWindow::createControls() {
     for (int i = 0; i < reportKindChoice_->count(); ++i) chain(reportKindChoice_->item(i));
     for (QWidget* next :
          {static_cast<QWidget*>(outputFileEdit_->edit()), static_cast<QWidget*>(codePageChoice_),
-          static_cast<QWidget*>(openReportCheck_),
-          static_cast<QWidget*>(closeWindowCheck_), static_cast<QWidget*>(outputButton_),
-          static_cast<QWidget*>(viewButton_), static_cast<QWidget*>(closeButton_),
-          static_cast<QWidget*>(cancelButton_), static_cast<QWidget*>(statusLink_),
-          static_cast<QWidget*>(helpLink_)}) {
+          static_cast<QWidget*>(openReportCheck_), static_cast<QWidget*>(closeWindowCheck_),
+          static_cast<QWidget*>(outputButton_), static_cast<QWidget*>(viewButton_),
+          static_cast<QWidget*>(closeButton_), static_cast<QWidget*>(cancelButton_),
+          static_cast<QWidget*>(statusLink_), static_cast<QWidget*>(helpLink_)}) {
         chain(next);
     }
 }
@@ -376,6 +381,8 @@ void ConversionWindow::StateChanged() {
     codePageChoice_->setCurrentIndex(static_cast<int>(CodePageChoiceIndex(form.CodePage())));
     openReportCheck_->setChecked(form.OpenReportAfterwards());
     openReportCheck_->setEnabled(form.OpenReportEnabled());
+    kindNote_->setText(FromUtf8(form.KindNote()));
+    kindNote_->setVisible(!form.KindNote().empty());
     closeWindowCheck_->setChecked(form.CloseWindowAfterwards());
     closeButton_->setEnabled(form.CloseButtonEnabled());
     inputs_->setEnabled(form.InputsEnabled());

@@ -11,8 +11,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -74,6 +74,7 @@ struct OpenWindow {
     QLabel* codePageLabel = nullptr;
     QComboBox* codePageChoice = nullptr;
     QCheckBox* openReportCheck = nullptr;
+    QLabel* kindNote = nullptr;
     QCheckBox* closeWindowCheck = nullptr;
     QPushButton* outputButton = nullptr;
     QPushButton* closeButton = nullptr;
@@ -95,6 +96,7 @@ struct OpenWindow {
         Find(outputFileEdit, "outputFileEdit");
         Find(codePageLabel, "codePageLabel");
         Find(codePageChoice, "codePageChoice");
+        Find(kindNote, "kindNote");
         Find(openReportCheck, "openReportCheck");
         Find(closeWindowCheck, "closeWindowCheck");
         Find(outputButton, "outputButton");
@@ -238,6 +240,7 @@ class ConversionWindowTest : public QObject {
     void closeButtonClosesEscapeDoesNot();
     void escapeCancelsARunningConversion();
     void outputLabelSaysFolderForManyFiles();
+    void csvToBeOpenedShowsItIsForPrograms();
     void ansehenWithSeveralFilesOpensEach();
     void droppedFileBecomesAdisFile();
     void codePageChoiceReachesTheForm();
@@ -331,10 +334,10 @@ void ConversionWindowTest::controlsTextsAndOrder() {
     }
 
     // Top to bottom as arranged; the two buttons side by side.
-    const QWidget* column[] = {form.adisFileLabel,    form.adisFileEdit,   form.reportKindChoice,
-                               form.outputFileLabel,  form.outputFileEdit, form.codePageChoice,
-                               form.openReportCheck,
-                               form.closeWindowCheck, form.outputButton,   form.helpLink};
+    const QWidget* column[] = {form.adisFileLabel,   form.adisFileEdit,     form.reportKindChoice,
+                               form.outputFileLabel, form.outputFileEdit,   form.codePageChoice,
+                               form.openReportCheck, form.closeWindowCheck, form.outputButton,
+                               form.helpLink};
     for (std::size_t i = 0; i + 1 < std::size(column); ++i) {
         QVERIFY2(column[i]->geometry().bottom() < column[i + 1]->geometry().top(),
                  qPrintable(QStringLiteral("row %1 above row %2").arg(i).arg(i + 1)));
@@ -608,6 +611,24 @@ void ConversionWindowTest::escapeCancelsARunningConversion() {
     QVERIFY2(form->isVisible() && closed.isEmpty(), "Escape at rest closes nothing");
 }
 
+// A CSV table that the desktop would open in a spreadsheet gets the note that it is for programs;
+// another kind, or a report not to be opened, hides it.
+void ConversionWindowTest::csvToBeOpenedShowsItIsForPrograms() {
+    auto form = MakeForm({Path("herde.ads")});
+    form.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.window.get()));
+    form.openReportCheck->setChecked(true);
+    QVERIFY(form.kindNote->isHidden());
+    form.reportKindChoice->item(static_cast<int>(ReportKindIndex(ReportKind::Csv)))->click();
+    QVERIFY2(form.kindNote->isVisible(), "the note shows for CSV");
+    QCOMPARE(form.kindNote->text(), FromUtf8(kCsvForProgramsNote));
+    form.openReportCheck->setChecked(false);
+    QVERIFY2(form.kindNote->isHidden(), "no report to be opened, no note");
+    form.openReportCheck->setChecked(true);
+    form.reportKindChoice->item(static_cast<int>(ReportKindIndex(ReportKind::Xlsx)))->click();
+    QVERIFY2(form.kindNote->isHidden(), "the workbook needs no note");
+}
+
 void ConversionWindowTest::outputLabelSaysFolderForManyFiles() {
     QVERIFY(WriteAll(Path("kuehe.ads"), kFormAdisFile));
     auto form = MakeForm();
@@ -636,7 +657,7 @@ void ConversionWindowTest::ansehenWithSeveralFilesOpensEach() {
     emit form.adisFileEdit->filesChosen({Path("herde.ads"), Path("kuehe.ads")});
     form.viewButton->click();
     QCOMPARE(viewed, (std::vector<std::string>{Path("herde.ads").toStdString(),
-                                                Path("kuehe.ads").toStdString()}));
+                                               Path("kuehe.ads").toStdString()}));
     QVERIFY2(dialogs_.shown.empty(), "no message quotes the list");
 }
 
@@ -679,8 +700,7 @@ void ConversionWindowTest::droppedFileBecomesAdisFile() {
     for (const char* name : {"notiz.txt", "stall.iso"}) {
         QMimeData one;
         one.setUrls({QUrl::fromLocalFile(Path(name))});
-        QDropEvent dropOne(QPointF(10, 10), Qt::CopyAction, &one, Qt::LeftButton,
-                           Qt::NoModifier);
+        QDropEvent dropOne(QPointF(10, 10), Qt::CopyAction, &one, Qt::LeftButton, Qt::NoModifier);
         // Qt delivers a drop only after the drag entered the window.
         QDragEnterEvent enterOne(QPoint(10, 10), Qt::CopyAction, &one, Qt::LeftButton,
                                  Qt::NoModifier);

@@ -6,7 +6,8 @@
 //
 //   QT_QPA_PLATFORM=offscreen build-test/tests/window/window_screenshot docs/
 //
-// writes docs/fenster.png, docs/fenster-dunkel.png, docs/fenster-mehrere.png,
+// writes docs/fenster.png, docs/fenster-dunkel.png, docs/fenster-mehrere.png, docs/fenster-csv.png
+// (the note under "Anzeigeprogramm anschließend starten" that a CSV table is for programs),
 // docs/ansicht.png and docs/ansicht-seitlich.png (the same viewer scrolled sideways).
 #include <QApplication>
 #include <QDir>
@@ -14,15 +15,16 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QTest>
-#include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,14 +72,20 @@ QPalette DarkPalette() {
     return palette;
 }
 
-// `chosenTogether`: files chosen at once after the window opened.
+// `chosenTogether`: files chosen at once after the window opened; `kind`: a kind chosen then, with
+// the report to be opened afterwards.
 bool Render(const QString& file, const std::string& adisFile, const std::string& programFolder,
-            const std::vector<std::string>& chosenTogether = {}) {
+            const std::vector<std::string>& chosenTogether = {},
+            std::optional<ReportKind> kind = std::nullopt) {
     QtMessageDialogs dialogs;
     NoOpener opener;
     OneRecentFile settings(adisFile);
     ConversionWindow window(programFolder, {adisFile}, dialogs, opener, nullptr, &settings);
     if (!chosenTogether.empty()) window.form().SetAdisFiles(chosenTogether);
+    if (kind) {
+        window.form().SetKind(*kind);
+        window.form().SetOpenReportAfterwards(true);
+    }
     window.show();
     QApplication::setActiveWindow(&window);
     (void)QTest::qWaitForWindowActive(&window);
@@ -121,8 +129,8 @@ bool RenderViewer(const QString& file, const QString& example) {
     auto* table = window.findChild<QTableView*>(QStringLiteral("table"));
     table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
     QTest::qWait(50);
-    return window.grab().save(QString(file).replace(QStringLiteral(".png"),
-                                                    QStringLiteral("-seitlich.png")));
+    return window.grab().save(
+        QString(file).replace(QStringLiteral(".png"), QStringLiteral("-seitlich.png")));
 }
 
 }  // namespace
@@ -150,6 +158,9 @@ int main(int argc, char** argv) {
         Render(folder.filePath(QStringLiteral("fenster-mehrere.png")), adisFile, programFolder,
                {adisFile, dataFolder + "/besamung.vit", dataFolder + "/bestand.ads"}) &&
         written;
+    written = Render(folder.filePath(QStringLiteral("fenster-csv.png")), adisFile, programFolder,
+                     {}, ReportKind::Csv) &&
+              written;
     QApplication::setPalette(DarkPalette());
     written =
         Render(folder.filePath(QStringLiteral("fenster-dunkel.png")), adisFile, programFolder) &&
