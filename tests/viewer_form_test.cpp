@@ -96,6 +96,8 @@ class ViewerFormTest : public ::testing::Test {
 
     std::string ProgramFolder() const { return dir_.File("program") + "/"; }
     std::string File() const { return dir_.File("herde.ads"); }
+    // Another file of the folder: Windows refuses to write over a file that a viewer still maps.
+    std::string File(const std::string& name) const { return dir_.File(name); }
 
     // A form that has opened the file and checked it.
     ViewerForm& Opened(const std::string& file) {
@@ -407,8 +409,9 @@ TEST_F(ViewerFormTest, TheKeyColumnIsTheEarTagElseTheFarmElseTheFirstField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes(File(), "DN880005" + c.definition + "\r\n");
-        ViewerForm& form = Opened(File());
+        const std::string file = File(std::string(c.name) + ".ads");
+        WriteBytes(file, "DN880005" + c.definition + "\r\n");
+        ViewerForm& form = Opened(file);
         form.SelectSection(0);
         EXPECT_EQ(form.KeyColumn(), c.key);
     }
