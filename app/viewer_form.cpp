@@ -378,17 +378,22 @@ RowLook ViewerForm::LookOfRow(std::uint64_t tableRow) {
     }
 }
 
-std::string ViewerForm::CellText(std::uint64_t tableRow, std::uint32_t column) {
+std::string ViewerForm::ValueText(std::uint64_t tableRow, std::uint32_t column) {
     const std::uint64_t row = SectionRowOf(tableRow);
     if (column == kStatusColumn)
         return std::string(StatusName(reader_->Line(*section_, row).status));
-    std::string text = reader_->Cell({*section_, row, column - 1});
-    if (aded_ && !text.empty()) {
+    return reader_->Cell({*section_, row, column - 1});
+}
+
+std::string ViewerForm::CellText(std::uint64_t tableRow, std::uint32_t column) {
+    std::string text = ValueText(tableRow, column);
+    if (column != kStatusColumn && aded_ && !text.empty()) {
         const std::uint32_t list =
             CodeListOf(aded_.get(), model_->ColumnOf(*section_, column - 1).element);
         if (list != 0) {
             // The shown text of a code is its stored text in UTF-8, as ADED.dat holds codes.
-            const std::optional<std::string_view> meaning = aded_->Meaning(list, TrimBlanksAndControls(text));
+            const std::optional<std::string_view> meaning =
+                aded_->Meaning(list, TrimBlanksAndControls(text));
             if (meaning && !meaning->empty()) {
                 text += " – ";
                 text += *meaning;
@@ -398,8 +403,7 @@ std::string ViewerForm::CellText(std::uint64_t tableRow, std::uint32_t column) {
     return text;
 }
 
-std::optional<std::string> ViewerForm::StoredFormAt(std::uint64_t tableRow,
-                                                    std::uint32_t column) {
+std::optional<std::string> ViewerForm::StoredFormAt(std::uint64_t tableRow, std::uint32_t column) {
     if (!model_ || !section_ || column == kStatusColumn) return std::nullopt;
     if (model_->ColumnOf(*section_, column - 1).type != ElementType::EarTag) return std::nullopt;
     const std::uint64_t row = SectionRowOf(tableRow);
@@ -460,7 +464,7 @@ std::optional<std::string> ViewerForm::CopyText(const std::vector<TableRange>& r
                     return row >= r.firstRow && row <= r.lastRow && column >= r.firstColumn &&
                            column <= r.lastColumn;
                 });
-            if (selected) AppendTsvCell(text, CellText(row, column));
+            if (selected) AppendTsvCell(text, ValueText(row, column));
         }
         text.push_back('\n');
     }

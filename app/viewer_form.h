@@ -196,6 +196,9 @@ class ViewerForm {
     // A code with a meaning in ADED.dat shows it after the code ("05 – Verkauf zur Zucht"),
     // once the check has read ADED.dat.
     std::string CellText(std::uint64_t tableRow, std::uint32_t column);
+    // The cell's value as the reports show it, without a code's meaning: what a search finds
+    // and what Ctrl+C copies.
+    std::string ValueText(std::uint64_t tableRow, std::uint32_t column);
     // The stored form of an ear tag that shows in its national form ("276091890341234"); nothing
     // for any other cell, or where the two are alike.
     std::optional<std::string> StoredFormAt(std::uint64_t tableRow, std::uint32_t column);

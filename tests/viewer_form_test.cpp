@@ -120,7 +120,9 @@ class ViewerFormTest : public ::testing::Test {
 TEST_F(ViewerFormTest, ShowsTheCodePageAndReadsTheFileAgainInAnother) {
     // Line 12 names "Łódź" in Windows-1250.
     std::string bytes = AdisBytesOfLines(ViewerTestLines("LODZ      "));
-    bytes.replace(bytes.find("LODZ"), 4, "\xA3\xF3" "d\x9F");
+    bytes.replace(bytes.find("LODZ"), 4,
+                  "\xA3\xF3"
+                  "d\x9F");
     WriteBytes(File(), bytes);
     ViewerForm& form = Opened(File());
     EXPECT_EQ(form.CodePage(), std::nullopt);
@@ -156,8 +158,9 @@ TEST_F(ViewerFormTest, OpensAFileWithItsSectionsTableStatusAndTitle) {
     ViewerForm& form = Opened(File());
     EXPECT_TRUE(dialogs_.shown.empty());
     EXPECT_EQ(form.Title(), "herde.ads – Ansicht – Hofblick");
-    EXPECT_EQ(form.StatusText(), "herde.ads · " + std::to_string(AdisBytes().size()) +
-                                     " Bytes · 15 Zeilen · 3 Abschnitte · Windows-1252 · 4 Befunde");
+    EXPECT_EQ(form.StatusText(),
+              "herde.ads · " + std::to_string(AdisBytes().size()) +
+                  " Bytes · 15 Zeilen · 3 Abschnitte · Windows-1252 · 4 Befunde");
     EXPECT_EQ(form.StatusLine(), form.StatusText());  // no message yet
     ASSERT_EQ(form.SectionCount(), 3u);
     EXPECT_EQ(form.SectionTexts(0),
@@ -420,10 +423,10 @@ TEST_F(ViewerFormTest, TheKeyColumnIsTheEarTagElseTheFarmElseTheFirstField) {
 TEST_F(ViewerFormTest, CodesShowTheirMeaningAndEarTagsTheirStoredForm) {
     WriteBytes(File(), "DN880005" + DefinitionItem(11, 15, 0) + DefinitionItem(16, 2, 0) +
                            "\r\n"
-                           "VN88000527600093145890205\r\n"  // a known code
-                           "VN88000527600093145890207\r\n"  // a code without a meaning
-                           "VN88000527600093145890299\r\n"  // a code not in the list
-                           "VN880005ABC            05\r\n"); // an ear tag in no known form
+                           "VN88000527600093145890205\r\n"    // a known code
+                           "VN88000527600093145890207\r\n"    // a code without a meaning
+                           "VN88000527600093145890299\r\n"    // a code not in the list
+                           "VN880005ABC            05\r\n");  // an ear tag in no known form
     ViewerForm& form = Opened(File());
     form.SelectSection(0);
     const struct {
@@ -444,6 +447,8 @@ TEST_F(ViewerFormTest, CodesShowTheirMeaningAndEarTagsTheirStoredForm) {
         EXPECT_EQ(form.StoredFormAt(c.row, kStatusColumn), std::nullopt);
     }
     EXPECT_NE(form.CellText(0, 1), "276000931458902") << "the ear tag in its national form";
+    EXPECT_EQ(form.CopyText({{0, 1, 2, 2}}), "05\n07\n")
+        << "Ctrl+C copies the codes as the reports show them, without their meanings";
 }
 
 TEST_F(ViewerFormTest, TheSplitOfThePanesIsRemembered) {
