@@ -191,7 +191,7 @@ done
 for switch in /BATCH /INFILE= /OUTFILE= /OUTPUT= /ADED= /ZEICHENSATZ= /ANSICHT; do
     check "the manual page explains $switch" grep -qF -- "$switch" "$work/man.txt"
 done
-mapfile -t switch_kinds < <(sed -n 's/.*{ReportKind::[A-Za-z]*, "\/OUTPUT=\([^"]*\)".*/\1/p' \
+mapfile -t switch_kinds < <(sed -n 's/^ *\.outputSwitch = "\/OUTPUT=\([^"]*\)".*/\1/p' \
     "$root/report/report_kinds.h")
 check "the table of report kinds has its switches" test "${#switch_kinds[@]}" -ge 9
 for kind in "${switch_kinds[@]}"; do
@@ -219,8 +219,7 @@ check "the copyright file is machine-readable" \
     "$prefix/share/doc/hofblick/copyright"
 
 # The packages' descriptions and the menu entry name every report kind of the table of kinds.
-mapfile -t kinds < <(sed -n 's/.*{ReportKind::[A-Za-z]*, "[^"]*", "\([^"]*\)".*/\1/p' \
-    "$root/report/report_kinds.h")
+mapfile -t kinds < <(sed -n 's/^ *\.windowLabel = "\([^"]*\)".*/\1/p' "$root/report/report_kinds.h")
 check "the table of report kinds has its kinds" test "${#kinds[@]}" -ge 7
 comment=$(sed -n 's/^Comment=//p' "$desktop")
 for kind in "${kinds[@]}"; do
