@@ -9,13 +9,13 @@
 #include <map>
 #include <string>
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "Aufruf: count_value_lines ADIS-DATEI\n";
-        return 2;
-    }
+namespace hofblick::examples {
+
+// Prints one line per entity: its number, its value lines and its description; 1 with the
+// library's message when the file cannot be read.
+int CountValueLines(const std::string& path) {
     try {
-        const hofblick::Document document = hofblick::Document::Open(argv[1]);
+        const hofblick::Document document = hofblick::Document::Open(path);
         // An entity may have several sections (one per distinct definition).
         std::map<std::uint32_t, std::uint64_t> lines;
         std::map<std::uint32_t, std::string> descriptions;
@@ -31,4 +31,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace hofblick::examples
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "Aufruf: count_value_lines ADIS-DATEI\n";
+        return 2;
+    }
+    return hofblick::examples::CountValueLines(argv[1]);
 }

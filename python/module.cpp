@@ -18,6 +18,8 @@
 
 namespace py = pybind11;
 
+namespace hofblick::python {
+
 namespace {
 
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
@@ -482,7 +484,8 @@ void Write(const std::string& path, const std::string& kind, const std::string& 
 
 }  // namespace
 
-PYBIND11_MODULE(_hofblick, m) {
+// The module's functions, its error type and its version.
+void DefineModule(py::module_& m) {
     m.doc() = "Hofblick: ADIS-Dateien (ISO 11787) lesen, prüfen und als Bericht schreiben";
     static py::exception<hofblick::Error> error(m, "Error", PyExc_RuntimeError);
     py::register_exception_translator([](std::exception_ptr p) {
@@ -504,4 +507,10 @@ PYBIND11_MODULE(_hofblick, m) {
           py::arg("encoding") = py::none());
     m.def("write", &Write, py::arg("path"), py::arg("kind"), py::arg("output"),
           py::arg("dictionary") = py::none(), py::arg("encoding") = py::none());
+}
+
+}  // namespace hofblick::python
+
+PYBIND11_MODULE(_hofblick, m) {
+    hofblick::python::DefineModule(m);
 }
