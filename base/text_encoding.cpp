@@ -176,7 +176,12 @@ std::optional<TextEncoding> CodePageOfName(std::string_view name) {
     return std::nullopt;
 }
 
-bool IsMultiByteUtf8(std::string_view bytes) {
+namespace {
+
+enum class Utf8Form { Malformed, Ascii, MultiByte };
+
+// Whether the bytes are UTF-8, and whether of ASCII alone.
+Utf8Form FormOfUtf8(std::string_view bytes) {
     bool multiByte = false;
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -195,11 +200,21 @@ bool IsMultiByteUtf8(std::string_view bytes) {
         }
         char32_t cp = 0;
         const std::size_t length = DecodeUtf8At(bytes, i, cp);
-        if (length == 1) return false;  // a byte above 127 that begins no valid sequence
+        if (length == 1) return Utf8Form::Malformed;  // a byte above 127 that begins no sequence
         multiByte = true;
         i += length;
     }
-    return multiByte;
+    return multiByte ? Utf8Form::MultiByte : Utf8Form::Ascii;
+}
+
+}  // namespace
+
+bool IsMultiByteUtf8(std::string_view bytes) {
+    return FormOfUtf8(bytes) == Utf8Form::MultiByte;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    return FormOfUtf8(bytes) != Utf8Form::Malformed;
 }
 
 TextEncoding DetectTextEncoding(std::string_view bytes) {

@@ -20,7 +20,9 @@ enum class TextEncoding : std::uint8_t { Windows1252, Utf8, Iso885915, Windows12
 
 // True for the code pages that store every character in one byte (all but UTF-8): there a
 // column is a byte.
-constexpr bool IsSingleByte(TextEncoding encoding) { return encoding != TextEncoding::Utf8; }
+constexpr bool IsSingleByte(TextEncoding encoding) {
+    return encoding != TextEncoding::Utf8;
+}
 
 // The name of a code page as users write it ("WINDOWS-1252", "ISO-8859-15", "WINDOWS-1250",
 // "UTF-8").
@@ -45,6 +47,9 @@ TextEncoding DetectTextEncoding(std::string_view bytes);
 
 // True when the line's bytes are valid UTF-8 with at least one sequence of several bytes.
 bool IsMultiByteUtf8(std::string_view bytes);
+
+// True when the bytes are UTF-8 without a malformed sequence (ASCII alone included).
+bool IsValidUtf8(std::string_view bytes);
 
 // Appends the UTF-8 form of bytes of a single-byte code page (Windows-1252 for UTF-8). A byte
 // that the code page leaves undefined (in Windows-1252 0x81, 0x8D, 0x8F, 0x90, 0x9D) becomes the

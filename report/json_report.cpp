@@ -339,20 +339,6 @@ class JsonDocument : public ReaderListener {
         out_.push_back('"');
     }
 
-    // True when the bytes are UTF-8 without a malformed sequence.
-    static bool IsValidUtf8(std::string_view bytes) {
-        for (std::size_t i = 0; i < bytes.size();) {
-            if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-                ++i;
-                continue;
-            }
-            const std::size_t length = Utf8CharacterLength(bytes, i);
-            if (length == 1) return false;
-            i += length;
-        }
-        return true;
-    }
-
     // Text of the file's encoding as a JSON string (a malformed byte of a UTF-8 file as U+FFFD).
     void AppendFileText(std::string_view text) {
         scratch_.clear();
@@ -467,8 +453,8 @@ void WriteJsonReport(const ReportInput& input, const std::string& outputFileName
     const std::string_view bytes = input.file.Bytes();
     const TextEncoding encoding = EncodingOfFile(bytes, input.codePage);
     document.Begin(encoding, ByteOrderMarkLength(bytes, encoding));
-    const AdisFile read = ReadAdis(input.file.SharedStorage(), &document, input.progress,
-                                   ValueLines::Drop, encoding);
+    const AdisFile read =
+        ReadAdis(input.file.SharedStorage(), &document, input.progress, ValueLines::Drop, encoding);
     if (document.Rejected() || read.empty()) throw ConversionError(ErrorCode::NothingReadable);
     document.End();
     output.Commit();

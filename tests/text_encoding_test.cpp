@@ -65,7 +65,10 @@ TEST(TextEncoding, SingleByteCodePagesDifferWhereTheirTablesSay) {
         {TextEncoding::Iso885915, "\xE4\xF6\xFC\xDF\xA3\xA5", "äöüß£¥"},
         {TextEncoding::Iso885915, "\x80\x9F", "\u0080\u009F"},
         // Windows-1250: the letters of Polish, Czech, Slovak and Hungarian.
-        {TextEncoding::Windows1250, "\xA3\xF3" "d\x9F", "Łódź"},
+        {TextEncoding::Windows1250,
+         "\xA3\xF3"
+         "d\x9F",
+         "Łódź"},
         {TextEncoding::Windows1250, "\xA5\xB9\xC6\xE6\xCA\xEA\xD1\xF1\x8C\x9C\x8F\x9F\xAF\xBF",
          "ĄąĆćĘęŃńŚśŹźŻż"},
         {TextEncoding::Windows1250, "\xC8\xE8\xD8\xF8\x8A\x9A\x8E\x9E\xD9\xF9", "ČčŘřŠšŽžŮů"},
@@ -128,7 +131,10 @@ TEST(TextEncoding, Utf8IsDetectedWithOrWithoutByteOrderMark) {
         {"M\xC3\xBCller\x1A\xFC", TextEncoding::Utf8},           // a Ctrl-Z ends the file
         {"M\xFCller\x1A\xC3\xBC", TextEncoding::Windows1252},
         // German Windows-1252 words: an umlaut or ß before a letter is no UTF-8 sequence.
-        {"Gr\xFC\xDF" "e \xC4pfel \xD6l Stra\xDF" "e", TextEncoding::Windows1252},
+        {"Gr\xFC\xDF"
+         "e \xC4pfel \xD6l Stra\xDF"
+         "e",
+         TextEncoding::Windows1252},
         // Long ASCII runs around a sequence, past the eight-byte steps.
         {"abcdefghijklmnopq\xC3\xA4rstuvwxyz0123456789", TextEncoding::Utf8},
         {"abcdefghijklmnopq\xE4rstuvwxyz0123456789\xC3\xA4", TextEncoding::Windows1252},
@@ -136,6 +142,26 @@ TEST(TextEncoding, Utf8IsDetectedWithOrWithoutByteOrderMark) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.bytes));
         EXPECT_EQ(DetectTextEncoding(c.bytes), c.detected);
+    }
+}
+
+TEST(TextEncoding, Utf8IsValidOrMultiByteByOneScan) {
+    const struct {
+        std::string_view bytes;
+        bool valid;
+        bool multiByte;
+    } cases[] = {
+        {"", true, false},
+        {"ASCII only, longer than eight bytes", true, false},
+        {"J\xC3\xB6rg", true, true},
+        {"long ASCII run before it: \xE2\x82\xAC", true, true},
+        {"J\xF6rg", false, false},                // Windows-1252
+        {"ok \xC3\xB6 then \xC3", false, false},  // cut off at the end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid);
+        EXPECT_EQ(IsMultiByteUtf8(c.bytes), c.multiByte);
     }
 }
 
@@ -151,10 +177,14 @@ TEST(TextEncoding, SingleByteCodePagesEncodeWhatTheyHold) {
     }
     std::string out;
     EXPECT_FALSE(AppendEncodedSingleByte(out, "Łódź ä?", TextEncoding::Iso885915));
-    EXPECT_EQ(out, "?\xF3" "d? \xE4?");
+    EXPECT_EQ(out,
+              "?\xF3"
+              "d? \xE4?");
     out.clear();
     EXPECT_TRUE(AppendEncodedSingleByte(out, "Łódź?", TextEncoding::Windows1250));
-    EXPECT_EQ(out, "\xA3\xF3" "d\x9F?");
+    EXPECT_EQ(out,
+              "\xA3\xF3"
+              "d\x9F?");
     out.clear();
     EXPECT_FALSE(AppendEncodedSingleByte(out, "Łódź", TextEncoding::Windows1252));
 }
@@ -162,7 +192,9 @@ TEST(TextEncoding, SingleByteCodePagesEncodeWhatTheyHold) {
 TEST(TextEncoding, LackingCharactersCanBecomeCharacterReferences) {
     std::string out;
     AppendEncodedWindows1252(out, "Michał Łódź € 😀 ä", LackingCharacter::CharacterReference);
-    EXPECT_EQ(out, "Micha&#322; &#321;\xF3" "d&#378; \x80 &#128512; \xE4");
+    EXPECT_EQ(out,
+              "Micha&#322; &#321;\xF3"
+              "d&#378; \x80 &#128512; \xE4");
 }
 
 }  // namespace hofblick
