@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/batch_conversion.h"
-#include "app/command_line.h"
-#include "app/help_page.h"
-#include "app/window_start.h"
-#include "app/xlsx_module.h"
+#include "app/batch/batch_conversion.h"
+#include "app/batch/command_line.h"
+#include "app/forms/help_page.h"
+#include "app/forms/window_start.h"
+#include "app/program/xlsx_module.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
 

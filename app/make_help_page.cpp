@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/help_page.h"
+#include "app/forms/help_page.h"
 
 using namespace hofblick;
 

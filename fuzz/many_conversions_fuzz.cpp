@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/conversion.h"
-#include "app/many_conversions.h"
-#include "app/output_name.h"
+#include "app/batch/many_conversions.h"
+#include "app/batch/output_name.h"
+#include "app/conversion/conversion.h"
 #include "base/error.h"
 #include "fuzz/report_fuzz.h"
 #include "report/report_kinds.h"

@@ -23,9 +23,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/help_page.h"
-#include "app/output_name.h"
+#include "app/batch/command_line.h"
+#include "app/batch/output_name.h"
+#include "app/forms/help_page.h"
 #include "report/reports.h"
 #include "tests/batch_test_env.h"
 #include "tests/test_support.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/batch_conversion.h"
-#include "app/command_line.h"
-#include "app/conversion.h"
-#include "app/help_page.h"
-#include "app/output_name.h"
+#include "app/batch/batch_conversion.h"
+#include "app/batch/command_line.h"
+#include "app/batch/output_name.h"
+#include "app/conversion/conversion.h"
+#include "app/forms/help_page.h"
 #include "report/reports.h"
 #include "tests/batch_test_env.h"
 #include "tests/test_support.h"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/batch_conversion.h"
+#include "app/batch/batch_conversion.h"
 #include "platform/file_names.h"
 #include "tests/test_support.h"
 

@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/conversion.h"
-#include "app/conversion_form.h"
-#include "app/output_name.h"
-#include "app/remembered_settings.h"
-#include "app/window_texts.h"
+#include "app/batch/command_line.h"
+#include "app/batch/output_name.h"
+#include "app/conversion/conversion.h"
+#include "app/forms/conversion_form.h"
+#include "app/forms/remembered_settings.h"
+#include "app/forms/window_texts.h"
 #include "base/error.h"
 #include "platform/file_names.h"
 #include "tests/conversion_test_files.h"

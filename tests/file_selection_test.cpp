@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/file_selection.h"
+#include "app/batch/file_selection.h"
 #include "platform/file_names.h"
 #include "tests/test_support.h"
 

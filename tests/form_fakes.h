@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/document_opener.h"
-#include "app/message_dialogs.h"
+#include "app/forms/document_opener.h"
+#include "app/forms/message_dialogs.h"
 #include "platform/settings_store.h"
 
 namespace hofblick {

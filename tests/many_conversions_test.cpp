@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/conversion.h"
-#include "app/many_conversions.h"
-#include "app/output_name.h"
+#include "app/batch/many_conversions.h"
+#include "app/batch/output_name.h"
+#include "app/conversion/conversion.h"
 #include "tests/test_support.h"
 
 namespace hofblick {

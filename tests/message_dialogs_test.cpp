@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/message_dialogs.h"
+#include "app/forms/message_dialogs.h"
 
 namespace hofblick {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/conversion_form.h"
-#include "app/viewer_form.h"
+#include "app/forms/conversion_form.h"
+#include "app/forms/viewer_form.h"
 #include "base/error.h"
 #include "tests/form_fakes.h"
 #include "tests/test_support.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/viewer_form.h"
+#include "app/forms/viewer_form.h"
 #include "tests/form_fakes.h"
 #include "tests/test_support.h"
 #include "tests/ui_thread.h"

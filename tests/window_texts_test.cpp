@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "app/window_texts.h"
+#include "app/forms/window_texts.h"
 
 namespace hofblick {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/conversion.h"
-#include "app/conversion_form.h"
+#include "app/conversion/conversion.h"
+#include "app/forms/conversion_form.h"
 #include "tests/form_fakes.h"
 #include "tests/test_support.h"
 #include "tests/ui_thread.h"

@@ -28,11 +28,11 @@
 #include <string>
 #include <vector>
 
-#include "app/output_name.h"
-#include "app/window/conversion_window.h"
-#include "app/window/file_name_edit.h"
-#include "app/window/radio_group.h"
-#include "app/window/viewer_window.h"
+#include "app/batch/output_name.h"
+#include "app/window_qt/conversion_window.h"
+#include "app/window_qt/file_name_edit.h"
+#include "app/window_qt/radio_group.h"
+#include "app/window_qt/viewer_window.h"
 #include "report/report_kinds.h"
 #include "tests/form_fakes.h"
 

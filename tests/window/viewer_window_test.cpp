@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "app/document_opener.h"
-#include "app/window/conversion_window.h"
-#include "app/window/viewer_window.h"
-#include "app/window_texts.h"
+#include "app/forms/document_opener.h"
+#include "app/forms/window_texts.h"
+#include "app/window_qt/conversion_window.h"
+#include "app/window_qt/viewer_window.h"
 #include "tests/form_fakes.h"
 
 using namespace hofblick;

@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "app/document_opener.h"
-#include "app/window/conversion_window.h"
-#include "app/window/qt_message_dialogs.h"
-#include "app/window/viewer_window.h"
+#include "app/forms/document_opener.h"
+#include "app/window_qt/conversion_window.h"
+#include "app/window_qt/qt_message_dialogs.h"
+#include "app/window_qt/viewer_window.h"
 #include "platform/settings_store.h"
 #include "tests/form_fakes.h"
 

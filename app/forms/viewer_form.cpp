@@ -1,0 +1,783 @@
+// The viewer's logic: opening and checking a file on a worker, the table of the current section,
+// the search and the filter on a second worker, the findings, copying and the status line.
+#include "app/forms/viewer_form.h"
+
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+#include <utility>
+
+#include "adis/aded_facts.h"
+#include "adis/adis_reader.h"
+#include "adis/element_dictionary.h"
+#include "app/forms/help_page.h"
+#include "base/error.h"
+#include "base/text.h"
+#include "platform/file_names.h"
+#include "report/report_common.h"
+#include "report/typed_value.h"
+
+namespace hofblick {
+
+namespace {
+
+constexpr char kTitle[] = "Ansicht – Hofblick";
+constexpr char kTitleSeparator[] = " – ";
+constexpr char kSeparator[] = " · ";
+constexpr char kStatusHeading[] = "Status";
+constexpr char kNotFound[] = "Nicht gefunden: »%s«";
+constexpr char kFound[] = "Gefunden in Zeile %s";
+constexpr char kFilterCount[] = "%s von %s Zeilen enthalten »%s«";
+constexpr char kSearchCancelled[] = "Die Suche wurde abgebrochen.";
+constexpr char kTooManyCells[] =
+    "Die Auswahl ist zu groß zum Kopieren: höchstens 1.000.000 Zellen auf einmal.";
+constexpr char kCopied[] = "%s Zellen kopiert";
+constexpr char kNoCell[] = "Zeile %s steht in keinem Abschnitt: der Leser hat sie übergangen.";
+constexpr char kWholeFile[] = "Dieser Befund betrifft die Datei als Ganzes.";
+constexpr char kNothingReadable[] = "Die Datei enthält nichts, was Hofblick als ADIS lesen kann.";
+constexpr char kDamaged[] =
+    "Die Datei ist kürzer geworden, während sie offen war: die fehlenden Zeilen erscheinen leer.";
+
+// Reads the lines of a file while the reader takes them: the number of lines it holds.
+class LineCounter : public ReaderListener {
+  public:
+    std::uint64_t lines = 0;
+    void OnBadLine(std::uint32_t, std::uint64_t, std::uint64_t, BadLineReason) override {}
+    void OnOtherLine(std::uint32_t, char, std::uint64_t, std::uint64_t) override {}
+    void OnRejected(std::uint32_t) override {}
+    void OnEnd(std::uint32_t count) override { lines = count; }
+};
+
+// "4.215 Bytes", "41,2 KB", "100,0 MB".
+std::string SizeText(std::uint64_t bytes) {
+    if (bytes < 10'000) return GroupedNumber(bytes) + " Bytes";
+    const bool mega = bytes >= 10'000'000;
+    const std::uint64_t unit = mega ? 1'000'000 : 1'000;
+    const std::uint64_t tenths = (bytes * 10 + unit / 2) / unit;
+    return GroupedNumber(tenths / 10) + "," + std::to_string(tenths % 10) + (mega ? " MB" : " KB");
+}
+
+std::string CountText(std::uint64_t count, const char* one, const char* many) {
+    return GroupedNumber(count) + " " + (count == 1 ? one : many);
+}
+
+// A cell's text on one line of tab-separated text.
+void AppendTsvCell(std::string& out, std::string_view text) {
+    for (const char c : text) out.push_back(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
+}
+
+}  // namespace
+
+// What the loading worker hands to the UI thread.
+struct ViewerForm::LoadOutcome {
+    std::optional<ConversionError> failure;
+    bool cancelled = false;
+    std::shared_ptr<const ViewerModel> model;
+    std::uint64_t lines = 0;
+    std::uint64_t size = 0;
+};
+
+// What the check hands to the UI thread.
+struct ViewerForm::CheckOutcome {
+    std::shared_ptr<const FileCheck> check;
+    std::shared_ptr<const AdedFacts> aded;
+    std::string unavailable;  // why there is no check (ADED.dat missing, …)
+};
+
+void ViewerForm::Observer::Reset() {
+    stop_ = false;
+    perMille_ = 0;
+}
+
+void ViewerForm::Observer::Advance(Phase, std::uint64_t done, std::uint64_t total) {
+    perMille_ =
+        total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total);
+}
+
+ViewerForm::ViewerForm(std::string programFolder, ViewerView& view, MessageDialogs& dialogs,
+                       DocumentOpener* opener, SettingsStore* settings)
+    : programFolder_(std::move(programFolder)),
+      view_(view),
+      dialogs_(dialogs),
+      opener_(opener),
+      settings_(settings),
+      alive_(std::make_shared<ViewerForm*>(this)) {}
+
+ViewerForm::~ViewerForm() {
+    alive_.reset();
+    loadObserver_.RequestStop();
+    searchObserver_.RequestStop();
+    if (loader_.joinable()) loader_.join();
+    if (searcher_.joinable()) searcher_.join();
+}
+
+void ViewerForm::Open(const std::string& fileName) {
+    if (IsStreamFile(fileName)) {
+        // A pipe or a device: the batch run's message, since its bytes could be read only once.
+        dialogs_.ShowError(std::string(kMsgAdisFileNotRegular) + "\r" + NameInMessage(fileName));
+        return;
+    }
+    if (!FileExists(fileName)) {
+        // The message names the file it looked for on a line of its own.
+        dialogs_.ShowError(std::string(kMsgAdisFileMissing) +
+                           (fileName.empty() ? "" : "\r" + NameInMessage(fileName)));
+        return;
+    }
+    StopSearchWorker();
+    loadObserver_.RequestStop();
+    if (loader_.joinable()) loader_.join();
+    loadObserver_.Reset();
+    fileName_ = fileName;
+    model_.reset();
+    reader_.reset();
+    section_.reset();
+    filteredRows_.reset();
+    hasCurrentCell_ = false;
+    check_.reset();
+    findings_.clear();
+    targets_.clear();
+    findingsOfLine_.clear();
+    checkState_ = CheckState::None;
+    message_.clear();
+    loading_ = true;
+    view_.DocumentChanged();
+    Changed();
+
+    // The worker reads the file and posts it; then checks it and posts the findings. It touches
+    // only the observer and the view, which outlive it.
+    auto work = [&view = view_, &observer = loadObserver_, folder = programFolder_, fileName,
+                 codePage = codePage_, alive = std::weak_ptr<ViewerForm*>(alive_)] {
+        auto loaded = std::make_shared<LoadOutcome>();
+        std::shared_ptr<const ElementDictionary> dictionary;
+        try {
+            dictionary = std::make_shared<const ElementDictionary>(ReadElementDictionary(folder));
+            std::shared_ptr<const InputBytes> bytes = OpenAdisFile(fileName);
+            loaded->size = bytes->View().size();
+            LineCounter counter;
+            AdisFile file = ReadAdis(bytes, &counter, &observer, ValueLines::Keep, codePage);
+            loaded->lines = counter.lines;
+            loaded->model = std::make_shared<const ViewerModel>(std::move(file), dictionary);
+        } catch (const ConversionCancelled&) {
+            loaded->cancelled = true;
+        } catch (...) {
+            loaded->failure = CurrentFailure();
+        }
+        const bool read = loaded->model != nullptr;
+        std::shared_ptr<const InputBytes> bytes =
+            read ? loaded->model->File().SharedStorage() : nullptr;
+        view.PostToUiThread([alive, loaded] {
+            if (const auto form = alive.lock()) (*form)->OnLoaded(loaded);
+        });
+        if (!read || observer.StopRequested()) return;
+
+        auto checked = std::make_shared<CheckOutcome>();
+        try {
+            auto aded = std::make_shared<const AdedFacts>(ReadAdedFacts(folder));
+            checked->check = std::make_shared<const FileCheck>(
+                CheckAdisBytes(bytes, *dictionary, *aded, &observer, codePage));
+            checked->aded = std::move(aded);
+        } catch (const ConversionCancelled&) {
+            return;
+        } catch (...) {
+            checked->unavailable = CurrentFailure().what();
+        }
+        view.PostToUiThread([alive, checked] {
+            if (const auto form = alive.lock()) (*form)->OnChecked(checked);
+        });
+    };
+    try {
+        loader_ = std::thread(std::move(work));
+    } catch (const std::system_error& e) {
+        auto failed = std::make_shared<LoadOutcome>();
+        failed->failure =
+            ConversionError(ErrorCode::Unexpected, std::string(kMsgUnexpectedError) + e.what());
+        OnLoaded(failed);
+    }
+}
+
+void ViewerForm::OnLoaded(const std::shared_ptr<LoadOutcome>& outcome) {
+    loading_ = false;
+    if (!outcome->model) {
+        Changed();
+        if (outcome->failure) dialogs_.ShowError(outcome->failure->what());
+        return;
+    }
+    model_ = outcome->model;
+    reader_ = std::make_unique<RowReader>(*model_);
+    fileSize_ = outcome->size;
+    lines_ = outcome->lines;
+    checkState_ = CheckState::Running;
+    if (model_->SectionCount() > 0) section_ = 0;
+    if (model_->SectionCount() == 0) message_ = kNothingReadable;
+    view_.DocumentChanged();
+    view_.RowsChanged();
+    Changed();
+}
+
+void ViewerForm::OnChecked(const std::shared_ptr<CheckOutcome>& outcome) {
+    if (loader_.joinable()) loader_.join();
+    if (!outcome->check) {
+        checkState_ = CheckState::Unavailable;
+        checkUnavailable_ = outcome->unavailable;
+    } else {
+        checkState_ = CheckState::Done;
+        check_ = outcome->check;
+        aded_ = outcome->aded;
+        findings_ = FindingsInFileOrder(*check_);
+        targets_.reserve(findings_.size());
+        for (std::size_t i = 0; i < findings_.size(); ++i) {
+            const hofblick::Finding& finding = *findings_[i].finding;
+            targets_.push_back(model_ ? model_->Locate(finding.line, finding.column)
+                                      : std::nullopt);
+            if (finding.line != 0) findingsOfLine_.emplace(finding.line, i);
+        }
+    }
+    view_.FindingsChanged();
+    view_.RowsChanged();
+    Changed();
+}
+
+std::string ViewerForm::Title() const {
+    const std::string name = fileName_.substr(FileNameStart(fileName_));
+    return name.empty() ? kTitle : name + kTitleSeparator + kTitle;
+}
+
+std::string ViewerForm::StatusLine() const {
+    std::string line = StatusText();
+    if (message_.empty()) return line;
+    return line.empty() ? message_ : line + " — " + message_;
+}
+
+void ViewerForm::SetCodePage(std::optional<TextEncoding> codePage) {
+    codePage_ = codePage;
+    if (fileName_.empty()) {
+        Changed();
+        return;
+    }
+    Open(std::string(fileName_));
+}
+
+std::string ViewerForm::StatusText() const {
+    if (fileName_.empty()) return {};
+    std::string text = fileName_.substr(FileNameStart(fileName_));
+    if (!model_) return text;
+    text += kSeparator + SizeText(fileSize_);
+    text += kSeparator + CountText(lines_, "Zeile", "Zeilen");
+    text += kSeparator + CountText(model_->SectionCount(), "Abschnitt", "Abschnitte");
+    text += kSeparator + std::string(CodePageLabel(model_->File().encoding));
+    switch (checkState_) {
+        case CheckState::None:
+            break;
+        case CheckState::Running:
+            text += kSeparator + std::string("Prüfung läuft …");
+            break;
+        case CheckState::Done: {
+            const std::uint64_t count = check_->FindingCount();
+            text += kSeparator + (count == 0 ? std::string("keine Befunde")
+                                             : CountText(count, "Befund", "Befunde"));
+            break;
+        }
+        case CheckState::Unavailable:
+            text += kSeparator + std::string("ohne Prüfung (") + checkUnavailable_ + ")";
+            break;
+    }
+    if (model_->Damaged()) text += kSeparator + std::string(kDamaged);
+    return text;
+}
+
+int ViewerForm::ProgressPerMille() const {
+    if (loading_) return loadObserver_.PerMille();
+    if (searching_) return searchObserver_.PerMille();
+    return 0;
+}
+
+std::string ViewerForm::ProgressText() const {
+    const std::string percent = std::to_string(ProgressPerMille() / 10) + " %";
+    if (loading_) return "ADIS-Datei lesen … " + percent;
+    if (searching_) return "Suche … " + percent;
+    return {};
+}
+
+std::vector<std::string> ViewerForm::SectionTexts(std::uint32_t section) const {
+    const SectionSummary summary = model_->SummaryOf(section);
+    return {NumberText(summary.entity), std::string(summary.description),
+            std::string(StatusName(summary.status)), GroupedNumber(summary.rows)};
+}
+
+void ViewerForm::SelectSection(std::uint32_t section) {
+    if (!model_ || section >= model_->SectionCount() || section_ == section) return;
+    section_ = section;
+    hasCurrentCell_ = false;
+    filteredRows_.reset();
+    view_.RowsChanged();
+    if (filterOn_) StartFilter();
+    Changed();
+}
+
+std::uint64_t ViewerForm::TableRowCount() const {
+    if (!model_ || !section_) return 0;
+    return filteredRows_ ? filteredRows_->size() : model_->RowCount(*section_);
+}
+
+std::uint32_t ViewerForm::TableColumnCount() const {
+    if (!model_ || !section_) return 0;
+    return model_->ColumnCount(*section_) + 1;
+}
+
+std::uint32_t ViewerForm::KeyColumn() const {
+    if (!model_ || !section_) return kStatusColumn;
+    const std::uint32_t fields = model_->ColumnCount(*section_);
+    if (fields == 0) return kStatusColumn;
+    for (const ElementType type : {ElementType::EarTag, ElementType::Farm}) {
+        for (std::uint32_t field = 0; field < fields; ++field) {
+            if (model_->ColumnOf(*section_, field).type == type) return field + 1;
+        }
+    }
+    return 1;
+}
+
+std::uint64_t ViewerForm::SectionRowOf(std::uint64_t tableRow) const {
+    return filteredRows_ ? (*filteredRows_)[tableRow] : tableRow;
+}
+
+std::string ViewerForm::HeaderText(std::uint32_t column) const {
+    if (column == kStatusColumn) return kStatusHeading;
+    const ColumnSummary summary = model_->ColumnOf(*section_, column - 1);
+    return NumberText(summary.element) + "\n" + std::string(summary.description);
+}
+
+std::string ViewerForm::HeaderTip(std::uint32_t column) const {
+    if (column == kStatusColumn) return {};
+    const ColumnSummary summary = model_->ColumnOf(*section_, column - 1);
+    const ElementTypeRules& rules = RulesOf(summary.type);
+    std::string tip = std::string(rules.name) + " (" + rules.letter + "), Länge " +
+                      std::to_string(summary.length);
+    if (summary.decimals > 0) {
+        tip += ", " + std::to_string(summary.decimals) + " Nachkommastelle" +
+               (summary.decimals == 1 ? "" : "n");
+    }
+    return tip;
+}
+
+bool ViewerForm::RightAligned(std::uint32_t column) const {
+    return column != kStatusColumn && model_->ColumnOf(*section_, column - 1).alignRight;
+}
+
+std::uint32_t ViewerForm::LineOfRow(std::uint64_t tableRow) {
+    return reader_->Line(*section_, SectionRowOf(tableRow)).number;
+}
+
+RowLook ViewerForm::LookOfRow(std::uint64_t tableRow) {
+    switch (reader_->Line(*section_, SectionRowOf(tableRow)).status) {
+        case Status::Faulty:
+            return RowLook::Faulty;
+        case Status::Deletion:
+            return RowLook::Deletion;
+        default:
+            return RowLook::Plain;
+    }
+}
+
+std::string ViewerForm::ValueText(std::uint64_t tableRow, std::uint32_t column) {
+    const std::uint64_t row = SectionRowOf(tableRow);
+    if (column == kStatusColumn)
+        return std::string(StatusName(reader_->Line(*section_, row).status));
+    return reader_->Cell({*section_, row, column - 1});
+}
+
+std::string ViewerForm::CellText(std::uint64_t tableRow, std::uint32_t column) {
+    std::string text = ValueText(tableRow, column);
+    if (column != kStatusColumn && aded_ && !text.empty()) {
+        const std::uint32_t list =
+            CodeListOf(aded_.get(), model_->ColumnOf(*section_, column - 1).element);
+        if (list != 0) {
+            // The shown text of a code is its stored text in UTF-8, as ADED.dat holds codes.
+            const std::optional<std::string_view> meaning =
+                aded_->Meaning(list, TrimBlanksAndControls(text));
+            if (meaning && !meaning->empty()) {
+                text += " – ";
+                text += *meaning;
+            }
+        }
+    }
+    return text;
+}
+
+std::optional<std::string> ViewerForm::StoredFormAt(std::uint64_t tableRow, std::uint32_t column) {
+    if (!model_ || !section_ || column == kStatusColumn) return std::nullopt;
+    if (model_->ColumnOf(*section_, column - 1).type != ElementType::EarTag) return std::nullopt;
+    const std::uint64_t row = SectionRowOf(tableRow);
+    const std::string shown = reader_->Cell({*section_, row, column - 1});
+    std::string stored(TrimBlanksAndControls(reader_->Fields(*section_, row).Text(column - 1)));
+    if (stored.empty() || stored == shown) return std::nullopt;
+    return stored;
+}
+
+std::optional<std::string> ViewerForm::FindingAt(std::uint64_t tableRow, std::uint32_t column) {
+    if (findingsOfLine_.empty()) return std::nullopt;
+    const std::uint32_t line = LineOfRow(tableRow);
+    const auto [first, last] = findingsOfLine_.equal_range(line);
+    std::string text;
+    for (auto it = first; it != last; ++it) {
+        const std::optional<FindingTarget>& target = targets_[it->second];
+        // A finding without a field marks the status column.
+        const std::uint32_t marked = target && target->field ? *target->field + 1 : kStatusColumn;
+        if (marked != column) continue;
+        const ListedFinding& listed = findings_[it->second];
+        const FindingKindInfo& info = InfoOf(listed.kind);
+        if (!text.empty()) text += "\n";
+        text += std::string(SeverityName(info.severity)) + ": " + std::string(info.title) + " – " +
+                listed.finding->explanation;
+    }
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+void ViewerForm::SetCurrentCell(std::uint64_t tableRow, std::uint32_t column) {
+    currentRow_ = tableRow;
+    currentColumn_ = column;
+    hasCurrentCell_ = tableRow < TableRowCount() && column < TableColumnCount();
+}
+
+std::optional<std::string> ViewerForm::CopyText(const std::vector<TableRange>& ranges) {
+    if (ranges.empty() || !model_ || !section_) return std::nullopt;
+    TableRange box = ranges.front();
+    for (const TableRange& r : ranges) {
+        box.firstRow = std::min(box.firstRow, r.firstRow);
+        box.lastRow = std::max(box.lastRow, r.lastRow);
+        box.firstColumn = std::min(box.firstColumn, r.firstColumn);
+        box.lastColumn = std::max(box.lastColumn, r.lastColumn);
+    }
+    const std::uint64_t cells =
+        (box.lastRow - box.firstRow + 1) * (std::uint64_t{box.lastColumn} - box.firstColumn + 1);
+    if (cells > kMaxCopiedCells) {
+        message_ = kTooManyCells;
+        Changed();
+        return std::nullopt;
+    }
+    std::string text;
+    for (std::uint64_t row = box.firstRow; row <= box.lastRow; ++row) {
+        for (std::uint32_t column = box.firstColumn; column <= box.lastColumn; ++column) {
+            if (column > box.firstColumn) text.push_back('\t');
+            const bool selected =
+                std::any_of(ranges.begin(), ranges.end(), [&](const TableRange& r) {
+                    return row >= r.firstRow && row <= r.lastRow && column >= r.firstColumn &&
+                           column <= r.lastColumn;
+                });
+            if (selected) AppendTsvCell(text, ValueText(row, column));
+        }
+        text.push_back('\n');
+    }
+    message_ = FormatText(kCopied, {GroupedNumber(cells)});
+    Changed();
+    return text;
+}
+
+void ViewerForm::SetSearchText(const std::string& text) {
+    if (text == searchText_) return;
+    searchText_ = text;
+    message_.clear();
+    if (filterOn_) {
+        if (filteredRows_) {
+            filteredRows_.reset();
+            view_.RowsChanged();
+        }
+        StartFilter();
+    }
+    Changed();
+}
+
+void ViewerForm::FindNext() {
+    StartSearch(SearchDirection::Forward);
+}
+
+void ViewerForm::FindPrevious() {
+    StartSearch(SearchDirection::Backward);
+}
+
+std::optional<CellPosition> ViewerForm::SearchStart(SearchDirection direction) const {
+    if (!hasCurrentCell_ || !section_) return std::nullopt;
+    const std::uint64_t row = SectionRowOf(currentRow_);
+    if (currentColumn_ != kStatusColumn) return CellPosition{*section_, row, currentColumn_ - 1};
+    // The status column stands before the first field: forward the search begins with the
+    // row's first field, as after the last cell of the row before.
+    if (direction == SearchDirection::Backward) return CellPosition{*section_, row, 0};
+    if (row > 0) return CellPosition{*section_, row - 1, UINT32_MAX};
+    for (std::uint32_t s = *section_; s-- > 0;) {
+        if (model_->RowCount(s) > 0) return CellPosition{s, model_->RowCount(s) - 1, UINT32_MAX};
+    }
+    return std::nullopt;
+}
+
+void ViewerForm::StopSearchWorker() {
+    ++searchGeneration_;
+    searchObserver_.RequestStop();
+    if (searcher_.joinable()) searcher_.join();
+    searching_ = false;
+}
+
+void ViewerForm::CancelSearch() {
+    if (!searching_) return;
+    StopSearchWorker();
+    message_ = kSearchCancelled;
+    Changed();
+}
+
+namespace {
+
+// The names of the split's values among the settings; every viewer setting begins with "Viewer",
+// which the conversion window keeps when it saves its own.
+constexpr char kSectionsShareKey[] = "ViewerSectionsShare";
+constexpr char kTableShareKey[] = "ViewerTableShare";
+
+std::optional<int> PerMilleOf(const SettingValues& values, std::string_view key) {
+    const auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    int value = 0;
+    const char* end = it->second.data() + it->second.size();
+    const auto [at, error] = std::from_chars(it->second.data(), end, value);
+    if (error != std::errc() || at != end || value < 1 || value > 999) return std::nullopt;
+    return value;
+}
+
+std::string PerMilleText(int value) {
+    char text[8];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, std::clamp(value, 1, 999));
+    (void)error;
+    return std::string(text, end);
+}
+
+}  // namespace
+
+std::optional<PaneSplit> ViewerForm::RememberedSplit() const {
+    if (settings_ == nullptr) return std::nullopt;
+    const SettingValues values = settings_->Load();
+    const std::optional<int> sections = PerMilleOf(values, kSectionsShareKey);
+    const std::optional<int> table = PerMilleOf(values, kTableShareKey);
+    if (!sections || !table) return std::nullopt;
+    return PaneSplit{*sections, *table};
+}
+
+void ViewerForm::RememberSplit(PaneSplit split) {
+    if (settings_ == nullptr) return;
+    SettingValues values = settings_->Load();
+    values[kSectionsShareKey] = PerMilleText(split.sectionsPerMille);
+    values[kTableShareKey] = PerMilleText(split.tablePerMille);
+    // Where the settings cannot be saved, the viewer goes on as without them.
+    (void)settings_->Save(values);
+}
+
+void ViewerForm::Escape() {
+    if (searching_) {
+        CancelSearch();
+    } else {
+        view_.CloseWindow();
+    }
+}
+
+void ViewerForm::OpenHelp() {
+    if (opener_ == nullptr) return;
+    // The user always sees something: the page, or where it lies.
+    const std::string page = programFolder_ + kHelpPageFile;
+    if (!FileExists(page)) {
+        dialogs_.ShowMessageDialog(FormatText(kHelpPageMissing, {NameInMessage(page)}),
+                                   MessageKind::Information, DialogButtons{DialogButton::OK}, 0);
+        return;
+    }
+    opener_->Open(page, [alive = std::weak_ptr<ViewerForm*>(alive_), page](bool opened) {
+        const auto form = alive.lock();
+        if (form && !opened) {
+            (*form)->dialogs_.ShowMessageDialog(
+                FormatText(kHelpPageNotOpened, {NameInMessage(page)}), MessageKind::Information,
+                DialogButtons{DialogButton::OK}, 0);
+        }
+    });
+}
+
+void ViewerForm::StartSearch(SearchDirection direction) {
+    if (!model_ || searchText_.empty()) return;
+    StopSearchWorker();
+    searchObserver_.Reset();
+    searching_ = true;
+    message_.clear();
+    const std::uint64_t generation = searchGeneration_;
+    auto work = [&view = view_, &observer = searchObserver_, model = model_, text = searchText_,
+                 from = SearchStart(direction), direction, generation,
+                 alive = std::weak_ptr<ViewerForm*>(alive_)] {
+        std::optional<SearchHit> hit;
+        bool cancelled = false;
+        try {
+            ValueMatcher matcher(text);
+            hit = FindValue(*model, matcher, from, direction, &observer);
+        } catch (const ConversionCancelled&) {
+            cancelled = true;
+        } catch (...) {
+            cancelled = true;
+        }
+        view.PostToUiThread([alive, hit, cancelled, generation, text] {
+            const auto form = alive.lock();
+            if (!form || (*form)->searchGeneration_ != generation) return;
+            ViewerForm& f = **form;
+            if (f.searcher_.joinable()) f.searcher_.join();
+            f.searching_ = false;
+            if (cancelled) {
+                f.message_ = kSearchCancelled;
+            } else if (!hit) {
+                f.message_ = FormatText(kNotFound, {text});
+            } else {
+                f.message_ = FormatText(kFound, {GroupedNumber(hit->line)});
+                f.ShowSectionCell(hit->cell.section, hit->cell.row, hit->cell.field + 1);
+            }
+            f.Changed();
+        });
+    };
+    try {
+        searcher_ = std::thread(std::move(work));
+    } catch (const std::system_error&) {
+        searching_ = false;
+    }
+    Changed();
+}
+
+void ViewerForm::SetFilter(bool on) {
+    if (on == filterOn_) return;
+    filterOn_ = on;
+    if (!on) {
+        StopSearchWorker();
+        if (filteredRows_) {
+            // The current row stays the current one among all rows.
+            const std::optional<std::uint64_t> row =
+                hasCurrentCell_ ? std::optional(SectionRowOf(currentRow_)) : std::nullopt;
+            filteredRows_.reset();
+            view_.RowsChanged();
+            if (row) view_.ShowCell(*row, currentColumn_);
+        }
+        message_.clear();
+    } else {
+        StartFilter();
+    }
+    Changed();
+}
+
+void ViewerForm::StartFilter() {
+    if (!model_ || !section_ || searchText_.empty()) return;
+    StopSearchWorker();
+    searchObserver_.Reset();
+    searching_ = true;
+    const std::uint64_t generation = searchGeneration_;
+    auto work = [&view = view_, &observer = searchObserver_, model = model_, text = searchText_,
+                 section = *section_, generation, alive = std::weak_ptr<ViewerForm*>(alive_)] {
+        auto rows = std::make_shared<std::vector<std::uint32_t>>();
+        bool cancelled = false;
+        try {
+            ValueMatcher matcher(text);
+            *rows = MatchingRows(*model, section, matcher, &observer);
+        } catch (...) {
+            cancelled = true;
+        }
+        view.PostToUiThread([alive, rows, cancelled, generation, section, text] {
+            const auto form = alive.lock();
+            if (!form || (*form)->searchGeneration_ != generation) return;
+            ViewerForm& f = **form;
+            if (f.searcher_.joinable()) f.searcher_.join();
+            f.searching_ = false;
+            if (cancelled || f.section_ != section || !f.filterOn_) {
+                if (cancelled) f.message_ = kSearchCancelled;
+                f.Changed();
+                return;
+            }
+            f.filteredRows_ = std::move(*rows);
+            f.hasCurrentCell_ = false;
+            f.message_ =
+                FormatText(kFilterCount, {GroupedNumber(f.filteredRows_->size()),
+                                          GroupedNumber(f.model_->RowCount(section)), text});
+            f.view_.RowsChanged();
+            if (f.pendingCell_ && f.pendingCell_->section == section) {
+                const CellPosition cell = *f.pendingCell_;
+                f.pendingCell_.reset();
+                f.ShowSectionCell(cell.section, cell.row, cell.field);
+            }
+            f.Changed();
+        });
+    };
+    try {
+        searcher_ = std::thread(std::move(work));
+    } catch (const std::system_error&) {
+        searching_ = false;
+    }
+}
+
+void ViewerForm::ShowSectionCell(std::uint32_t section, std::uint64_t row, std::uint32_t column) {
+    if (section_ != section) {
+        SelectSection(section);
+        if (filterOn_) {
+            // The filter of that section is on its way; the cell shows once it is there.
+            pendingCell_ = CellPosition{section, row, column};
+            return;
+        }
+    }
+    std::uint64_t tableRow = row;
+    if (filteredRows_) {
+        const auto it = std::lower_bound(filteredRows_->begin(), filteredRows_->end(), row);
+        if (it == filteredRows_->end() || *it != row) {
+            // A row the filter hides: all rows show again.
+            filterOn_ = false;
+            filteredRows_.reset();
+            view_.RowsChanged();
+        } else {
+            tableRow = static_cast<std::uint64_t>(it - filteredRows_->begin());
+        }
+    }
+    SetCurrentCell(tableRow, column);
+    view_.ShowCell(tableRow, column);
+}
+
+FindingEntry ViewerForm::Finding(std::size_t index) const {
+    const ListedFinding& listed = findings_[index];
+    const hofblick::Finding& finding = *listed.finding;
+    const FindingKindInfo& info = InfoOf(listed.kind);
+    FindingEntry entry;
+    entry.severity = SeverityName(info.severity);
+    entry.title = info.title;
+    entry.line = finding.line;
+    entry.column = finding.column;
+    if (finding.hasElement) {
+        entry.element = NumberText(finding.element) + " " +
+                        std::string(TrimBlanksAndControls(
+                            FieldDescription(model_->Dictionary(), finding.element)));
+    }
+    entry.found = finding.found;
+    entry.explanation = finding.explanation;
+    entry.hasTarget = targets_[index].has_value();
+    return entry;
+}
+
+void ViewerForm::GoToFinding(std::size_t index) {
+    if (index >= findings_.size()) return;
+    const std::optional<FindingTarget>& target = targets_[index];
+    const std::uint32_t line = findings_[index].finding->line;
+    if (!target) {
+        message_ = line == 0 ? std::string(kWholeFile) : FormatText(kNoCell, {GroupedNumber(line)});
+        Changed();
+        return;
+    }
+    message_.clear();
+    const std::uint32_t column = target->field ? *target->field + 1 : kStatusColumn;
+    if (target->row) {
+        ShowSectionCell(target->section, *target->row, column);
+    } else {
+        // A definition line: its section, at the column of the item.
+        SelectSection(target->section);
+        if (TableRowCount() > 0) {
+            SetCurrentCell(0, column);
+            view_.ShowCell(0, column);
+        }
+    }
+    Changed();
+}
+
+void ViewerForm::WriteReport() {
+    if (!fileName_.empty()) view_.OpenConversionWindow(fileName_);
+}
+
+}  // namespace hofblick
