@@ -22,6 +22,7 @@
 #include "adis/value_format.h"
 #include "app/batch/command_line.h"
 #include "app/conversion/conversion.h"
+#include "app/program/xlsx_module.h"
 #include "base/error.h"
 #include "base/text.h"
 #include "base/text_encoding.h"
@@ -217,6 +218,13 @@ std::optional<OutputKind> OutputKindNamed(std::string_view name) {
 
 std::string InstalledDataFolder() {
     return LibraryFolder() + "hofblick/";
+}
+
+// The .xlsx writer is the module beside the data files, loaded by the first workbook; until then
+// the library has not loaded libxlsxwriter. Installed once, before the first report is written.
+void InstallXlsxWriterOnce() {
+    static const bool installed = (InstallXlsxModule(InstalledDataFolder()), true);
+    (void)installed;
 }
 
 struct Document::Impl {
@@ -461,6 +469,7 @@ void Document::Write(OutputKind kind, const std::string& outputPath) const {
         if (!impl_->inputName.empty() && OutputIsFile(impl_->inputName, internal, outputPath)) {
             throw ConversionError(ErrorCode::OutputIsAdisFile);
         }
+        InstallXlsxWriterOnce();
         ReportWriterFor(internal)(impl_->Input(), outputPath);
     });
 }
@@ -474,6 +483,7 @@ void Convert(const std::string& inputPath, OutputKind kind, const std::string& o
         CheckConversion(folder, inputPath, internal, outputPath);
         ConversionData data = ReadConversionData(folder, internal, options.dictionaryFile);
         data.codePage = codePage;
+        InstallXlsxWriterOnce();
         ConvertAdisFileWith(data, inputPath, outputPath);
     });
 }

@@ -33,8 +33,8 @@ void WriteByModule(const ReportInput& input, const std::string& outputFileName) 
 
 }  // namespace
 
-void InstallXlsxModule(const std::string& programFolder) {
-    ModuleFolder() = programFolder;
+void InstallXlsxModule(const std::string& folder) {
+    ModuleFolder() = folder;
     InstallXlsxWriter(&WriteByModule);
 }
 

@@ -423,7 +423,11 @@ TEST(LibraryTest, FindingsOfTheCheck) {
     EXPECT_EQ(findings.back().line, 0u);
 }
 
+// Set by a test that writes a workbook, which loads libxlsxwriter into this process for good.
+bool workbookWritten = false;
+
 TEST(LibraryTest, WritesEveryKindAsTheConversionDoes) {
+    workbookWritten = true;
     Folder folder;
     const std::string input = Example("bestand.ads");
     const hofblick::Document doc = hofblick::Document::Open(input);
@@ -445,6 +449,27 @@ TEST(LibraryTest, WritesEveryKindAsTheConversionDoes) {
     }
     EXPECT_EQ(hofblick::OutputKindNamed("/output=text"), hofblick::OutputKind::Text);
     EXPECT_FALSE(hofblick::OutputKindNamed("WORD").has_value());
+}
+
+// Whether libxlsxwriter is mapped into this process.
+bool XlsxLibraryLoaded() {
+    return ReadBytes("/proc/self/maps").find("libxlsxwriter") != std::string::npos;
+}
+
+// Reading a document and writing the other kinds never loads libxlsxwriter: the .xlsx writer is a
+// module beside the data files that the first workbook loads, as the program does.
+TEST(LibraryTest, OnlyAWorkbookLoadsTheXlsxLibrary) {
+    if (workbookWritten) GTEST_SKIP() << "an earlier test of this process wrote a workbook";
+    EXPECT_FALSE(XlsxLibraryLoaded());
+    Folder folder;
+    const std::string input = Example("bestand.ads");
+    const hofblick::Document doc = hofblick::Document::Open(input);
+    doc.Write(hofblick::OutputKind::Text, folder.File("bestand.txt"));
+    hofblick::Convert(input, hofblick::OutputKind::Csv, folder.File("bestand.csv"));
+    EXPECT_FALSE(XlsxLibraryLoaded());
+    doc.Write(hofblick::OutputKind::Xlsx, folder.File("bestand.xlsx"));
+    EXPECT_TRUE(XlsxLibraryLoaded());
+    EXPECT_EQ(ReadBytes(folder.File("bestand.xlsx")).substr(0, 4), std::string("PK\x03\x04", 4));
 }
 
 TEST(LibraryTest, JsonIsWrittenBackAsTheSameAdisFile) {
