@@ -120,9 +120,7 @@ check "python3-hofblick_${version}_amd64.deb is built" test -f "$python_deb"
 dpkg-deb -c "$deb" | awk '{line = $6; for (i = 7; i <= NF; i++) line = line " " $i; print line}' >"$work/deb.list"
 dpkg-deb -c "$gui" | awk '{line = $6; for (i = 7; i <= NF; i++) line = line " " $i; print line}' >"$work/gui.list"
 for entry in "./usr/bin/hofblick -> ../lib/hofblick/hofblick" ./usr/lib/hofblick/hofblick \
-    ./usr/lib/hofblick/Elemente.dat ./usr/lib/hofblick/ADED.dat ./usr/lib/hofblick/hilfe.html \
-    ./usr/lib/hofblick/hofblick-adis.schema.json \
-    ./usr/lib/hofblick/libhofblick_xlsx.so; do
+    ./usr/lib/hofblick/hilfe.html; do
     check "hofblick holds $entry" grep -qxF "$entry" "$work/deb.list"
 done
 for entry in ./usr/lib/hofblick/libhofblick_window.so ./usr/share/applications/hofblick.desktop \
@@ -134,7 +132,10 @@ for entry in ./usr/lib/hofblick/libhofblick_window.so ./usr/share/applications/h
 done
 dpkg-deb -c "$lib" | awk '{line = $6; for (i = 7; i <= NF; i++) line = line " " $i; print line}' >"$work/lib.list"
 dpkg-deb -c "$dev" | awk '{line = $6; for (i = 7; i <= NF; i++) line = line " " $i; print line}' >"$work/dev.list"
-for entry in ./usr/lib/libhofblick.so.1.0 "./usr/lib/libhofblick.so.1 -> libhofblick.so.1.0"; do
+# The core and what it reads and loads: the data files and the .xlsx writer module.
+for entry in ./usr/lib/libhofblick.so.1.0 "./usr/lib/libhofblick.so.1 -> libhofblick.so.1.0" \
+    ./usr/lib/hofblick/Elemente.dat ./usr/lib/hofblick/ADED.dat \
+    ./usr/lib/hofblick/hofblick-adis.schema.json ./usr/lib/hofblick/libhofblick_xlsx.so; do
     check "libhofblick1 holds $entry" grep -qxF "$entry" "$work/lib.list"
 done
 for entry in ./usr/include/hofblick/hofblick.h ./usr/include/hofblick/version.h \
@@ -148,12 +149,16 @@ for entry in ./usr/lib/python3/dist-packages/hofblick/__init__.py \
     "./usr/lib/python3/dist-packages/hofblick/$(basename "$build"/python/hofblick/_hofblick*.so)"; do
     check "python3-hofblick holds $entry" grep -qxF "$entry" "$work/python.list"
 done
+check "the core is in no other package" \
+    sh -c "! grep -hE '(libhofblick\\.so|Elemente\\.dat|libhofblick_xlsx)' '$work/deb.list' '$work/gui.list' '$work/python.list'"
 check "control: python3-hofblick depends on libhofblick1 and pandas" \
     sh -c "dpkg-deb -f '$python_deb' Depends | grep -F 'libhofblick1 (= $version)' | grep -qF python3-pandas"
 check "libhofblick-dev installs only hofblick/ below include" \
     sh -c "! grep '^./usr/include/.' '$work/dev.list' | grep -v '^./usr/include/hofblick/'"
-check "control: libhofblick1 depends on hofblick of its version (the data files)" \
-    sh -c "dpkg-deb -f '$lib' Depends | grep -qF 'hofblick (= $version)'"
+check "control: hofblick depends on libhofblick1 of exactly its version (the core)" \
+    sh -c "dpkg-deb -f '$deb' Depends | tr ',' '\\n' | sed 's/^ *//' | grep -qx 'libhofblick1 (= $version)'"
+check "control: libhofblick1 depends on no package of Hofblick" \
+    sh -c "! dpkg-deb -f '$lib' Depends | tr ',' '\\n' | grep -q '^ *hofblick'"
 check "control: libhofblick-dev depends on libhofblick1 of its version" \
     sh -c "dpkg-deb -f '$dev' Depends | grep -qF 'libhofblick1 (= $version)'"
 check "libhofblick1 tells ldconfig through a trigger" \
@@ -254,6 +259,18 @@ check "the packages install into a fresh database" scratch_dpkg -i "$deb" "$gui"
     "$python_deb"
 check "installed: hofblick is ii" test "$(status_of hofblick)" = "ii "
 check "installed: libhofblick-dev is ii" test "$(status_of libhofblick-dev)" = "ii "
+
+# One core per install: every installed ELF file but the library (the program, the window and
+# .xlsx modules, the Python module) binds the core from libhofblick.so.1 and holds none of it.
+mapfile -t installed_elf < <(find "$dpkg_root/root" -type f -exec sh -c \
+    'for f; do [ "$(head -c 4 "$f" | od -An -c | tr -d " ")" = 177ELF ] && echo "$f"; done' - {} + |
+    grep -v '/libhofblick\.so\.' | sort)
+check "installed: the program, its modules and the Python module bind the one core of libhofblick" \
+    "$root/tests/one_core_test.sh" "$dpkg_root/root/usr/lib/libhofblick.so.1" "${installed_elf[@]}"
+for user in /usr/lib/hofblick/hofblick /usr/lib/hofblick/libhofblick_xlsx.so /_hofblick; do
+    check "installed: $user is among the files checked" \
+        grep -q -- "$user" <<<"$(printf '%s\n' "${installed_elf[@]}")"
+done
 
 # A program of one's own against the installed library: the example, built with pkg-config alone,
 # and the same with CMake's find_package; both run with the installed data files.
