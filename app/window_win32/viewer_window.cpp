@@ -27,10 +27,12 @@ namespace hofblick {
 using namespace viewer_controls;
 
 WindowsViewerWindow::WindowsViewerWindow(
-    std::string programFolder, MessageDialogs& dialogs,
-    std::function<void(const std::string&)> openConversionWindow)
+    std::string programFolder, MessageDialogs& dialogs, DocumentOpener& opener,
+    SettingsStore* settings, std::function<void(const std::string&)> openConversionWindow)
     : programFolder_(std::move(programFolder)),
       dialogs_(dialogs),
+      opener_(opener),
+      settings_(settings),
       openConversionWindow_(std::move(openConversionWindow)) {}
 
 WindowsViewerWindow::~WindowsViewerWindow() {
@@ -45,8 +47,10 @@ bool WindowsViewerWindow::Create(HINSTANCE instance, int show) {
     if (!MakeWindow(instance, L"HofblickViewerWindow", kStyle, kExStyle)) return false;
     HWND window = window_;
 
-    form_ = std::make_unique<ViewerForm>(programFolder_, static_cast<ViewerView&>(*this), dialogs_);
+    form_ = std::make_unique<ViewerForm>(programFolder_, static_cast<ViewerView&>(*this), dialogs_,
+                                         &opener_, settings_);
     CreateControls();
+    TakeRememberedSplit();
     ApplyDpi(::GetDpiForWindow(window));
 
     // Centred on the work area of its monitor, as large as it allows up to the start size.
@@ -93,14 +97,26 @@ void WindowsViewerWindow::CreateControls() {
     HWND sections = MakeControl(WC_LISTVIEWW, L"",
                                 kListStyle | LVS_SINGLESEL | LVS_OWNERDATA | LVS_NOSORTHEADER,
                                 kSectionsListId, WS_EX_CLIENTEDGE);
-    HWND table = MakeControl(WC_LISTVIEWW, L"", kListStyle | LVS_OWNERDATA | LVS_NOSORTHEADER,
+    // The table leaves the frozen columns over its left edge to them.
+    HWND table = MakeControl(WC_LISTVIEWW, L"",
+                             kListStyle | LVS_OWNERDATA | LVS_NOSORTHEADER | WS_CLIPSIBLINGS,
                              kTableId, WS_EX_CLIENTEDGE);
     MakeControl(L"STATIC", Wide(kFindingsCaption), 0, kFindingsLabelId);
     HWND findings = MakeControl(WC_LISTVIEWW, L"",
                                 kListStyle | LVS_SINGLESEL | LVS_OWNERDATA | LVS_NOSORTHEADER,
                                 kFindingsListId, WS_EX_CLIENTEDGE);
-    for (HWND list : {sections, table, findings}) {
+    // The frozen columns: no tab stop, above the table (the next in the order of the windows).
+    HWND frozen = MakeControl(WC_LISTVIEWW, L"",
+                              LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA | LVS_NOSORTHEADER,
+                              kFrozenColumnsId);
+    ::SetWindowPos(frozen, sections, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Show(frozen, false);
+    for (HWND list : {sections, table, frozen, findings}) {
         ::SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, kListExStyle, kListExStyle);
+    }
+    for (const auto& [list, id] : {std::pair{table, kTableId}, std::pair{frozen, kFrozenColumnsId}}) {
+        ::SetWindowSubclass(list, &WindowsViewerWindow::TableProcedure, static_cast<UINT_PTR>(id),
+                            reinterpret_cast<DWORD_PTR>(this));
     }
     MakeControl(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, kStatusBarId);
 
@@ -120,15 +136,13 @@ void WindowsViewerWindow::CreateControls() {
         {kWriteReportId, kWriteReportHint},
     }};
     AddHints(window, instance_, hints);
+    MakeCellTips();
 }
 
 void WindowsViewerWindow::ApplyDpi(UINT dpi) {
     HWND window = window_;
     ApplyLook(dpi);
-    HWND findings = Control(window, kFindingsListId);
-    for (std::size_t i = 0; i < kFindingWidths.size(); ++i) {
-        ::SendMessageW(findings, LVM_SETCOLUMNWIDTH, i, Scaled(kFindingWidths[i]));
-    }
+    if (cellTips_ != nullptr) ::SendMessageW(cellTips_, TTM_SETMAXTIPWIDTH, 0, Scaled(kCellTipWidth));
     RECT client{};
     ::GetClientRect(window, &client);
     Layout(client.right, client.bottom);
@@ -171,7 +185,9 @@ void WindowsViewerWindow::StateChanged() {
 }
 
 void WindowsViewerWindow::OnDestroy() {
-    headerTips_ = nullptr;  // destroyed with the window that owns it
+    // Destroyed with the window that owns them.
+    headerTips_ = nullptr;
+    cellTips_ = nullptr;
 }
 
 void WindowsViewerWindow::OnProgressTick() {
@@ -224,6 +240,10 @@ bool WindowsViewerWindow::PreTranslate(MSG& message) {
     if (message.message == WM_KEYDOWN) {
         const bool control = ::GetKeyState(VK_CONTROL) < 0;
         const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+        if (message.wParam == VK_F1) {
+            form_->OpenHelp();
+            return true;
+        }
         if (message.wParam == VK_F3) {
             if (shift) {
                 form_->FindPrevious();
@@ -313,6 +333,7 @@ LRESULT WindowsViewerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         }
         case WM_CLOSE:
+            RememberSplit();
             ::DestroyWindow(window);
             return 0;
         default:
@@ -374,47 +395,33 @@ LRESULT WindowsViewerWindow::OnNotify(NMHDR& header) {
     if (!form_) return 0;
     HWND window = window_;
     const auto id = static_cast<int>(header.idFrom);
-    if (id == kTableId) {
-        auto& list = reinterpret_cast<NMLISTVIEW&>(header);
-        switch (header.code) {
-            case LVN_GETDISPINFOW:
-                FillTableCell(reinterpret_cast<NMLVDISPINFOW&>(header));
-                return 0;
-            case NM_CUSTOMDRAW:
-                return OnTableDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(header));
-            case LVN_ODFINDITEMW:
-                return -1;  // typing in the table finds nothing
-            case NM_CLICK:
-            case NM_DBLCLK: {
-                // The cell clicked becomes the current one.
-                auto& click = reinterpret_cast<NMITEMACTIVATE&>(header);
-                LVHITTESTINFO hit{};
-                hit.pt = click.ptAction;
-                if (::SendMessageW(header.hwndFrom, LVM_SUBITEMHITTEST, 0,
-                                   reinterpret_cast<LPARAM>(&hit)) >= 0 &&
-                    hit.iItem >= 0) {
-                    currentColumn_ = hit.iSubItem > 0 ? static_cast<std::uint32_t>(hit.iSubItem - 1)
-                                                      : kStatusColumn;
-                    form_->SetCurrentCell(static_cast<std::uint64_t>(hit.iItem), currentColumn_);
-                    ::InvalidateRect(header.hwndFrom, nullptr, FALSE);
-                }
-                return 0;
-            }
-            case LVN_ITEMCHANGED:
-                if (list.iItem >= 0 && (list.uNewState & LVIS_FOCUSED) != 0 &&
-                    (list.uOldState & LVIS_FOCUSED) == 0) {
-                    form_->SetCurrentCell(static_cast<std::uint64_t>(list.iItem), currentColumn_);
-                }
-                return 0;
-            default:
-                return 0;
-        }
+    if (id == kTableId) return OnTableNotify(header);
+    if (id == kFrozenColumnsId) return OnFrozenNotify(header);
+    if (header.hwndFrom == cellTips_ && header.code == TTN_GETDISPINFOW) {
+        FillCellTip(reinterpret_cast<NMTTDISPINFOW&>(header));
+        return 0;
     }
     // A heading of the table made wider or narrower (the list view passes its header's
     // notifications on): the hints follow.
     if (header.code == HDN_ITEMCHANGEDW &&
         ::GetParent(header.hwndFrom) == Control(window, kTableId)) {
         PlaceHeaderTips();
+        PlaceFrozenColumns();
+        return 0;
+    }
+    // A frozen column made wider or narrower: the table's column follows, and the frozen
+    // columns with it.
+    if (header.code == HDN_ITEMCHANGEDW &&
+        ::GetParent(header.hwndFrom) == Control(window, kFrozenColumnsId)) {
+        const auto& change = reinterpret_cast<const NMHEADERW&>(header);
+        const std::optional<std::uint32_t> column = FormColumnOf(change.iItem, true);
+        HWND frozen = Control(window, kFrozenColumnsId);
+        const auto width = ::SendMessageW(frozen, LVM_GETCOLUMNWIDTH, change.iItem, 0);
+        const int tableColumn = column ? static_cast<int>(*column) + 1 : 0;
+        HWND table = Control(window, kTableId);
+        if (::SendMessageW(table, LVM_GETCOLUMNWIDTH, tableColumn, 0) != width) {
+            ::SendMessageW(table, LVM_SETCOLUMNWIDTH, tableColumn, width);
+        }
         return 0;
     }
     if (id == kSectionsListId) {

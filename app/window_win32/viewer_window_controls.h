@@ -32,6 +32,7 @@ enum ControlId : int {
     kFindingsListId,
     kStatusBarId,
     kCodePageChoiceId,
+    kFrozenColumnsId,  // over the table's left edge; no tab stop: the table keeps the keyboard
 };
 
 // Distances and sizes in device-independent pixels (96 per inch).
@@ -50,6 +51,7 @@ constexpr int kProgressPartWidth = 220;  // the status bar's part for the progre
 constexpr int kMinWidth = 640;
 constexpr int kMinHeight = 400;
 constexpr int kLineColumnWidth = 60;
+constexpr int kCellTipWidth = 480;  // a cell's tooltip breaks its lines at this width
 // Until the user moves a splitter, the findings take this share of the right pane's height (the
 // sections' share of the width is kViewerLook's). A splitter leaves each pane at least this wide
 // or high.

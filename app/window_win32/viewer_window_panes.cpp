@@ -75,12 +75,14 @@ void WindowsViewerWindow::Layout(int clientWidth, int clientHeight) {
     const int label = Scaled(kLabelHeight + kLabelGap);
     const int gap = Scaled(kNear);
     const int widest = std::max(Scaled(kMinPaneWidth), right - left - gap - Scaled(kMinPaneWidth));
-    const int sectionsWidth =
-        std::clamp(chosenSectionsWidth_
-                       ? Scaled(*chosenSectionsWidth_)
-                       : std::min(sectionsWidth_,
-                                  static_cast<int>((right - left) * kViewerLook.mostSectionsShare)),
-                   Scaled(kMinPaneWidth), widest);
+    int wantedSections =
+        std::min(sectionsWidth_, static_cast<int>((right - left) * kViewerLook.mostSectionsShare));
+    if (chosenSectionsWidth_) {
+        wantedSections = Scaled(*chosenSectionsWidth_);
+    } else if (rememberedSectionsShare_) {
+        wantedSections = static_cast<int>((right - left) * *rememberedSectionsShare_);
+    }
+    const int sectionsWidth = std::clamp(wantedSections, Scaled(kMinPaneWidth), widest);
     place(kSectionsLabelId, left, y, sectionsWidth, Scaled(kLabelHeight));
     place(kSectionsListId, left, y + label, sectionsWidth, bottom - y - label);
     const int tableLeft = left + sectionsWidth + gap;
@@ -88,9 +90,12 @@ void WindowsViewerWindow::Layout(int clientWidth, int clientHeight) {
     const int paneHeight = bottom - paneTop;
     const int highest =
         std::max(Scaled(kMinPaneHeight), paneHeight - gap - label - Scaled(kMinPaneHeight));
-    const int findingsHeight =
-        std::clamp(static_cast<int>(paneHeight * chosenFindingsShare_.value_or(kFindingsShare)),
-                   Scaled(kMinPaneHeight), highest);
+    int wantedFindings = static_cast<int>(paneHeight * chosenFindingsShare_.value_or(kFindingsShare));
+    if (!chosenFindingsShare_ && rememberedTableShare_) {
+        wantedFindings =
+            paneHeight - static_cast<int>(paneHeight * *rememberedTableShare_) - label - gap;
+    }
+    const int findingsHeight = std::clamp(wantedFindings, Scaled(kMinPaneHeight), highest);
     const int tableHeight = paneHeight - findingsHeight - label - gap;
     place(kTableId, tableLeft, paneTop, right - tableLeft, tableHeight);
     const int findingsTop = paneTop + tableHeight + gap;
@@ -103,6 +108,46 @@ void WindowsViewerWindow::Layout(int clientWidth, int clientHeight) {
     paneLeft_ = left;
     paneBottom_ = bottom;
     paneHeight_ = paneHeight;
+    sectionsPixels_ = sectionsWidth;
+    panesPixels_ = right - left;
+    tablePixels_ = tableHeight;
+    rightPanePixels_ = paneHeight;
+    FitFindingColumns();
+    PlaceFrozenColumns();
+}
+
+void WindowsViewerWindow::FitFindingColumns() {
+    HWND findings = Control(window_, kFindingsListId);
+    if (findings == nullptr) return;
+    RECT client{};
+    ::GetClientRect(findings, &client);
+    std::vector<int> widths;
+    for (const int width : kFindingWidths) widths.push_back(Scaled(width));
+    const int least = StringWidth(findings, L"Ungültig") + Scaled(12);
+    widths = FitFindingWidths(std::move(widths), static_cast<int>(client.right), least);
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        if (::SendMessageW(findings, LVM_GETCOLUMNWIDTH, c, 0) != widths[c]) {
+            ::SendMessageW(findings, LVM_SETCOLUMNWIDTH, c, widths[c]);
+        }
+    }
+}
+
+void WindowsViewerWindow::TakeRememberedSplit() {
+    if (const std::optional<PaneSplit> split = form_->RememberedSplit()) {
+        rememberedSectionsShare_ = split->sectionsPerMille / 1000.0;
+        rememberedTableShare_ = split->tablePerMille / 1000.0;
+    }
+}
+
+void WindowsViewerWindow::RememberSplit() {
+    // Only a split that the user chose: a viewer closed untouched leaves the last one.
+    if (!splitMoved_ || !form_ || panesPixels_ <= 0 || rightPanePixels_ <= 0) return;
+    const auto perMille = [](int part, int whole) {
+        return static_cast<int>(static_cast<long long>(part) * 1000 / whole);
+    };
+    form_->RememberSplit(
+        {perMille(sectionsPixels_, panesPixels_), perMille(tablePixels_, rightPanePixels_)});
+    splitMoved_ = false;
 }
 
 std::optional<WindowsViewerWindow::Splitter> WindowsViewerWindow::SplitterAt(POINT point) const {
@@ -121,6 +166,7 @@ void WindowsViewerWindow::MoveSplitter(POINT point) {
             paneBottom_ - point.y - Scaled(kNear) / 2 - Scaled(kLabelHeight + kLabelGap);
         chosenFindingsShare_ = static_cast<double>(findingsHeight) / paneHeight_;
     }
+    splitMoved_ = true;
     HWND window = window_;
     RECT client{};
     ::GetClientRect(window, &client);
@@ -190,8 +236,12 @@ void WindowsViewerWindow::FindingsChanged() {
         ::SendMessageW(findings, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
     }
     ::InvalidateRect(findings, nullptr, TRUE);
-    // The marks of the cells shown change.
+    // The marks of the cells shown change, and codes show their meanings: the columns are
+    // measured again.
+    FitTableColumns();
+    PlaceFrozenColumns();
     ::InvalidateRect(Control(window, kTableId), nullptr, TRUE);
+    ::InvalidateRect(Control(window, kFrozenColumnsId), nullptr, TRUE);
 }
 
 void WindowsViewerWindow::FillFindingCell(NMLVDISPINFOW& info) {
