@@ -34,7 +34,8 @@ constexpr UINT_PTR kTableTool = 1;
 constexpr UINT_PTR kFrozenTool = 2;
 
 int ColumnWidth(HWND list, int column) {
-    return static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+    return static_cast<int>(
+        ::SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
 }
 
 void SetColumnWidth(HWND list, int column, int width) {
@@ -168,6 +169,16 @@ void WindowsViewerWindow::PlaceFrozenColumns() {
     SetColumnWidth(frozen, 1, ColumnWidth(table, 1));
     if (keyColumn_ != kStatusColumn) {
         SetColumnWidth(frozen, 2, ColumnWidth(table, static_cast<int>(keyColumn_) + 1));
+        // The hint of its heading where the heading now stands.
+        HWND frozenHeader = reinterpret_cast<HWND>(::SendMessageW(frozen, LVM_GETHEADER, 0, 0));
+        if (headerTips_ != nullptr && frozenHeader != nullptr) {
+            TTTOOLINFOW tool{};
+            tool.cbSize = sizeof tool;
+            tool.hwnd = frozenHeader;
+            tool.uId = 2;
+            ::SendMessageW(frozenHeader, HDM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&tool.rect));
+            ::SendMessageW(headerTips_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
     }
     // Over the table's client area at its left, above its horizontal scroll bar; never wider
     // than the table, which then still scrolls. The frozen columns' own vertical scroll bar
@@ -210,7 +221,7 @@ void WindowsViewerWindow::FollowTableRows() {
 }
 
 LRESULT CALLBACK WindowsViewerWindow::TableProcedure(HWND list, UINT message, WPARAM wParam,
-                                                    LPARAM lParam, UINT_PTR id, DWORD_PTR self) {
+                                                     LPARAM lParam, UINT_PTR id, DWORD_PTR self) {
     auto& viewer = *reinterpret_cast<WindowsViewerWindow*>(self);
     const bool frozen = id == kFrozenColumnsId;
     switch (message) {
@@ -340,6 +351,21 @@ void WindowsViewerWindow::MakeHeaderTips() {
         tool.lpszText = text.data();
         ::SendMessageW(headerTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
+    // The key column's heading over the table's: its hint too (tool 2 of the frozen heading).
+    HWND frozenHeader = reinterpret_cast<HWND>(
+        ::SendMessageW(Control(window, kFrozenColumnsId), LVM_GETHEADER, 0, 0));
+    std::wstring keyTip =
+        keyColumn_ == kStatusColumn ? std::wstring() : Wide(form_->HeaderTip(keyColumn_));
+    if (frozenHeader != nullptr && !keyTip.empty()) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_SUBCLASS;
+        tool.hwnd = frozenHeader;
+        tool.uId = 2;
+        ::SendMessageW(frozenHeader, HDM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&tool.rect));
+        tool.lpszText = keyTip.data();
+        ::SendMessageW(headerTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
 }
 
 void WindowsViewerWindow::PlaceHeaderTips() {
@@ -466,8 +492,8 @@ LRESULT WindowsViewerWindow::OnTableDraw(NMLVCUSTOMDRAW& draw, bool frozen) {
             // system's own highlight is taken out of the item's state. The frozen columns show
             // the table's selection.
             HWND table = Control(window_, kTableId);
-            selectedRow_ = ::SendMessageW(table, LVM_GETITEMSTATE, draw.nmcd.dwItemSpec,
-                                          LVIS_SELECTED) != 0;
+            selectedRow_ =
+                ::SendMessageW(table, LVM_GETITEMSTATE, draw.nmcd.dwItemSpec, LVIS_SELECTED) != 0;
             draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
             return CDRF_NOTIFYSUBITEMDRAW;
         }

@@ -277,6 +277,13 @@ if window=$(window_named "^breit.ads – Ansicht – Hofblick$" 60); then
         sleep 0.5
         xdotool mousemove --window "$window" $((left + 195)) $((middle - 98))
         check "an ear tag's tooltip names its stored form" shows 'Gespeichert als 276000934127856' 10
+        # On the ear tag's heading in the frozen columns (the headings' row, 69 pixels down at
+        # 96 DPI): the hint of its type.
+        mark=$(trace_size)
+        xdotool mousemove 0 0 mousemove --window "$window" $((left + 190)) 69
+        sleep 0.5
+        xdotool mousemove --window "$window" $((left + 192)) 70
+        check "the frozen ear tag's heading gives its type" shows_after "$mark" 'L\00e4nge 15' 10
         xdotool mousemove 0 0
     else
         fail "no table beside the sections"
