@@ -468,7 +468,7 @@ TEST(FitFindingWidths, EveryColumnShowsWhereThePaneAllows) {
         {{50, 50, 70, 300, 200, 150}, 770, {50, 50, 70, 300, 150, 150}},   // the element gives way
         {{50, 50, 70, 300, 200, 150}, 500, {50, 50, 70, 120, 60, 150}},    // then the finding
         {{50, 50, 70, 300, 200, 150}, 100, {50, 50, 70, 60, 60, 150}},     // both at the least
-        {{50, 50, 70, 40, 30, 150}, 300, {50, 50, 70, 40, 30, 150}},      // narrower than least
+        {{50, 50, 70, 40, 30, 150}, 300, {50, 50, 70, 40, 30, 150}},       // narrower than least
         {{50, 50, 70, 300, 200, 150}, 0, {50, 50, 70, 300, 200, 150}},     // no pane yet
     };
     for (const auto& c : cases) {

@@ -114,7 +114,8 @@ void WindowsViewerWindow::CreateControls() {
     for (HWND list : {sections, table, frozen, findings}) {
         ::SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, kListExStyle, kListExStyle);
     }
-    for (const auto& [list, id] : {std::pair{table, kTableId}, std::pair{frozen, kFrozenColumnsId}}) {
+    for (const auto& [list, id] :
+         {std::pair{table, kTableId}, std::pair{frozen, kFrozenColumnsId}}) {
         ::SetWindowSubclass(list, &WindowsViewerWindow::TableProcedure, static_cast<UINT_PTR>(id),
                             reinterpret_cast<DWORD_PTR>(this));
     }
@@ -142,7 +143,8 @@ void WindowsViewerWindow::CreateControls() {
 void WindowsViewerWindow::ApplyDpi(UINT dpi) {
     HWND window = window_;
     ApplyLook(dpi);
-    if (cellTips_ != nullptr) ::SendMessageW(cellTips_, TTM_SETMAXTIPWIDTH, 0, Scaled(kCellTipWidth));
+    if (cellTips_ != nullptr)
+        ::SendMessageW(cellTips_, TTM_SETMAXTIPWIDTH, 0, Scaled(kCellTipWidth));
     RECT client{};
     ::GetClientRect(window, &client);
     Layout(client.right, client.bottom);

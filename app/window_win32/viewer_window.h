@@ -13,7 +13,8 @@
 // one, Enter on a finding jumps to its cell, Ctrl+C in the table copies the selected rows as
 // tab-separated text, Escape stops a running search and otherwise closes the window, as Ctrl+W
 // does; F1 opens the help page. The split of the panes that the user chose is remembered for the
-// next viewer. The window is laid out in device-independent pixels at its monitor's DPI, in the system's message font.
+// next viewer. The window is laid out in device-independent pixels at its monitor's DPI, in the
+// system's message font.
 #pragma once
 
 #include <windows.h>
@@ -39,8 +40,8 @@ class WindowsViewerWindow final : public TopWindow, private ViewerView {
     // and `opener` (the help page) must outlive the window, and `settings` (may be null: the
     // split of the panes is not remembered) too. `openConversionWindow` is called for "Bericht
     // schreiben …" with the file.
-    WindowsViewerWindow(std::string programFolder, MessageDialogs& dialogs,
-                        DocumentOpener& opener, SettingsStore* settings,
+    WindowsViewerWindow(std::string programFolder, MessageDialogs& dialogs, DocumentOpener& opener,
+                        SettingsStore* settings,
                         std::function<void(const std::string&)> openConversionWindow);
     // Stops the form's workers and destroys the window.
     ~WindowsViewerWindow() override;
@@ -146,8 +147,9 @@ class WindowsViewerWindow final : public TopWindow, private ViewerView {
     HWND tipList_ = nullptr;
     int tipRow_ = -1;
     int tipSubItem_ = -1;
-    std::uint32_t keyColumn_ = 0;  // the form's column that the frozen columns show beside the status
-    bool followingRows_ = false;   // the frozen columns are being scrolled to the table's rows
+    std::uint32_t keyColumn_ =
+        0;  // the form's column that the frozen columns show beside the status
+    bool followingRows_ = false;  // the frozen columns are being scrolled to the table's rows
     // Where the splitters are (client coordinates), which one the mouse moves, and what it has
     // chosen: the width of the list of sections (device-independent pixels) and the findings'
     // share of the right pane's height.

@@ -90,7 +90,8 @@ void WindowsViewerWindow::Layout(int clientWidth, int clientHeight) {
     const int paneHeight = bottom - paneTop;
     const int highest =
         std::max(Scaled(kMinPaneHeight), paneHeight - gap - label - Scaled(kMinPaneHeight));
-    int wantedFindings = static_cast<int>(paneHeight * chosenFindingsShare_.value_or(kFindingsShare));
+    int wantedFindings =
+        static_cast<int>(paneHeight * chosenFindingsShare_.value_or(kFindingsShare));
     if (!chosenFindingsShare_ && rememberedTableShare_) {
         wantedFindings =
             paneHeight - static_cast<int>(paneHeight * *rememberedTableShare_) - label - gap;
