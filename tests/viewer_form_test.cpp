@@ -447,8 +447,34 @@ TEST_F(ViewerFormTest, CodesShowTheirMeaningAndEarTagsTheirStoredForm) {
         EXPECT_EQ(form.StoredFormAt(c.row, kStatusColumn), std::nullopt);
     }
     EXPECT_NE(form.CellText(0, 1), "276000931458902") << "the ear tag in its national form";
+    // A cell's tooltip: its finding, then an ear tag's stored form.
+    EXPECT_EQ(form.CellTip(0, 1), "Gespeichert als 276000931458902");
+    EXPECT_EQ(form.CellTip(0, 2), std::nullopt) << "a known code without a finding";
+    const std::optional<std::string> unknownCode = form.CellTip(2, 2);
+    ASSERT_TRUE(unknownCode.has_value());
+    EXPECT_TRUE(unknownCode->starts_with("Warnung: Code nicht in der Codeliste")) << *unknownCode;
+    EXPECT_EQ(unknownCode->find('\n'), std::string::npos) << "no stored form for a code";
     EXPECT_EQ(form.CopyText({{0, 1, 2, 2}}), "05\n07\n")
         << "Ctrl+C copies the codes as the reports show them, without their meanings";
+}
+
+TEST(FitFindingWidths, EveryColumnShowsWhereThePaneAllows) {
+    const struct {
+        std::vector<int> widths;
+        int room;
+        std::vector<int> fitted;
+    } cases[] = {
+        {{50, 50, 70, 300, 200, 150}, 1000, {50, 50, 70, 300, 200, 150}},  // room enough
+        {{50, 50, 70, 300, 200, 150}, 770, {50, 50, 70, 300, 150, 150}},   // the element gives way
+        {{50, 50, 70, 300, 200, 150}, 500, {50, 50, 70, 120, 60, 150}},    // then the finding
+        {{50, 50, 70, 300, 200, 150}, 100, {50, 50, 70, 60, 60, 150}},     // both at the least
+        {{50, 50, 70, 40, 30, 150}, 300, {50, 50, 70, 40, 30, 150}},       // narrower than least
+        {{50, 50, 70, 300, 200, 150}, 0, {50, 50, 70, 300, 200, 150}},     // no pane yet
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        EXPECT_EQ(FitFindingWidths(c.widths, c.room, 60), c.fitted);
+    }
 }
 
 TEST_F(ViewerFormTest, TheSplitOfThePanesIsRemembered) {

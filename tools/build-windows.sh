@@ -282,8 +282,17 @@ XLSX=$XLSX "$HOFBLICK_ROOT/tests/windows/window_test.sh" "$EXE" "$LINUX_BUILD/ap
     "$BUILD/window-windows.png" || status=1
 "$HOFBLICK_ROOT/tests/windows/window_keys_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" \
     "$BUILD/fenster-windows-pfad.png" || status=1
+# The viewer in both locales (Wine takes the user's locale of Windows from LC_ALL); the pictures
+# from the first.
 "$HOFBLICK_ROOT/tests/windows/viewer_test.sh" "$EXE" "$LINUX_BUILD/app/hofblick" "$WINE" \
     "$BUILD/ansicht-windows.png" || status=1
+if hofblick_ensure_german_locale; then
+    echo "-- The viewer under Wine in de_DE.UTF-8" >&2
+    LC_ALL=de_DE.UTF-8 "$HOFBLICK_ROOT/tests/windows/viewer_test.sh" "$EXE" \
+        "$LINUX_BUILD/app/hofblick" "$WINE" || status=1
+else
+    echo "SKIPPED: the viewer under Wine in de_DE.UTF-8, because the locale is missing."
+fi
 "$HOFBLICK_ROOT/tests/windows/installer_test.sh" "$SETUP" "$LINUX_BUILD/app/hofblick" "$WINE" ||
     status=1
 exit $status

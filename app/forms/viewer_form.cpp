@@ -11,6 +11,7 @@
 #include "adis/adis_reader.h"
 #include "adis/element_dictionary.h"
 #include "app/forms/help_page.h"
+#include "app/forms/window_texts.h"
 #include "base/error.h"
 #include "base/text.h"
 #include "platform/file_names.h"
@@ -411,6 +412,28 @@ std::optional<std::string> ViewerForm::StoredFormAt(std::uint64_t tableRow, std:
     std::string stored(TrimBlanksAndControls(reader_->Fields(*section_, row).Text(column - 1)));
     if (stored.empty() || stored == shown) return std::nullopt;
     return stored;
+}
+
+std::optional<std::string> ViewerForm::CellTip(std::uint64_t tableRow, std::uint32_t column) {
+    std::optional<std::string> tip = FindingAt(tableRow, column);
+    if (const std::optional<std::string> stored = StoredFormAt(tableRow, column)) {
+        tip = tip ? *tip + "\n" : std::string();
+        *tip += std::string(kStoredFormCaption) + *stored;
+    }
+    return tip;
+}
+
+std::vector<int> FitFindingWidths(std::vector<int> widths, int room, int least) {
+    int sum = 0;
+    for (const int width : widths) sum += width;
+    for (const std::size_t c : {std::size_t{4}, std::size_t{3}}) {
+        if (room <= 0 || sum <= room || c >= widths.size()) break;
+        const int give = std::min(sum - room, widths[c] - least);
+        if (give <= 0) continue;
+        widths[c] -= give;
+        sum -= give;
+    }
+    return widths;
 }
 
 std::optional<std::string> ViewerForm::FindingAt(std::uint64_t tableRow, std::uint32_t column) {

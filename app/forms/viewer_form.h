@@ -125,6 +125,12 @@ struct PaneSplit {
     friend bool operator==(const PaneSplit&, const PaneSplit&) = default;
 };
 
+// The widths of the findings pane's columns (Zeile, Spalte, Art, Befund, Element, Gefunden)
+// fitted into `room` pixels, so that every column shows: where the pane is too narrow, "Element"
+// and then "Befund" give way (their tooltips hold the whole texts), down to `least` each. Widths
+// that fit already, and a `room` of 0 or less, are returned as they are.
+std::vector<int> FitFindingWidths(std::vector<int> widths, int room, int least);
+
 // How the row of a table looks: its status word, and whether it is marked.
 enum class RowLook { Plain, Faulty, Deletion };
 
@@ -204,6 +210,9 @@ class ViewerForm {
     std::optional<std::string> StoredFormAt(std::uint64_t tableRow, std::uint32_t column);
     // The explanation of a finding at that cell ("Warnung: Ungültiges Datum – …"), if any.
     std::optional<std::string> FindingAt(std::uint64_t tableRow, std::uint32_t column);
+    // The tooltip of a cell: its findings' explanations, then an ear tag's stored form
+    // ("Gespeichert als 276000934127856") on a line of its own; nothing where it has neither.
+    std::optional<std::string> CellTip(std::uint64_t tableRow, std::uint32_t column);
     // The row of the section that a table row shows.
     std::uint64_t SectionRowOf(std::uint64_t tableRow) const;
 

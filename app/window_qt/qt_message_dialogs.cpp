@@ -34,17 +34,15 @@ constexpr std::array<ButtonSpec, kDialogButtonCount> kButtons = {{
     {QMessageBox::Close, "&Schließen"},
 }};
 
-struct KindLook {
-    QMessageBox::Icon icon;
-    const char* title;  // nullptr: the application's name
-};
-constexpr std::array<KindLook, 5> kKinds = {{
-    {QMessageBox::Warning, "Warnung"},
-    {QMessageBox::Critical, "Fehler"},
-    {QMessageBox::Information, "Information"},
-    {QMessageBox::Question, "Bestätigen"},
-    {QMessageBox::NoIcon, nullptr},
+// Every box is captioned with the program's name, as on Windows; the icon tells the kind.
+constexpr std::array<QMessageBox::Icon, 5> kKindIcons = {{
+    QMessageBox::Warning,
+    QMessageBox::Critical,
+    QMessageBox::Information,
+    QMessageBox::Question,
+    QMessageBox::NoIcon,
 }};
+constexpr const char* kBoxCaption = "Hofblick";
 
 // A message box that places itself in the middle of the screen once it knows its size.
 class CenteredMessageBox : public QMessageBox {
@@ -71,13 +69,11 @@ DialogAnswer QtMessageDialogs::ShowMessageDialog(const std::string& message, Mes
                                                  DialogButtons buttons, std::int32_t defaultIndex) {
     PlaySystemSound(kind);
 
-    const KindLook& look = kKinds[static_cast<std::size_t>(kind)];
     // The window the user works in owns the dialog; the given owner while none is active.
     QWidget* active = QApplication::activeWindow();
     CenteredMessageBox box(active != nullptr ? active : owner_.data());
-    box.setIcon(look.icon);
-    box.setWindowTitle(look.title != nullptr ? QString::fromUtf8(look.title)
-                                             : QApplication::applicationName());
+    box.setIcon(kKindIcons[static_cast<std::size_t>(kind)]);
+    box.setWindowTitle(QString::fromUtf8(kBoxCaption));
     QString text = QString::fromStdString(message);
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));  // a carriage return is a line break
     box.setText(text);

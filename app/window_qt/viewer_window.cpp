@@ -179,13 +179,8 @@ class ViewerTableModel : public QAbstractTableModel {
                                                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
             case Qt::ToolTipRole: {
                 // The finding at the cell, and an ear tag's stored form below it.
-                QString tip;
-                if (const auto finding = form_.FindingAt(row, column)) tip = FromUtf8(*finding);
-                if (const auto stored = form_.StoredFormAt(row, column)) {
-                    if (!tip.isEmpty()) tip += QLatin1Char('\n');
-                    tip += FromUtf8(std::string(kStoredFormCaption) + *stored);
-                }
-                return tip.isEmpty() ? QVariant() : QVariant(tip);
+                const std::optional<std::string> tip = form_.CellTip(row, column);
+                return tip ? QVariant(FromUtf8(*tip)) : QVariant();
             }
             case Qt::BackgroundRole: {
                 if (form_.FindingAt(row, column)) return QBrush(kFindingCell);
@@ -623,18 +618,14 @@ void ViewerWindow::FindingsChanged() {
 }
 
 void ViewerWindow::fitFindingColumns() {
-    // Every column in view: where the pane is too narrow, the long texts give way (the kind
-    // and the element, whose tooltips hold them whole), down to a few characters each.
-    const int room = findings_->viewport()->width();
-    int sum = 0;
-    for (int c = 0; c < findings_->columnCount(); ++c) sum += findings_->columnWidth(c);
+    std::vector<int> widths;
+    for (int c = 0; c < findings_->columnCount(); ++c) widths.push_back(findings_->columnWidth(c));
     const int least = findings_->fontMetrics().horizontalAdvance(QStringLiteral("Ungültig"));
-    for (const int c : {4, 3}) {
-        if (room <= 0 || sum <= room || c >= findings_->columnCount()) break;
-        const int give = std::min(sum - room, findings_->columnWidth(c) - least);
-        if (give <= 0) continue;
-        findings_->setColumnWidth(c, findings_->columnWidth(c) - give);
-        sum -= give;
+    widths = FitFindingWidths(std::move(widths), findings_->viewport()->width(), least);
+    for (int c = 0; c < findings_->columnCount(); ++c) {
+        if (findings_->columnWidth(c) != widths[static_cast<std::size_t>(c)]) {
+            findings_->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+        }
     }
 }
 

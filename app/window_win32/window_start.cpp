@@ -54,7 +54,7 @@ class WindowSet {
     // A viewer of `file` (an empty name: none yet); false when it cannot open.
     bool OpenViewer(const std::string& file, int show) {
         auto window = std::make_unique<WindowsViewerWindow>(
-            programFolder_, dialogs_, [this](const std::string& adisFile) {
+            programFolder_, dialogs_, opener_, settings_, [this](const std::string& adisFile) {
                 OpenConversionWindow({adisFile}, SW_SHOWNORMAL);
             });
         // The viewer is kept before it opens its file: a message about the file may come while

@@ -919,13 +919,14 @@ void ConversionWindowTest::qtMessageDialog() {
     QFETCH(int, result);
 
     // Once the box is up, note what it shows and press the button.
-    QString shownText, shownDefault;
+    QString shownText, shownDefault, shownCaption;
     QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
     bool pressed = false;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
         shownText = box->text();
+        shownCaption = box->windowTitle();
         shownIcon = box->icon();
         if (box->defaultButton() != nullptr) shownDefault = box->defaultButton()->text();
         for (QAbstractButton* button : box->buttons()) {
@@ -960,6 +961,8 @@ void ConversionWindowTest::qtMessageDialog() {
     QVERIFY2(pressed, "the button was found and pressed");
     QCOMPARE(shownText, text);
     QCOMPARE(shownIcon, icon);
+    // Every kind is captioned with the program's name, as on Windows; the icon tells the kind.
+    QCOMPARE(shownCaption, QStringLiteral("Hofblick"));
     QCOMPARE(shownDefault, defaultButton);
     QCOMPARE(int(answer), result);
 }

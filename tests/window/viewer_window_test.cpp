@@ -72,6 +72,8 @@ class ViewerWindowTest : public QObject {
     void everyFindingColumnShows();
     void keysCloseTheViewerAndOpenTheHelp_data();
     void keysCloseTheViewerAndOpenTheHelp();
+    void focusComesBackAfterAnotherWindowWasActive_data();
+    void focusComesBackAfterAnotherWindowWasActive();
 
   private:
     // A viewer of `file` that has shown it and its findings.
@@ -277,6 +279,44 @@ void ViewerWindowTest::keysCloseTheViewerAndOpenTheHelp() {
     QVERIFY2(!viewer.isVisible(), "the viewer closed");
     QCOMPARE(other.isVisible(), !closesAll);
     QVERIFY2(dialogs_.shown.empty(), "no question");
+}
+
+void ViewerWindowTest::focusComesBackAfterAnotherWindowWasActive_data() {
+    QTest::addColumn<QString>("control");  // the object name of the control that has the focus
+    QTest::newRow("search field") << "searchEdit";
+    QTest::newRow("table") << "table";
+    QTest::newRow("sections") << "sections";
+    QTest::newRow("findings") << "findings";
+    QTest::newRow("filter") << "filterCheck";
+}
+
+void ViewerWindowTest::focusComesBackAfterAnotherWindowWasActive() {
+    QFETCH(QString, control);
+    const auto viewer = Open(SourceFile("data/examples/milchleistung.ads"));
+    QVERIFY(viewer != nullptr);
+    // Another program's window, as far as the viewer can tell: a window of its own.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("anderes Programm"));
+    auto* otherField = new QLineEdit(&other);
+    other.show();
+    QApplication::setActiveWindow(viewer.get());
+    QVERIFY(QTest::qWaitForWindowActive(viewer.get()));
+    auto* widget = viewer->findChild<QWidget*>(control);
+    QVERIFY2(widget != nullptr, qPrintable(control));
+    widget->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QApplication::focusWidget(), widget);
+
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    otherField->setFocus();
+    QCOMPARE(QApplication::focusWidget(), otherField);
+    QApplication::setActiveWindow(viewer.get());
+    QVERIFY(QTest::qWaitForWindowActive(viewer.get()));
+    QVERIFY2(QApplication::focusWidget() == widget,
+             qPrintable(control + " lost the focus to " +
+                        (QApplication::focusWidget() != nullptr
+                             ? QApplication::focusWidget()->objectName()
+                             : QStringLiteral("nothing"))));
 }
 
 void ViewerWindowTest::opensAnExampleWithItsRows() {
