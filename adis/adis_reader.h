@@ -98,6 +98,12 @@ TextEncoding EncodingOfFile(std::string_view bytes, std::optional<TextEncoding> 
 // byte order mark of a UTF-8 file (3), or none (0).
 std::size_t ByteOrderMarkLength(std::string_view bytes, TextEncoding encoding);
 
+// Reads as ReadAdis without a listener, into the same model, in about `pieces` pieces (cut at
+// line starts) on up to `threads` threads; ReadAdis itself takes pieces of a few megabytes, one
+// per worker (WorkerCount). Tests choose tiny pieces, to put a border between any two lines.
+AdisFile ReadAdisInPieces(std::shared_ptr<const InputBytes> bytes, std::size_t pieces,
+                          unsigned threads, std::optional<TextEncoding> codePage = std::nullopt);
+
 // Bytes in memory (tests).
 AdisFile ReadAdisBytes(std::string bytes);
 
