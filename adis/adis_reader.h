@@ -85,7 +85,10 @@ inline constexpr std::size_t kMaxLineLength = 16u << 20;
 
 // Reads the bytes into a model that keeps them. An empty model means that the file held no
 // definition or that its content was rejected. With a `progress` observer, reading reports the
-// bytes read and ends with ConversionCancelled when it is asked to stop.
+// bytes read and ends with ConversionCancelled when it is asked to stop (both on the calling
+// thread). Without a listener, a file of two pieces of a few megabytes or more is read in pieces
+// on WorkerCount() threads, into the model that one pass makes; with one, in one pass, which
+// calls the listener line by line in file order.
 // `codePage` is the code page chosen for the file; without one it is detected.
 AdisFile ReadAdis(std::shared_ptr<const InputBytes> bytes, ReaderListener* listener = nullptr,
                   ConversionProgress* progress = nullptr, ValueLines valueLines = ValueLines::Keep,
