@@ -15,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -740,7 +741,12 @@ void Reader::RunInPieces(std::size_t pieces, unsigned threads) {
             for (std::thread& thread : threads) thread.join();
         }
     } workers{shared.cancel, {}};
-    for (unsigned t = 0; t < threads; ++t) workers.threads.emplace_back(work);
+    try {
+        for (unsigned t = 0; t < threads; ++t) workers.threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those started do the work, or else this thread does.
+        if (workers.threads.empty()) work();
+    }
 
     std::uint32_t firstLine = 1;
     for (std::size_t i = 0; i < count && !stopped_; ++i) {
