@@ -461,8 +461,9 @@ class Reader : public LineScanner<Reader> {
     }
 
     // Reads the file in `pieces` pieces on up to `threads` worker threads, and joins their
-    // scans in file order on this thread.
-    void RunInPieces(std::size_t pieces, unsigned threads);
+    // scans in file order on this thread. The file's encoding is `codePage`, or else detected
+    // here (the model's encoding is set).
+    void RunInPieces(std::size_t pieces, unsigned threads, std::optional<TextEncoding> codePage);
 
   private:
     friend class LineScanner<Reader>;
@@ -692,10 +693,60 @@ std::vector<std::uint64_t> PieceBorders(std::string_view bytes, std::size_t star
     return borders;
 }
 
-void Reader::RunInPieces(std::size_t pieces, unsigned threads) {
+// The encoding that DetectTextEncoding finds in `bytes`, which hold no byte order mark, from
+// their pieces on up to `threads` threads. Borders at line starts fall between UTF-8 sequences,
+// so the bytes are valid UTF-8 exactly when every piece is, up to the first Ctrl-Z.
+TextEncoding DetectInPieces(std::string_view bytes, const std::vector<std::uint64_t>& borders,
+                            unsigned threads) {
+    enum class Form : std::uint8_t { Ascii, MultiByte, Malformed };
+    struct Piece {
+        Form form = Form::Ascii;
+        bool ctrlZ = false;
+    };
+    const std::size_t count = borders.size() - 1;
+    std::vector<Piece> found(count);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+            std::string_view piece = bytes.substr(borders[i], borders[i + 1] - borders[i]);
+            const std::size_t ctrlZ = piece.find('\x1A');
+            found[i].ctrlZ = ctrlZ != std::string_view::npos;
+            if (found[i].ctrlZ) piece = piece.substr(0, ctrlZ);
+            found[i].form = !IsValidUtf8(piece) ? Form::Malformed
+                            : IsAscii(piece)    ? Form::Ascii
+                                                : Form::MultiByte;
+        }
+    };
+    {
+        std::vector<std::thread> helpers;
+        try {
+            for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Fewer helpers: this thread takes the rest.
+        }
+        work();
+        for (std::thread& helper : helpers) helper.join();
+    }
+    bool multiByte = false;
+    for (const Piece& piece : found) {
+        if (piece.form == Form::Malformed) return TextEncoding::Windows1252;
+        multiByte = multiByte || piece.form == Form::MultiByte;
+        if (piece.ctrlZ) break;
+    }
+    return multiByte ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+void Reader::RunInPieces(std::size_t pieces, unsigned threads,
+                         std::optional<TextEncoding> codePage) {
     const std::string_view bytes = file_.Bytes();
+    // A byte order mark or a chosen code page tells the encoding at once; else it is detected
+    // in the same pieces, in which the bytes begin with no byte order mark.
+    std::optional<TextEncoding> known = codePage;
+    if (!known && bytes.starts_with(kUtf8ByteOrderMark)) known = TextEncoding::Utf8;
     const std::vector<std::uint64_t> borders =
-        PieceBorders(bytes, ByteOrderMarkLength(bytes, file_.encoding), pieces);
+        PieceBorders(bytes, known ? ByteOrderMarkLength(bytes, *known) : 0, pieces);
+    file_.encoding = known ? *known : DetectInPieces(bytes, borders, threads);
+    encoding_ = file_.encoding;
     const std::size_t count = borders.size() - 1;
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, count));
 
@@ -830,8 +881,6 @@ AdisFile ReadAdis(std::shared_ptr<const InputBytes> bytes, ReaderListener* liste
                   ConversionProgress* progress, ValueLines valueLines,
                   std::optional<TextEncoding> codePage) {
     AdisFile file(std::move(bytes));
-    file.encoding = EncodingOfFile(file.Bytes(), codePage);
-    Reader reader(file, listener, progress, valueLines);
     // A listener takes every line on this thread in file order, with its offsets: its runs keep
     // the single pass, which hands the lines over as it finds them.
     const std::size_t size = file.Bytes().size();
@@ -841,9 +890,10 @@ AdisFile ReadAdis(std::shared_ptr<const InputBytes> bytes, ReaderListener* liste
                                  : 1;
     const std::size_t pieces = std::min<std::size_t>(workers, size / kLeastPieceBytes);
     if (pieces > 1) {
-        reader.RunInPieces(pieces, workers);
+        Reader(file, listener, progress, valueLines).RunInPieces(pieces, workers, codePage);
     } else {
-        reader.Run();
+        file.encoding = EncodingOfFile(file.Bytes(), codePage);
+        Reader(file, listener, progress, valueLines).Run();
     }
     if (progress != nullptr) {
         const auto size = static_cast<std::uint64_t>(file.Bytes().size());
@@ -855,12 +905,11 @@ AdisFile ReadAdis(std::shared_ptr<const InputBytes> bytes, ReaderListener* liste
 AdisFile ReadAdisInPieces(std::shared_ptr<const InputBytes> bytes, std::size_t pieces,
                           unsigned threads, std::optional<TextEncoding> codePage) {
     AdisFile file(std::move(bytes));
-    file.encoding = EncodingOfFile(file.Bytes(), codePage);
-    Reader reader(file, nullptr, nullptr, ValueLines::Keep);
     if (pieces > 1 && threads > 0) {
-        reader.RunInPieces(pieces, threads);
+        Reader(file, nullptr, nullptr, ValueLines::Keep).RunInPieces(pieces, threads, codePage);
     } else {
-        reader.Run();
+        file.encoding = EncodingOfFile(file.Bytes(), codePage);
+        Reader(file, nullptr, nullptr, ValueLines::Keep).Run();
     }
     return file;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -136,6 +137,20 @@ std::vector<Case> Cases() {
          "\xEF\xBB\xBF" + kDefA + crlf + "VN000100\xC3\xA4\xC3\xB6\xC3\xBC\r\n" +
              Values(0, 3, crlf) + kDefC + crlf + "VN000200\xC3\x9F\r\n",
          2, 2},
+        {"UTF-8 without a byte order mark",
+         kDefA + crlf + Values(0, 3, crlf) + "VN000100\xC3\xA4\xC3\xB6\xE2\x82\xAC\r\n" +
+             Values(3, 3, crlf) + "VN000100\xF0\x9F\x90\x84\r\n" + Values(6, 3, crlf),
+         1, 1},
+        {"UTF-8, then a byte that is none, far into the file",
+         kDefA + crlf + "VN000100\xC3\xA4\r\n" + Values(0, 20, crlf) + "VN000100\xE4\r\n" +
+             Values(20, 3, crlf),
+         1, 1},
+        {"UTF-8, and a byte that is none after a Ctrl-Z",
+         kDefA + crlf + "VN000100\xC3\xA4\r\n" + Values(0, 20, crlf) + "\x1A\r\n" +
+             "VN000100\xE4\r\n" + Values(20, 3, crlf),
+         1, 1},
+        {"a UTF-8 sequence cut by a line feed",
+         kDefA + crlf + Values(0, 3, crlf) + "VN000100\xC3\n\xA4" + Values(3, 3, crlf), 1, 2},
     };
 }
 
@@ -145,15 +160,26 @@ TEST(AdisPieces, EqualTheSinglePassAtEveryBorder) {
         const AdisFile single = ReadAdisInPieces(bytes, 1, 1);
         EXPECT_EQ(single.sections.size(), c.sections) << c.name;
         EXPECT_EQ(single.runs.size(), c.runs) << c.name;
-        EXPECT_EQ(Describe(ReadAdis(bytes)), Describe(single)) << c.name;
-        const std::string expected = Describe(single);
-        // As many pieces as bytes: a border before every line that may begin one, and fewer
-        // pieces for the borders to fall in other combinations.
-        for (std::size_t pieces : {std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{7},
-                                   std::size_t{16}, c.bytes.size()}) {
-            for (unsigned threads : {1u, 3u}) {
-                EXPECT_EQ(Describe(ReadAdisInPieces(bytes, pieces, threads)), expected)
-                    << c.name << ", " << pieces << " pieces on " << threads << " threads";
+        // The code page found, and each chosen one.
+        for (const std::optional<TextEncoding> codePage :
+             {std::optional<TextEncoding>(), std::optional(TextEncoding::Utf8),
+              std::optional(TextEncoding::Windows1252)}) {
+            const std::string expected =
+                Describe(ReadAdis(bytes, nullptr, nullptr, ValueLines::Keep, codePage));
+            if (!codePage) {
+                EXPECT_EQ(Describe(single), expected) << c.name;
+            }
+            // As many pieces as bytes: a border before every line that may begin one, and
+            // fewer pieces for the borders to fall in other combinations.
+            for (std::size_t pieces : {std::size_t{2}, std::size_t{3}, std::size_t{5},
+                                       std::size_t{7}, std::size_t{16}, c.bytes.size()}) {
+                for (unsigned threads : {1u, 3u}) {
+                    EXPECT_EQ(Describe(ReadAdisInPieces(bytes, pieces, threads, codePage)),
+                              expected)
+                        << c.name << ", " << pieces << " pieces on " << threads
+                        << " threads, code page "
+                        << (codePage ? static_cast<int>(*codePage) : -1);
+                }
             }
         }
     }
