@@ -211,9 +211,9 @@ void LineScanner<Derived>::CompleteLine(const char* begin, const char* end) {
     Status status = Status::Header;
     if (length < 2 || !StatusOfLetter(begin[1], status)) {
         Self().BadLine(begin, end,
-                         IsKindLetter(*begin) || OtherIsoLineKindOf(*begin) != nullptr
-                             ? BadLineReason::UnknownStatus
-                             : BadLineReason::UnknownKind);
+                       IsKindLetter(*begin) || OtherIsoLineKindOf(*begin) != nullptr
+                           ? BadLineReason::UnknownStatus
+                           : BadLineReason::UnknownKind);
         return;
     }
     // Digits and blanks are single bytes in both encodings, so columns 3 to 8 of a number are
@@ -224,7 +224,7 @@ void LineScanner<Derived>::CompleteLine(const char* begin, const char* end) {
         case 'D': {
             const char* data = DataStart(begin, end, encoding_);
             Self().Definition(status, entity, begin, end,
-                                std::string_view(data, static_cast<std::size_t>(end - data)));
+                              std::string_view(data, static_cast<std::size_t>(end - data)));
             break;
         }
         case 'V':
@@ -237,8 +237,8 @@ void LineScanner<Derived>::CompleteLine(const char* begin, const char* end) {
             break;
         default:
             Self().BadLine(begin, end,
-                             OtherIsoLineKindOf(*begin) != nullptr ? BadLineReason::OtherIsoKind
-                                                                   : BadLineReason::UnknownKind);
+                           OtherIsoLineKindOf(*begin) != nullptr ? BadLineReason::OtherIsoKind
+                                                                 : BadLineReason::UnknownKind);
             break;
     }
 }
@@ -300,7 +300,7 @@ struct PieceEvent {
     };
     Kind kind = Kind::Reset;
     Status status = Status::Header;
-    bool afterReset = false;   // BadLines: a Definition or Reset event is right before them
+    bool afterReset = false;  // BadLines: a Definition or Reset event is right before them
     std::uint32_t entity = 0;
     std::uint32_t line = 0;    // the first line
     std::uint32_t count = 0;   // lines (Values, BadLines), bytes of the data (Definition)
@@ -355,8 +355,8 @@ class PieceScanner : public LineScanner<PieceScanner> {
     PieceEvent* Last() { return scan_.events.empty() ? nullptr : &scan_.events.back(); }
     bool LastResets() {
         const PieceEvent* last = Last();
-        return last != nullptr &&
-               (last->kind == PieceEvent::Kind::Definition || last->kind == PieceEvent::Kind::Reset);
+        return last != nullptr && (last->kind == PieceEvent::Kind::Definition ||
+                                   last->kind == PieceEvent::Kind::Reset);
     }
     // Before a line that ends a row of bad lines: a row that began after another such line is
     // fewer than ten (or the piece had stopped) and changes nothing.
@@ -389,7 +389,8 @@ class PieceScanner : public LineScanner<PieceScanner> {
         const auto [first, last] = definitions_.equal_range(hash);
         for (auto it = first; it != last; ++it) {
             const PieceEvent& known = scan_.events[it->second];
-            if (known.entity == entity && std::string_view(base_ + known.next, known.count) == data) {
+            if (known.entity == entity &&
+                std::string_view(base_ + known.next, known.count) == data) {
                 // A repeat within the piece only ends a row of bad lines.
                 DropEnclosedBadLines();
                 if (!LastResets()) scan_.events.push_back(PieceEvent{});
@@ -481,7 +482,8 @@ class Reader : public LineScanner<Reader> {
                     std::string_view data);
     void Value(Status status, std::uint32_t entity, const char* begin, const char* end);
     void OtherLine(char kind, const char* begin, const char* end) {
-        if (listener_ != nullptr) listener_->OnOtherLine(textLine_, kind, Offset(begin), Offset(end));
+        if (listener_ != nullptr)
+            listener_->OnOtherLine(textLine_, kind, Offset(begin), Offset(end));
     }
 
     // What the single pass and the join share.
@@ -493,9 +495,8 @@ class Reader : public LineScanner<Reader> {
     // Stores `count` value lines of `section`, each right after the one before, from `offset`;
     // `lineStart(k)` is where the k-th starts, `next` where a line continuing the last would.
     template <typename LineStart>
-    void StoreValues(std::uint32_t section, Status status, std::uint64_t offset,
-                     std::uint32_t line, std::uint32_t count, std::uint64_t next,
-                     LineStart&& lineStart);
+    void StoreValues(std::uint32_t section, Status status, std::uint64_t offset, std::uint32_t line,
+                     std::uint32_t count, std::uint64_t next, LineStart&& lineStart);
 
     void JoinPiece(const PieceScan& piece, std::uint32_t firstLine);
 
@@ -676,7 +677,8 @@ std::vector<std::uint64_t> PieceBorders(std::string_view bytes, std::size_t star
     const std::size_t length = bytes.size() - start;
     std::size_t from = start;
     for (std::size_t i = 1; i < pieces; ++i) {
-        from = std::max<std::size_t>(from, start + length / pieces * i + (length % pieces) * i / pieces);
+        from = std::max<std::size_t>(from,
+                                     start + length / pieces * i + (length % pieces) * i / pieces);
         for (;;) {
             const std::size_t feed = bytes.find('\n', from);
             if (feed == std::string_view::npos || feed + 1 >= bytes.size()) {
@@ -884,10 +886,10 @@ AdisFile ReadAdis(std::shared_ptr<const InputBytes> bytes, ReaderListener* liste
     // A listener takes every line on this thread in file order, with its offsets: its runs keep
     // the single pass, which hands the lines over as it finds them.
     const std::size_t size = file.Bytes().size();
-    const unsigned workers = listener == nullptr && valueLines == ValueLines::Keep &&
-                                     size >= 2 * kLeastPieceBytes
-                                 ? WorkerCount()
-                                 : 1;
+    const unsigned workers =
+        listener == nullptr && valueLines == ValueLines::Keep && size >= 2 * kLeastPieceBytes
+            ? WorkerCount()
+            : 1;
     const std::size_t pieces = std::min<std::size_t>(workers, size / kLeastPieceBytes);
     if (pieces > 1) {
         Reader(file, listener, progress, valueLines).RunInPieces(pieces, workers, codePage);

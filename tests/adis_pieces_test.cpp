@@ -79,9 +79,9 @@ std::vector<Case> Cases() {
          Values(0, 3, crlf) + "VN00020012\r\n" + kDefA + crlf + Values(3, 2, crlf) +
              "VN00020034\r\n" + kDefC + crlf + "VN00020056\r\n",
          2, 2},
-        {"nine bad lines, then a good one", kDefA + crlf + Repeat(kBad + crlf, 9) +
-                                                Values(0, 1, crlf) + Repeat(kBad + crlf, 9) +
-                                                kDefA + crlf + Values(1, 2, crlf),
+        {"nine bad lines, then a good one",
+         kDefA + crlf + Repeat(kBad + crlf, 9) + Values(0, 1, crlf) + Repeat(kBad + crlf, 9) +
+             kDefA + crlf + Values(1, 2, crlf),
          1, 2},
         {"nine bad lines and value lines without definition, then a good one",
          kDefA + crlf + Repeat(kBad + crlf, 5) + "VN00020012\r\nVN00020012\r\n" +
@@ -92,12 +92,11 @@ std::vector<Case> Cases() {
              Values(4, 2, crlf),
          0, 0},
         {"ten value lines without definition end the reading",
-         kDefA + crlf + Values(0, 2, crlf) + Repeat(kBad + crlf, 3) +
-             Repeat("VN00020012\r\n", 7) + kDefC + crlf + "VN00020012\r\n",
+         kDefA + crlf + Values(0, 2, crlf) + Repeat(kBad + crlf, 3) + Repeat("VN00020012\r\n", 7) +
+             kDefC + crlf + "VN00020012\r\n",
          0, 0},
-        {"nine bad lines and the empty end", kDefA + crlf + Values(0, 2, crlf) +
-                                                 Repeat(kBad + crlf, 9),
-         0, 0},
+        {"nine bad lines and the empty end",
+         kDefA + crlf + Values(0, 2, crlf) + Repeat(kBad + crlf, 9), 0, 0},
         {"nine bad lines and a Ctrl-Z after the last line end",
          kDefA + crlf + Values(0, 2, crlf) + Repeat(kBad + "\n", 9) + "\x1A" + Values(2, 2, crlf),
          1, 1},
@@ -113,18 +112,17 @@ std::vector<Case> Cases() {
          kDefA + "\n" + Values(0, 3, "\n") + Values(3, 3, "\r") + Values(6, 3, "\r\n") +
              Values(9, 2, "\n\n") + Values(11, 2, "\r\r\n") + Values(13, 2, "\n\r"),
          1, 6},
-        {"statuses cut runs", kDefA + crlf + Values(0, 2, crlf, 'N') + Values(2, 2, crlf, 'D') +
-                                  Values(4, 2, crlf, 'N'),
+        {"statuses cut runs",
+         kDefA + crlf + Values(0, 2, crlf, 'N') + Values(2, 2, crlf, 'D') + Values(4, 2, crlf, 'N'),
          1, 3},
         {"long runs are cut as the single pass cuts them",
          kDefA + crlf + Values(0, 1300, crlf) + kDefC + crlf + "VN00020012\r\n" +
              Values(1300, 700, "\n"),
          2, 6},
-        {"a Ctrl-Z ends the file", kDefA + crlf + Values(0, 3, crlf) + "VN000100ab\x1A" +
-                                       Values(3, 3, crlf) + kDefC + crlf,
+        {"a Ctrl-Z ends the file",
+         kDefA + crlf + Values(0, 3, crlf) + "VN000100ab\x1A" + Values(3, 3, crlf) + kDefC + crlf,
          1, 1},
-        {"a last line without line end", kDefA + crlf + Values(0, 3, crlf) + "VN00010099",
-         1, 1},
+        {"a last line without line end", kDefA + crlf + Values(0, 3, crlf) + "VN00010099", 1, 1},
         {"control characters inside lines",
          kDefA + crlf + Values(0, 2, crlf) + "VN000100a\x01VN00010012\r\n" + Values(2, 2, crlf) +
              "C comment\x02\r\n" + Values(4, 1, crlf),
@@ -177,8 +175,7 @@ TEST(AdisPieces, EqualTheSinglePassAtEveryBorder) {
                     EXPECT_EQ(Describe(ReadAdisInPieces(bytes, pieces, threads, codePage)),
                               expected)
                         << c.name << ", " << pieces << " pieces on " << threads
-                        << " threads, code page "
-                        << (codePage ? static_cast<int>(*codePage) : -1);
+                        << " threads, code page " << (codePage ? static_cast<int>(*codePage) : -1);
                 }
             }
         }

@@ -20,9 +20,17 @@ TEST(WorkerCountTest, TakesAPositiveSettingElseTheHardware) {
         unsigned expected;
     };
     const Case cases[] = {
-        {"1", 1},         {"4", 4},         {"64", 64},       {std::nullopt, hardware},
-        {"0", hardware},  {"-2", hardware}, {"", hardware},   {"3x", hardware},
-        {" 3", hardware}, {"two", hardware}, {"99999999999", hardware},
+        {"1", 1},
+        {"4", 4},
+        {"64", 64},
+        {std::nullopt, hardware},
+        {"0", hardware},
+        {"-2", hardware},
+        {"", hardware},
+        {"3x", hardware},
+        {" 3", hardware},
+        {"two", hardware},
+        {"99999999999", hardware},
     };
     for (const Case& c : cases) {
         if (c.setting) {
