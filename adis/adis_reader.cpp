@@ -747,10 +747,10 @@ void Reader::RunInPieces(std::size_t pieces, unsigned threads,
     if (!known && bytes.starts_with(kUtf8ByteOrderMark)) known = TextEncoding::Utf8;
     const std::vector<std::uint64_t> borders =
         PieceBorders(bytes, known ? ByteOrderMarkLength(bytes, *known) : 0, pieces);
-    file_.encoding = known ? *known : DetectInPieces(bytes, borders, threads);
-    encoding_ = file_.encoding;
     const std::size_t count = borders.size() - 1;
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, count));
+    file_.encoding = known ? *known : DetectInPieces(bytes, borders, threads);
+    encoding_ = file_.encoding;
 
     // Pieces are taken in file order by the workers and joined in that order here as each is
     // done; `cancel` stops the workers once the rest is not needed (or on leaving by an

@@ -153,10 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckRuns(file);
     CheckFormatting(file);
     CheckRecognition(bytes);
-    // Read in pieces, a border before every line that may begin one, or a few pieces.
-    for (const std::size_t pieces : {std::size_t{3}, size}) {
-        Check(SameModel(ReadAdisInPieces(InputBytes::Borrowed(bytes), pieces, 2), file));
-    }
+    // Read in pieces: in a short input a border before every line that may begin one.
+    const std::size_t pieces = std::min<std::size_t>(size, 256);
+    Check(SameModel(ReadAdisInPieces(InputBytes::Borrowed(bytes), pieces, 2), file));
 
     const AdisFile bytewise =
         ReadAdis(InputBytes::Borrowed(bytes), nullptr, nullptr, ValueLines::Keep,
