@@ -17,7 +17,6 @@
 #include <string>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,12 +69,14 @@ std::uint64_t DefinitionHash(std::uint32_t entity, std::string_view data) {
     return std::hash<std::string_view>()(data) * 31 + entity;
 }
 
-// The sections of a file by their definitions: an open-addressing table of section indices, four
-// bytes a slot, at most half of them used. The hashes are made again from the sections' bytes
-// when the table grows.
-class SectionTable {
+// Definitions by their entity and bytes: an open-addressing table of indices into `Definitions`
+// (which gives Entity(i) and Data(i) of the definitions 0, 1, ... added so far), four bytes a
+// slot, at most half of them used. The hashes are made again from the definitions' bytes when
+// the table grows.
+template <typename Definitions>
+class DefinitionTable {
   public:
-    explicit SectionTable(const AdisFile& file) : file_(file) {}
+    explicit DefinitionTable(Definitions definitions) : definitions_(definitions) {}
 
     // The section whose entity and definition these are.
     std::optional<std::uint32_t> Find(std::uint64_t hash, std::uint32_t entity,
@@ -84,8 +85,8 @@ class SectionTable {
         for (std::size_t i = Start(hash);; i = (i + 1) & Mask()) {
             const std::uint32_t index = slots_[i];
             if (index == kEmpty) return std::nullopt;
-            const Section& section = file_.sections[index];
-            if (section.entity == entity && section.definition == data) return index;
+            if (definitions_.Entity(index) == entity && definitions_.Data(index) == data)
+                return index;
         }
     }
 
@@ -123,16 +124,22 @@ class SectionTable {
 
     void Grow() {
         slots_.assign(std::max<std::size_t>(slots_.size() * 2, 64), kEmpty);
-        for (std::uint32_t index = 0; index < count_; ++index) {
-            const Section& section = file_.sections[index];
-            Place(DefinitionHash(section.entity, section.definition), index);
-        }
+        for (std::uint32_t index = 0; index < count_; ++index)
+            Place(DefinitionHash(definitions_.Entity(index), definitions_.Data(index)), index);
     }
 
-    const AdisFile& file_;
+    Definitions definitions_;
     std::vector<std::uint32_t> slots_;
     std::uint32_t count_ = 0;
 };
+
+// The sections of a file by their definitions.
+struct FileSections {
+    const AdisFile* file;
+    std::uint32_t Entity(std::uint32_t index) const { return file->sections[index].entity; }
+    std::string_view Data(std::uint32_t index) const { return file->sections[index].definition; }
+};
+using SectionTable = DefinitionTable<FileSections>;
 
 // The section that each entity number created last. Entity numbers have six digits, so a table
 // of one slot per number holds them; it is taken zeroed from the system, and only the pages of
@@ -298,18 +305,19 @@ struct PieceEvent {
         BadLines,    // bad lines in a row (value lines that may lack a definition apart)
         Reset,       // a line that certainly ends a row of bad lines (a repeated definition)
     };
-    Kind kind = Kind::Reset;
-    Status status = Status::Header;
-    bool afterReset = false;  // BadLines: a Definition or Reset event is right before them
-    std::uint32_t entity = 0;
-    std::uint32_t line = 0;    // the first line
-    std::uint32_t count = 0;   // lines (Values, BadLines), bytes of the data (Definition)
+    // Largest first, so that an event takes 32 bytes: a piece of many short lines has as many.
     std::uint64_t offset = 0;  // the first line
     // Values: where a line continuing the last one would start, or kNoOffset. Definition:
     // where its data begin.
     std::uint64_t next = 0;
-    std::uint64_t hash = 0;  // Definition: DefinitionHash
+    std::uint32_t entity = 0;
+    std::uint32_t line = 0;   // the first line
+    std::uint32_t count = 0;  // lines (Values, BadLines), bytes of the data (Definition)
+    Kind kind = Kind::Reset;
+    Status status = Status::Header;
+    bool afterReset = false;  // BadLines: a Definition or Reset event is right before them
 };
+static_assert(sizeof(PieceEvent) <= 32);
 
 struct PieceScan {
     std::vector<PieceEvent> events;
@@ -330,6 +338,9 @@ class PieceScanner : public LineScanner<PieceScanner> {
         : LineScanner(bytes, encoding), cancel_(cancel) {
         lineNumber_ = 0;
     }
+    // Its table of definitions points back at it.
+    PieceScanner(const PieceScanner&) = delete;
+    PieceScanner& operator=(const PieceScanner&) = delete;
 
     PieceScan Scan(std::uint64_t begin, std::uint64_t end) {
         pieceBegin_ = begin;
@@ -386,16 +397,11 @@ class PieceScanner : public LineScanner<PieceScanner> {
     void Definition(Status status, std::uint32_t entity, const char* begin, const char*,
                     std::string_view data) {
         const std::uint64_t hash = DefinitionHash(entity, data);
-        const auto [first, last] = definitions_.equal_range(hash);
-        for (auto it = first; it != last; ++it) {
-            const PieceEvent& known = scan_.events[it->second];
-            if (known.entity == entity &&
-                std::string_view(base_ + known.next, known.count) == data) {
-                // A repeat within the piece only ends a row of bad lines.
-                DropEnclosedBadLines();
-                if (!LastResets()) scan_.events.push_back(PieceEvent{});
-                return;
-            }
+        if (definitions_.Find(hash, entity, data)) {
+            // A repeat within the piece only ends a row of bad lines.
+            DropEnclosedBadLines();
+            if (!LastResets()) scan_.events.push_back(PieceEvent{});
+            return;
         }
         DropEnclosedBadLines();
         PieceEvent event;
@@ -406,8 +412,8 @@ class PieceScanner : public LineScanner<PieceScanner> {
         event.count = static_cast<std::uint32_t>(data.size());
         event.offset = Offset(begin);
         event.next = Offset(data.data());
-        event.hash = hash;
-        definitions_.emplace(hash, static_cast<std::uint32_t>(scan_.events.size()));
+        definitions_.Add(hash, static_cast<std::uint32_t>(definitionEvents_.size()));
+        definitionEvents_.push_back(static_cast<std::uint32_t>(scan_.events.size()));
         scan_.events.push_back(event);
     }
 
@@ -435,9 +441,22 @@ class PieceScanner : public LineScanner<PieceScanner> {
         last->next = NextLineOffset(end);
     }
 
+    // The piece's first definitions of each text, numbered in order.
+    struct PieceDefinitions {
+        const PieceScanner* scanner;
+        const PieceEvent& Event(std::uint32_t index) const {
+            return scanner->scan_.events[scanner->definitionEvents_[index]];
+        }
+        std::uint32_t Entity(std::uint32_t index) const { return Event(index).entity; }
+        std::string_view Data(std::uint32_t index) const {
+            return std::string_view(scanner->base_ + Event(index).next, Event(index).count);
+        }
+    };
+
     const std::atomic<bool>& cancel_;
     PieceScan scan_;
-    std::unordered_multimap<std::uint64_t, std::uint32_t> definitions_;  // hash -> event
+    std::vector<std::uint32_t> definitionEvents_;  // the event of each first definition
+    DefinitionTable<PieceDefinitions> definitions_{PieceDefinitions{this}};
     std::uint64_t pieceBegin_ = 0;
     bool stopped_ = false;
 };
@@ -508,7 +527,7 @@ class Reader : public LineScanner<Reader> {
     // Sections by a hash of entity number and definition bytes, and the section each entity
     // number created last, so that every line costs the same whatever the number of sections,
     // and a section costs a few bytes here.
-    SectionTable sectionsOfHash_{file_};
+    SectionTable sectionsOfHash_{FileSections{&file_}};
     LatestSections latestSection_;
     std::vector<FieldDefinition> items_;       // the items of the definition being read
     std::uint32_t cachedEntity_ = UINT32_MAX;  // the entity of the last value line ...
@@ -640,10 +659,12 @@ void Reader::JoinPiece(const PieceScan& piece, std::uint32_t firstLine) {
             case PieceEvent::Kind::BadLines:
                 CountBadLines(event.count);
                 break;
-            case PieceEvent::Kind::Definition:
-                DefineSection(event.status, event.entity, firstLine + event.line,
-                              bytes.substr(event.next, event.count), event.hash);
+            case PieceEvent::Kind::Definition: {
+                const std::string_view data = bytes.substr(event.next, event.count);
+                DefineSection(event.status, event.entity, firstLine + event.line, data,
+                              DefinitionHash(event.entity, data));
                 break;
+            }
             case PieceEvent::Kind::Values: {
                 const std::optional<std::uint32_t> latest = latestSection_.Find(event.entity);
                 if (!latest) {
