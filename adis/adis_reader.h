@@ -85,7 +85,10 @@ inline constexpr std::size_t kMaxLineLength = 16u << 20;
 
 // Reads the bytes into a model that keeps them. An empty model means that the file held no
 // definition or that its content was rejected. With a `progress` observer, reading reports the
-// bytes read and ends with ConversionCancelled when it is asked to stop.
+// bytes read and ends with ConversionCancelled when it is asked to stop (both on the calling
+// thread). Without a listener, a file of two pieces of a few megabytes or more is read in pieces
+// on WorkerCount() threads, into the model that one pass makes; with one, in one pass, which
+// calls the listener line by line in file order.
 // `codePage` is the code page chosen for the file; without one it is detected.
 AdisFile ReadAdis(std::shared_ptr<const InputBytes> bytes, ReaderListener* listener = nullptr,
                   ConversionProgress* progress = nullptr, ValueLines valueLines = ValueLines::Keep,
@@ -97,6 +100,12 @@ TextEncoding EncodingOfFile(std::string_view bytes, std::optional<TextEncoding> 
 // The bytes at the start of a file read in `encoding` that are no part of its first line: the
 // byte order mark of a UTF-8 file (3), or none (0).
 std::size_t ByteOrderMarkLength(std::string_view bytes, TextEncoding encoding);
+
+// Reads as ReadAdis without a listener, into the same model, in about `pieces` pieces (cut at
+// line starts) on up to `threads` threads; ReadAdis itself takes pieces of a few megabytes, one
+// per worker (WorkerCount). Tests choose tiny pieces, to put a border between any two lines.
+AdisFile ReadAdisInPieces(std::shared_ptr<const InputBytes> bytes, std::size_t pieces,
+                          unsigned threads, std::optional<TextEncoding> codePage = std::nullopt);
 
 // Bytes in memory (tests).
 AdisFile ReadAdisBytes(std::string bytes);

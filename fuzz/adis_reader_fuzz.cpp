@@ -4,7 +4,8 @@
 // so a read beyond them faults at once. Bytes that begin as an ADIS file does (the rule that finds
 // ADIS files among others) must begin with a line whose kind and status the reader knows. Read in
 // a chosen code page, the same bytes keep these invariants, and every single-byte code page cuts
-// the same lines and fields as Windows-1252.
+// the same lines and fields as Windows-1252. Read in pieces on several threads, they make the same
+// model as read in one pass.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -76,6 +77,30 @@ void CheckFormatting(const AdisFile& file) {
     }
 }
 
+// Whether two readings made the same model: sections in the same order with the same lines, and
+// the same runs.
+bool SameModel(const AdisFile& a, const AdisFile& b) {
+    if (a.encoding != b.encoding || a.sections.size() != b.sections.size() ||
+        a.runs.size() != b.runs.size())
+        return false;
+    for (std::size_t i = 0; i < a.sections.size(); ++i) {
+        const Section& x = a.sections[i];
+        const Section& y = b.sections[i];
+        if (x.entity != y.entity || x.status != y.status || x.definitionLine != y.definitionLine ||
+            x.definition != y.definition || x.valueLines != y.valueLines ||
+            !std::ranges::equal(x.fields, y.fields) || !std::ranges::equal(x.runs, y.runs))
+            return false;
+    }
+    for (std::size_t r = 0; r < a.runs.size(); ++r) {
+        const LineRun& x = a.runs[r];
+        const LineRun& y = b.runs[r];
+        if (x.offset != y.offset || x.firstLine != y.firstLine || x.count != y.count ||
+            x.section != y.section || x.status != y.status)
+            return false;
+    }
+    return true;
+}
+
 // Keeps why the first line was bad, when it was.
 class FirstLine final : public ReaderListener {
   public:
@@ -128,6 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckRuns(file);
     CheckFormatting(file);
     CheckRecognition(bytes);
+    // Read in pieces: in a short input a border before every line that may begin one.
+    const std::size_t pieces = std::min<std::size_t>(size, 256);
+    Check(SameModel(ReadAdisInPieces(InputBytes::Borrowed(bytes), pieces, 2), file));
 
     const AdisFile bytewise =
         ReadAdis(InputBytes::Borrowed(bytes), nullptr, nullptr, ValueLines::Keep,

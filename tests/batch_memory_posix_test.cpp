@@ -125,6 +125,19 @@ TEST_F(HostileMemoryTest, ManyDefinitionsCostAFewBytesEachInEveryReport) {
     }
 }
 
+// A file large enough to be read in pieces on several threads: what the pieces hold until they
+// are joined stays within the same few bytes per section.
+TEST_F(HostileMemoryTest, ManySectionsReadInPiecesCostAFewBytesEach) {
+    constexpr int kManySections = 500000;  // 18 MB: pieces on every core
+    const std::string input = dir_.File("abschnitte.ads");
+    const std::string bytes = ManySections(kManySections, true);
+    WriteBytes(input, bytes);
+    const long allowed = static_cast<long>(bytes.size()) + kManySections * kBytesPerSection;
+    const long base = PeakOfBatch(small_, dir_.File("klein.txt"), "TEXT");
+    const long peak = PeakOfBatch(input, dir_.File("bericht.txt"), "TEXT");
+    EXPECT_LE(peak - base, allowed) << (peak - base) / kManySections << " bytes per section";
+}
+
 TEST_F(HostileMemoryTest, AVeryLongLineGoesIntoTheJsonFormInPieces) {
     const std::string input = dir_.File("lang.ads");
     std::string bytes = "DN880001" + DefinitionItem(800004, 15, 0) + "\r\nVN880001";
