@@ -1,6 +1,7 @@
 // Escaping, title, contents and navigation links of the HTML reports.
 #include "report/html_common.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -17,8 +18,14 @@ void Put(std::string& out, std::string_view piece) {
     out.append(piece);
 }
 
+constexpr std::array<bool, 256> kHtmlSpecial = [] {
+    std::array<bool, 256> special{};
+    for (const unsigned char c : {'&', '<', '>', '"'}) special[c] = true;
+    return special;
+}();
+
 bool IsHtmlSpecial(char c) {
-    return c == '&' || c == '<' || c == '>' || c == '"';
+    return kHtmlSpecial[static_cast<unsigned char>(c)];
 }
 
 // Runs without special characters go out in one piece; most texts have none at all.
@@ -58,6 +65,14 @@ void AppendHtmlEscaped(ReportLines& lines, std::string_view text) {
 
 void AppendHtmlEscaped(std::string& out, std::string_view text) {
     AppendEscaped(out, text);
+}
+
+bool HasHtmlSpecial(std::string_view text) {
+    // Any of the four marks its byte in `seen`: one table look-up and one OR per byte, without a
+    // branch, so that the short values of a report are looked at quickly.
+    bool seen = false;
+    for (const char c : text) seen |= IsHtmlSpecial(c);
+    return seen;
 }
 
 void EscapeHtmlFrom(std::string& out, std::size_t from) {
