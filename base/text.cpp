@@ -27,6 +27,19 @@ std::string PadLeft(int width, std::string_view fill, std::uint64_t value) {
 
 std::optional<std::uint64_t> ReadDecimal(std::string_view text, std::uint64_t limit) {
     if (text.empty()) return std::nullopt;
+    // Up to 19 digits cannot overflow 64 bits: the limit is looked at once, at the end. Ear tags
+    // (15 digits) are read so for every value of a report.
+    constexpr std::size_t kDigitsWithoutOverflow = 19;
+    if (text.size() <= kDigitsWithoutOverflow) {
+        std::uint64_t value = 0;
+        for (const char c : text) {
+            const auto digit = static_cast<unsigned char>(c - '0');
+            if (digit > 9) return std::nullopt;
+            value = value * 10 + digit;
+        }
+        if (value > limit) return std::nullopt;
+        return value;
+    }
     std::uint64_t result = 0;
     const std::uint64_t tenth = limit / 10;
     for (const char c : text) {

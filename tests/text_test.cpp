@@ -78,6 +78,22 @@ TEST(Text, ReadDecimal) {
     EXPECT_EQ(ReadDecimal("2147483648", 2'147'483'647), std::nullopt);
     EXPECT_EQ(ReadDecimal("", 10), std::nullopt);
     EXPECT_EQ(ReadDecimal("1A", 100), std::nullopt);
+    // Around 19 digits, the most that cannot overflow, and at the limit.
+    EXPECT_EQ(ReadDecimal("9999999999999999999", UINT64_MAX), 9'999'999'999'999'999'999u);
+    EXPECT_EQ(ReadDecimal("9999999999999999999", 9'999'999'999'999'999'998u), std::nullopt);
+    EXPECT_EQ(ReadDecimal("00000000000000000000042", 42), 42u);
+    EXPECT_EQ(ReadDecimal("00000000000000000000043", 42), std::nullopt);
+    EXPECT_EQ(ReadDecimal("100", 100), 100u);
+    EXPECT_EQ(ReadDecimal("101", 100), std::nullopt);
+    EXPECT_EQ(ReadDecimal("0", 0), 0u);
+    EXPECT_EQ(ReadDecimal("1", 0), std::nullopt);
+    EXPECT_EQ(ReadDecimal("12/4", UINT64_MAX), std::nullopt);
+    EXPECT_EQ(ReadDecimal("12:4", UINT64_MAX), std::nullopt);
+    EXPECT_EQ(ReadDecimal(" 12", UINT64_MAX), std::nullopt);
+    EXPECT_EQ(ReadDecimal("\xB9"
+                          "2",
+                          UINT64_MAX),
+              std::nullopt);
 }
 
 }  // namespace
