@@ -1,6 +1,7 @@
 // The rules of the element types: display text, widths and the check of stored values.
 #include "adis/element_types.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -79,22 +80,26 @@ Decimal DecimalLayout(std::string_view digits, int decimals) {
 }
 
 // Digits scaled by `decimals` places, written exactly with a decimal comma, right-aligned to
-// `width` characters. Works on the digit text itself, so numbers of any length stay exact.
+// `width` characters. Works on the digit text itself, so numbers of any length stay exact. The
+// text is laid out in place, in one piece: a report writes one for most of its values.
 void AppendDecimal(std::string& out, std::string_view digits, int decimals, int width) {
     const Decimal d = DecimalLayout(digits, decimals);
-    if (width > 0 && d.length < static_cast<std::size_t>(width)) {
-        out.append(static_cast<std::size_t>(width) - d.length, ' ');
-    }
+    const std::size_t padding =
+        width > 0 && d.length < static_cast<std::size_t>(width) ? width - d.length : 0;
+    const std::size_t at = out.size();
+    out.resize(at + padding + d.length);
+    char* p = out.data() + at;
+    p = std::fill_n(p, padding, ' ');
     if (d.intDigits == 0) {
-        out.push_back('0');
+        *p++ = '0';
     } else {
-        out.append(d.digits.substr(0, d.intDigits));
+        p = std::copy_n(d.digits.data(), d.intDigits, p);
     }
     if (d.places > 0) {
-        out.push_back(',');
+        *p++ = ',';
         const std::size_t fracDigits = d.digits.size() - d.intDigits;
-        out.append(d.places - fracDigits, '0');
-        out.append(d.digits.substr(d.intDigits));
+        p = std::fill_n(p, d.places - fracDigits, '0');
+        std::copy_n(d.digits.data() + d.intDigits, fracDigits, p);
     }
 }
 
