@@ -142,11 +142,22 @@ TEST_P(HtmlReportTest, MissingFolderRaisesAndLeavesNothing) {
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
+// Every byte at every place of a text longer than two words, and escaped where it is special.
 TEST(HtmlEscape, FindsTheFourMarkupBytesAmongAll) {
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
         const bool special = c == '&' || c == '<' || c == '>' || c == '"';
-        EXPECT_EQ(HasHtmlSpecial(std::string("ab") + c + "cd"), special) << b;
+        for (std::size_t at = 0; at < 19; ++at) {
+            std::string text(19, 'a');
+            text[at] = c;
+            EXPECT_EQ(HasHtmlSpecial(text), special) << b << " at " << at;
+            std::string escaped = "vorher:" + text;
+            EscapeHtmlFrom(escaped, 7);
+            std::string expected = "vorher:";
+            AppendHtmlEscaped(expected, text);
+            EXPECT_EQ(escaped, expected) << b << " at " << at;
+            EXPECT_EQ(escaped.size() != 7 + text.size(), special) << b << " at " << at;
+        }
     }
     EXPECT_FALSE(HasHtmlSpecial(""));
 }
