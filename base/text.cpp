@@ -73,9 +73,9 @@ std::optional<std::uint64_t> ReadShortDecimal(std::string_view text) {
             (Word(text.data() + n - 8) & ~before) | (0x3030303030303030ull & before);
         const std::optional<std::uint64_t> digits = EightDigits(word);
         if (!digits) return std::nullopt;
-        std::uint64_t scale = 1;
-        for (std::size_t d = 0; d < k; ++d) scale *= 10;
-        return value * scale + *digits;
+        constexpr std::uint64_t kScale[8] = {1,      10,      100,       1000,
+                                             10'000, 100'000, 1'000'000, 10'000'000};
+        return value * kScale[k] + *digits;
     }
     for (const char c : text) {
         const auto digit = static_cast<unsigned char>(c - '0');
