@@ -209,6 +209,24 @@ std::string NoProblem(const StoredValue&) {
 template <const Pieces& kPieces>
 void AppendPieces(std::string& out, TextEncoding output, const FieldDefinition&,
                   const StoredValue& value, FormatOptions) {
+    if (value.encoding == output && IsSingleByte(output)) {
+        // Bytes are characters and stay as they are: the text is laid out in place, in one piece.
+        std::array<std::string_view, kPieces.ranges.size()> pieces;
+        std::size_t length = pieces.size() - 1;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const auto [from, to] = kPieces.ranges[i];
+            pieces[i] = Characters(value.trimmed, from, to, value.encoding);
+            length += pieces[i].size();
+        }
+        const std::size_t at = out.size();
+        out.resize(at + length);
+        char* p = out.data() + at;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (i > 0) *p++ = kPieces.separator;
+            p = std::copy_n(pieces[i].data(), pieces[i].size(), p);
+        }
+        return;
+    }
     for (std::size_t i = 0; i < kPieces.ranges.size(); ++i) {
         if (i > 0) out.push_back(kPieces.separator);
         const auto [from, to] = kPieces.ranges[i];
