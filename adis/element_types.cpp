@@ -1,6 +1,7 @@
 // The rules of the element types: display text, widths and the check of stored values.
 #include "adis/element_types.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -79,22 +80,26 @@ Decimal DecimalLayout(std::string_view digits, int decimals) {
 }
 
 // Digits scaled by `decimals` places, written exactly with a decimal comma, right-aligned to
-// `width` characters. Works on the digit text itself, so numbers of any length stay exact.
+// `width` characters. Works on the digit text itself, so numbers of any length stay exact. The
+// text is laid out in place, in one piece: a report writes one for most of its values.
 void AppendDecimal(std::string& out, std::string_view digits, int decimals, int width) {
     const Decimal d = DecimalLayout(digits, decimals);
-    if (width > 0 && d.length < static_cast<std::size_t>(width)) {
-        out.append(static_cast<std::size_t>(width) - d.length, ' ');
-    }
+    const std::size_t padding =
+        width > 0 && d.length < static_cast<std::size_t>(width) ? width - d.length : 0;
+    const std::size_t at = out.size();
+    out.resize(at + padding + d.length);
+    char* p = out.data() + at;
+    p = std::fill_n(p, padding, ' ');
     if (d.intDigits == 0) {
-        out.push_back('0');
+        *p++ = '0';
     } else {
-        out.append(d.digits.substr(0, d.intDigits));
+        p = std::copy_n(d.digits.data(), d.intDigits, p);
     }
     if (d.places > 0) {
-        out.push_back(',');
+        *p++ = ',';
         const std::size_t fracDigits = d.digits.size() - d.intDigits;
-        out.append(d.places - fracDigits, '0');
-        out.append(d.digits.substr(d.intDigits));
+        p = std::fill_n(p, d.places - fracDigits, '0');
+        std::copy_n(d.digits.data() + d.intDigits, fracDigits, p);
     }
 }
 
@@ -169,7 +174,7 @@ std::size_t FieldLength(const FieldDefinition& field) {
     return static_cast<std::size_t>(field.length > 0 ? field.length : 0);
 }
 
-std::string Utf8Of(StoredValue value) {
+std::string Utf8Of(const StoredValue& value) {
     std::string out;
     AppendConverted(out, TextEncoding::Utf8, value.trimmed, value.encoding);
     return out;
@@ -179,11 +184,11 @@ std::string Utf8Of(StoredValue value) {
 // cannot show otherwise.
 
 void AppendAsStored(std::string& out, TextEncoding output, const FieldDefinition&,
-                    StoredValue value, FormatOptions) {
+                    const StoredValue& value, FormatOptions) {
     AppendConverted(out, output, value.trimmed, value.encoding);
 }
 
-std::size_t WidthAsStored(const FieldDefinition&, StoredValue value, FormatOptions) {
+std::size_t WidthAsStored(const FieldDefinition&, const StoredValue& value, FormatOptions) {
     return CharacterCount(value.trimmed, value.encoding);
 }
 
@@ -191,19 +196,37 @@ std::size_t MaxWidthAsStored(const FieldDefinition& field, FormatOptions) {
     return FieldLength(field);
 }
 
-std::optional<FindingKind> NoFault(StoredValue, bool) {
+std::optional<FindingKind> NoFault(const StoredValue&, bool) {
     return std::nullopt;
 }
 
-std::string NoProblem(StoredValue) {
+std::string NoProblem(const StoredValue&) {
     return {};
 }
 
 // ---- Dates and times: pieces of the stored text with separators, whatever it holds.
 
 template <const Pieces& kPieces>
-void AppendPieces(std::string& out, TextEncoding output, const FieldDefinition&, StoredValue value,
-                  FormatOptions) {
+void AppendPieces(std::string& out, TextEncoding output, const FieldDefinition&,
+                  const StoredValue& value, FormatOptions) {
+    if (value.encoding == output && IsSingleByte(output)) {
+        // Bytes are characters and stay as they are: the text is laid out in place, in one piece.
+        std::array<std::string_view, kPieces.ranges.size()> pieces;
+        std::size_t length = pieces.size() - 1;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const auto [from, to] = kPieces.ranges[i];
+            pieces[i] = Characters(value.trimmed, from, to, value.encoding);
+            length += pieces[i].size();
+        }
+        const std::size_t at = out.size();
+        out.resize(at + length);
+        char* p = out.data() + at;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (i > 0) *p++ = kPieces.separator;
+            p = std::copy_n(pieces[i].data(), pieces[i].size(), p);
+        }
+        return;
+    }
     for (std::size_t i = 0; i < kPieces.ranges.size(); ++i) {
         if (i > 0) out.push_back(kPieces.separator);
         const auto [from, to] = kPieces.ranges[i];
@@ -213,7 +236,7 @@ void AppendPieces(std::string& out, TextEncoding output, const FieldDefinition&,
 }
 
 template <const Pieces& kPieces>
-std::size_t PiecesWidthOf(const FieldDefinition&, StoredValue value, FormatOptions) {
+std::size_t PiecesWidthOf(const FieldDefinition&, const StoredValue& value, FormatOptions) {
     return PiecesWidth(kPieces, CharacterCount(value.trimmed, value.encoding));
 }
 
@@ -222,21 +245,21 @@ std::size_t MaxPiecesWidth(const FieldDefinition& field, FormatOptions) {
     return PiecesWidth(kPieces, FieldLength(field));
 }
 
-std::optional<FindingKind> DateFault(StoredValue value, bool) {
+std::optional<FindingKind> DateFault(const StoredValue& value, bool) {
     if (ReadDate(value.trimmed)) return std::nullopt;
     return FindingKind::InvalidDate;
 }
 
-std::string DateProblemOf(StoredValue value) {
+std::string DateProblemOf(const StoredValue& value) {
     return DateProblem(Utf8Of(value));
 }
 
-std::optional<FindingKind> TimeFault(StoredValue value, bool) {
+std::optional<FindingKind> TimeFault(const StoredValue& value, bool) {
     if (ReadTime(value.trimmed)) return std::nullopt;
     return FindingKind::InvalidTime;
 }
 
-std::string TimeProblemOf(StoredValue value) {
+std::string TimeProblemOf(const StoredValue& value) {
     return TimeProblem(Utf8Of(value));
 }
 
@@ -244,13 +267,14 @@ std::string TimeProblemOf(StoredValue value) {
 // of blanks holds no value: it is shown empty, not as a measured zero.
 
 void AppendNumber(std::string& out, TextEncoding output, const FieldDefinition& field,
-                  StoredValue value, FormatOptions options) {
+                  const StoredValue& value, FormatOptions options) {
     if (value.trimmed.empty()) return;
     if (!IsDigits(value.trimmed)) return AppendAsStored(out, output, field, value, options);
     AppendDecimal(out, value.trimmed, field.decimals, field.length);
 }
 
-std::size_t NumberWidth(const FieldDefinition& field, StoredValue value, FormatOptions options) {
+std::size_t NumberWidth(const FieldDefinition& field, const StoredValue& value,
+                        FormatOptions options) {
     if (value.trimmed.empty()) return 0;
     if (!IsDigits(value.trimmed)) return WidthAsStored(field, value, options);
     const std::size_t length = DecimalLayout(value.trimmed, field.decimals).length;
@@ -262,14 +286,14 @@ std::size_t MaxNumberWidth(const FieldDefinition& field, FormatOptions) {
     return std::max(DecimalLayout(std::string(length, '9'), field.decimals).length, length);
 }
 
-std::optional<FindingKind> NumberFault(StoredValue value, bool) {
+std::optional<FindingKind> NumberFault(const StoredValue& value, bool) {
     const std::optional<StoredNumber> number = ReadStoredNumber(value.trimmed, 0);
     if (!number) return FindingKind::InvalidNumber;
     if (number->decimalSign) return FindingKind::DecimalSignInNumber;
     return std::nullopt;
 }
 
-std::string NumberProblem(StoredValue value) {
+std::string NumberProblem(const StoredValue& value) {
     const std::optional<StoredNumber> number = ReadStoredNumber(value.trimmed, 0);
     if (!number) return "Das Feld enthält andere Zeichen als Ziffern.";
     return "Die Zahl ist mit einem Dezimalzeichen geschrieben, ADIS gibt die Nachkommastellen "
@@ -281,7 +305,7 @@ std::string NumberProblem(StoredValue value) {
 // ---- Bull numbers: without leading zeros where they are numbers.
 
 void AppendBull(std::string& out, TextEncoding output, const FieldDefinition& field,
-                StoredValue value, FormatOptions options) {
+                const StoredValue& value, FormatOptions options) {
     char buffer[24];
     std::size_t length = 0;
     if (!BullNumberText(value.trimmed, buffer, length)) {
@@ -290,7 +314,8 @@ void AppendBull(std::string& out, TextEncoding output, const FieldDefinition& fi
     out.append(buffer, length);
 }
 
-std::size_t BullWidth(const FieldDefinition& field, StoredValue value, FormatOptions options) {
+std::size_t BullWidth(const FieldDefinition& field, const StoredValue& value,
+                      FormatOptions options) {
     char buffer[24];
     std::size_t length = 0;
     if (!BullNumberText(value.trimmed, buffer, length)) return WidthAsStored(field, value, options);
@@ -299,19 +324,19 @@ std::size_t BullWidth(const FieldDefinition& field, StoredValue value, FormatOpt
 
 // Herdbook and Interbull numbers are text; only an element that the ADED types as a number must
 // be a number.
-std::optional<FindingKind> BullFault(StoredValue value, bool numeric) {
+std::optional<FindingKind> BullFault(const StoredValue& value, bool numeric) {
     if (!numeric || IsBullNumber(value.trimmed)) return std::nullopt;
     return FindingKind::InvalidBullNumber;
 }
 
-std::string BullProblem(StoredValue) {
+std::string BullProblem(const StoredValue&) {
     return "Die Stiernummer ist keine Zahl.";
 }
 
 // ---- Ear tags: the printed national form of what the codec accepts.
 
 void AppendEarTag(std::string& out, TextEncoding output, const FieldDefinition& field,
-                  StoredValue value, FormatOptions options) {
+                  const StoredValue& value, FormatOptions options) {
     if (options.decodeEarTags) {
         if (const std::optional<std::string> printed =
                 RenderEarTag(value.trimmed, value.encoding)) {
@@ -321,7 +346,8 @@ void AppendEarTag(std::string& out, TextEncoding output, const FieldDefinition& 
     AppendAsStored(out, output, field, value, options);
 }
 
-std::size_t EarTagWidth(const FieldDefinition& field, StoredValue value, FormatOptions options) {
+std::size_t EarTagWidth(const FieldDefinition& field, const StoredValue& value,
+                        FormatOptions options) {
     if (options.decodeEarTags) {
         // A stored ear tag: the length of its printed form (ASCII) is known without printing it.
         if (const std::optional<std::size_t> length = PrintedStoredLomLength(value.trimmed)) {
@@ -340,13 +366,13 @@ std::size_t MaxEarTagWidth(const FieldDefinition& field, FormatOptions options) 
 }
 
 // The stored form is accepted as it stands; only other texts need the whole codec.
-std::optional<FindingKind> EarTagFault(StoredValue value, bool) {
+std::optional<FindingKind> EarTagFault(const StoredValue& value, bool) {
     if (StoredLomNumber(value.trimmed)) return std::nullopt;
     if (EncodeLom(Utf8Of(value)).result == LomResult::Ok) return std::nullopt;
     return FindingKind::InvalidEarTag;
 }
 
-std::string EarTagProblem(StoredValue value) {
+std::string EarTagProblem(const StoredValue& value) {
     return std::string(LomMessage(EncodeLom(Utf8Of(value)).result));
 }
 

@@ -34,7 +34,9 @@ struct FormatOptions {
     bool decodeEarTags = true;  // show ear-tag numbers in their printed national form
 };
 
-// A field's text as the rules of a type take it.
+// A field's text as the rules of a type take it. The rules take it by reference: it is made for
+// every value of a report, and a copy of it as an argument on the stack costs more than the
+// rule of most values.
 struct StoredValue {
     std::string_view trimmed;  // the field without blanks and control characters around it
     TextEncoding encoding;     // the file's: Windows-1252, or UTF-8
@@ -49,10 +51,10 @@ struct ElementTypeRules {
     // Appends the display text in `output` encoding; a character that Windows-1252 lacks
     // becomes "?". Never throws for any value.
     void (*appendDisplay)(std::string& out, TextEncoding output, const FieldDefinition& field,
-                          StoredValue value, FormatOptions options);
+                          const StoredValue& value, FormatOptions options);
     // The number of characters that appendDisplay appends, found without building the text
     // where the type allows.
-    std::size_t (*displayWidth)(const FieldDefinition& field, StoredValue value,
+    std::size_t (*displayWidth)(const FieldDefinition& field, const StoredValue& value,
                                 FormatOptions options);
     // The most characters that a field's display text can have, whatever it holds; SIZE_MAX
     // where that is not known in advance.
@@ -60,9 +62,9 @@ struct ElementTypeRules {
     // The check of a stored value that holds a value (not blanks or "?" only): the kind of
     // finding when it does not fit the type, nothing when it does. `numeric` says that the ADED
     // types the element as a number.
-    std::optional<FindingKind> (*fault)(StoredValue value, bool numeric);
+    std::optional<FindingKind> (*fault)(const StoredValue& value, bool numeric);
     // What is wrong with a value that `fault` finds at fault, in German.
-    std::string (*problem)(StoredValue value);
+    std::string (*problem)(const StoredValue& value);
 };
 
 // The rules of every type, in the order of ElementType.

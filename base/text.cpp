@@ -1,6 +1,9 @@
 // Padding and reading of decimal numbers.
 #include "base/text.h"
 
+#include <bit>
+#include <cstring>
+
 namespace hofblick {
 
 std::string PadLeft(int width, std::string_view fill, std::uint64_t value) {
@@ -25,8 +28,75 @@ std::string PadLeft(int width, std::string_view fill, std::uint64_t value) {
     return out;
 }
 
+namespace {
+
+// The value of eight digits in a word read from memory (the first digit in the lowest byte);
+// nothing unless all eight are 0 to 9.
+std::optional<std::uint64_t> EightDigits(std::uint64_t word) {
+    constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ull;
+    // A digit's high half is 3, and adding 6 to it leaves that half alone.
+    const std::uint64_t halves =
+        (word & kHighNibbles) | (((word + 0x0606060606060606ull) & kHighNibbles) >> 4);
+    if (halves != 0x3333333333333333ull) return std::nullopt;
+    word -= 0x3030303030303030ull;
+    // Pairs of digits, then fours, then all eight, each step one multiplication.
+    word = word * 10 + (word >> 8);
+    return (((word & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((word >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+           32;
+}
+
+std::uint64_t Word(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Up to 19 digits, which cannot overflow 64 bits; eight at a time where the words are in the
+// order of the text.
+std::optional<std::uint64_t> ReadShortDecimal(std::string_view text) {
+    const std::size_t n = text.size();
+    std::uint64_t value = 0;
+    if (std::endian::native == std::endian::little && n >= 8) {
+        std::size_t i = 0;
+        for (; n - i >= 8; i += 8) {
+            const std::optional<std::uint64_t> digits = EightDigits(Word(text.data() + i));
+            if (!digits) return std::nullopt;
+            value = value * 100'000'000 + *digits;
+        }
+        if (i == n) return value;
+        // The last k digits: the last eight bytes, with the ones before those digits (read
+        // already) made zeros.
+        const std::size_t k = n - i;
+        const std::uint64_t before = (std::uint64_t{1} << (8 * (8 - k))) - 1;
+        const std::uint64_t word =
+            (Word(text.data() + n - 8) & ~before) | (0x3030303030303030ull & before);
+        const std::optional<std::uint64_t> digits = EightDigits(word);
+        if (!digits) return std::nullopt;
+        constexpr std::uint64_t kScale[8] = {1,      10,      100,       1000,
+                                             10'000, 100'000, 1'000'000, 10'000'000};
+        return value * kScale[k] + *digits;
+    }
+    for (const char c : text) {
+        const auto digit = static_cast<unsigned char>(c - '0');
+        if (digit > 9) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+}  // namespace
+
 std::optional<std::uint64_t> ReadDecimal(std::string_view text, std::uint64_t limit) {
     if (text.empty()) return std::nullopt;
+    // Up to 19 digits cannot overflow 64 bits: the limit is looked at once, at the end. Ear tags
+    // (15 digits) are read so for every value of a report.
+    constexpr std::size_t kDigitsWithoutOverflow = 19;
+    if (text.size() <= kDigitsWithoutOverflow) {
+        const std::optional<std::uint64_t> value = ReadShortDecimal(text);
+        if (!value || *value > limit) return std::nullopt;
+        return value;
+    }
     std::uint64_t result = 0;
     const std::uint64_t tenth = limit / 10;
     for (const char c : text) {

@@ -152,10 +152,15 @@ struct StoredForm {
 };
 
 // The rule of the stored form, for StoredLomNumber and its companions: 14 or 15 digits whose
-// LomNumber a national form prints.
-std::optional<StoredForm> ReadStoredForm(std::string_view text) {
+// LomNumber a national form prints. StoredDigits reads the digits, the rest asks whether the
+// national form prints them.
+std::optional<LomNumber> StoredDigits(std::string_view text) {
     if (text.size() != 14 && text.size() != 15) return std::nullopt;
-    const std::optional<LomNumber> number = ReadDecimal(text, UINT64_MAX);
+    return ReadDecimal(text, UINT64_MAX);
+}
+
+std::optional<StoredForm> ReadStoredForm(std::string_view text) {
+    const std::optional<LomNumber> number = StoredDigits(text);
     if (!number) return std::nullopt;
     const std::size_t length = PrintedLomLength(*number);
     if (length == 0) return std::nullopt;
@@ -170,10 +175,13 @@ std::optional<LomNumber> StoredLomNumber(std::string_view text) {
 }
 
 std::optional<std::string> PrintedStoredLom(std::string_view text) {
-    if (const std::optional<StoredForm> stored = ReadStoredForm(text)) {
-        return PrintNational(stored->number);
-    }
-    return std::nullopt;
+    // A number has a printed length exactly when it has a printed form: printing it at once finds
+    // the country's layout once instead of twice, for every ear tag that a report shows.
+    const std::optional<LomNumber> number = StoredDigits(text);
+    if (!number) return std::nullopt;
+    std::string printed = PrintNational(*number);
+    if (printed.empty()) return std::nullopt;
+    return printed;
 }
 
 std::optional<std::size_t> PrintedStoredLomLength(std::string_view text) {

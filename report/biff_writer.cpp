@@ -223,16 +223,17 @@ std::string BiffWriter::Version() const {
     return std::to_string((version_ >> 8) & 0xFF) + "." + std::to_string(version_ & 0xFF);
 }
 
-std::string BiffWriter::RecordText(std::string_view text) {
-    std::string bytes = EncodeWindows1252(CodePointPrefix(text, kMaxTextLength));
+void BiffWriter::RecordText(std::string_view text, std::string& bytes) {
+    bytes.clear();
+    AppendEncodedWindows1252(bytes, CodePointPrefix(text, kMaxTextLength));
     // Readers refuse a whole workbook over one byte that the code page leaves undefined.
     ReplaceUndefinedWindows1252(bytes);
-    return bytes;
 }
 
 void BiffWriter::WritePageText(std::uint16_t recordType, std::string_view value) {
     if (!CanWrite()) return;
-    const std::string text = RecordText(value);
+    std::string text;
+    RecordText(value, text);
     recordType_ = recordType;
     dataLength_ = static_cast<std::uint16_t>(1 + text.size());
     WriteRecordHeader();
@@ -287,9 +288,27 @@ void BiffWriter::MoveCursor() {
     }
 }
 
-void BiffWriter::WriteCellPosition() {
-    AppendWord(static_cast<std::uint16_t>(row_ - 1));
-    AppendWord(static_cast<std::uint16_t>(column_ - 1));
+void BiffWriter::BeginCell(std::uint16_t recordType, std::size_t payload) {
+    recordType_ = recordType;
+    dataLength_ = static_cast<std::uint16_t>(kCellHeader + payload);
+    // A sheet has a record for every value: its head goes into the stream in one piece.
+    const auto row = static_cast<std::uint16_t>(row_ - 1);
+    const auto column = static_cast<std::uint16_t>(column_ - 1);
+    const std::string attributes = CellAttributes();
+    const char head[4 + kCellHeader] = {
+        static_cast<char>(recordType_ & 0xFF),
+        static_cast<char>(recordType_ >> 8),
+        static_cast<char>(dataLength_ & 0xFF),
+        static_cast<char>(dataLength_ >> 8),
+        static_cast<char>(row & 0xFF),
+        static_cast<char>(row >> 8),
+        static_cast<char>(column & 0xFF),
+        static_cast<char>(column >> 8),
+        attributes[0],
+        attributes[1],
+        attributes[2],
+    };
+    excelStream_.append(head, sizeof head);
     MoveCursor();
 }
 
@@ -308,24 +327,12 @@ std::string BiffWriter::CellAttributes() const {
     return {static_cast<char>(first), static_cast<char>(second), static_cast<char>(third)};
 }
 
-void BiffWriter::WriteCellAttributes() {
-    excelStream_.append(CellAttributes());
-}
-
-void BiffWriter::BeginCell(std::uint16_t recordType, std::size_t payload) {
-    recordType_ = recordType;
-    dataLength_ = static_cast<std::uint16_t>(kCellHeader + payload);
-    WriteRecordHeader();
-    WriteCellPosition();
-    WriteCellAttributes();
-}
-
 void BiffWriter::WriteLabel(std::string_view value) {
     if (!CanWrite()) return;
-    const std::string text = RecordText(value);
-    BeginCell(kLabel, 1 + text.size());
-    AppendByte(static_cast<std::uint8_t>(text.size()));
-    excelStream_.append(text);
+    RecordText(value, text_);
+    BeginCell(kLabel, 1 + text_.size());
+    excelStream_.push_back(static_cast<char>(text_.size()));
+    excelStream_.append(text_);
 }
 
 void BiffWriter::WriteLabel(int row, int column, std::string_view value) {
@@ -490,7 +497,8 @@ void BiffWriter::SetMargin(PageMargin margin, double width) {
 
 void BiffWriter::AddFont(const BiffFont& value) {
     if (!CanWrite() || fontNumber_ + 1 >= kMaxFonts) return;
-    const std::string name = RecordText(value.Name);
+    std::string name;
+    RecordText(value.Name, name);
     std::uint16_t style = 0;
     if (value.Bold) style |= kFontBold;
     if (value.Italic) style |= kFontItalic;

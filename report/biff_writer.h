@@ -187,18 +187,17 @@ class BiffWriter {
     void AppendByte(std::uint8_t value);
     void AppendWord(std::uint16_t value);
     void AppendDouble(double value);
-    // The text bytes (at most 255 characters, Windows-1252, "?" for the five bytes the code page
-    // leaves undefined) of a LABEL, HEADER or FOOTER.
-    static std::string RecordText(std::string_view text);
+    // Sets `bytes` to the text bytes (at most 255 characters, Windows-1252, "?" for the five bytes
+    // the code page leaves undefined) of a LABEL, HEADER or FOOTER.
+    static void RecordText(std::string_view text, std::string& bytes);
     void WritePageText(std::uint16_t recordType, std::string_view value);
     // Record header, cell position (then the cursor moves) and attributes of a cell record.
     void BeginCell(std::uint16_t recordType, std::size_t payload);
-    void WriteCellPosition();
-    void WriteCellAttributes();
     std::string CellAttributes() const;
     void MoveCursor();
 
     std::string excelStream_;
+    std::string text_;  // the bytes of the label being written, kept for the next one
     BiffVersion biffVersion_ = BiffVersion::Biff5;
     BiffStatus status_ = BiffStatus::Invalid;
     std::uint16_t minSaveRecs_ = 0;

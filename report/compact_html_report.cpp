@@ -1,5 +1,6 @@
 // The compact HTML report ("/OUTPUT=HTML-KOMPAKT"): a bulleted contents list, then per section
 // navigation links, a short head and a table with one row per value line.
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -52,22 +53,29 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
 
     WriteTableHead(lines, section, input.dictionary);
     SectionValues values(input, section);
+    // A row is its opening with the status cell and the first cell's start, then each value
+    // followed by the markup up to the next value, or by the row's end after the last one.
+    const std::size_t count = section.fields.size();
+    std::array<std::string, static_cast<std::size_t>(Status::Deletion) + 1> rowStarts;
+    for (std::size_t s = 0; s < rowStarts.size(); ++s) {
+        rowStarts[s] = "<tr>\r\n<td>";
+        rowStarts[s].append(StatusName(static_cast<Status>(s)));
+        rowStarts[s].append(count > 0 ? "</td>\r\n<td>" : "</td>\r\n</tr>\r\n");
+    }
+    constexpr std::string_view kBetween = "</td>\r\n<td>";
+    constexpr std::string_view kRowEnd = "</td>\r\n</tr>\r\n";
     pipeline.Run(
         values.Chunks(),
         [&](std::size_t chunk, int thread, ChunkOutput& output) {
             std::string& out = output.Bytes();
             std::string scratch;
             values.ForEachLine(chunk, thread, [&](const ValueLine& line, FieldCutter& fields) {
-                out.append("<tr>\r\n<td>");
-                out.append(StatusName(line.status));
-                out.append("</td>\r\n");
-                for (std::size_t j = 0; j < fields.size(); ++j) {
-                    out.append("<td>");
+                out.append(rowStarts[static_cast<std::size_t>(line.status)]);
+                for (std::size_t j = 0; j < count; ++j) {
                     values.AppendHtmlValue(out, j, fields.Text(j), scratch);
-                    out.append("</td>\r\n");
+                    out.append(j + 1 < count ? kBetween : kRowEnd);
                     output.Boundary();
                 }
-                out.append("</tr>\r\n");
             });
         },
         [&lines](std::string_view bytes) { lines.AppendEncoded(bytes); }, values.Together());

@@ -1,6 +1,7 @@
 // Escaping, title, contents and navigation links of the HTML reports.
 #include "report/html_common.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -17,8 +18,24 @@ void Put(std::string& out, std::string_view piece) {
     out.append(piece);
 }
 
+constexpr std::array<bool, 256> kHtmlSpecial = [] {
+    std::array<bool, 256> special{};
+    for (const unsigned char c : {'&', '<', '>', '"'}) special[c] = true;
+    return special;
+}();
+
 bool IsHtmlSpecial(char c) {
-    return c == '&' || c == '<' || c == '>' || c == '"';
+    return kHtmlSpecial[static_cast<unsigned char>(c)];
+}
+
+// True when one of the eight bytes of `word` is & < > ". The four come in pairs that differ in one
+// bit (" and & in bit 2, < and > in bit 1): with that bit set, two tests for a byte find all four.
+bool WordHasHtmlSpecial(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const auto hasZeroByte = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHigh) != 0; };
+    return hasZeroByte((word | kOnes * 0x04) ^ (kOnes * '&')) ||
+           hasZeroByte((word | kOnes * 0x02) ^ (kOnes * '>'));
 }
 
 // Runs without special characters go out in one piece; most texts have none at all.
@@ -60,21 +77,27 @@ void AppendHtmlEscaped(std::string& out, std::string_view text) {
     AppendEscaped(out, text);
 }
 
+bool HasHtmlSpecial(std::string_view text) {
+    // Eight bytes at a time, then the rest by the table without a branch: most values are short
+    // and hold none of the four.
+    std::size_t i = 0;
+    for (; text.size() - i >= 8; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (WordHasHtmlSpecial(word)) return true;
+    }
+    bool seen = false;
+    for (; i < text.size(); ++i) seen |= IsHtmlSpecial(text[i]);
+    return seen;
+}
+
 void EscapeHtmlFrom(std::string& out, std::size_t from) {
     // Most values hold none of the four characters: a scan of eight bytes at a time finds that.
     std::size_t special = from;
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-    const auto hasByte = [](std::uint64_t word, char c) {
-        const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
-        return ((x - kOnes) & ~x & kHigh) != 0;
-    };
     while (out.size() - special >= 8) {
         std::uint64_t word;
         std::memcpy(&word, out.data() + special, 8);
-        if (hasByte(word, '&') || hasByte(word, '<') || hasByte(word, '>') || hasByte(word, '"')) {
-            break;
-        }
+        if (WordHasHtmlSpecial(word)) break;
         special += 8;
     }
     while (special < out.size() && !IsHtmlSpecial(out[special])) ++special;

@@ -52,6 +52,10 @@ void AppendContentsLink(ReportLines& lines, std::size_t i, const Section& sectio
 // Escapes & < > " in out[from..] (text appended there in Windows-1252 or UTF-8).
 void EscapeHtmlFrom(std::string& out, std::size_t from);
 
+// True when text holds one of & < > ", the bytes that the reports write as entities. A byte of
+// these is the same in every code page that a file may use, and no other byte decodes to one.
+bool HasHtmlSpecial(std::string_view text);
+
 // Appends the link "voriges" of section i: to section i - 1, or to the contents for the first one.
 void AppendBackLink(ReportLines& lines, std::size_t i);
 

@@ -1,6 +1,7 @@
 // The detailed HTML report ("/OUTPUT=HTML"): a contents list, then per section a navigation line,
 // the section head and one pre-formatted block per value line with one field per line.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,19 +30,19 @@ void AppendPaddedEscaped(std::string& out, std::string_view text, std::size_t wi
 }
 
 // The start of each field's line in a value block, up to where its value follows: four blanks,
-// the element number, the description in its column; in Windows-1252. Every value line repeats
-// them, so the heads of the first fields are built once per section; the rest (a section may
-// have a million fields) are built where they are needed.
+// the element number, the description in its column; in Windows-1252. Each head but the first
+// begins with the line end of the field before, so that a field is one piece of markup and its
+// value. Every value line repeats them, so the heads of the first fields are built once per
+// section; the rest (a section may have a million fields) are built where they are needed.
 class FieldHeads {
   public:
     FieldHeads(const Section& section, const ElementDictionary& dictionary)
         : section_(section), dictionary_(dictionary) {
         const std::size_t cached = std::min(section.fields.size(), kCachedFields);
-        std::string head;
+        ends_.reserve(cached);
         for (std::size_t j = 0; j < cached; ++j) {
-            Build(j, head);
-            ends_.push_back(cache_.size() + head.size());
-            cache_.append(head);
+            Build(j, cache_);
+            ends_.push_back(cache_.size());
         }
     }
 
@@ -51,26 +52,49 @@ class FieldHeads {
             out.append(cache_, begin, ends_[j] - begin);
             return;
         }
-        std::string head;
-        Build(j, head);
-        out.append(head);
+        Build(j, out);
     }
 
   private:
     static constexpr std::size_t kCachedFields = 4096;
 
-    void Build(std::size_t j, std::string& head) const {
+    // Appends the head of field j to `out`.
+    void Build(std::size_t j, std::string& out) const {
         const std::uint32_t element = section_.fields[j].element;
-        std::string text = "    " + NumberText(element) + " <B>";
+        std::string text = j == 0 ? "    " : "\r\n    ";
+        AppendNumberText(text, element);
+        text.append(" <B>");
         AppendPaddedEscaped(text, FieldDescription(dictionary_, element), kDescriptionWidth);
         text.append("</B> ");
-        head = EncodeWindows1252(text);
+        AppendEncodedWindows1252(out, text);
     }
 
     const Section& section_;
     const ElementDictionary& dictionary_;
     std::string cache_;
     std::vector<std::size_t> ends_;
+};
+
+// The lines that open a value block, one text per status; each but that of the section's first
+// block begins with the empty line that separates it from the block before.
+class BlockHeads {
+  public:
+    BlockHeads() {
+        for (std::size_t s = 0; s < heads_.size(); ++s) {
+            std::string& head = heads_[s];
+            head = "\r\n    <B>Status:</B> ";
+            head.append(StatusName(static_cast<Status>(s)));
+            head.append("\r\n    <B>Beschreibung:                                 Werte:</B>\r\n");
+        }
+    }
+
+    std::string_view Of(Status status, bool first) const {
+        const std::string_view head = heads_[static_cast<std::size_t>(status)];
+        return first ? head.substr(2) : head;
+    }
+
+  private:
+    std::array<std::string, static_cast<std::size_t>(Status::Deletion) + 1> heads_;
 };
 
 void WriteNavigationLine(ReportLines& lines, std::size_t i, std::size_t count) {
@@ -96,6 +120,7 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
     lines.EndLine();
 
     const FieldHeads heads(section, input.dictionary);
+    const BlockHeads blocks;
     SectionValues values(input, section);
     const std::vector<LineChunk>& chunks = values.Chunks();
     pipeline.Run(
@@ -106,18 +131,15 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
             // Value blocks are separated by an empty line.
             bool first = chunks[chunk].firstLine == 0;
             values.ForEachLine(chunk, thread, [&](const ValueLine& line, FieldCutter& fields) {
-                if (!first) out.append("\r\n");
+                out.append(blocks.Of(line.status, first));
                 first = false;
-                out.append("    <B>Status:</B> ");
-                out.append(StatusName(line.status));
-                out.append(
-                    "\r\n    <B>Beschreibung:                                 Werte:</B>\r\n");
-                for (std::size_t j = 0; j < fields.size(); ++j) {
+                const std::size_t count = fields.size();
+                for (std::size_t j = 0; j < count; ++j) {
                     heads.Append(out, j);
                     values.AppendHtmlValue(out, j, fields.Text(j), scratch);
-                    out.append("\r\n");
                     output.Boundary();
                 }
+                if (count > 0) out.append("\r\n");
             });
         },
         [&lines](std::string_view bytes) { lines.AppendEncoded(bytes); }, values.Together());

@@ -1,7 +1,7 @@
 // Report lines: UTF-8 pieces encoded to Windows-1252, handed to the output file in large blocks.
 #include "report/report_lines.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "base/text_encoding.h"
 
@@ -27,8 +27,8 @@ ReportLines& ReportLines::operator<<(char c) {
 
 ReportLines& ReportLines::operator<<(std::size_t n) {
     char digits[24];
-    const int len = std::snprintf(digits, sizeof digits, "%zu", n);
-    pending_.append(digits, static_cast<std::size_t>(len));
+    char* const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    pending_.append(digits, static_cast<std::size_t>(end - digits));
     return *this;
 }
 

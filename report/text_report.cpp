@@ -120,9 +120,12 @@ void SectionTable::FormatChunk(std::size_t chunk, int thread, ChunkOutput& outpu
         const std::string_view status = StatusName(line.status);
         out.append(status);
         std::size_t pending = kStatusWidth - status.size();
-        for (std::size_t j = 0; j < fields.size(); ++j) {
-            const std::string_view text = fields.Text(j);
-            if (values_.ShowsNothing(j, text)) {
+        const std::size_t count = fields.size();
+        for (std::size_t j = 0; j < count; ++j) {
+            // The value is shown from its text without blanks and control characters around it:
+            // trimmed once here, it is what ShowsNothing and AppendValue would look at.
+            const std::string_view text = TrimBlanksAndControls(fields.Text(j));
+            if (text.empty() && values_.ShowsNothing(j, text)) {
                 pending += widths_[j];
                 continue;
             }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "adis/model.h"
+#include "adis/value_format.h"
 #include "base/error.h"
 #include "report/html_common.h"
 #include "report/reports.h"
@@ -139,6 +140,62 @@ TEST_P(HtmlReportTest, MissingFolderRaisesAndLeavesNothing) {
             << e.what();
     }
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// Every byte at every place of a text longer than two words, and escaped where it is special.
+TEST(HtmlEscape, FindsTheFourMarkupBytesAmongAll) {
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        const bool special = c == '&' || c == '<' || c == '>' || c == '"';
+        for (std::size_t at = 0; at < 19; ++at) {
+            std::string text(19, 'a');
+            text[at] = c;
+            EXPECT_EQ(HasHtmlSpecial(text), special) << b << " at " << at;
+            std::string escaped = "vorher:" + text;
+            EscapeHtmlFrom(escaped, 7);
+            std::string expected = "vorher:";
+            AppendHtmlEscaped(expected, text);
+            EXPECT_EQ(escaped, expected) << b << " at " << at;
+            EXPECT_EQ(escaped.size() != 7 + text.size(), special) << b << " at " << at;
+        }
+    }
+    EXPECT_FALSE(HasHtmlSpecial(""));
+}
+
+// Markup in a field of each element type, shown as that type shows it, comes out escaped in
+// both pages; a field of each type without markup comes out as shown.
+TEST_P(HtmlReportTest, MarkupInAFieldOfEveryTypeIsEscaped) {
+    const char kLetters[] = {'A', 'D', 'N', 'Z', 'C', 'H', 'S', 'B', 'M'};
+    for (const char letter : kLetters) {
+        SCOPED_TRACE(letter);
+        const std::string entry = std::string("000021") + letter + "  Feld";
+        const ElementDictionary dictionary = Dictionary({entry, "800010A  Satz"});
+        for (const std::string_view stored : {"1<&\">234", "20240312", "DE0123456789"}) {
+            for (const bool utf8 : {false, true}) {
+                SCOPED_TRACE(std::string(stored) + (utf8 ? " in UTF-8" : " in Windows-1252"));
+                const auto length = static_cast<int>(stored.size());
+                const AdisFile file = AdisOfLines(
+                    {"DN800010" + DefinitionItem(21, length, 1), "VN800010" + std::string(stored)},
+                    utf8);
+                TempDir dir;
+                const std::string out = dir.File("bericht.html");
+                GetParam().write(ReportInput{file, dictionary, "f.ads"}, out);
+                const std::string page = ReadBytes(out);
+                const FieldDefinition& field = file.sections[0].fields[0];
+                const std::string shown =
+                    FormatElementValue(dictionary.TypeOf(21), field, stored, {});
+                std::string escaped;
+                AppendHtmlEscaped(escaped, shown);
+                // The detailed page ends a value with its line, the compact one with its cell.
+                const bool found = page.find("</B> " + escaped + "\r\n") != std::string::npos ||
+                                   page.find("<td>" + escaped + "</td>") != std::string::npos;
+                EXPECT_TRUE(found) << page;
+                if (escaped != shown) {
+                    EXPECT_EQ(page.find(shown), std::string::npos) << page;
+                }
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, HtmlReportTest, ::testing::ValuesIn(kWriters),

@@ -78,6 +78,60 @@ TEST(Text, ReadDecimal) {
     EXPECT_EQ(ReadDecimal("2147483648", 2'147'483'647), std::nullopt);
     EXPECT_EQ(ReadDecimal("", 10), std::nullopt);
     EXPECT_EQ(ReadDecimal("1A", 100), std::nullopt);
+    // Around 19 digits, the most that cannot overflow, and at the limit.
+    EXPECT_EQ(ReadDecimal("9999999999999999999", UINT64_MAX), 9'999'999'999'999'999'999u);
+    EXPECT_EQ(ReadDecimal("9999999999999999999", 9'999'999'999'999'999'998u), std::nullopt);
+    EXPECT_EQ(ReadDecimal("00000000000000000000042", 42), 42u);
+    EXPECT_EQ(ReadDecimal("00000000000000000000043", 42), std::nullopt);
+    EXPECT_EQ(ReadDecimal("100", 100), 100u);
+    EXPECT_EQ(ReadDecimal("101", 100), std::nullopt);
+    EXPECT_EQ(ReadDecimal("0", 0), 0u);
+    EXPECT_EQ(ReadDecimal("1", 0), std::nullopt);
+    EXPECT_EQ(ReadDecimal("12/4", UINT64_MAX), std::nullopt);
+    EXPECT_EQ(ReadDecimal("12:4", UINT64_MAX), std::nullopt);
+    EXPECT_EQ(ReadDecimal(" 12", UINT64_MAX), std::nullopt);
+    EXPECT_EQ(ReadDecimal("\xB9"
+                          "2",
+                          UINT64_MAX),
+              std::nullopt);
+}
+
+// ReadDecimal against the plain rule (every character a digit, the value within the limit) for
+// texts of 1 to 24 characters, some with a byte that is no digit at any place.
+TEST(Text, ReadDecimalFollowsThePlainRule) {
+    std::uint64_t state = 20240312;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 16;
+    };
+    const std::uint64_t limits[] = {UINT64_MAX, 0, 9, 999, 99'999'999, 2'147'483'647};
+    for (int i = 0; i < 300000; ++i) {
+        const std::size_t length = 1 + next() % 24;
+        std::string text;
+        for (std::size_t j = 0; j < length; ++j)
+            text.push_back(static_cast<char>('0' + next() % 10));
+        if (next() % 4 == 0) text[next() % length] = static_cast<char>(next() % 256);
+        const std::uint64_t limit = next() % 2 == 0 ? limits[next() % std::size(limits)]
+                                                    : (next() << 32 | next()) >> (next() % 64);
+        std::uint64_t value = 0;
+        bool digits = true;
+        bool over = false;
+        for (const char c : text) {
+            if (c < '0' || c > '9') {
+                digits = false;
+                break;
+            }
+            const auto d = static_cast<std::uint64_t>(c - '0');
+            if (over || d > limit || value > (limit - d) / 10) {
+                over = true;
+            } else {
+                value = value * 10 + d;
+            }
+        }
+        const std::optional<std::uint64_t> expected =
+            digits && !over ? std::optional<std::uint64_t>(value) : std::nullopt;
+        ASSERT_EQ(ReadDecimal(text, limit), expected) << text << " up to " << limit;
+    }
 }
 
 }  // namespace
