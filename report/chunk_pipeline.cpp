@@ -1,11 +1,14 @@
-// Two threads formatting chunks of a report, one of them writing the chunks in order.
+// A pool of threads formatting chunks of a report, the calling thread writing them in order.
 #include "report/chunk_pipeline.h"
 
+#include "base/worker_count.h"
+
 #include <algorithm>
-#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace hofblick {
@@ -39,6 +42,8 @@ std::vector<LineChunk> SplitRuns(std::size_t runCount, Lines lines, Fields field
     return chunks;
 }
 
+std::atomic<ChunkPipeline::HelpersStarted> helpersStartedHook{nullptr};
+
 }  // namespace
 
 std::vector<LineChunk> SplitIntoChunks(const AdisFile& file, const Section& section) {
@@ -55,8 +60,13 @@ std::vector<LineChunk> SplitFileIntoChunks(const AdisFile& file, std::uint64_t f
         fieldsPerChunk);
 }
 
-ChunkPipeline::ChunkPipeline(ConversionProgress* progress, std::uint64_t totalLines)
-    : progress_(progress), totalLines_(totalLines) {}
+void ChunkPipeline::SetHelpersStartedHook(HelpersStarted hook) {
+    helpersStartedHook.store(hook, std::memory_order_release);
+}
+
+ChunkPipeline::ChunkPipeline(ConversionProgress* progress, std::uint64_t totalLines,
+                             unsigned threads)
+    : progress_(progress), totalLines_(totalLines), threads_(threads > 0 ? threads : WorkerCount()) {}
 
 void ChunkPipeline::Done(std::uint64_t lines) {
     if (progress_ == nullptr) return;
@@ -69,8 +79,7 @@ void ChunkPipeline::Run(const std::vector<LineChunk>& chunks, const Format& form
                         const Sink& sink, bool together) {
     std::uint64_t lines = 0;
     for (const LineChunk& chunk : chunks) lines += chunk.lines;
-    if (!together || lines < kParallelFrom || chunks.size() < 2 ||
-        std::thread::hardware_concurrency() < 2) {
+    if (!together || lines < kParallelFrom || chunks.size() < 2 || threads_ < 2) {
         RunAlone(chunks, format, sink);
     } else {
         RunTogether(chunks, format, sink);
@@ -90,34 +99,39 @@ void ChunkPipeline::RunAlone(const std::vector<LineChunk>& chunks, const Format&
 
 void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Format& format,
                                 const Sink& sink) {
-    // Chunk i is formatted into slot i % kSlots; a thread may take chunk i only once chunk
-    // i - kSlots is written, so the slot is free.
-    constexpr std::size_t kSlots = 4;
+    const std::size_t count = chunks.size();
+    // No more helpers than chunks that the calling thread leaves to them.
+    const auto helperCount =
+        static_cast<unsigned>(std::min<std::size_t>(threads_ - 1, count - 1));
+    // Chunk i is formatted into slot i % slots.size(); a thread may take chunk i only once
+    // chunk i - slots.size() is written, so the slot is free. Two slots per thread keep each
+    // thread busy while the calling thread writes.
     struct Slot {
         std::string bytes;
         bool done = false;
     };
-    std::array<Slot, kSlots> slots;
+    std::vector<Slot> slots(2 * (std::size_t{helperCount} + 1));
+    const std::size_t slotCount = slots.size();
     std::mutex mutex;
-    std::condition_variable changed;
-    const std::size_t count = chunks.size();
+    std::condition_variable changed;  // a chunk is taken, formatted or written, or the run stops
     std::size_t next = 0;     // the next chunk to take
     std::size_t written = 0;  // chunks handed to the sink
     bool stop = false;
     std::exception_ptr failure;
 
-    std::thread helper([&] {
+    const auto helper = [&](int thread) {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] { return stop || next >= count || next < written + kSlots; });
+            changed.wait(lock,
+                         [&] { return stop || next >= count || next < written + slotCount; });
             if (stop || next >= count) return;
             const std::size_t index = next++;
-            Slot& slot = slots[index % kSlots];
+            Slot& slot = slots[index % slotCount];
             lock.unlock();
             try {
                 slot.bytes.clear();
                 ChunkOutput out(slot.bytes, nullptr);
-                format(index, 1, out);
+                format(index, thread, out);
             } catch (...) {
                 lock.lock();
                 if (!failure) failure = std::current_exception();
@@ -129,27 +143,40 @@ void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Form
             slot.done = true;
             changed.notify_all();
         }
-    });
-    // Stops and joins the helper on every way out of this function.
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(helperCount);
+    // Stops and joins the helpers on every way out of this function.
     struct Joiner {
         std::mutex& mutex;
         std::condition_variable& changed;
         bool& stop;
-        std::thread& thread;
+        std::vector<std::thread>& threads;
         ~Joiner() {
             {
                 const std::lock_guard<std::mutex> lock(mutex);
                 stop = true;
             }
             changed.notify_all();
-            thread.join();
+            for (std::thread& thread : threads) thread.join();
         }
-    } joiner{mutex, changed, stop, helper};
+    } joiner{mutex, changed, stop, helpers};
+    // Where the system grants fewer threads, the run goes on with those it has.
+    for (unsigned t = 1; t <= helperCount; ++t) {
+        try {
+            helpers.emplace_back(helper, static_cast<int>(t));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (const HelpersStarted hook = helpersStartedHook.load(std::memory_order_acquire)) {
+        hook(static_cast<unsigned>(helpers.size()));
+    }
 
     std::unique_lock<std::mutex> lock(mutex);
     while (written < count) {
         if (failure) std::rethrow_exception(failure);
-        Slot& head = slots[written % kSlots];
+        Slot& head = slots[written % slotCount];
         if (head.done) {
             lock.unlock();
             sink(head.bytes);
@@ -158,9 +185,9 @@ void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Form
             head.done = false;
             ++written;
             changed.notify_all();
-        } else if (next < count && next < written + kSlots) {
+        } else if (next < count && next < written + slotCount) {
             const std::size_t index = next++;
-            Slot& slot = slots[index % kSlots];
+            Slot& slot = slots[index % slotCount];
             lock.unlock();
             slot.bytes.clear();
             ChunkOutput out(slot.bytes, nullptr);

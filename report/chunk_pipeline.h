@@ -1,9 +1,10 @@
-// Formatting a report in pieces on two threads, written in order.
+// Formatting a report in pieces on a pool of threads, written in order.
 //
 // A writer splits the value lines of a section into chunks of whole runs. Chunks are formatted
-// into buffers of their own, by the calling thread and one helper thread at once, and each
-// finished buffer goes to the sink in chunk order on the calling thread. Small sections are
-// formatted on the calling thread alone: no thread is started for them.
+// into buffers of their own, by the calling thread and the pool's helper threads at once, and
+// each finished buffer goes to the sink in chunk order on the calling thread. At most twice as
+// many buffers as threads are held at a time, so memory does not grow with the file. Small
+// sections are formatted on the calling thread alone: no thread is started for them.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +29,7 @@ struct LineChunk {
 };
 
 // Splits a section into chunks of whole runs, each of about 2048 value lines or, in a section
-// of many fields, of about 65536 fields in all: enough to keep both threads busy between two
+// of many fields, of about 65536 fields in all: enough to keep a thread busy between two
 // hand-overs, few enough to keep the buffers small.
 std::vector<LineChunk> SplitIntoChunks(const AdisFile& file, const Section& section);
 
@@ -62,24 +63,34 @@ class ChunkOutput {
 class ChunkPipeline {
   public:
     // `format(chunk, thread, out)` appends the bytes of chunk `chunk` to `out`; `thread` is 0 on
-    // the calling thread and 1 on the helper, so that each thread can keep scratch space of its
-    // own. It must only read shared data.
+    // the calling thread and 1 .. Threads() - 1 on the helpers, each index on one thread at a
+    // time, so that each thread can keep scratch space of its own. It must only read shared data.
     using Format = std::function<void(std::size_t chunk, int thread, ChunkOutput& out)>;
     // Receives the bytes of each chunk, in order, on the calling thread.
     using Sink = ChunkOutput::Sink;
 
     // `progress` (may be null) is told the value lines written, out of `totalLines`, after each
-    // chunk, and may stop the pipeline with ConversionCancelled.
-    ChunkPipeline(ConversionProgress* progress, std::uint64_t totalLines);
+    // chunk, and may stop the pipeline with ConversionCancelled. `threads` is the most threads a
+    // run uses, the calling thread included; 0 means WorkerCount().
+    ChunkPipeline(ConversionProgress* progress, std::uint64_t totalLines, unsigned threads = 0);
 
-    // Formats the chunks and hands their bytes to `sink` in order. `together` allows the second
-    // thread (only for chunks of bounded size: their buffers are held until their turn). An
-    // exception of `format` or `sink` ends the run and is rethrown here.
+    // The number of thread indices that `format` may be given: per-thread scratch is this many.
+    unsigned Threads() const { return threads_; }
+
+    // Formats the chunks and hands their bytes to `sink` in order. `together` allows the helper
+    // threads (only for chunks of bounded size: their buffers are held until their turn). An
+    // exception of `format` or `sink` ends the run, once every helper has stopped, and is
+    // rethrown here.
     void Run(const std::vector<LineChunk>& chunks, const Format& format, const Sink& sink,
              bool together = true);
 
     // Chunks below this number of value lines in all stay on the calling thread.
     static constexpr std::uint64_t kParallelFrom = 4096;
+
+    // For tests: called on the calling thread by each run that starts helper threads, with their
+    // number, once they are started. Null (the default) calls nothing.
+    using HelpersStarted = void (*)(unsigned helpers);
+    static void SetHelpersStartedHook(HelpersStarted hook);
 
   private:
     void Done(std::uint64_t lines);
@@ -88,6 +99,7 @@ class ChunkPipeline {
 
     ConversionProgress* progress_;
     std::uint64_t totalLines_;
+    unsigned threads_;
     std::uint64_t linesDone_ = 0;
     std::string buffer_;
 };

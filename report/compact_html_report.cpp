@@ -51,7 +51,7 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
     lines.Line("</b></p>");
 
     WriteTableHead(lines, section, input.dictionary);
-    SectionValues values(input, section);
+    SectionValues values(input, section, pipeline.Threads());
     pipeline.Run(
         values.Chunks(),
         [&](std::size_t chunk, int thread, ChunkOutput& output) {

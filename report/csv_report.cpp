@@ -139,7 +139,8 @@ struct CsvSection {
 
 class CsvTable {
   public:
-    explicit CsvTable(const ReportInput& input) : input_(input) {}
+    CsvTable(const ReportInput& input, unsigned threads)
+        : input_(input), current_(threads), currentIndex_(threads, 0) {}
 
     void FormatChunk(const LineChunk& chunk, int thread, ChunkOutput& output);
 
@@ -161,8 +162,8 @@ class CsvTable {
     }
 
     const ReportInput& input_;
-    std::array<std::unique_ptr<CsvSection>, 2> current_;  // per thread
-    std::array<std::uint32_t, 2> currentIndex_{};
+    std::vector<std::unique_ptr<CsvSection>> current_;  // per thread
+    std::vector<std::uint32_t> currentIndex_;
 };
 
 void CsvTable::FormatChunk(const LineChunk& chunk, int thread, ChunkOutput& output) {
@@ -248,9 +249,9 @@ void CsvTable::AppendRow(std::string& out, const CsvSection& section, std::size_
 void WriteCsvReport(const ReportInput& input, const std::string& outputFileName) {
     ReportFile output(input, outputFileName);
     output.Write(kHeaderRow);
-    CsvTable table(input);
     const std::vector<LineChunk> chunks = SplitFileIntoChunks(input.file, kFieldsPerChunk);
-    ChunkPipeline pipeline(input.progress, input.file.ValueLineCount());
+    ChunkPipeline pipeline(input.progress, input.file.ValueLineCount(), input.formatThreads);
+    CsvTable table(input, pipeline.Threads());
     pipeline.Run(
         chunks,
         [&](std::size_t chunk, int thread, ChunkOutput& out) {

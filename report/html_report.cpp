@@ -96,7 +96,7 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
     lines.EndLine();
 
     const FieldHeads heads(section, input.dictionary);
-    SectionValues values(input, section);
+    SectionValues values(input, section, pipeline.Threads());
     const std::vector<LineChunk>& chunks = values.Chunks();
     pipeline.Run(
         chunks,
