@@ -39,9 +39,10 @@ namespace {
 constexpr std::string_view kHeaderRow =
     "zeile,entitaet,entitaet_name,status,element,element_name,rohwert,wert,anzeige,bedeutung\n";
 
-// Rows of fields in all per chunk: a row may be a few hundred bytes, and up to five chunks wait
-// for their turn at once.
-constexpr std::uint64_t kFieldsPerChunk = 16384;
+// Rows of fields in all per chunk: a row may be a few hundred bytes, and up to twice as many
+// chunks as there are threads wait for their turn at once, so that on many cores too they hold
+// some tens of megabytes at most.
+constexpr std::uint64_t kFieldsPerChunk = 4096;
 
 bool NeedsQuotes(std::string_view text) {
     for (const char c : text) {
