@@ -200,4 +200,120 @@ void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Form
     }
 }
 
+ChunkStream::ChunkStream(unsigned threads, Format format, Sink sink)
+    : threads_(threads > 0 ? threads : WorkerCount()),
+      format_(std::move(format)),
+      sink_(std::move(sink)),
+      slots_(2 * std::size_t{threads_}) {}
+
+ChunkStream::~ChunkStream() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& helper : helpers_) helper.join();
+}
+
+void ChunkStream::StartHelpers() {
+    helpersStarted_ = true;
+    // Where the system grants fewer threads, the stream goes on with those it has; with none,
+    // the calling thread formats every batch.
+    for (unsigned t = 1; t < threads_; ++t) {
+        try {
+            helpers_.emplace_back([this, t] { Help(static_cast<int>(t)); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (const ChunkPipeline::HelpersStarted hook =
+            helpersStartedHook.load(std::memory_order_acquire)) {
+        hook(static_cast<unsigned>(helpers_.size()));
+    }
+}
+
+void ChunkStream::Help(int thread) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return stop_ || taken_ < submitted_; });
+        if (stop_) return;
+        const std::size_t batch = taken_++;
+        Slot& slot = slots_[batch % slots_.size()];
+        lock.unlock();
+        try {
+            slot.bytes.clear();
+            format_(batch % slots_.size(), thread, slot.bytes);
+        } catch (...) {
+            lock.lock();
+            if (!failure_) failure_ = std::current_exception();
+            stop_ = true;
+            changed_.notify_all();
+            return;
+        }
+        lock.lock();
+        slot.done = true;
+        changed_.notify_all();
+    }
+}
+
+void ChunkStream::FormatOnCaller(std::size_t batch) {
+    Slot& slot = slots_[batch % slots_.size()];
+    slot.bytes.clear();
+    format_(batch % slots_.size(), 0, slot.bytes);
+    slot.done = true;
+}
+
+void ChunkStream::WriteDone(std::unique_lock<std::mutex>& lock, std::size_t until) {
+    for (;;) {
+        if (failure_) std::rethrow_exception(failure_);
+        if (written_ == submitted_) return;
+        Slot& head = slots_[written_ % slots_.size()];
+        if (head.done) {
+            lock.unlock();
+            sink_(head.bytes);
+            lock.lock();
+            head.done = false;
+            ++written_;
+            changed_.notify_all();
+        } else if (written_ >= until) {
+            return;
+        } else {
+            changed_.wait(lock);
+        }
+    }
+}
+
+std::size_t ChunkStream::NextSlot() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    // The slot is free once the batch Slots() before this one is written.
+    const std::size_t batch = submitted_;
+    WriteDone(lock, batch + 1 > slots_.size() ? batch + 1 - slots_.size() : 0);
+    return batch % slots_.size();
+}
+
+void ChunkStream::Submit() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++submitted_;
+    if (!helpersStarted_ && submitted_ >= 2 && threads_ > 1) {
+        lock.unlock();
+        StartHelpers();
+        lock.lock();
+    }
+    if (helpers_.empty() && submitted_ >= 2) {
+        // No helper: the batches are formatted here, one at a time.
+        while (taken_ < submitted_) FormatOnCaller(taken_++);
+        WriteDone(lock, submitted_);
+        return;
+    }
+    changed_.notify_all();
+}
+
+void ChunkStream::Drain() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (helpers_.empty()) {
+        while (taken_ < submitted_) FormatOnCaller(taken_++);
+    }
+    WriteDone(lock, submitted_);
+}
+
 }  // namespace hofblick

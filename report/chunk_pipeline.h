@@ -8,10 +8,14 @@
 #pragma once
 
 #include <cstddef>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "adis/conversion_progress.h"
@@ -102,6 +106,64 @@ class ChunkPipeline {
     unsigned threads_;
     std::uint64_t linesDone_ = 0;
     std::string buffer_;
+};
+
+// Batches that the calling thread makes one after the other while it reads (it cannot list them
+// in advance), formatted on a pool of threads and written in order on the calling thread. The
+// caller fills the batch of slot NextSlot() in memory of its own (one per slot), then hands it
+// over with Submit(). At most Slots() batches are under way, twice as many as the helpers that
+// format them. One batch alone starts no thread: it is formatted on the calling thread.
+class ChunkStream {
+  public:
+    // `format(slot, thread, out)` appends the bytes of the batch in `slot` to `out`, on thread
+    // index `thread` (0 on the calling thread, 1 .. threads - 1 on the helpers); it must only
+    // read shared data and that slot's batch.
+    using Format = std::function<void(std::size_t slot, int thread, std::string& out)>;
+    using Sink = ChunkOutput::Sink;
+
+    // `threads` as for ChunkPipeline (0: WorkerCount()).
+    ChunkStream(unsigned threads, Format format, Sink sink);
+    // Stops and joins the helpers; batches not yet written are dropped.
+    ~ChunkStream();
+    ChunkStream(const ChunkStream&) = delete;
+    ChunkStream& operator=(const ChunkStream&) = delete;
+
+    std::size_t Slots() const { return slots_.size(); }
+    // The number of thread indices that `format` may be given.
+    unsigned Threads() const { return threads_; }
+
+    // The slot for the next batch, once the batch that held it before is written; writes the
+    // batches that are done meanwhile. Rethrows a failure of `format` or `sink`.
+    std::size_t NextSlot();
+    // The batch in the slot that NextSlot() gave is complete.
+    void Submit();
+    // Writes every batch submitted; rethrows a failure of `format` or `sink`.
+    void Drain();
+
+  private:
+    struct Slot {
+        std::string bytes;
+        bool done = false;
+    };
+    void StartHelpers();
+    void Help(int thread);
+    // Writes the batches that are done, in order; with `wait`, waits until `until` are written.
+    void WriteDone(std::unique_lock<std::mutex>& lock, std::size_t until);
+    void FormatOnCaller(std::size_t batch);
+
+    unsigned threads_;
+    Format format_;
+    Sink sink_;
+    std::vector<Slot> slots_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t submitted_ = 0;  // batches handed over
+    std::size_t taken_ = 0;      // batches that a thread has begun to format
+    std::size_t written_ = 0;    // batches handed to the sink
+    bool stop_ = false;
+    std::exception_ptr failure_;
+    std::vector<std::thread> helpers_;
+    bool helpersStarted_ = false;
 };
 
 }  // namespace hofblick

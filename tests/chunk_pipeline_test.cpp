@@ -239,7 +239,8 @@ TEST_F(ChunkPipelineRun, AFailureOrAStopOnAnyThreadEndsTheRunAfterTheChunksBefor
 }
 
 // Two sections of many value lines whose widths vary (so that the text report measures its
-// columns), in UTF-8 with characters beyond Windows-1252, and a small one between them.
+// columns), in UTF-8 with characters beyond Windows-1252, and a small one between them; among
+// them a comment, and a line of no known kind longer than a batch of the JSON writer.
 AdisFile LargeSectionsFile() {
     std::vector<std::string> lines = {"DN0001230000001108000000222080800003080"};
     for (int i = 0; i < 9000; ++i) {
@@ -251,6 +252,8 @@ AdisFile LargeSectionsFile() {
     }
     lines.push_back("DN0005000080000108");
     lines.push_back("VN00050020240131");
+    lines.push_back("CN000500 Bemerkung");
+    lines.push_back("Q" + std::string(100000, 'q'));
     lines.push_back("DN1234560080000208000800003080");
     for (int i = 0; i < 7000; ++i) {
         lines.push_back("VN123456" + (std::string(i % 11, 'z') + std::string(8, ' ')).substr(0, 8) +
@@ -273,6 +276,7 @@ TEST_F(ChunkPipelineRun, ReportsOfLargeSectionsAreTheSameOnAnyNumberOfThreads) {
         {"compact HTML", &WriteCompactHtmlReport},
         {"HTML", &WriteHtmlReport},
         {"CSV", &WriteCsvReport},
+        {"JSON", &WriteJsonReport},
     };
     TempDir dir;
     for (const Writer& w : writers) {
@@ -291,6 +295,79 @@ TEST_F(ChunkPipelineRun, ReportsOfLargeSectionsAreTheSameOnAnyNumberOfThreads) {
                 EXPECT_TRUE(bytes == single) << "differs from one thread's";
             }
         }
+    }
+}
+
+// Batches handed over one by one come out in order, formatted on as many threads as the stream
+// has; one batch alone starts no thread; a failure of any batch ends the stream.
+TEST_F(ChunkPipelineRun, AStreamOfBatchesIsWrittenInOrder) {
+    struct Case {
+        unsigned threads;
+        std::size_t batches;
+        std::size_t failing;  // the batch that fails to format, or SIZE_MAX
+        unsigned helpers;
+    };
+    constexpr std::size_t kNone = SIZE_MAX;
+    const Case cases[] = {
+        {1, 40, kNone, 0}, {2, 40, kNone, 1}, {3, 40, kNone, 2}, {8, 40, kNone, 7},
+        {8, 1, kNone, 0},  {8, 0, kNone, 0},  {8, 2, kNone, 7},  {1, 40, 7, 0},
+        {8, 40, 0, 7},     {8, 40, 23, 7},    {16, 200, 150, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.threads) + " threads, " + std::to_string(c.batches) +
+                     " batches, failing " + std::to_string(c.failing));
+        hookCalls = 0;
+        helpersStarted = 0;
+        std::vector<std::size_t> inSlot;  // the batch each slot holds
+        std::vector<std::atomic<int>> busy(c.threads);
+        std::string got;
+        std::size_t written = 0;
+        std::size_t formatted = 0;
+        std::atomic<bool> failed{false};
+        {
+            ChunkStream stream(
+                c.threads,
+                [&](std::size_t slot, int thread, std::string& out) {
+                    ASSERT_LT(static_cast<unsigned>(thread), c.threads);
+                    EXPECT_EQ(busy[static_cast<std::size_t>(thread)].exchange(1), 0);
+                    const std::size_t batch = inSlot[slot];
+                    if (batch == c.failing) {
+                        busy[static_cast<std::size_t>(thread)] = 0;
+                        throw std::runtime_error("batch " + std::to_string(batch));
+                    }
+                    out += BytesOf(batch);
+                    busy[static_cast<std::size_t>(thread)] = 0;
+                },
+                [&](std::string_view bytes) {
+                    got.append(bytes);
+                    ++written;
+                });
+            EXPECT_EQ(stream.Slots(), 2u * c.threads);
+            inSlot.assign(stream.Slots(), kNone);
+            try {
+                for (std::size_t b = 0; b < c.batches; ++b) {
+                    const std::size_t slot = stream.NextSlot();
+                    EXPECT_LT(b, written + stream.Slots()) << "more batches under way than slots";
+                    inSlot[slot] = b;
+                    stream.Submit();
+                    ++formatted;
+                }
+                stream.Drain();
+            } catch (const std::runtime_error& failure) {
+                failed = true;
+                EXPECT_EQ(std::string(failure.what()), "batch " + std::to_string(c.failing));
+            }
+        }
+        EXPECT_EQ(failed.load(), c.failing != kNone);
+        EXPECT_EQ(helpersStarted.load(), c.helpers);
+        if (c.failing == kNone) {
+            EXPECT_EQ(written, c.batches);
+        } else {
+            EXPECT_LE(written, c.failing);
+        }
+        std::string expected;
+        for (std::size_t i = 0; i < written; ++i) expected += BytesOf(i);
+        EXPECT_EQ(got, expected);
     }
 }
 
