@@ -138,11 +138,13 @@ struct JsonBatch {
     std::uint64_t bytes = 0;        // of the file, in all
 };
 
-// A batch ends after this many lines or bytes of the file; a line longer than that is written on
-// its own. Twice as many batches as threads are under way at once: each holds some hundred
-// kilobytes of the document.
+// A batch ends after this many lines or bytes of the file, or lines of this many sections (each
+// holds its fields while the batch waits); a line longer than that is written on its own. Twice
+// as many batches as threads are under way at once: each holds some hundred kilobytes of the
+// document.
 constexpr std::size_t kBatchLines = 1024;
 constexpr std::uint64_t kBatchBytes = 64u << 10;
+constexpr std::size_t kBatchSections = 16;
 
 // The document's "kodierung": the code page's name in small letters, and "utf-8" only for UTF-8
 // after a byte order mark, so that the file written back gets it again.
@@ -615,7 +617,10 @@ class JsonDocument : public ReaderListener {
                 batch_->sections.push_back(section_);
             }
             batch_->bytes += line.end - line.begin;
-            if (batch_->lines.size() >= kBatchLines || batch_->bytes >= kBatchBytes) SubmitBatch();
+            if (batch_->lines.size() >= kBatchLines || batch_->bytes >= kBatchBytes ||
+                batch_->sections.size() >= kBatchSections) {
+                SubmitBatch();
+            }
         }
         lastEnd_ = line.end;
         ++lines_;
