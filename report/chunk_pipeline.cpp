@@ -15,7 +15,9 @@ namespace hofblick {
 
 namespace {
 
-constexpr std::uint64_t kLinesPerChunk = 2048;
+constexpr std::uint64_t kLinesPerChunk = 1024;
+// About the most bytes that formatted chunks waiting for their turn hold at once.
+constexpr std::size_t kBytesInFlight = std::size_t{32} << 20;
 
 // Chunks of runs [0, runCount): run r holds lines(r) value lines of fields(r) fields each. A
 // chunk ends once it holds `linesPerChunk` lines or `fieldsPerChunk` fields.
@@ -47,7 +49,7 @@ std::atomic<ChunkPipeline::HelpersStarted> helpersStartedHook{nullptr};
 }  // namespace
 
 std::vector<LineChunk> SplitIntoChunks(const AdisFile& file, const Section& section) {
-    constexpr std::uint64_t kFieldsPerChunk = 65536;
+    constexpr std::uint64_t kFieldsPerChunk = 16384;
     return SplitRuns(
         section.runs.size(), [&](std::size_t r) { return file.runs[section.runs[r]].count; },
         [&](std::size_t) { return section.fields.size(); }, kFieldsPerChunk);
@@ -105,13 +107,19 @@ void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Form
         static_cast<unsigned>(std::min<std::size_t>(threads_ - 1, count - 1));
     // Chunk i is formatted into slot i % slots.size(); a thread may take chunk i only once
     // chunk i - slots.size() is written, so the slot is free. Two slots per thread keep each
-    // thread busy while the calling thread writes.
+    // thread busy while the calling thread writes. A slot takes a buffer from the spare ones
+    // while it holds a chunk, so that no more buffers exist than chunks may be under way.
     struct Slot {
         std::string bytes;
         bool done = false;
     };
     std::vector<Slot> slots(2 * (std::size_t{helperCount} + 1));
     const std::size_t slotCount = slots.size();
+    // Chunks whose bytes are many (a detailed report writes ten times its input) are fewer under
+    // way at once: as many as fit in kBytesInFlight by the largest chunk so far, at least two.
+    std::size_t window = slotCount;
+    std::size_t largest = 0;
+    std::vector<std::string> spare;  // buffers of written chunks, for the next ones
     std::mutex mutex;
     std::condition_variable changed;  // a chunk is taken, formatted or written, or the run stops
     std::size_t next = 0;     // the next chunk to take
@@ -119,14 +127,21 @@ void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Form
     bool stop = false;
     std::exception_ptr failure;
 
+    // With the lock held.
+    const auto takeSpare = [&](Slot& slot) {
+        if (spare.empty()) return;
+        slot.bytes.swap(spare.back());
+        spare.pop_back();
+    };
     const auto helper = [&](int thread) {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             changed.wait(lock,
-                         [&] { return stop || next >= count || next < written + slotCount; });
+                         [&] { return stop || next >= count || next < written + window; });
             if (stop || next >= count) return;
             const std::size_t index = next++;
             Slot& slot = slots[index % slotCount];
+            takeSpare(slot);
             lock.unlock();
             try {
                 slot.bytes.clear();
@@ -181,13 +196,28 @@ void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Form
             lock.unlock();
             sink(head.bytes);
             Done(chunks[written].lines);
+            std::string buffer;
+            buffer.swap(head.bytes);
             lock.lock();
+            largest = std::max(largest, buffer.size());
+            window = std::clamp<std::size_t>(kBytesInFlight / std::max<std::size_t>(largest, 1), 2,
+                                             slotCount);
+            // Kept only while the spare buffers and those of the chunks under way are no more
+            // than the window.
+            if (spare.size() + (next - written - 1) < window) {
+                spare.push_back(std::move(buffer));
+            } else {
+                lock.unlock();
+                buffer = std::string();
+                lock.lock();
+            }
             head.done = false;
             ++written;
             changed.notify_all();
-        } else if (next < count && next < written + slotCount) {
+        } else if (next < count && next < written + window) {
             const std::size_t index = next++;
             Slot& slot = slots[index % slotCount];
+            takeSpare(slot);
             lock.unlock();
             slot.bytes.clear();
             ChunkOutput out(slot.bytes, nullptr);

@@ -3,8 +3,9 @@
 // A writer splits the value lines of a section into chunks of whole runs. Chunks are formatted
 // into buffers of their own, by the calling thread and the pool's helper threads at once, and
 // each finished buffer goes to the sink in chunk order on the calling thread. At most twice as
-// many buffers as threads are held at a time, so memory does not grow with the file. Small
-// sections are formatted on the calling thread alone: no thread is started for them.
+// many buffers as threads are held at a time, and fewer where chunks are large, so that they
+// hold some tens of megabytes at most: memory does not grow with the file. Small sections are
+// formatted on the calling thread alone: no thread is started for them.
 #pragma once
 
 #include <cstddef>
