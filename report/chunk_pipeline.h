@@ -33,13 +33,13 @@ struct LineChunk {
     std::uint64_t lines = 0;
 };
 
-// Splits a section into chunks of whole runs, each of about 2048 value lines or, in a section
-// of many fields, of about 65536 fields in all: enough to keep a thread busy between two
+// Splits a section into chunks of whole runs, each of about 1024 value lines or, in a section
+// of many fields, of about 16384 fields in all: enough to keep a thread busy between two
 // hand-overs, few enough to keep the buffers small.
 std::vector<LineChunk> SplitIntoChunks(const AdisFile& file, const Section& section);
 
 // Splits the value lines of all sections, in file order, into chunks of whole runs of
-// AdisFile::runs, each of about 2048 value lines or about `fieldsPerChunk` fields in all.
+// AdisFile::runs, each of about 1024 value lines or about `fieldsPerChunk` fields in all.
 std::vector<LineChunk> SplitFileIntoChunks(const AdisFile& file, std::uint64_t fieldsPerChunk);
 
 // Where the bytes of a chunk go while it is formatted.
