@@ -286,6 +286,8 @@ void ChunkStream::Help(int thread) {
     }
 }
 
+// Only the calling thread reads `done`, and a batch that it takes no helper touches, so the lock
+// need not be held.
 void ChunkStream::FormatOnCaller(std::size_t batch) {
     Slot& slot = slots_[batch % slots_.size()];
     slot.bytes.clear();
@@ -307,6 +309,12 @@ void ChunkStream::WriteDone(std::unique_lock<std::mutex>& lock, std::size_t unti
             changed_.notify_all();
         } else if (written_ >= until) {
             return;
+        } else if (taken_ < submitted_) {
+            // Rather than wait, the calling thread formats a batch itself.
+            const std::size_t batch = taken_++;
+            lock.unlock();
+            FormatOnCaller(batch);
+            lock.lock();
         } else {
             changed_.wait(lock);
         }
