@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::uint64_t kLinesPerChunk = 1024;
 // About the most bytes that formatted chunks waiting for their turn hold at once.
-constexpr std::size_t kBytesInFlight = std::size_t{32} << 20;
+constexpr std::size_t kBytesInFlight = std::size_t{16} << 20;
 
 // Chunks of runs [0, runCount): run r holds lines(r) value lines of fields(r) fields each. A
 // chunk ends once it holds `linesPerChunk` lines or `fieldsPerChunk` fields.
@@ -117,8 +117,11 @@ void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Form
     const std::size_t slotCount = slots.size();
     // Chunks whose bytes are many (a detailed report writes ten times its input) are fewer under
     // way at once: as many as fit in kBytesInFlight by the largest chunk so far, at least two.
-    std::size_t window = slotCount;
-    std::size_t largest = 0;
+    // Until a chunk of this pipeline has been written its size is not known: one per thread.
+    std::size_t largest = largestChunk_;
+    std::size_t window =
+        largest == 0 ? std::size_t{helperCount} + 1
+                     : std::clamp<std::size_t>(kBytesInFlight / largest, 2, slotCount);
     std::vector<std::string> spare;  // buffers of written chunks, for the next ones
     std::mutex mutex;
     std::condition_variable changed;  // a chunk is taken, formatted or written, or the run stops
@@ -200,6 +203,7 @@ void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Form
             buffer.swap(head.bytes);
             lock.lock();
             largest = std::max(largest, buffer.size());
+            largestChunk_ = largest;
             window = std::clamp<std::size_t>(kBytesInFlight / std::max<std::size_t>(largest, 1), 2,
                                              slotCount);
             // Kept only while the spare buffers and those of the chunks under way are no more

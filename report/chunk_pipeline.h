@@ -105,6 +105,7 @@ class ChunkPipeline {
     ConversionProgress* progress_;
     std::uint64_t totalLines_;
     unsigned threads_;
+    std::size_t largestChunk_ = 0;  // the most bytes of a chunk formatted together so far
     std::uint64_t linesDone_ = 0;
     std::string buffer_;
 };
