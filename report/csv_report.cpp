@@ -129,10 +129,32 @@ struct CsvSection {
             types.push_back(input.dictionary.TypeOf(field.element));
             codeLists.push_back(CodeListOf(input.aded, field.element));
         }
+        if (section.fields.size() <= kMaxFieldHeads) {
+            headEnds.reserve(section.fields.size());
+            for (const FieldDefinition& field : section.fields) {
+                AppendFieldHead(heads, input, field);
+                headEnds.push_back(static_cast<std::uint32_t>(heads.size()));
+            }
+        }
     }
+
+    // "element,element_name," of field j's rows.
+    static void AppendFieldHead(std::string& out, const ReportInput& input,
+                                const FieldDefinition& field) {
+        AppendNumberText(out, field.element);
+        out.push_back(',');
+        AppendField(out, TrimBlanksAndControls(FieldDescription(input.dictionary, field.element)));
+        out.push_back(',');
+    }
+
+    // The field heads are made once for a section of up to this many fields; a wider one, whose
+    // heads could take megabytes in each thread, makes them row by row.
+    static constexpr std::size_t kMaxFieldHeads = 4096;
 
     const Section& section;
     std::string entity;  // "entitaet,entitaet_name," of every row
+    std::string heads;   // the field heads one after the other, when made once
+    std::vector<std::uint32_t> headEnds;  // where each field's head ends in `heads`
     std::vector<ElementType> types;
     std::vector<std::uint32_t> codeLists;  // per field its ADED code list, or 0
     FieldCutter cutter;
@@ -194,10 +216,12 @@ void CsvTable::AppendRow(std::string& out, const CsvSection& section, std::size_
     const TextEncoding encoding = input_.file.encoding;
     const std::string_view trimmed = TrimBlanksAndControls(raw);
     out.append(lineStart);
-    AppendNumberText(out, field.element);
-    out.push_back(',');
-    AppendField(out, TrimBlanksAndControls(FieldDescription(input_.dictionary, field.element)));
-    out.push_back(',');
+    if (section.headEnds.empty()) {
+        CsvSection::AppendFieldHead(out, input_, field);
+    } else {
+        const std::size_t begin = j == 0 ? 0 : section.headEnds[j - 1];
+        out.append(section.heads, begin, section.headEnds[j] - begin);
+    }
 
     std::size_t start = out.size();
     AppendConverted(out, TextEncoding::Utf8, trimmed, encoding);
