@@ -20,8 +20,14 @@
 # value lines: memory must stay bounded by the input for every kind, and the Excel report must be
 # refused before any value is formatted.
 #
+# With --threads "1 2 4 all" it measures instead how the conversions scale with the threads that
+# format a report: each round times iconv, then every kind once with HOFBLICK_THREADS set to each
+# value in turn ("all": unset, one per core), interleaved, and it prints per kind and thread
+# count the median, its ratio to iconv and the speed-up over the first value; nothing else.
+#
 #   bench/run_bench.sh [--large] [--runs N] [--sizes "1 10 100"] [--kinds "TEXT HTML"] [--dir D]
 #                      [--program PATH]   (another build of hofblick, to compare with)
+#                      [--threads "1 2 4 all"]
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=common.sh
@@ -33,10 +39,12 @@ LARGE=0
 KINDS="TEXT HTML HTML-KOMPAKT EXCEL PRUEFBERICHT XLSX CSV JSON"
 DIR=${TMPDIR:-/tmp}/hofblick-bench
 PROGRAM=
+THREADS=
 while [ $# -gt 0 ]; do
     case $1 in
         --large) SIZES="$SIZES 1024"; LARGE=1; shift ;;
         --sizes) SIZES=$2; shift 2 ;;
+        --threads) THREADS=$2; shift 2 ;;
         *) bench_option "$@"; shift "$BENCH_SHIFT" ;;
     esac
 done
@@ -66,6 +74,75 @@ output_of() { # kind -> the file the report lands in
         *) echo "$DIR/out.$1" ;;
     esac
 }
+
+# A conversion with HOFBLICK_THREADS set to $1 ("all": unset), timed as by `timed`.
+timed_threads() {
+    local threads=$1
+    shift
+    if [ "$threads" = all ]; then
+        timed env -u HOFBLICK_THREADS "$@"
+    else
+        timed env HOFBLICK_THREADS="$threads" "$@"
+    fi
+}
+
+if [ -n "$THREADS" ]; then
+    echo "| input | report | threads | median s | × iconv | speed-up | peak RSS MB | RSS − input MB |"
+    echo "|---|---|---|---|---|---|---|---|"
+    first=${THREADS%% *}
+    for size in $SIZES; do
+        input=$DIR/bench-$size.ads
+        [ -f "$input" ] || "$MAKE_ADIS" "$size" "$input" 1 >&2
+        bytes=$(stat -c %s "$input")
+        mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }')
+        declare -A times=() peaks=() refused=()
+        iconvs=()
+        for _ in $(seq "$RUNS"); do
+            timed iconv -f cp1252 -t utf-8 -o "$DIR/iconv.out" "$input"
+            iconvs+=("$ELAPSED")
+            rm -f "$DIR/iconv.out"
+            for kind in $KINDS; do
+                for threads in $THREADS; do
+                    key="$kind/$threads"
+                    output=$(output_of "$kind")
+                    rm -f "$output"
+                    timed_threads "$threads" "$HOFBLICK" /BATCH "/INFILE=$input" \
+                        "/OUTFILE=$DIR/out.$kind" "/OUTPUT=$kind"
+                    rm -f "$output"
+                    if [ "$STATUS" -ne 0 ]; then
+                        refused[$key]=$(head -c 70 "$DIR/messages.txt")
+                        continue
+                    fi
+                    times[$key]+="$ELAPSED "
+                    [ "${peaks[$key]:-0}" -lt "$PEAK" ] && peaks[$key]=$PEAK
+                done
+            done
+        done
+        iconv_median=$(printf '%s\n' "${iconvs[@]}" | median)
+        for kind in $KINDS; do
+            base=""
+            [ -n "${times[$kind/$first]:-}" ] && base=$(printf '%s\n' ${times[$kind/$first]} | median)
+            for threads in $THREADS; do
+                key="$kind/$threads"
+                if [ -n "${refused[$key]:-}" ]; then
+                    echo "| $mb MB | $kind | $threads | refused: ${refused[$key]} | | | | |"
+                    continue
+                fi
+                wall=$(printf '%s\n' ${times[$key]} | median)
+                awk -v mb="$mb" -v kind="$kind" -v threads="$threads" -v wall="$wall" \
+                    -v base="$base" -v iconv="$iconv_median" -v peak="${peaks[$key]}" \
+                    -v bytes="$bytes" 'BEGIN {
+                    up = base != "" && wall > 0 ? sprintf("%.2f", base / wall) : ""
+                    printf "| %s MB | %s | %s | %.3f | %.2f | %s | %.0f | %+.0f |\n", mb, kind,
+                        threads, wall, wall / (iconv > 0 ? iconv : 0.001), up, peak / 1024,
+                        peak / 1024 - bytes / 1048576 }'
+            done
+        done
+        echo "| $mb MB | (iconv) | | $iconv_median | | | | |"
+        unset times peaks refused
+    done
+    exit 0
+fi
 
 echo "| input | report | median s | input MB/s | × iconv | × cat of output | × xlsx floor | peak RSS MB | RSS − input MB | output MB |"
 echo "|---|---|---|---|---|---|---|---|---|---|"

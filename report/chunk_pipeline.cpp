@@ -1,18 +1,23 @@
-// Two threads formatting chunks of a report, one of them writing the chunks in order.
+// A pool of threads formatting chunks of a report, the calling thread writing them in order.
 #include "report/chunk_pipeline.h"
 
+#include "base/worker_count.h"
+
 #include <algorithm>
-#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace hofblick {
 
 namespace {
 
-constexpr std::uint64_t kLinesPerChunk = 2048;
+constexpr std::uint64_t kLinesPerChunk = 1024;
+// About the most bytes that formatted chunks waiting for their turn hold at once.
+constexpr std::size_t kBytesInFlight = std::size_t{16} << 20;
 
 // Chunks of runs [0, runCount): run r holds lines(r) value lines of fields(r) fields each. A
 // chunk ends once it holds `linesPerChunk` lines or `fieldsPerChunk` fields.
@@ -39,10 +44,12 @@ std::vector<LineChunk> SplitRuns(std::size_t runCount, Lines lines, Fields field
     return chunks;
 }
 
+std::atomic<ChunkPipeline::HelpersStarted> helpersStartedHook{nullptr};
+
 }  // namespace
 
 std::vector<LineChunk> SplitIntoChunks(const AdisFile& file, const Section& section) {
-    constexpr std::uint64_t kFieldsPerChunk = 65536;
+    constexpr std::uint64_t kFieldsPerChunk = 16384;
     return SplitRuns(
         section.runs.size(), [&](std::size_t r) { return file.runs[section.runs[r]].count; },
         [&](std::size_t) { return section.fields.size(); }, kFieldsPerChunk);
@@ -55,8 +62,13 @@ std::vector<LineChunk> SplitFileIntoChunks(const AdisFile& file, std::uint64_t f
         fieldsPerChunk);
 }
 
-ChunkPipeline::ChunkPipeline(ConversionProgress* progress, std::uint64_t totalLines)
-    : progress_(progress), totalLines_(totalLines) {}
+void ChunkPipeline::SetHelpersStartedHook(HelpersStarted hook) {
+    helpersStartedHook.store(hook, std::memory_order_release);
+}
+
+ChunkPipeline::ChunkPipeline(ConversionProgress* progress, std::uint64_t totalLines,
+                             unsigned threads)
+    : progress_(progress), totalLines_(totalLines), threads_(threads > 0 ? threads : WorkerCount()) {}
 
 void ChunkPipeline::Done(std::uint64_t lines) {
     if (progress_ == nullptr) return;
@@ -69,8 +81,7 @@ void ChunkPipeline::Run(const std::vector<LineChunk>& chunks, const Format& form
                         const Sink& sink, bool together) {
     std::uint64_t lines = 0;
     for (const LineChunk& chunk : chunks) lines += chunk.lines;
-    if (!together || lines < kParallelFrom || chunks.size() < 2 ||
-        std::thread::hardware_concurrency() < 2) {
+    if (!together || lines < kParallelFrom || chunks.size() < 2 || threads_ < 2) {
         RunAlone(chunks, format, sink);
     } else {
         RunTogether(chunks, format, sink);
@@ -90,34 +101,55 @@ void ChunkPipeline::RunAlone(const std::vector<LineChunk>& chunks, const Format&
 
 void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Format& format,
                                 const Sink& sink) {
-    // Chunk i is formatted into slot i % kSlots; a thread may take chunk i only once chunk
-    // i - kSlots is written, so the slot is free.
-    constexpr std::size_t kSlots = 4;
+    const std::size_t count = chunks.size();
+    // No more helpers than chunks that the calling thread leaves to them.
+    const auto helperCount =
+        static_cast<unsigned>(std::min<std::size_t>(threads_ - 1, count - 1));
+    // Chunk i is formatted into slot i % slots.size(); a thread may take chunk i only once
+    // chunk i - slots.size() is written, so the slot is free. Two slots per thread keep each
+    // thread busy while the calling thread writes. A slot takes a buffer from the spare ones
+    // while it holds a chunk, so that no more buffers exist than chunks may be under way.
     struct Slot {
         std::string bytes;
         bool done = false;
     };
-    std::array<Slot, kSlots> slots;
+    std::vector<Slot> slots(2 * (std::size_t{helperCount} + 1));
+    const std::size_t slotCount = slots.size();
+    // Chunks whose bytes are many (a detailed report writes ten times its input) are fewer under
+    // way at once: as many as fit in kBytesInFlight by the largest chunk so far, at least two.
+    // Until a chunk of this pipeline has been written its size is not known: one per thread.
+    std::size_t largest = largestChunk_;
+    std::size_t window =
+        largest == 0 ? std::size_t{helperCount} + 1
+                     : std::clamp<std::size_t>(kBytesInFlight / largest, 2, slotCount);
+    std::vector<std::string> spare;  // buffers of written chunks, for the next ones
     std::mutex mutex;
-    std::condition_variable changed;
-    const std::size_t count = chunks.size();
+    std::condition_variable changed;  // a chunk is taken, formatted or written, or the run stops
     std::size_t next = 0;     // the next chunk to take
     std::size_t written = 0;  // chunks handed to the sink
     bool stop = false;
     std::exception_ptr failure;
 
-    std::thread helper([&] {
+    // With the lock held.
+    const auto takeSpare = [&](Slot& slot) {
+        if (spare.empty()) return;
+        slot.bytes.swap(spare.back());
+        spare.pop_back();
+    };
+    const auto helper = [&](int thread) {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] { return stop || next >= count || next < written + kSlots; });
+            changed.wait(lock,
+                         [&] { return stop || next >= count || next < written + window; });
             if (stop || next >= count) return;
             const std::size_t index = next++;
-            Slot& slot = slots[index % kSlots];
+            Slot& slot = slots[index % slotCount];
+            takeSpare(slot);
             lock.unlock();
             try {
                 slot.bytes.clear();
                 ChunkOutput out(slot.bytes, nullptr);
-                format(index, 1, out);
+                format(index, thread, out);
             } catch (...) {
                 lock.lock();
                 if (!failure) failure = std::current_exception();
@@ -129,38 +161,67 @@ void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Form
             slot.done = true;
             changed.notify_all();
         }
-    });
-    // Stops and joins the helper on every way out of this function.
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(helperCount);
+    // Stops and joins the helpers on every way out of this function.
     struct Joiner {
         std::mutex& mutex;
         std::condition_variable& changed;
         bool& stop;
-        std::thread& thread;
+        std::vector<std::thread>& threads;
         ~Joiner() {
             {
                 const std::lock_guard<std::mutex> lock(mutex);
                 stop = true;
             }
             changed.notify_all();
-            thread.join();
+            for (std::thread& thread : threads) thread.join();
         }
-    } joiner{mutex, changed, stop, helper};
+    } joiner{mutex, changed, stop, helpers};
+    // Where the system grants fewer threads, the run goes on with those it has.
+    for (unsigned t = 1; t <= helperCount; ++t) {
+        try {
+            helpers.emplace_back(helper, static_cast<int>(t));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (const HelpersStarted hook = helpersStartedHook.load(std::memory_order_acquire)) {
+        hook(static_cast<unsigned>(helpers.size()));
+    }
 
     std::unique_lock<std::mutex> lock(mutex);
     while (written < count) {
         if (failure) std::rethrow_exception(failure);
-        Slot& head = slots[written % kSlots];
+        Slot& head = slots[written % slotCount];
         if (head.done) {
             lock.unlock();
             sink(head.bytes);
             Done(chunks[written].lines);
+            std::string buffer;
+            buffer.swap(head.bytes);
             lock.lock();
+            largest = std::max(largest, buffer.size());
+            largestChunk_ = largest;
+            window = std::clamp<std::size_t>(kBytesInFlight / std::max<std::size_t>(largest, 1), 2,
+                                             slotCount);
+            // Kept only while the spare buffers and those of the chunks under way are no more
+            // than the window.
+            if (spare.size() + (next - written - 1) < window) {
+                spare.push_back(std::move(buffer));
+            } else {
+                lock.unlock();
+                buffer = std::string();
+                lock.lock();
+            }
             head.done = false;
             ++written;
             changed.notify_all();
-        } else if (next < count && next < written + kSlots) {
+        } else if (next < count && next < written + window) {
             const std::size_t index = next++;
-            Slot& slot = slots[index % kSlots];
+            Slot& slot = slots[index % slotCount];
+            takeSpare(slot);
             lock.unlock();
             slot.bytes.clear();
             ChunkOutput out(slot.bytes, nullptr);
@@ -171,6 +232,130 @@ void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Form
             changed.wait(lock);
         }
     }
+}
+
+ChunkStream::ChunkStream(unsigned threads, Format format, Sink sink)
+    : threads_(threads > 0 ? threads : WorkerCount()),
+      format_(std::move(format)),
+      sink_(std::move(sink)),
+      slots_(2 * std::size_t{threads_}) {}
+
+ChunkStream::~ChunkStream() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& helper : helpers_) helper.join();
+}
+
+void ChunkStream::StartHelpers() {
+    helpersStarted_ = true;
+    // Where the system grants fewer threads, the stream goes on with those it has; with none,
+    // the calling thread formats every batch.
+    for (unsigned t = 1; t < threads_; ++t) {
+        try {
+            helpers_.emplace_back([this, t] { Help(static_cast<int>(t)); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (const ChunkPipeline::HelpersStarted hook =
+            helpersStartedHook.load(std::memory_order_acquire)) {
+        hook(static_cast<unsigned>(helpers_.size()));
+    }
+}
+
+void ChunkStream::Help(int thread) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return stop_ || taken_ < submitted_; });
+        if (stop_) return;
+        const std::size_t batch = taken_++;
+        Slot& slot = slots_[batch % slots_.size()];
+        lock.unlock();
+        try {
+            slot.bytes.clear();
+            format_(batch % slots_.size(), thread, slot.bytes);
+        } catch (...) {
+            lock.lock();
+            if (!failure_) failure_ = std::current_exception();
+            stop_ = true;
+            changed_.notify_all();
+            return;
+        }
+        lock.lock();
+        slot.done = true;
+        changed_.notify_all();
+    }
+}
+
+// Only the calling thread reads `done`, and a batch that it takes no helper touches, so the lock
+// need not be held.
+void ChunkStream::FormatOnCaller(std::size_t batch) {
+    Slot& slot = slots_[batch % slots_.size()];
+    slot.bytes.clear();
+    format_(batch % slots_.size(), 0, slot.bytes);
+    slot.done = true;
+}
+
+void ChunkStream::WriteDone(std::unique_lock<std::mutex>& lock, std::size_t until) {
+    for (;;) {
+        if (failure_) std::rethrow_exception(failure_);
+        if (written_ == submitted_) return;
+        Slot& head = slots_[written_ % slots_.size()];
+        if (head.done) {
+            lock.unlock();
+            sink_(head.bytes);
+            lock.lock();
+            head.done = false;
+            ++written_;
+            changed_.notify_all();
+        } else if (written_ >= until) {
+            return;
+        } else if (taken_ < submitted_) {
+            // Rather than wait, the calling thread formats a batch itself.
+            const std::size_t batch = taken_++;
+            lock.unlock();
+            FormatOnCaller(batch);
+            lock.lock();
+        } else {
+            changed_.wait(lock);
+        }
+    }
+}
+
+std::size_t ChunkStream::NextSlot() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    // The slot is free once the batch Slots() before this one is written.
+    const std::size_t batch = submitted_;
+    WriteDone(lock, batch + 1 > slots_.size() ? batch + 1 - slots_.size() : 0);
+    return batch % slots_.size();
+}
+
+void ChunkStream::Submit() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++submitted_;
+    if (!helpersStarted_ && submitted_ >= 2 && threads_ > 1) {
+        lock.unlock();
+        StartHelpers();
+        lock.lock();
+    }
+    if (helpers_.empty() && submitted_ >= 2) {
+        // No helper: the batches are formatted here, one at a time.
+        while (taken_ < submitted_) FormatOnCaller(taken_++);
+        WriteDone(lock, submitted_);
+        return;
+    }
+    changed_.notify_all();
+}
+
+void ChunkStream::Drain() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (helpers_.empty()) {
+        while (taken_ < submitted_) FormatOnCaller(taken_++);
+    }
+    WriteDone(lock, submitted_);
 }
 
 }  // namespace hofblick

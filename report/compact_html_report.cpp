@@ -52,7 +52,7 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
     lines.Line("</b></p>");
 
     WriteTableHead(lines, section, input.dictionary);
-    SectionValues values(input, section);
+    SectionValues values(input, section, pipeline.Threads());
     // A row is its opening with the status cell and the first cell's start, then each value
     // followed by the markup up to the next value, or by the row's end after the last one.
     const std::size_t count = section.fields.size();

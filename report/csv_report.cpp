@@ -39,9 +39,10 @@ namespace {
 constexpr std::string_view kHeaderRow =
     "zeile,entitaet,entitaet_name,status,element,element_name,rohwert,wert,anzeige,bedeutung\n";
 
-// Rows of fields in all per chunk: a row may be a few hundred bytes, and up to five chunks wait
-// for their turn at once.
-constexpr std::uint64_t kFieldsPerChunk = 16384;
+// Rows of fields in all per chunk: a row may be a few hundred bytes, and up to twice as many
+// chunks as there are threads wait for their turn at once, so that on many cores too they hold
+// some tens of megabytes at most.
+constexpr std::uint64_t kFieldsPerChunk = 4096;
 
 bool NeedsQuotes(std::string_view text) {
     for (const char c : text) {
@@ -128,10 +129,32 @@ struct CsvSection {
             types.push_back(input.dictionary.TypeOf(field.element));
             codeLists.push_back(CodeListOf(input.aded, field.element));
         }
+        if (section.fields.size() <= kMaxFieldHeads) {
+            headEnds.reserve(section.fields.size());
+            for (const FieldDefinition& field : section.fields) {
+                AppendFieldHead(heads, input, field);
+                headEnds.push_back(static_cast<std::uint32_t>(heads.size()));
+            }
+        }
     }
+
+    // "element,element_name," of field j's rows.
+    static void AppendFieldHead(std::string& out, const ReportInput& input,
+                                const FieldDefinition& field) {
+        AppendNumberText(out, field.element);
+        out.push_back(',');
+        AppendField(out, TrimBlanksAndControls(FieldDescription(input.dictionary, field.element)));
+        out.push_back(',');
+    }
+
+    // The field heads are made once for a section of up to this many fields; a wider one, whose
+    // heads could take megabytes in each thread, makes them row by row.
+    static constexpr std::size_t kMaxFieldHeads = 4096;
 
     const Section& section;
     std::string entity;  // "entitaet,entitaet_name," of every row
+    std::string heads;   // the field heads one after the other, when made once
+    std::vector<std::uint32_t> headEnds;  // where each field's head ends in `heads`
     std::vector<ElementType> types;
     std::vector<std::uint32_t> codeLists;  // per field its ADED code list, or 0
     FieldCutter cutter;
@@ -139,7 +162,8 @@ struct CsvSection {
 
 class CsvTable {
   public:
-    explicit CsvTable(const ReportInput& input) : input_(input) {}
+    CsvTable(const ReportInput& input, unsigned threads)
+        : input_(input), current_(threads), currentIndex_(threads, 0) {}
 
     void FormatChunk(const LineChunk& chunk, int thread, ChunkOutput& output);
 
@@ -161,8 +185,8 @@ class CsvTable {
     }
 
     const ReportInput& input_;
-    std::array<std::unique_ptr<CsvSection>, 2> current_;  // per thread
-    std::array<std::uint32_t, 2> currentIndex_{};
+    std::vector<std::unique_ptr<CsvSection>> current_;  // per thread
+    std::vector<std::uint32_t> currentIndex_;
 };
 
 void CsvTable::FormatChunk(const LineChunk& chunk, int thread, ChunkOutput& output) {
@@ -192,10 +216,12 @@ void CsvTable::AppendRow(std::string& out, const CsvSection& section, std::size_
     const TextEncoding encoding = input_.file.encoding;
     const std::string_view trimmed = TrimBlanksAndControls(raw);
     out.append(lineStart);
-    AppendNumberText(out, field.element);
-    out.push_back(',');
-    AppendField(out, TrimBlanksAndControls(FieldDescription(input_.dictionary, field.element)));
-    out.push_back(',');
+    if (section.headEnds.empty()) {
+        CsvSection::AppendFieldHead(out, input_, field);
+    } else {
+        const std::size_t begin = j == 0 ? 0 : section.headEnds[j - 1];
+        out.append(section.heads, begin, section.headEnds[j] - begin);
+    }
 
     std::size_t start = out.size();
     AppendConverted(out, TextEncoding::Utf8, trimmed, encoding);
@@ -248,9 +274,9 @@ void CsvTable::AppendRow(std::string& out, const CsvSection& section, std::size_
 void WriteCsvReport(const ReportInput& input, const std::string& outputFileName) {
     ReportFile output(input, outputFileName);
     output.Write(kHeaderRow);
-    CsvTable table(input);
     const std::vector<LineChunk> chunks = SplitFileIntoChunks(input.file, kFieldsPerChunk);
-    ChunkPipeline pipeline(input.progress, input.file.ValueLineCount());
+    ChunkPipeline pipeline(input.progress, input.file.ValueLineCount(), input.formatThreads);
+    CsvTable table(input, pipeline.Threads());
     pipeline.Run(
         chunks,
         [&](std::size_t chunk, int thread, ChunkOutput& out) {

@@ -125,7 +125,7 @@ void WriteHtmlReportFile(const ReportInput& input, const std::string& outputFile
         lines.Line(parts.contentsItemSuffix);
     }
     if (!parts.contentsEnd.empty()) lines.Line(parts.contentsEnd);
-    ChunkPipeline pipeline(input.progress, input.file.ValueLineCount());
+    ChunkPipeline pipeline(input.progress, input.file.ValueLineCount(), input.formatThreads);
     for (std::size_t i = 0; i < input.file.size(); ++i) {
         parts.writeSection(lines, input, i, pipeline);
     }

@@ -121,7 +121,7 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
 
     const FieldHeads heads(section, input.dictionary);
     const BlockHeads blocks;
-    SectionValues values(input, section);
+    SectionValues values(input, section, pipeline.Threads());
     const std::vector<LineChunk>& chunks = values.Chunks();
     pipeline.Run(
         chunks,

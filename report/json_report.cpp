@@ -4,8 +4,10 @@
 // and description, per value line each field's stored text, its typed value and, where a code
 // list applies, the code's meaning. hofblick-adis.schema.json describes the document.
 //
-// The document is written while the file is read, line by line, through a buffer of a few
-// hundred kilobytes: memory does not grow with the file.
+// The document is written while the file is read: the reader's lines are gathered into batches
+// of some tens of kilobytes of the file, the batches are formatted on a pool of threads
+// (report/chunk_pipeline.h) and written in file order, so memory does not grow with the file.
+// A line too long for a batch is written on its own, in pieces.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "base/text_encoding.h"
+#include "report/chunk_pipeline.h"
 #include "report/json_text.h"
 #include "report/report_common.h"
 #include "report/reports.h"
@@ -88,12 +91,15 @@ std::string_view OtherKindName(char kind) {
     }
 }
 
-// What the value lines of one section need: a field cutter, the fields' types and code lists.
-// The cutter counts characters in the encoding of the file as this writer reads it (the model it
-// is given may not have been read).
+// What the lines of one section need: its entity, fields, their layout, types and code lists.
+// Made on the reading thread and shared by the threads that format the section's lines, which
+// never touch the reader's model.
 struct JsonSection {
-    JsonSection(const Section& section, const ReportInput& input, TextEncoding encoding)
-        : fields(section.fields.begin(), section.fields.end()), cutter(section, encoding) {
+    JsonSection(const Section& section, const ReportInput& input, std::uint64_t serial)
+        : entity(section.entity),
+          fields(section.fields.begin(), section.fields.end()),
+          layout(std::make_shared<const FieldLayout>(section)),
+          serial(serial) {
         types.reserve(fields.size());
         codeLists.reserve(fields.size());
         for (const FieldDefinition& field : fields) {
@@ -102,11 +108,43 @@ struct JsonSection {
         }
     }
 
+    std::uint32_t entity;
     std::vector<FieldDefinition> fields;
-    FieldCutter cutter;
+    std::shared_ptr<const FieldLayout> layout;
     std::vector<ElementType> types;
     std::vector<std::uint32_t> codeLists;
+    std::uint64_t serial;  // tells sections apart even where one takes a freed one's address
 };
+
+// A line as the reader reported it, to be formatted later, perhaps on another thread.
+struct JsonLine {
+    enum class Kind : std::uint8_t { Bad, Other, Definition, Value };
+    Kind kind;
+    char otherKind;             // Other: C, E or Z
+    BadLineReason reason;       // Bad
+    std::uint32_t lineNumber;
+    std::uint32_t definition;   // Value: the line of the section's definition
+    std::uint64_t begin;
+    std::uint64_t end;
+    const JsonSection* section;  // Definition and Value
+};
+
+// Lines of the file in order, and what the document holds before the first of them.
+struct JsonBatch {
+    std::vector<JsonLine> lines;
+    std::vector<std::shared_ptr<const JsonSection>> sections;  // keeps the lines' sections
+    std::uint64_t lastEnd = 0;     // where the text of the line before the batch ended
+    std::uint64_t linesBefore = 0;  // the lines of the document before the batch
+    std::uint64_t bytes = 0;        // of the file, in all
+};
+
+// A batch ends after this many lines or bytes of the file, or lines of this many sections (each
+// holds its fields while the batch waits); a line longer than that is written on its own. Twice
+// as many batches as threads are under way at once: each holds some hundred kilobytes of the
+// document.
+constexpr std::size_t kBatchLines = 1024;
+constexpr std::uint64_t kBatchBytes = 64u << 10;
+constexpr std::size_t kBatchSections = 16;
 
 // The document's "kodierung": the code page's name in small letters, and "utf-8" only for UTF-8
 // after a byte order mark, so that the file written back gets it again.
@@ -119,27 +157,80 @@ std::string JsonEncodingName(TextEncoding encoding, bool byteOrderMark) {
     return name;
 }
 
-// Writes the document while the reader reports the lines.
-class JsonDocument : public ReaderListener {
+// Formats lines of the document. One formatter per thread; the one of the calling thread also
+// writes the document's beginning and end and the lines too long for a batch, through the
+// output, in pieces.
+class JsonLines {
   public:
-    JsonDocument(const ReportInput& input, OutputFile& output)
-        : input_(input), output_(output), bytes_(input.file.Bytes()) {
-        out_.reserve(kFlushSize + 65536);
+    // `output` is null for a formatter whose bytes go to a batch's buffer whole.
+    JsonLines(const ReportInput& input, TextEncoding encoding, OutputFile* output)
+        : input_(input), output_(output), bytes_(input.file.Bytes()), encoding_(encoding) {
+        if (output_ != nullptr) out_.reserve(kFlushSize + 65536);
     }
 
-    void Begin(TextEncoding encoding, std::size_t byteOrderMark) {
-        encoding_ = encoding;
+    void Begin(std::size_t byteOrderMark) {
         out_.append("{\"format\":\"hofblick-adis\",\"version\":1,\"kodierung\":");
         out_.push_back('"');
-        out_.append(JsonEncodingName(encoding, byteOrderMark != 0));
+        out_.append(JsonEncodingName(encoding_, byteOrderMark != 0));
         out_.push_back('"');
         lastEnd_ = byteOrderMark;
+        Flush();
     }
 
-    void OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
-                   BadLineReason reason) override {
-        // The empty "line" after the last line end has no text: its bytes end the line before.
-        if (reason == BadLineReason::EmptyAtEnd) return;
+    // Appends the lines of `batch` to `out`.
+    void FormatBatch(const JsonBatch& batch, std::string& out) {
+        out_.swap(out);
+        inBatch_ = true;
+        lastEnd_ = batch.lastEnd;
+        lines_ = batch.linesBefore;
+        for (const JsonLine& line : batch.lines) Format(line);
+        inBatch_ = false;
+        out_.swap(out);
+    }
+
+    // Writes one line after the lines before it, where the document stands at `lastEnd` after
+    // `linesBefore` lines.
+    void WriteLine(const JsonLine& line, std::uint64_t lastEnd, std::uint64_t linesBefore) {
+        lastEnd_ = lastEnd;
+        lines_ = linesBefore;
+        Format(line);
+        Flush();
+    }
+
+    // Closes the document after its `lines` lines, the last of which ended at `lastEnd`, and
+    // writes what is left.
+    void End(std::uint64_t lastEnd, std::uint64_t lines) {
+        lastEnd_ = lastEnd;
+        lines_ = lines;
+        CloseLine(bytes_.size());
+        if (lines_ == 0) {
+            AppendBytes("vorspann", lastEnd_, bytes_.size());
+            out_.append(",\"zeilen\":[");
+        }
+        out_.append("]}\n");
+        Flush();
+    }
+
+  private:
+    void Format(const JsonLine& line) {
+        switch (line.kind) {
+            case JsonLine::Kind::Bad:
+                BadLine(line.lineNumber, line.begin, line.end, line.reason);
+                break;
+            case JsonLine::Kind::Other:
+                OtherLine(line.lineNumber, line.otherKind, line.begin, line.end);
+                break;
+            case JsonLine::Kind::Definition:
+                Definition(line.lineNumber, *line.section, line.begin, line.end);
+                break;
+            case JsonLine::Kind::Value:
+                ValueLine(line.lineNumber, *line.section, line.definition, line.begin, line.end);
+                break;
+        }
+    }
+
+    void BadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
+                 BadLineReason reason) {
         StartLine(lineNumber, "uebersprungen", begin);
         out_.append(",\"grund\":\"");
         out_.append(ReasonName(reason));
@@ -148,23 +239,19 @@ class JsonDocument : public ReaderListener {
         AppendText(begin, end);
     }
 
-    void OnOtherLine(std::uint32_t lineNumber, char kind, std::uint64_t begin,
-                     std::uint64_t end) override {
+    void OtherLine(std::uint32_t lineNumber, char kind, std::uint64_t begin, std::uint64_t end) {
         StartLine(lineNumber, OtherKindName(kind), begin);
         AppendStatus(begin);
         AppendText(begin, end);
     }
 
-    void OnRejected(std::uint32_t) override { rejected_ = true; }
-
-    void OnDefinition(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
-                      bool /*created*/, std::uint64_t begin, std::uint64_t end) override {
-        const JsonSection& s = SectionOf(section, index);
+    void Definition(std::uint32_t lineNumber, const JsonSection& s, std::uint64_t begin,
+                    std::uint64_t end) {
         StartLine(lineNumber, "definition", begin);
         AppendStatus(begin);
-        AppendEntity(section.entity);
+        AppendEntity(s.entity);
         out_.append(",\"entitaet_name\":");
-        AppendJsonString(out_, ElementDescription(input_.dictionary, section.entity));
+        AppendJsonString(out_, ElementDescription(input_.dictionary, s.entity));
         AppendText(begin, end);
         out_.append(",\"felder\":[");
         for (std::size_t j = 0; j < s.fields.size(); ++j) {
@@ -185,57 +272,42 @@ class JsonDocument : public ReaderListener {
         out_.push_back(']');
     }
 
-    void OnValueLine(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
-                     std::uint64_t begin, std::uint64_t end) override {
-        JsonSection& s = SectionOf(section, index);
+    void ValueLine(std::uint32_t lineNumber, const JsonSection& s, std::uint32_t definition,
+                   std::uint64_t begin, std::uint64_t end) {
+        FieldCutter& cutter = CutterOf(s);
         StartLine(lineNumber, "werte", begin);
         AppendStatus(begin);
-        AppendEntity(section.entity);
+        AppendEntity(s.entity);
         out_.append(",\"definition\":");
-        out_.append(std::to_string(section.definitionLine));
+        out_.append(std::to_string(definition));
         const char* line = bytes_.data() + begin;
         const char* lineEnd = bytes_.data() + end;
         const char* data = DataStart(line, lineEnd, encoding_);
         const std::string_view fields(data, static_cast<std::size_t>(lineEnd - data));
-        s.cutter.Start(fields);
-        if (MadeOfItsFields(s, std::string_view(line, static_cast<std::size_t>(data - line)),
-                            section.entity, fields)) {
+        cutter.Start(fields);
+        if (MadeOfItsFields(s, cutter, std::string_view(line, static_cast<std::size_t>(data - line)),
+                            s.entity, fields)) {
             lastEnd_ = end;  // the writer lays the line out from status, entity and "roh"
         } else {
             AppendText(begin, end);
         }
         out_.append(",\"werte\":[");
-        for (std::size_t j = 0; j < s.cutter.size(); ++j) {
+        for (std::size_t j = 0; j < cutter.size(); ++j) {
             if (j > 0) out_.push_back(',');
-            AppendValue(s, j, s.cutter.Text(j));
+            AppendValue(s, j, cutter.Text(j));
         }
         out_.push_back(']');
     }
 
-    // Closes the document after the last line and writes what is left.
-    void End() {
-        CloseLine(bytes_.size());
-        if (lines_ == 0) {
-            AppendBytes("vorspann", lastEnd_, bytes_.size());
-            out_.append(",\"zeilen\":[");
+    // This thread's cutter for the lines of `s`, kept for the section of the last value line.
+    // The cutter counts characters in the encoding of the file as this writer reads it (the
+    // model it is given may not have been read).
+    FieldCutter& CutterOf(const JsonSection& s) {
+        if (!cutter_ || cutterSerial_ != s.serial) {
+            cutter_ = std::make_unique<FieldCutter>(s.layout, encoding_);
+            cutterSerial_ = s.serial;
         }
-        out_.append("]}\n");
-        Flush();
-    }
-
-    bool Rejected() const { return rejected_; }
-
-  private:
-    // The types and cutter of section `index`. Only the last section's are kept: a file may
-    // have millions of sections, and the lines of one section mostly follow each other, so
-    // that building them again costs no more than the line they are built for.
-    JsonSection& SectionOf(const Section& section, std::uint32_t index) {
-        if (!section_ || sectionIndex_ != index) {
-            section_.reset();  // one section's fields in memory at a time
-            section_ = std::make_unique<JsonSection>(section, input_, encoding_);
-            sectionIndex_ = index;
-        }
-        return *section_;
+        return *cutter_;
     }
 
     void StartLine(std::uint32_t lineNumber, std::string_view kind, std::uint64_t begin) {
@@ -266,8 +338,10 @@ class JsonDocument : public ReaderListener {
         if (out_.size() >= kFlushSize) Flush();
     }
 
+    // Writes what is formatted so far; a batch keeps its bytes until its turn.
     void Flush() {
-        output_.Write(out_);
+        if (output_ == nullptr || inBatch_) return;
+        output_->Write(out_);
         out_.clear();
     }
 
@@ -354,8 +428,8 @@ class JsonDocument : public ReaderListener {
 
     // True when a value line is exactly "V", its status, its entity in six digits and its
     // fields at their full widths: the ADIS writer makes the same line from the values.
-    bool MadeOfItsFields(JsonSection& s, std::string_view start, std::uint32_t entity,
-                         std::string_view data) {
+    bool MadeOfItsFields(const JsonSection& s, FieldCutter& cutter, std::string_view start,
+                         std::uint32_t entity, std::string_view data) {
         if (start.size() != kDataColumn - 1) return false;
         char digits[6];
         std::uint32_t n = entity;
@@ -364,8 +438,8 @@ class JsonDocument : public ReaderListener {
         if (encoding_ == TextEncoding::Utf8 && ValidUtf8(data, scratch_).data() != data.data())
             return false;
         std::size_t bytes = 0;
-        for (std::size_t j = 0; j < s.cutter.size(); ++j) {
-            const std::string_view text = s.cutter.Text(j);
+        for (std::size_t j = 0; j < cutter.size(); ++j) {
+            const std::string_view text = cutter.Text(j);
             const std::size_t characters =
                 encoding_ == TextEncoding::Utf8 ? CodePointCount(text) : text.size();
             if (characters != static_cast<std::size_t>(std::max(s.fields[j].length, 0)))
@@ -376,20 +450,20 @@ class JsonDocument : public ReaderListener {
     }
 
     const ReportInput& input_;
-    OutputFile& output_;
+    OutputFile* output_;
     std::string_view bytes_;
-    TextEncoding encoding_ = TextEncoding::Windows1252;
-    std::unique_ptr<JsonSection> section_;  // the section of the last definition or value line
-    std::uint32_t sectionIndex_ = 0;
+    TextEncoding encoding_;
+    std::unique_ptr<FieldCutter> cutter_;
+    std::uint64_t cutterSerial_ = 0;
     std::string out_;
     std::string scratch_;
     std::string display_;
     std::uint64_t lastEnd_ = 0;  // where the text of the last line ended
     std::uint64_t lines_ = 0;
-    bool rejected_ = false;
+    bool inBatch_ = false;
 };
 
-void JsonDocument::AppendValue(const JsonSection& s, std::size_t j, std::string_view raw) {
+void JsonLines::AppendValue(const JsonSection& s, std::size_t j, std::string_view raw) {
     const FieldDefinition& field = s.fields[j];
     const ElementType type = s.types[j];
     const std::string_view trimmed = TrimBlanksAndControls(raw);
@@ -445,14 +519,141 @@ void JsonDocument::AppendValue(const JsonSection& s, std::size_t j, std::string_
     out_.push_back('}');
 }
 
+// Gathers the lines that the reader reports into batches, in order, and hands them to the pool.
+class JsonDocument : public ReaderListener {
+  public:
+    JsonDocument(const ReportInput& input, TextEncoding encoding, OutputFile& output)
+        : input_(input),
+          encoding_(encoding),
+          stream_(
+              input.formatThreads,
+              [this](std::size_t slot, int thread, std::string& out) {
+                  FormatterOf(thread).FormatBatch(batches_[slot], out);
+              },
+              [&output](std::string_view bytes) { output.Write(bytes); }),
+          batches_(stream_.Slots()),
+          formatters_(stream_.Threads()) {
+        formatters_[0] = std::make_unique<JsonLines>(input_, encoding_, &output);
+    }
+
+    void Begin(std::size_t byteOrderMark) {
+        formatters_[0]->Begin(byteOrderMark);
+        lastEnd_ = byteOrderMark;
+    }
+
+    void OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
+                   BadLineReason reason) override {
+        // The empty "line" after the last line end has no text: its bytes end the line before.
+        if (reason == BadLineReason::EmptyAtEnd) return;
+        Add({JsonLine::Kind::Bad, 0, reason, lineNumber, 0, begin, end, nullptr});
+    }
+
+    void OnOtherLine(std::uint32_t lineNumber, char kind, std::uint64_t begin,
+                     std::uint64_t end) override {
+        Add({JsonLine::Kind::Other, kind, BadLineReason::UnknownKind, lineNumber, 0, begin, end,
+             nullptr});
+    }
+
+    void OnRejected(std::uint32_t) override { rejected_ = true; }
+
+    void OnDefinition(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
+                      bool /*created*/, std::uint64_t begin, std::uint64_t end) override {
+        Add({JsonLine::Kind::Definition, 0, BadLineReason::UnknownKind, lineNumber, 0, begin, end,
+             &SectionOf(section, index)});
+    }
+
+    void OnValueLine(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
+                     std::uint64_t begin, std::uint64_t end) override {
+        Add({JsonLine::Kind::Value, 0, BadLineReason::UnknownKind, lineNumber,
+             section.definitionLine, begin, end, &SectionOf(section, index)});
+    }
+
+    // Writes the lines not yet written and closes the document.
+    void End() {
+        SubmitBatch();
+        stream_.Drain();
+        formatters_[0]->End(lastEnd_, lines_);
+    }
+
+    bool Rejected() const { return rejected_; }
+
+  private:
+    JsonLines& FormatterOf(int thread) {
+        std::unique_ptr<JsonLines>& formatter = formatters_[static_cast<std::size_t>(thread)];
+        if (!formatter) formatter = std::make_unique<JsonLines>(input_, encoding_, nullptr);
+        return *formatter;
+    }
+
+    // The fields of section `index`. Only the last section's are made here: a file may have
+    // millions of sections, and the lines of one section mostly follow each other, so that
+    // making them again costs no more than the line they are made for. A batch keeps those of
+    // its lines.
+    const JsonSection& SectionOf(const Section& section, std::uint32_t index) {
+        if (!section_ || sectionIndex_ != index) {
+            section_ = std::make_shared<const JsonSection>(section, input_, ++serial_);
+            sectionIndex_ = index;
+        }
+        return *section_;
+    }
+
+    void Add(const JsonLine& line) {
+        if (line.end - line.begin > kBatchBytes) {
+            // Written alone, in pieces, once every line before it is written.
+            SubmitBatch();
+            stream_.Drain();
+            formatters_[0]->WriteLine(line, lastEnd_, lines_);
+        } else {
+            if (batch_ == nullptr) {
+                batch_ = &batches_[stream_.NextSlot()];
+                batch_->lines.clear();
+                batch_->sections.clear();
+                batch_->lastEnd = lastEnd_;
+                batch_->linesBefore = lines_;
+                batch_->bytes = 0;
+            }
+            batch_->lines.push_back(line);
+            if (line.section != nullptr &&
+                (batch_->sections.empty() || batch_->sections.back().get() != line.section)) {
+                batch_->sections.push_back(section_);
+            }
+            batch_->bytes += line.end - line.begin;
+            if (batch_->lines.size() >= kBatchLines || batch_->bytes >= kBatchBytes ||
+                batch_->sections.size() >= kBatchSections) {
+                SubmitBatch();
+            }
+        }
+        lastEnd_ = line.end;
+        ++lines_;
+    }
+
+    void SubmitBatch() {
+        if (batch_ == nullptr) return;
+        batch_ = nullptr;
+        stream_.Submit();
+    }
+
+    const ReportInput& input_;
+    TextEncoding encoding_;
+    ChunkStream stream_;
+    std::vector<JsonBatch> batches_;                   // per slot of the stream
+    std::vector<std::unique_ptr<JsonLines>> formatters_;  // per thread
+    JsonBatch* batch_ = nullptr;                       // the batch being gathered
+    std::shared_ptr<const JsonSection> section_;       // of the last definition or value line
+    std::uint32_t sectionIndex_ = 0;
+    std::uint64_t serial_ = 0;
+    std::uint64_t lastEnd_ = 0;  // where the text of the last line ended
+    std::uint64_t lines_ = 0;    // the lines of the document so far
+    bool rejected_ = false;
+};
+
 }  // namespace
 
 void WriteJsonReport(const ReportInput& input, const std::string& outputFileName) {
     ReportFile output(input, outputFileName);
-    JsonDocument document(input, output);
     const std::string_view bytes = input.file.Bytes();
     const TextEncoding encoding = EncodingOfFile(bytes, input.codePage);
-    document.Begin(encoding, ByteOrderMarkLength(bytes, encoding));
+    JsonDocument document(input, encoding, output);
+    document.Begin(ByteOrderMarkLength(bytes, encoding));
     const AdisFile read =
         ReadAdis(input.file.SharedStorage(), &document, input.progress, ValueLines::Drop, encoding);
     if (document.Rejected() || read.empty()) throw ConversionError(ErrorCode::NothingReadable);

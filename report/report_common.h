@@ -32,6 +32,9 @@ struct ReportInput {
     ConversionProgress* progress = nullptr;
     const AdedFacts* aded = nullptr;
     std::optional<TextEncoding> codePage{};
+    // The most threads that formatting the report may use, the calling thread included; 0 means
+    // WorkerCount(). A run of many conversions at once gives each its share of the cores.
+    unsigned formatThreads = 0;
 };
 
 // Throws ConversionError (the ADIS read error) when the file's bytes changed while they were

@@ -29,7 +29,7 @@ void WriteFrom(const AdisFile& file, ReportKind kind, const ReportSource& source
                const std::string& outputFileName) {
     ReportWriterFor(kind)(
         ReportInput{file, source.dictionary, source.inputFileName, FormatOptions{}, source.progress,
-                    source.aded, source.codePage},
+                    source.aded, source.codePage, source.formatThreads},
         outputFileName);
 }
 

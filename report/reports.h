@@ -51,6 +51,7 @@ struct ReportSource {
     const AdedFacts* aded = nullptr;
     std::optional<TextEncoding> codePage{};
     ConversionProgress* progress = nullptr;
+    unsigned formatThreads = 0;  // as ReportInput::formatThreads
 };
 
 // The one way from an input file to a report: reads from `source.inputFileName` what the writer

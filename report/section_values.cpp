@@ -6,13 +6,12 @@
 
 namespace hofblick {
 
-SectionValues::SectionValues(const ReportInput& input, const Section& section)
+SectionValues::SectionValues(const ReportInput& input, const Section& section, unsigned threads)
     : input_(input),
       section_(section),
       chunks_(SplitIntoChunks(input.file, section)),
       layout_(std::make_shared<const FieldLayout>(section)),
-      cutters_{FieldCutter(layout_, input.file.encoding),
-               FieldCutter(layout_, input.file.encoding)} {
+      cutters_(threads) {
     types_.reserve(section.fields.size());
     for (const FieldDefinition& field : section.fields)
         types_.push_back(input.dictionary.TypeOf(field.element));

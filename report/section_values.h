@@ -1,7 +1,6 @@
 // The formatted values of a section's lines, as the writers that go row by row visit them.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,15 +11,16 @@
 
 namespace hofblick {
 
-// A section's field types, looked up once, and a field cutter for each of the two threads that
-// format its chunks.
+// A section's field types, looked up once, and a field cutter for each thread that formats its
+// chunks, made when that thread first needs it.
 class SectionValues {
   public:
-    SectionValues(const ReportInput& input, const Section& section);
+    // `threads`: the thread indices the chunks are formatted with (ChunkPipeline::Threads()).
+    SectionValues(const ReportInput& input, const Section& section, unsigned threads);
 
     const std::vector<LineChunk>& Chunks() const { return chunks_; }
 
-    // True when the chunks may be formatted on two threads: their lines are not too wide for
+    // True when the chunks may be formatted on several threads: their lines are not too wide for
     // buffers that wait for their turn.
     bool Together() const { return section_.fields.size() <= kMaxFieldsTogether; }
 
@@ -29,7 +29,7 @@ class SectionValues {
     template <typename Visit>
     void ForEachLine(std::size_t chunk, int thread, Visit&& visit) {
         const LineChunk& c = chunks_[chunk];
-        FieldCutter& cutter = cutters_[static_cast<std::size_t>(thread)];
+        FieldCutter& cutter = CutterOf(thread);
         input_.file.ForEachLine(section_, c.runBegin, c.runEnd, [&](const ValueLine& line) {
             cutter.Start(line.data);
             visit(line, cutter);
@@ -70,12 +70,19 @@ class SectionValues {
   private:
     static constexpr std::size_t kMaxFieldsTogether = 4096;
 
+    // Only thread `thread` touches its entry, so making it needs no lock.
+    FieldCutter& CutterOf(int thread) {
+        std::unique_ptr<FieldCutter>& cutter = cutters_[static_cast<std::size_t>(thread)];
+        if (!cutter) cutter = std::make_unique<FieldCutter>(layout_, input_.file.encoding);
+        return *cutter;
+    }
+
     const ReportInput& input_;
     const Section& section_;
     std::vector<LineChunk> chunks_;
     std::vector<ElementType> types_;
     std::shared_ptr<const FieldLayout> layout_;
-    std::array<FieldCutter, 2> cutters_;
+    std::vector<std::unique_ptr<FieldCutter>> cutters_;  // per thread
 };
 
 }  // namespace hofblick

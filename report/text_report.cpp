@@ -1,7 +1,6 @@
 // The plain-text report: title, contents, and per section a head and a table in fixed-width
 // columns (one column per field, one row per value line).
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -51,8 +50,8 @@ class PaddedLine {
 // wider than the rest: most columns are as wide as their description whatever they hold.
 class SectionTable {
   public:
-    SectionTable(const ReportInput& input, const Section& section)
-        : input_(input), section_(section), values_(input, section) {
+    SectionTable(const ReportInput& input, const Section& section, unsigned threads)
+        : input_(input), section_(section), values_(input, section, threads), widest_(threads) {
         const std::size_t count = section.fields.size();
         widths_.resize(count);
         for (std::size_t j = 0; j < count; ++j) {
@@ -97,11 +96,13 @@ class SectionTable {
     // Per field four bytes at most: a section may have a million fields.
     std::vector<std::uint32_t> widths_;    // column widths, at first without the gap
     std::vector<std::uint32_t> measured_;  // the columns whose values decide their width
-    std::array<std::vector<std::uint32_t>, 2> widest_;  // per thread, the widest measured values
+    // Per thread, the widest measured values; empty for a thread that measured nothing.
+    std::vector<std::vector<std::uint32_t>> widest_;
 };
 
 void SectionTable::MeasureChunk(std::size_t chunk, int thread) {
     std::vector<std::uint32_t>& widest = widest_[static_cast<std::size_t>(thread)];
+    if (widest.empty()) widest.assign(measured_.size(), 0);
     values_.ForEachLine(chunk, thread, [&](const ValueLine&, FieldCutter& fields) {
         for (std::size_t k = 0; k < measured_.size(); ++k) {
             const std::size_t j = measured_[k];
@@ -156,14 +157,17 @@ void SectionTable::Write(ReportLines& lines, ChunkPipeline& pipeline) {
     lines.EndLine();
 
     if (!measured_.empty()) {
-        for (std::vector<std::uint32_t>& widest : widest_) widest.assign(measured_.size(), 0);
+        // Measured on the pool's threads, each into its own widths; the sink has nothing to
+        // write.
         pipeline.Run(
             values_.Chunks(),
             [this](std::size_t chunk, int thread, ChunkOutput&) { MeasureChunk(chunk, thread); },
             [](std::string_view) {}, values_.Together());
-        for (std::size_t k = 0; k < measured_.size(); ++k) {
-            std::uint32_t& width = widths_[measured_[k]];
-            width = std::max({width, widest_[0][k], widest_[1][k]});
+        for (const std::vector<std::uint32_t>& widest : widest_) {
+            for (std::size_t k = 0; k < widest.size(); ++k) {
+                std::uint32_t& width = widths_[measured_[k]];
+                width = std::max(width, widest[k]);
+            }
         }
     }
     for (std::uint32_t& width : widths_) width += kColumnGap;
@@ -209,9 +213,9 @@ void WriteTextReport(const ReportInput& input, const std::string& outputFileName
     for (const Section& section : input.file.sections) {
         linesToVisit += SectionTable::LinesToVisit(input, section);
     }
-    ChunkPipeline pipeline(input.progress, linesToVisit);
+    ChunkPipeline pipeline(input.progress, linesToVisit, input.formatThreads);
     for (const Section& section : input.file.sections)
-        SectionTable(input, section).Write(lines, pipeline);
+        SectionTable(input, section, pipeline.Threads()).Write(lines, pipeline);
     lines.Finish();
 }
 

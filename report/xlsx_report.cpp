@@ -125,7 +125,7 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
     for (const std::string& name : plan.names) sheets.push_back(book.AddSheet(name));
     xlsx::WriteContents(book, contents, input, plan);
 
-    ChunkPipeline pipeline(input.progress, file.ValueLineCount());
+    ChunkPipeline pipeline(input.progress, file.ValueLineCount(), input.formatThreads);
     for (std::size_t i = 0; i < file.sections.size(); ++i) {
         xlsx::WriteSectionSheets(input, file.sections[i], book, sheets, plan.sections[i],
                                  linesPerSheet, limits.columns, pipeline);

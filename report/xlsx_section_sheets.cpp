@@ -23,7 +23,7 @@ class SectionWriter {
   public:
     SectionWriter(const ReportInput& input, const Section& section, Workbook& book,
                   const std::vector<lxw_worksheet*>& sheets, const SectionSheets& plan,
-                  std::uint64_t linesPerSheet, std::uint32_t maxColumns)
+                  std::uint64_t linesPerSheet, std::uint32_t maxColumns, unsigned threads)
         : input_(input),
           section_(section),
           book_(book),
@@ -31,7 +31,7 @@ class SectionWriter {
           plan_(plan),
           linesPerSheet_(linesPerSheet),
           columns_(input, section, maxColumns),
-          values_(input, section) {
+          values_(input, section, threads) {
         types_.reserve(section.fields.size());
         for (const FieldDefinition& field : section.fields) {
             types_.push_back(input.dictionary.TypeOf(field.element));
@@ -282,7 +282,8 @@ void WriteSectionSheets(const ReportInput& input, const Section& section, Workbo
                         const std::vector<lxw_worksheet*>& sheets, const SectionSheets& plan,
                         std::uint64_t linesPerSheet, std::uint32_t maxColumns,
                         ChunkPipeline& pipeline) {
-    SectionWriter(input, section, book, sheets, plan, linesPerSheet, maxColumns).Write(pipeline);
+    SectionWriter(input, section, book, sheets, plan, linesPerSheet, maxColumns, pipeline.Threads())
+        .Write(pipeline);
 }
 
 }  // namespace hofblick::xlsx

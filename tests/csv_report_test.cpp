@@ -190,6 +190,31 @@ TEST(CsvReport, ALargeFileFormattedOnTwoThreadsKeepsItsOrder) {
     EXPECT_EQ(rows.back()[6], "108999");
 }
 
+// Each row names its field's element and description (quoted where the text needs it), in a
+// section whose heads are made once and in one so wide that they are made row by row.
+TEST(CsvReport, EachRowNamesItsFieldInNarrowAndWideSections) {
+    for (const std::size_t fields : {std::size_t{3}, std::size_t{4096}, std::size_t{4097}}) {
+        SCOPED_TRACE(fields);
+        TempDir dir;
+        std::string definition = "DN800005";
+        std::string values = "VN800005";
+        for (std::size_t j = 0; j < fields; ++j) {
+            definition += j % 2 == 0 ? "00800006010" : "00900008010";
+            values += static_cast<char>('a' + j % 26);
+        }
+        std::vector<Row> rows;
+        ASSERT_TRUE(ReadCsv(WriteCsv(AdisOf({definition, values}), dir, nullptr), rows));
+        ASSERT_EQ(rows.size(), 1 + fields);
+        for (std::size_t j = 0; j < fields; ++j) {
+            const Row& row = rows[1 + j];
+            ASSERT_GE(row.size(), 7u);
+            EXPECT_EQ(row[4], j % 2 == 0 ? "800006" : "900008") << "field " << j;
+            EXPECT_EQ(row[5], j % 2 == 0 ? "Besamung, Kalbung" : "Name \"Rufname\"") << "field " << j;
+            EXPECT_EQ(row[6], std::string(1, static_cast<char>('a' + j % 26))) << "field " << j;
+        }
+    }
+}
+
 TEST(CsvReport, ACancelledTableLeavesAnExistingFileAsItWas) {
     StopAtOnce stop;
     TempDir dir;

@@ -2,6 +2,8 @@
 // all files, and a stop that leaves no report behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -12,6 +14,7 @@
 #include "app/batch/many_conversions.h"
 #include "app/batch/output_name.h"
 #include "app/conversion/conversion.h"
+#include "report/chunk_pipeline.h"
 #include "tests/test_support.h"
 
 namespace hofblick {
@@ -128,7 +131,7 @@ TEST(ManyConversions, EveryFileOnceAndAFailureOnlyForItsFile) {
 TEST(ManyConversions, LargeFilesThatTakeTwoCoresConvertBesideSmallOnes) {
     ManyEnv env;
     for (int i = 0; i < 6; ++i) {
-        // Files 1 and 3 are over a mebibyte: their reports are written on two threads.
+        // Files 1 and 3 are over a mebibyte: their reports are written on several threads.
         env.Add("f" + std::to_string(i) + ".ads", AdisWith(i % 2 == 1 && i < 4 ? 70000 : 3));
     }
     Recorder recorder;
@@ -140,6 +143,61 @@ TEST(ManyConversions, LargeFilesThatTakeTwoCoresConvertBesideSmallOnes) {
                         file.outputFileName + ".einzeln");
         EXPECT_EQ(ReadBytes(file.outputFileName), ReadBytes(file.outputFileName + ".einzeln"));
     }
+}
+
+// What the report pipelines of a run started: runs that started helper threads, the helpers in
+// all, and the most that one run started.
+std::atomic<unsigned> pipelineRuns{0};
+std::atomic<unsigned> helpersInAll{0};
+std::atomic<unsigned> mostHelpers{0};
+
+void CountHelpers(unsigned helpers) {
+    pipelineRuns += 1;
+    helpersInAll += helpers;
+    unsigned most = mostHelpers.load();
+    while (helpers > most && !mostHelpers.compare_exchange_weak(most, helpers)) {
+    }
+}
+
+// The cores are shared out: each of W file workers formats its report on at most cores / W
+// threads, so that a folder of large files does not start a pool per file on every core.
+TEST(ManyConversions, FileWorkersAndTheirReportsThreadsShareTheCores) {
+    struct Case {
+        unsigned cores;    // HOFBLICK_THREADS
+        unsigned workers;  // given to the run, 0 for one per file up to the cores
+        unsigned files;
+        unsigned helpersPerReport;  // cores / file workers, less the calling thread
+    };
+    const Case cases[] = {
+        {8, 0, 4, 1},  // four file workers, two threads each
+        {8, 2, 4, 3},
+        {4, 0, 6, 0},  // as many files as cores: no report starts a thread
+        {3, 2, 3, 0},
+        {1, 1, 2, 0},
+    };
+    ChunkPipeline::SetHelpersStartedHook(&CountHelpers);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cores) + " cores, " + std::to_string(c.workers) +
+                     " workers, " + std::to_string(c.files) + " files");
+        const ScopedThreads threads(c.cores);
+        pipelineRuns = 0;
+        helpersInAll = 0;
+        mostHelpers = 0;
+        ManyEnv env;
+        // Each large enough for the report's pipeline to share it out (many chunks).
+        for (unsigned i = 0; i < c.files; ++i) {
+            env.Add("f" + std::to_string(i) + ".ads", AdisWith(30000));
+        }
+        Recorder recorder;
+        const ManyConversionsResult result =
+            ConvertManyFiles(env.program, ReportKind::CompactHtml, env.files, recorder, c.workers);
+        EXPECT_EQ(result.converted, env.files.size());
+        EXPECT_EQ(mostHelpers.load(), c.helpersPerReport);
+        EXPECT_EQ(helpersInAll.load(), pipelineRuns.load() * c.helpersPerReport);
+        const unsigned workers = c.workers == 0 ? std::min(c.cores, c.files) : c.workers;
+        EXPECT_LE(workers * (1 + mostHelpers.load()), std::max(c.cores, workers));
+    }
+    ChunkPipeline::SetHelpersStartedHook(nullptr);
 }
 
 // The parts of an .xlsx workbook as its zip archive's central directory lists them: name, CRC-32

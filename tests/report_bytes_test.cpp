@@ -88,6 +88,20 @@ std::string Convert(const TempDir& dir, const std::string& input, const std::str
 }
 
 // Compares two workbooks part by part with tests/xlsx_parts.py (the zip bytes hold the time of
+// writing).
+::testing::AssertionResult SameWorkbookParts(const std::string& expected,
+                                             const std::string& actual) {
+    if (!fs::exists(actual)) return ::testing::AssertionFailure() << "no workbook " << actual;
+    std::string output;
+    const int code = RunCommand("/usr/bin/python3 '" + SourcePath("tests/xlsx_parts.py") + "' '" +
+                                    expected + "' '" + actual + "' 2>&1",
+                                output);
+    if (code == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual << " differs from " << expected << ": "
+                                         << output;
+}
+
+// Compares two workbooks part by part with tests/xlsx_parts.py (the zip bytes hold the time of
 // writing); on a mismatch the workbook is left beside the golden one, as MatchesGolden does.
 ::testing::AssertionResult WorkbookMatchesGolden(const std::string& actual,
                                                  const std::string& goldenRelative) {
@@ -167,6 +181,14 @@ std::vector<std::string> Lines(const std::string& text) {
     return failure << "; its digests are left in " << golden << ".actual";
 }
 
+// Generates the 5 MB file of make_adis's seed 1 as `name` in `dir`.
+void MakeGeneratedFile(const TempDir& dir, const std::string& name) {
+    ASSERT_EQ(std::system(("'" + std::string(HOFBLICK_MAKE_ADIS) + "' 5 '" + dir.File(name) +
+                           "' 1 '" + SourcePath("data/Elemente.dat") + "' >/dev/null")
+                              .c_str()),
+              0);
+}
+
 }  // namespace
 
 TEST(ReportBytes, SmallFilesMatchTheirGoldenFiles) {
@@ -198,11 +220,7 @@ TEST(ReportBytes, JsonDocumentsGiveTheirGoldenAdisFiles) {
 
 TEST(ReportBytes, AGeneratedFileGivesTheCheckedReports) {
     TempDir dir;
-    ASSERT_EQ(
-        std::system(("'" + std::string(HOFBLICK_MAKE_ADIS) + "' 5 '" + dir.File("erzeugt.ads") +
-                     "' 1 '" + SourcePath("data/Elemente.dat") + "' >/dev/null")
-                        .c_str()),
-        0);
+    MakeGeneratedFile(dir, "erzeugt.ads");
     // The HTML, compact HTML, .xls and text reports; the other kinds are compared on the small
     // files above.
     for (const KindGolden& k : {kKinds[0], kKinds[1], kKinds[2], kKinds[3]}) {
@@ -211,6 +229,57 @@ TEST(ReportBytes, AGeneratedFileGivesTheCheckedReports) {
         EXPECT_TRUE(MatchesGoldenDigests(
             report, kReports + std::string("erzeugt") + k.suffix + ".digests"));
         fs::remove(report);
+    }
+}
+
+// However many threads format a report (HOFBLICK_THREADS), its bytes are the same: the small
+// files give their golden reports, and the generated file, whose sections are large enough to
+// be formatted on several threads, gives what one thread writes.
+TEST(ReportBytes, EveryKindIsTheSameOnAnyNumberOfThreads) {
+    const unsigned kThreads[] = {1, 2, 3, 8};
+    for (const unsigned threads : kThreads) {
+        const ScopedThreads setting(threads);
+        for (const char* input : kAdisInputs) {
+            for (const KindGolden& k : kKinds) {
+                if (std::string_view(k.kind) == "XLSX" && !HOFBLICK_XLSX) continue;
+                SCOPED_TRACE(std::string(input) + " " + k.kind + " on " + std::to_string(threads) +
+                             " threads");
+                TempDir dir;
+                fs::copy_file(SourcePath(input), dir.File(FileName(input)));
+                const std::string report = Convert(dir, FileName(input), k.kind);
+                const std::string golden = kReports + Stem(input) + k.suffix;
+                if (std::string_view(k.kind) == "XLSX") {
+                    EXPECT_TRUE(WorkbookMatchesGolden(report, golden));
+                } else {
+                    EXPECT_TRUE(MatchesGolden(ReadBytes(report), golden));
+                }
+            }
+        }
+    }
+
+    TempDir dir;
+    MakeGeneratedFile(dir, "erzeugt.ads");
+    for (const KindGolden& k : kKinds) {
+        if (std::string_view(k.kind) == "XLSX" && !HOFBLICK_XLSX) continue;
+        std::string single;
+        for (const unsigned threads : kThreads) {
+            SCOPED_TRACE(std::string("generated file ") + k.kind + " on " +
+                         std::to_string(threads) + " threads");
+            const ScopedThreads setting(threads);
+            const std::string report = Convert(dir, "erzeugt.ads", k.kind);
+            const std::string kept = dir.File("bericht-" + std::to_string(threads));
+            fs::rename(report, kept);
+            if (threads == 1) {
+                single = kept;
+            } else if (std::string_view(k.kind) == "XLSX") {
+                EXPECT_TRUE(SameWorkbookParts(single, kept));
+            } else {
+                EXPECT_TRUE(ReadBytes(single) == ReadBytes(kept)) << "differs from one thread's";
+            }
+        }
+        for (const unsigned threads : kThreads) {
+            fs::remove(dir.File("bericht-" + std::to_string(threads)));
+        }
     }
 }
 

@@ -149,6 +149,24 @@ int RunHofblickIn(const std::string& folder, const std::vector<std::string>& arg
 // Removes the variable from this process's environment and so from the programs it starts.
 void UnsetEnvironment(const char* name);
 
+// Sets the variable in this process's environment and so in the programs it starts.
+void SetEnvironment(const char* name, const std::string& value);
+
+// HOFBLICK_THREADS set to `threads` while it lives (unset for 0), unset again after.
+class ScopedThreads {
+  public:
+    explicit ScopedThreads(unsigned threads) {
+        if (threads == 0) {
+            UnsetEnvironment("HOFBLICK_THREADS");
+        } else {
+            SetEnvironment("HOFBLICK_THREADS", std::to_string(threads));
+        }
+    }
+    ~ScopedThreads() { UnsetEnvironment("HOFBLICK_THREADS"); }
+    ScopedThreads(const ScopedThreads&) = delete;
+    ScopedThreads& operator=(const ScopedThreads&) = delete;
+};
+
 // The helpers below run programs through the POSIX shell and make POSIX files
 // (test_support_posix.cpp); there are none on Windows.
 

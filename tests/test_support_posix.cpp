@@ -81,6 +81,10 @@ void UnsetEnvironment(const char* name) {
     ::unsetenv(name);
 }
 
+void SetEnvironment(const char* name, const std::string& value) {
+    ::setenv(name, value.c_str(), 1);
+}
+
 bool MakeUnopenableFile(const std::string& path) {
     auto unopenable = [](const std::string& p) {
         FILE* f = std::fopen(p.c_str(), "rb");

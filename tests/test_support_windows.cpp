@@ -145,4 +145,9 @@ void UnsetEnvironment(const char* name) {
     _putenv_s(name, "");
 }
 
+void SetEnvironment(const char* name, const std::string& value) {
+    ::SetEnvironmentVariableW(WideOf(name).c_str(), WideOf(value).c_str());
+    _putenv_s(name, value.c_str());
+}
+
 }  // namespace hofblick

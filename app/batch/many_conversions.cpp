@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -13,6 +12,7 @@
 #include "adis/conversion_progress.h"
 #include "app/batch/output_name.h"
 #include "base/text.h"
+#include "base/worker_count.h"
 #include "platform/file_names.h"
 #include "report/report_common.h"
 #include "report/reports.h"
@@ -20,14 +20,6 @@
 namespace hofblick {
 
 namespace {
-
-// From about this size on, a report is formatted on two threads (report/chunk_pipeline.h starts
-// its helper from a few thousand value lines), so the file takes two cores' share.
-constexpr std::uint64_t kTwoCoresFromBytes = std::uint64_t{1} << 20;
-
-unsigned CoresOfThisMachine() {
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 class Run {
   public:
@@ -38,19 +30,17 @@ class Run {
           data_(data),
           files_(files),
           observer_(observer),
-          freeCores_(workers),
-          cores_(workers),
+          // Workers beyond the files find nothing to do: they take no share.
+          formatThreads_(FormatThreadsPerFile(
+              WorkerCount(),
+              static_cast<unsigned>(std::min<std::size_t>(workers, files.size())))),
           reported_(files.size(), 0) {
         for (const FileConversion& file : files) total_ += Weight(file);
     }
 
     // A worker: converts the next file until none is left or the run stops.
     void Work() {
-        unsigned cores = 0;
-        while (const std::optional<std::size_t> file = Next(cores)) {
-            Convert(*file);
-            Release(cores);
-        }
+        while (const std::optional<std::size_t> file = Next()) Convert(*file);
     }
 
     ManyConversionsResult Result() const {
@@ -81,31 +71,12 @@ class Run {
     static std::uint64_t Weight(const FileConversion& file) { return file.bytes + 1; }
 
   private:
-    // The next file in order, once the cores it needs are free; its cores in `cores`. Nothing
-    // when every file has been handed out or the run stops.
-    std::optional<std::size_t> Next(unsigned& cores) {
+    // The next file in order; nothing when every file has been handed out or the run stops.
+    std::optional<std::size_t> Next() {
         if (Stopping()) return std::nullopt;
-        std::unique_lock<std::mutex> lock(scheduleMutex_);
-        for (;;) {
-            if (stop_.load(std::memory_order_acquire) || next_ >= files_.size()) {
-                return std::nullopt;
-            }
-            const unsigned need = files_[next_].bytes >= kTwoCoresFromBytes ? 2u : 1u;
-            cores = std::min(need, cores_);
-            if (freeCores_ >= cores) {
-                freeCores_ -= cores;
-                return next_++;
-            }
-            coresFreed_.wait(lock);
-        }
-    }
-
-    void Release(unsigned cores) {
-        {
-            const std::lock_guard<std::mutex> lock(scheduleMutex_);
-            freeCores_ += cores;
-        }
-        coresFreed_.notify_all();
+        const std::lock_guard<std::mutex> lock(scheduleMutex_);
+        if (stop_.load(std::memory_order_acquire) || next_ >= files_.size()) return std::nullopt;
+        return next_++;
     }
 
     void Convert(std::size_t file);
@@ -124,11 +95,9 @@ class Run {
     const std::vector<FileConversion>& files_;
     ManyConversionsObserver& observer_;
 
-    std::mutex scheduleMutex_;  // guards next_ and freeCores_
-    std::condition_variable coresFreed_;
+    std::mutex scheduleMutex_;  // guards next_
     std::size_t next_ = 0;
-    unsigned freeCores_;
-    const unsigned cores_;
+    const unsigned formatThreads_;  // each conversion's share of the cores
     std::atomic<bool> stop_{false};
 
     std::mutex observerMutex_;             // guards the observer and what is counted below
@@ -183,7 +152,8 @@ void Run::Convert(std::size_t file) {
         CheckConversion(programFolder_, conversion.adisFileName, data_.kind,
                         conversion.outputFileName);
         CheckReportIsNoStream(data_.kind, conversion.outputFileName);
-        ConvertAdisFileWith(data_, conversion.adisFileName, conversion.outputFileName, &progress);
+        ConvertAdisFileWith(data_, conversion.adisFileName, conversion.outputFileName, &progress,
+                            formatThreads_);
     } catch (const ConversionCancelled&) {
         return;  // the run stops; the file counts as stopped
     } catch (...) {
@@ -198,7 +168,11 @@ void Run::Convert(std::size_t file) {
 
 unsigned ConversionWorkers(std::size_t files) {
     return static_cast<unsigned>(
-        std::max<std::size_t>(1, std::min<std::size_t>(CoresOfThisMachine(), files)));
+        std::max<std::size_t>(1, std::min<std::size_t>(WorkerCount(), files)));
+}
+
+unsigned FormatThreadsPerFile(unsigned cores, unsigned workers) {
+    return std::max(1u, cores / std::max(1u, workers));
 }
 
 ManyConversionsResult ConvertManyFiles(const std::string& programFolder, ReportKind kind,

@@ -2,10 +2,11 @@
 //
 // Each file is one conversion as a single run makes it: the checks of CheckConversion, then
 // reading and writing. The conversions are independent of each other: one that fails leaves no
-// report and does not touch the others. They run on a pool of worker threads, one per core. A
-// file large enough that its report is formatted on two threads (see report/chunk_pipeline.h)
-// takes two cores' share, so that the pool does not start more threads than there are cores.
-// Files start in their order; they may end in any order.
+// report and does not touch the others. They run on a pool of worker threads, one per core
+// (WorkerCount()). The cores are shared out: each conversion formats its report on at most its
+// share of them (see report/chunk_pipeline.h), so that file workers and the threads of their
+// reports together do not outnumber the cores. Files start in their order; they may end in any
+// order.
 //
 // The dictionary and the ADED facts are read once for the whole run, before the first file.
 // Conversions that end because the observer asked to stop are not failures.
@@ -63,9 +64,13 @@ struct ManyConversionsResult {
     std::size_t stopped = 0;  // not converted because the observer asked to stop
 };
 
-// The number of worker threads of a run with `files` files on this machine: one per core, at
-// most one per file, at least one.
+// The number of worker threads of a run with `files` files on this machine: one per core
+// (WorkerCount()), at most one per file, at least one.
 unsigned ConversionWorkers(std::size_t files);
+
+// The most threads that each conversion of a run with `workers` file workers formats its report
+// on, out of `cores`: an equal share, at least one.
+unsigned FormatThreadsPerFile(unsigned cores, unsigned workers);
 
 // Converts every file into a report of `kind`. Throws ConversionError, before any file is read,
 // when the dictionary is missing or it, or the ADED facts that the kind needs, cannot be read;

@@ -52,13 +52,15 @@ ConversionData ReadConversionData(const std::string& programFolder, ReportKind k
 }
 
 void ConvertAdisFileWith(const ConversionData& data, const std::string& adisFileName,
-                         const std::string& outputFileName, ConversionProgress* progress) {
+                         const std::string& outputFileName, ConversionProgress* progress,
+                         unsigned formatThreads) {
     WriteReport(data.kind,
                 ReportSource{.inputFileName = adisFileName,
                              .dictionary = data.dictionary,
                              .aded = data.aded ? &*data.aded : nullptr,
                              .codePage = data.codePage,
-                             .progress = progress},
+                             .progress = progress,
+                             .formatThreads = formatThreads},
                 outputFileName);
 }
 

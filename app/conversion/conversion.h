@@ -56,8 +56,10 @@ struct ConversionData {
 ConversionData ReadConversionData(const std::string& programFolder, ReportKind kind,
                                   const std::string& dictionaryFileName = {});
 
-// ConvertAdisFile with the data read before, into the kind it was read for.
+// ConvertAdisFile with the data read before, into the kind it was read for; the report is
+// formatted on at most `formatThreads` threads (0: WorkerCount()).
 void ConvertAdisFileWith(const ConversionData& data, const std::string& adisFileName,
-                         const std::string& outputFileName, ConversionProgress* progress = nullptr);
+                         const std::string& outputFileName, ConversionProgress* progress = nullptr,
+                         unsigned formatThreads = 0);
 
 }  // namespace hofblick
