@@ -10,6 +10,7 @@
 
 #include "platform/scratch_file.h"
 #include "report/report_common.h"
+#include "report/xlsx_zip_writer.h"
 
 namespace hofblick {
 
@@ -36,18 +37,27 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
 std::FILE* OpenLibraryTemporaryFile();
 
 // The scratch file that the archive of the workbook that the calling thread is writing goes into,
-// where the library lets the program give it that file (the Windows build), and where its
-// failures are kept. None on a thread that writes no workbook, or when the workbook's archive is
-// written by name.
+// where the library writes the archive with its own zip writer through file functions that the
+// program gives (LibraryTakesArchiveFile), and where its failures are kept. None on a thread that
+// writes no workbook, or when the program writes the archive itself.
 struct LibraryArchiveFile {
     ScratchFile* file = nullptr;
     std::shared_ptr<DeferredFailure> failure;
 };
 std::optional<LibraryArchiveFile> CurrentLibraryArchiveFile();
 
-// True where the library writes a workbook's archive into the file that
-// CurrentLibraryArchiveFile gives (the Windows build, whose library is built for it); elsewhere
-// the library opens the archive by its name.
+// Where the program's zip writer puts the archive of the workbook that the calling thread is
+// writing (xlsx_zip_entry_points.cpp), and where the failures of that file are kept. None on a
+// thread that writes no workbook, or when the library writes the archive itself.
+struct WorkbookArchive {
+    xlsx::ArchiveSink sink;
+    std::shared_ptr<DeferredFailure> failure;
+};
+std::optional<WorkbookArchive> CurrentWorkbookArchive();
+
+// True where the library writes a workbook's archive with its own zip writer into the file that
+// CurrentLibraryArchiveFile gives; false where the program's zip writer stands in for the
+// library's and writes the archive into the workbook's output file.
 bool LibraryTakesArchiveFile();
 
 }  // namespace hofblick

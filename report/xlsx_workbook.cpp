@@ -51,11 +51,12 @@ CurrentWorkbook::~CurrentWorkbook() {
     currentLibraryFiles = previous_;
 }
 
-Workbook::Workbook(const std::string& path, std::string fileName, ScratchFile* archive)
+Workbook::Workbook(const std::string& path, std::string fileName, ScratchFile* archive,
+                   OutputFile* output)
     : fileName_(std::move(fileName)),
       libraryFailure_(std::make_shared<DeferredFailure>()),
       libraryStreams_(std::make_shared<ScratchStreamGroup>()),
-      files_{libraryFailure_, libraryStreams_, archive, fileName_},
+      files_{libraryFailure_, libraryStreams_, archive, output, fileName_},
       current_(files_) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -154,6 +155,16 @@ std::optional<LibraryArchiveFile> CurrentLibraryArchiveFile() {
     const xlsx::LibraryFiles* files = xlsx::currentLibraryFiles;
     if (files == nullptr || files->archive == nullptr) return std::nullopt;
     return LibraryArchiveFile{files->archive, files->failure};
+}
+
+std::optional<WorkbookArchive> CurrentWorkbookArchive() {
+    const xlsx::LibraryFiles* files = xlsx::currentLibraryFiles;
+    if (files == nullptr || files->output == nullptr) return std::nullopt;
+    OutputFile* output = files->output;
+    return WorkbookArchive{[output](std::uint64_t offset, std::string_view bytes) {
+                               output->WriteAt(offset, bytes);
+                           },
+                           files->failure};
 }
 
 std::FILE* OpenLibraryTemporaryFile() {

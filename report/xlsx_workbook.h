@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/output_file.h"
 #include "platform/process.h"
 #include "platform/scratch_file.h"
 
@@ -23,6 +24,7 @@ struct LibraryFiles {
     std::shared_ptr<DeferredFailure> failure;
     std::shared_ptr<ScratchStreamGroup> streams;
     ScratchFile* archive = nullptr;  // the file the archive goes into, where the library takes one
+    OutputFile* output = nullptr;    // the file the program's zip writer puts the archive into
     std::string reportPath;
 };
 
@@ -45,9 +47,11 @@ class CurrentWorkbook {
 
 class Workbook {
   public:
-    // The workbook `path` (the report `fileName`), or the archive in `archive` where the library
-    // takes that file. Throws ConversionError.
-    Workbook(const std::string& path, std::string fileName, ScratchFile* archive);
+    // The workbook `path` (the report `fileName`): its archive goes into `archive` where the
+    // library takes that file, else into `output` by the program's zip writer. Throws
+    // ConversionError.
+    Workbook(const std::string& path, std::string fileName, ScratchFile* archive,
+             OutputFile* output);
     ~Workbook();
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
