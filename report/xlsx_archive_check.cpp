@@ -6,10 +6,16 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/error.h"
+#include "base/worker_count.h"
 
 namespace hofblick::xlsx {
 
@@ -102,6 +108,40 @@ bool DataAgrees(const ArchiveReader& read, std::uint64_t archiveSize, const Memb
     return unpacked == member.size && crc == member.crc;
 }
 
+// True when every member's data agrees with its entry: the members are inflated on up to
+// WorkerCount() threads at once, the largest first. The first failure of `read` is rethrown.
+bool AllDataAgrees(const ArchiveReader& read, std::uint64_t archiveSize,
+                   std::vector<Member> members) {
+    std::sort(members.begin(), members.end(),
+              [](const Member& a, const Member& b) { return a.size > b.size; });
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> agrees{true};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    const auto work = [&] {
+        for (std::size_t i; agrees && (i = next++) < members.size();) {
+            try {
+                if (!DataAgrees(read, archiveSize, members[i])) agrees = false;
+            } catch (...) {
+                const std::lock_guard lock(failureMutex);
+                if (!failure) failure = std::current_exception();
+                agrees = false;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    const std::size_t wanted = std::min<std::size_t>(WorkerCount(), members.size());
+    try {
+        while (helpers.size() + 1 < wanted) helpers.emplace_back(work);
+    } catch (...) {
+        // Fewer threads check all the same.
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
+    return agrees;
+}
+
 }  // namespace
 
 bool ArchiveIsWhole(std::uint64_t size, const ArchiveReader& read, std::size_t parts) {
@@ -129,6 +169,7 @@ bool ArchiveIsWhole(std::uint64_t size, const ArchiveReader& read, std::size_t p
     if (entries < parts || directoryAt > size || directorySize > size - directoryAt) return false;
     const std::string directory =
         ReadBack(read, directoryAt, static_cast<std::size_t>(directorySize));
+    std::vector<Member> members;
     std::size_t at = 0;
     for (std::uint64_t i = 0; i < entries; ++i) {
         constexpr std::size_t kEntry = 46;
@@ -165,16 +206,18 @@ bool ArchiveIsWhole(std::uint64_t size, const ArchiveReader& read, std::size_t p
         }
         // A part without bytes is what an empty temporary file leaves.
         if (member.size == 0 || member.size == kFull32) return false;
-        if (!DataAgrees(read, size, member)) return false;
+        members.push_back(member);
         at = extraAt + extraLength + commentLength;
     }
-    return true;
+    return AllDataAgrees(read, size, std::move(members));
 }
 
 void CheckWorkbookArchive(OutputFile& file, const std::string& fileName, std::size_t parts) {
     const auto read = [&file](std::uint64_t offset, char* into, std::size_t size) {
         return file.ReadAt(offset, into, size);
     };
+    // The first read, of the end records on this thread, flushes what is buffered, so that the
+    // reads of the members on several threads only read.
     if (!ArchiveIsWhole(file.Size(), read, parts)) {
         throw ConversionError(ErrorCode::OutputNotWritten,
                               "Datei \"" + NameInMessage(fileName) +
