@@ -21,8 +21,7 @@
 //
 // The workbook is whole or not at all. The program's zip writer stands in for the library's and
 // writes the archive into the target's temporary file, which has no name where the system allows
-// it (xlsx_zip_entry_points.cpp); where the library packs the archive itself (the Windows build),
-// it writes into a scratch file of the program. Its own temporary files (a sheet's rows, each part
+// it (xlsx_zip_entry_points.cpp). The library's own temporary files (a sheet's rows, each part
 // before it is packed) are scratch streams of the program where the system allows it
 // (xlsx_temporary_files.cpp), which keep every failed write for the writer to report; in any case
 // the archive is read back before the workbook is put in place (xlsx_archive_check.cpp), and a
@@ -40,7 +39,6 @@
 #include "base/error.h"
 #include "platform/output_file.h"
 #include "platform/process.h"
-#include "platform/scratch_file.h"
 #include "report/chunk_pipeline.h"
 #include "report/reports.h"
 #include "report/xlsx_archive_check.h"
@@ -49,21 +47,6 @@
 #include "report/xlsx_workbook.h"
 
 namespace hofblick {
-
-namespace {
-
-// Writes the bytes of the scratch file `file` into `output`, in blocks.
-void CopyScratchInto(ScratchFile& file, OutputFile& output) {
-    std::string block(1u << 20, '\0');
-    for (std::uint64_t at = 0;;) {
-        const std::size_t n = file.ReadAt(at, block.data(), block.size());
-        if (n == 0) break;
-        output.Write(std::string_view(block.data(), n));
-        at += n;
-    }
-}
-
-}  // namespace
 
 void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileName,
                        const XlsxLimits& limits) {
@@ -77,20 +60,11 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
     // a sheet of a few columns touches one page.
     MapLargeBlocksApart();
 
-    // Where the library takes a file from the program and writes the archive with its own zip
-    // writer, the archive goes into a scratch file of the program, whose bytes go into the
-    // target's temporary file at the end. Elsewhere the program's zip writer stands in for the
-    // library's and writes the archive into the target's temporary file itself. Neither has a name
-    // that could stay behind, however the program ends.
-    const bool archiveGiven = LibraryTakesArchiveFile();
+    // The program's zip writer stands in for the library's and writes the archive into the
+    // target's temporary file, which has no name that could stay behind, however the program ends.
     ReportFile output(input, outputFileName, OutputFile::Temporary::Unnamed,
                       OutputFile::Access::Positioned);
-    std::unique_ptr<ScratchFile> archive;
-    if (archiveGiven) archive = std::make_unique<ScratchFile>(outputFileName);
-    // The library's alone, never opened by the program's zip writer.
-    const std::string bookPath =
-        (archive ? archive->Folder() : std::string(".")) + "/hofblick-arbeitsmappe.xlsx";
-    xlsx::Workbook book(bookPath, outputFileName, archive.get(), archiveGiven ? nullptr : &output);
+    xlsx::Workbook book("hofblick-arbeitsmappe.xlsx", outputFileName, output);
     lxw_worksheet* contents = book.AddSheet("Inhalt");
     std::vector<lxw_worksheet*> sheets;
     sheets.reserve(plan.names.size());
@@ -102,11 +76,10 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
         xlsx::WriteSectionSheets(input, file.sections[i], book, sheets, plan.sections[i],
                                  linesPerSheet, limits.columns, pipeline);
     }
-    // Packing the sheets into the archive takes as long as writing them; it cannot be
+    // Packing the sheets into the archive takes a good part of the time; it cannot be
     // interrupted, but a stop asked for meanwhile keeps the workbook from being kept.
     if (input.progress) input.progress->Advance(ConversionProgress::Phase::Finishing, 0, 0);
     book.Close();
-    if (archive) CopyScratchInto(*archive, output);
     xlsx::CheckWorkbookArchive(output, outputFileName, plan.sheetCount);
     if (input.progress && input.progress->StopRequested()) throw ConversionCancelled();
     output.Commit();

@@ -36,16 +36,6 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
 // the workbook's writer to report (see OpenScratchStream).
 std::FILE* OpenLibraryTemporaryFile();
 
-// The scratch file that the archive of the workbook that the calling thread is writing goes into,
-// where the library writes the archive with its own zip writer through file functions that the
-// program gives (LibraryTakesArchiveFile), and where its failures are kept. None on a thread that
-// writes no workbook, or when the program writes the archive itself.
-struct LibraryArchiveFile {
-    ScratchFile* file = nullptr;
-    std::shared_ptr<DeferredFailure> failure;
-};
-std::optional<LibraryArchiveFile> CurrentLibraryArchiveFile();
-
 // Where the program's zip writer puts the archive of the workbook that the calling thread is
 // writing (xlsx_zip_entry_points.cpp), and where the failures of that file are kept. None on a
 // thread that writes no workbook, or when the library writes the archive itself.
@@ -54,10 +44,5 @@ struct WorkbookArchive {
     std::shared_ptr<DeferredFailure> failure;
 };
 std::optional<WorkbookArchive> CurrentWorkbookArchive();
-
-// True where the library writes a workbook's archive with its own zip writer into the file that
-// CurrentLibraryArchiveFile gives; false where the program's zip writer stands in for the
-// library's and writes the archive into the workbook's output file.
-bool LibraryTakesArchiveFile();
 
 }  // namespace hofblick

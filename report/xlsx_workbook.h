@@ -23,8 +23,7 @@ namespace hofblick::xlsx {
 struct LibraryFiles {
     std::shared_ptr<DeferredFailure> failure;
     std::shared_ptr<ScratchStreamGroup> streams;
-    ScratchFile* archive = nullptr;  // the file the archive goes into, where the library takes one
-    OutputFile* output = nullptr;    // the file the program's zip writer puts the archive into
+    OutputFile* output = nullptr;  // the file the program's zip writer puts the archive into
     std::string reportPath;
 };
 
@@ -47,11 +46,10 @@ class CurrentWorkbook {
 
 class Workbook {
   public:
-    // The workbook `path` (the report `fileName`): its archive goes into `archive` where the
-    // library takes that file, else into `output` by the program's zip writer. Throws
+    // The workbook of the report `fileName`, whose archive the program's zip writer puts into
+    // `output`; `path` is the name the library gives it, which nothing opens. Throws
     // ConversionError.
-    Workbook(const std::string& path, std::string fileName, ScratchFile* archive,
-             OutputFile* output);
+    Workbook(const std::string& path, std::string fileName, OutputFile& output);
     ~Workbook();
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;

@@ -1,6 +1,7 @@
 // The zip functions that the library packs a workbook with, defined by the program: where the
 // library is a shared library, these definitions take the place of the zip library's, as
-// lxw_tmpfile does. The archive then goes into the workbook's output file, deflated on all
+// lxw_tmpfile does; where it is linked in (Windows), they come first and leave its own zip writer
+// out. The archive then goes into the workbook's output file, deflated on all
 // threads (xlsx_zip_writer.h), and a failure of that file is kept for the workbook's writer, who
 // reports it in the program's words; the library sees ZIP_ERRNO.
 //
@@ -65,10 +66,6 @@ int Run(zipFile file, Step step) {
 }
 
 }  // namespace
-
-bool LibraryTakesArchiveFile() {
-    return false;
-}
 
 extern "C" {
 
