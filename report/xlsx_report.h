@@ -37,11 +37,12 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
 std::FILE* OpenLibraryTemporaryFile();
 
 // Where the program's zip writer puts the archive of the workbook that the calling thread is
-// writing (xlsx_zip_entry_points.cpp), and where the failures of that file are kept. None on a
-// thread that writes no workbook, or when the library writes the archive itself.
+// writing (xlsx_zip_entry_points.cpp), where the failures of that file are kept, and the slot
+// that owns the open archive for the workbook's life. None on a thread that writes no workbook.
 struct WorkbookArchive {
     xlsx::ArchiveSink sink;
     std::shared_ptr<DeferredFailure> failure;
+    std::shared_ptr<void>* owner = nullptr;
 };
 std::optional<WorkbookArchive> CurrentWorkbookArchive();
 

@@ -55,7 +55,7 @@ Workbook::Workbook(const std::string& path, std::string fileName, OutputFile& ou
     : fileName_(std::move(fileName)),
       libraryFailure_(std::make_shared<DeferredFailure>()),
       libraryStreams_(std::make_shared<ScratchStreamGroup>()),
-      files_{libraryFailure_, libraryStreams_, &output, fileName_},
+      files_{libraryFailure_, libraryStreams_, &output, fileName_, nullptr},
       current_(files_) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -151,13 +151,13 @@ void AllowOpenFiles(std::size_t sheets) {
 }  // namespace xlsx
 
 std::optional<WorkbookArchive> CurrentWorkbookArchive() {
-    const xlsx::LibraryFiles* files = xlsx::currentLibraryFiles;
+    xlsx::LibraryFiles* files = xlsx::currentLibraryFiles;
     if (files == nullptr || files->output == nullptr) return std::nullopt;
     OutputFile* output = files->output;
     return WorkbookArchive{[output](std::uint64_t offset, std::string_view bytes) {
                                output->WriteAt(offset, bytes);
                            },
-                           files->failure};
+                           files->failure, &files->openArchive};
 }
 
 std::FILE* OpenLibraryTemporaryFile() {

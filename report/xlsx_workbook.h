@@ -25,6 +25,9 @@ struct LibraryFiles {
     std::shared_ptr<ScratchStreamGroup> streams;
     OutputFile* output = nullptr;  // the file the program's zip writer puts the archive into
     std::string reportPath;
+    // The archive that the zip writer has open: closed by zipClose, or, where the library gives
+    // up before that, with the workbook, whose threads then end.
+    std::shared_ptr<void> openArchive;
 };
 
 // While it lives, the library's files asked for on this thread are those of `files`, and the

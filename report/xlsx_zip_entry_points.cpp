@@ -28,9 +28,10 @@ namespace hofblick {
 
 namespace {
 
-// An archive that zipOpen gave, with the failures of its file.
+// An archive that zipOpen gave, with the failures of its file, owned by its workbook's slot.
 struct OpenArchive {
     std::shared_ptr<DeferredFailure> failure;
+    std::shared_ptr<void>* owner;
     xlsx::ZipWriter writer;
     bool failed = false;
 };
@@ -76,7 +77,10 @@ zipFile ZEXPORT zipOpen(const char* /*pathname*/, int append) {
     try {
         xlsx::ZipWriterOptions options;
         options.threads = WorkerCount();
-        return new OpenArchive{target->failure, xlsx::ZipWriter(target->sink, options)};
+        std::shared_ptr<OpenArchive> archive(
+            new OpenArchive{target->failure, target->owner, xlsx::ZipWriter(target->sink, options)});
+        *target->owner = archive;
+        return archive.get();
     } catch (...) {
         target->failure->KeepCurrent();
         return nullptr;
@@ -147,7 +151,7 @@ int ZEXPORT zipClose(zipFile file, const char* global_comment) {
     const int status = Run(file, [global_comment](xlsx::ZipWriter& writer) {
         writer.Finish(global_comment != nullptr ? global_comment : "");
     });
-    delete static_cast<OpenArchive*>(file);
+    if (file != nullptr) static_cast<OpenArchive*>(file)->owner->reset();
     return status;
 }
 
