@@ -36,8 +36,9 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$HOFBLICK_ROOT/tools/lsan
     ctest --test-dir "$HOFBLICK_ROOT/build-asan" --output-on-failure -j2
 
 echo "== Many files and the window logic with ThreadSanitizer"
-# Only what converts on several threads: the many-files run, the window's and the viewer's logic
-# and the batch runs over folders and patterns, with the program they start. The reports go to
+# Only what converts on several threads: the many-files run, the window's and the viewer's logic,
+# the batch runs over folders and patterns, with the program they start, and the zip writer that
+# deflates a workbook on all threads. The reports go to
 # files, since the program silences standard error around some library calls.
 tsan="$HOFBLICK_ROOT/build-tsan"
 if [ ! -f "$tsan/build.ninja" ]; then
@@ -45,12 +46,13 @@ if [ ! -f "$tsan/build.ninja" ]; then
         -DHOFBLICK_TSAN=ON -DHOFBLICK_GUI=OFF -DHOFBLICK_BENCH=OFF >&2
 fi
 cmake --build "$tsan" --target hofblick_program_folder many_conversions_test conversion_form_test \
-    viewer_form_test batch_test batch_files_posix_test >&2
+    viewer_form_test batch_test batch_files_posix_test xlsx_zip_writer_test \
+    xlsx_zip_writer_posix_test >&2
 rm -rf "$tsan/races"
 mkdir "$tsan/races"
 tsan_status=0
 TSAN_OPTIONS="log_path=$tsan/races/race" ctest --test-dir "$tsan" --output-on-failure -j2 \
-    -R '^(ManyConversions|ConversionFormTest|ManyFilesTest|ViewerFormTest|BatchManyFiles)\.' ||
+    -R '^(ManyConversions|ConversionFormTest|ManyFilesTest|ViewerFormTest|BatchManyFiles|XlsxZip[A-Za-z]*)\.' ||
     tsan_status=$?
 if compgen -G "$tsan/races/race.*" >/dev/null; then
     cat "$tsan"/races/race.*

@@ -205,10 +205,13 @@ struct ZipWriter::State {
                 position += LocalHeader(written).size();
             } else if (head.kind == Pending::Kind::Data) {
                 Block& block = *head.block;
-                if (!block.done && !threads.empty()) {
-                    if (!wait) return;
+                if (!threads.empty()) {
+                    // `done` and the block's results are the deflating thread's until it is set.
                     std::unique_lock lock(mutex);
-                    done.wait(lock, [&block] { return block.done; });
+                    if (!block.done) {
+                        if (!wait) return;
+                        done.wait(lock, [&block] { return block.done; });
+                    }
                 }
                 wait = false;
                 if (block.failure) std::rethrow_exception(block.failure);
@@ -349,9 +352,6 @@ void ZipWriter::Write(std::string_view bytes) {
     try {
         while (!bytes.empty()) {
             const std::size_t room = s.options.blockBytes - s.filling->size();
-            if (s.filling->capacity() < s.options.blockBytes) {
-                s.filling->reserve(s.options.blockBytes);
-            }
             const std::size_t take = std::min(room, bytes.size());
             s.filling->append(bytes.data(), take);
             bytes.remove_prefix(take);
