@@ -60,14 +60,18 @@ bool DataAgrees(const ArchiveReader& read, std::uint64_t archiveSize, const Memb
         member.localHeader + kLocalHeader + Little(header, 26, 2) + Little(header, 28, 2);
     if (dataAt > archiveSize || member.packedSize > archiveSize - dataAt) return false;
 
-    std::string packed(kBlock, '\0');
+    // Buffers no larger than the member needs: a workbook may have thousands of small parts.
+    const auto bufferFor = [](std::uint64_t bytes) {
+        return static_cast<std::size_t>(std::clamp<std::uint64_t>(bytes, 1, kBlock));
+    };
+    std::string packed(bufferFor(member.packedSize), '\0');
     std::uint64_t crc = crc32(0, nullptr, 0);
     std::uint64_t unpacked = 0;
     if (member.method == kStored) {
         if (member.packedSize != member.size) return false;
         for (std::uint64_t at = 0; at < member.packedSize;) {
-            const auto want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, member.packedSize - at));
+            const auto want = static_cast<std::size_t>(
+                std::min<std::uint64_t>(packed.size(), member.packedSize - at));
             const std::size_t n = read(dataAt + at, packed.data(), want);
             if (n == 0) return false;
             crc = crc32(static_cast<uLong>(crc), reinterpret_cast<const Bytef*>(packed.data()),
@@ -78,13 +82,14 @@ bool DataAgrees(const ArchiveReader& read, std::uint64_t archiveSize, const Memb
     } else if (member.method == kDeflated) {
         z_stream stream{};
         if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
-        std::string out(kBlock, '\0');
+        // One byte more than the part, so that its end is seen with room left.
+        std::string out(bufferFor(member.size + 1), '\0');
         int status = Z_OK;
         for (std::uint64_t at = 0; status != Z_STREAM_END;) {
             if (stream.avail_in == 0) {
                 if (at == member.packedSize) break;
                 const auto want = static_cast<std::size_t>(
-                    std::min<std::uint64_t>(kBlock, member.packedSize - at));
+                    std::min<std::uint64_t>(packed.size(), member.packedSize - at));
                 const std::size_t n = read(dataAt + at, packed.data(), want);
                 if (n == 0) break;
                 at += n;
