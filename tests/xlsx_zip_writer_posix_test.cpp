@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/output_file.h"
 #include "report/xlsx_workbook.h"
@@ -83,6 +84,8 @@ TEST(XlsxZipFunctions, AnArchiveAsTheLibraryWritesItIsWhole) {
 
 TEST(XlsxZipFunctions, AnArchiveTheLibraryGivesUpEndsItsThreadsWithTheWorkbook) {
     TempDir dir;
+    // A first thread started and ended: a sanitizer's runtime starts a thread of its own then.
+    std::thread([] {}).join();
     const std::size_t before = ThreadCount();
     {
         OutputFile output(dir.File("mappe.xlsx"), OutputFile::Temporary::Unnamed,
