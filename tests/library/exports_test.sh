@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The shared library exports its public API (hofblick::v1) and lxw_tmpfile, and no symbol of the
-# core it holds, so that a program linking it meets no second definition of the core's names.
+# The shared library exports its public API (hofblick::v1), lxw_tmpfile and the five zip functions
+# that libxlsxwriter packs a workbook with, and no symbol of the core it holds, so that a program linking it meets no second definition of the core's names.
 #   exports_test.sh LIBRARY
 set -euo pipefail
 library=$1
 exported=$(nm -D --defined-only "$library" | awk '$2 != "A" { print $3 }' | sed 's/@.*//' | c++filt)
 [ -n "$exported" ] || { echo "nothing exported"; exit 1; }
-others=$(printf '%s\n' "$exported" | grep -v -e 'hofblick::v1::' -e '^lxw_tmpfile$' || true)
+others=$(printf '%s\n' "$exported" | grep -v -e 'hofblick::v1::' -e '^lxw_tmpfile$' \
+             -e '^zip\(Open\|OpenNewFileInZip4_64\|WriteInFileInZip\|CloseFileInZip\|Close\)$' || true)
 if [ -n "$others" ]; then
     echo "exported beyond the API:"
     printf '%s\n' "$others" | head -n 10
