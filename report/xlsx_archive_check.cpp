@@ -6,10 +6,16 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/error.h"
+#include "base/worker_count.h"
 
 namespace hofblick::xlsx {
 
@@ -54,14 +60,18 @@ bool DataAgrees(const ArchiveReader& read, std::uint64_t archiveSize, const Memb
         member.localHeader + kLocalHeader + Little(header, 26, 2) + Little(header, 28, 2);
     if (dataAt > archiveSize || member.packedSize > archiveSize - dataAt) return false;
 
-    std::string packed(kBlock, '\0');
+    // Buffers no larger than the member needs: a workbook may have thousands of small parts.
+    const auto bufferFor = [](std::uint64_t bytes) {
+        return static_cast<std::size_t>(std::clamp<std::uint64_t>(bytes, 1, kBlock));
+    };
+    std::string packed(bufferFor(member.packedSize), '\0');
     std::uint64_t crc = crc32(0, nullptr, 0);
     std::uint64_t unpacked = 0;
     if (member.method == kStored) {
         if (member.packedSize != member.size) return false;
         for (std::uint64_t at = 0; at < member.packedSize;) {
-            const auto want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, member.packedSize - at));
+            const auto want = static_cast<std::size_t>(
+                std::min<std::uint64_t>(packed.size(), member.packedSize - at));
             const std::size_t n = read(dataAt + at, packed.data(), want);
             if (n == 0) return false;
             crc = crc32(static_cast<uLong>(crc), reinterpret_cast<const Bytef*>(packed.data()),
@@ -72,13 +82,14 @@ bool DataAgrees(const ArchiveReader& read, std::uint64_t archiveSize, const Memb
     } else if (member.method == kDeflated) {
         z_stream stream{};
         if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
-        std::string out(kBlock, '\0');
+        // One byte more than the part, so that its end is seen with room left.
+        std::string out(bufferFor(member.size + 1), '\0');
         int status = Z_OK;
         for (std::uint64_t at = 0; status != Z_STREAM_END;) {
             if (stream.avail_in == 0) {
                 if (at == member.packedSize) break;
                 const auto want = static_cast<std::size_t>(
-                    std::min<std::uint64_t>(kBlock, member.packedSize - at));
+                    std::min<std::uint64_t>(packed.size(), member.packedSize - at));
                 const std::size_t n = read(dataAt + at, packed.data(), want);
                 if (n == 0) break;
                 at += n;
@@ -100,6 +111,40 @@ bool DataAgrees(const ArchiveReader& read, std::uint64_t archiveSize, const Memb
         return false;
     }
     return unpacked == member.size && crc == member.crc;
+}
+
+// True when every member's data agrees with its entry: the members are inflated on up to
+// WorkerCount() threads at once, the largest first. The first failure of `read` is rethrown.
+bool AllDataAgrees(const ArchiveReader& read, std::uint64_t archiveSize,
+                   std::vector<Member> members) {
+    std::sort(members.begin(), members.end(),
+              [](const Member& a, const Member& b) { return a.size > b.size; });
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> agrees{true};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    const auto work = [&] {
+        for (std::size_t i; agrees && (i = next++) < members.size();) {
+            try {
+                if (!DataAgrees(read, archiveSize, members[i])) agrees = false;
+            } catch (...) {
+                const std::lock_guard lock(failureMutex);
+                if (!failure) failure = std::current_exception();
+                agrees = false;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    const std::size_t wanted = std::min<std::size_t>(WorkerCount(), members.size());
+    try {
+        while (helpers.size() + 1 < wanted) helpers.emplace_back(work);
+    } catch (...) {
+        // Fewer threads check all the same.
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
+    return agrees;
 }
 
 }  // namespace
@@ -129,6 +174,7 @@ bool ArchiveIsWhole(std::uint64_t size, const ArchiveReader& read, std::size_t p
     if (entries < parts || directoryAt > size || directorySize > size - directoryAt) return false;
     const std::string directory =
         ReadBack(read, directoryAt, static_cast<std::size_t>(directorySize));
+    std::vector<Member> members;
     std::size_t at = 0;
     for (std::uint64_t i = 0; i < entries; ++i) {
         constexpr std::size_t kEntry = 46;
@@ -165,16 +211,18 @@ bool ArchiveIsWhole(std::uint64_t size, const ArchiveReader& read, std::size_t p
         }
         // A part without bytes is what an empty temporary file leaves.
         if (member.size == 0 || member.size == kFull32) return false;
-        if (!DataAgrees(read, size, member)) return false;
+        members.push_back(member);
         at = extraAt + extraLength + commentLength;
     }
-    return true;
+    return AllDataAgrees(read, size, std::move(members));
 }
 
 void CheckWorkbookArchive(OutputFile& file, const std::string& fileName, std::size_t parts) {
     const auto read = [&file](std::uint64_t offset, char* into, std::size_t size) {
         return file.ReadAt(offset, into, size);
     };
+    // The first read, of the end records on this thread, flushes what is buffered, so that the
+    // reads of the members on several threads only read.
     if (!ArchiveIsWhole(file.Size(), read, parts)) {
         throw ConversionError(ErrorCode::OutputNotWritten,
                               "Datei \"" + NameInMessage(fileName) +

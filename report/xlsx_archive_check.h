@@ -11,14 +11,15 @@
 
 namespace hofblick::xlsx {
 
-// Reads up to `size` bytes of the archive from `offset` into `into`; fewer only at its end.
+// Reads up to `size` bytes of the archive from `offset` into `into`; fewer only at its end. Called
+// from several threads at once.
 using ArchiveReader =
     std::function<std::size_t(std::uint64_t offset, char* into, std::size_t size)>;
 
 // True when the archive of `size` bytes is whole: its end record (or ZIP64 end record) and its
 // central directory are found, the directory names at least `parts` members, and each member has
-// bytes whose data, stored or deflated, gives the size and CRC-32 that its entry names. Failures
-// of `read` pass through.
+// bytes whose data, stored or deflated, gives the size and CRC-32 that its entry names. The members
+// are inflated on several threads at once; the first failure of `read` passes through.
 bool ArchiveIsWhole(std::uint64_t size, const ArchiveReader& read, std::size_t parts);
 
 // Throws ConversionError (OutputNotWritten, "Datei "<fileName>" kann nicht geschrieben werden.

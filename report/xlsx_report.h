@@ -10,6 +10,7 @@
 
 #include "platform/scratch_file.h"
 #include "report/report_common.h"
+#include "report/xlsx_zip_writer.h"
 
 namespace hofblick {
 
@@ -35,19 +36,14 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
 // the workbook's writer to report (see OpenScratchStream).
 std::FILE* OpenLibraryTemporaryFile();
 
-// The scratch file that the archive of the workbook that the calling thread is writing goes into,
-// where the library lets the program give it that file (the Windows build), and where its
-// failures are kept. None on a thread that writes no workbook, or when the workbook's archive is
-// written by name.
-struct LibraryArchiveFile {
-    ScratchFile* file = nullptr;
+// Where the program's zip writer puts the archive of the workbook that the calling thread is
+// writing (xlsx_zip_entry_points.cpp), where the failures of that file are kept, and the slot
+// that owns the open archive for the workbook's life. None on a thread that writes no workbook.
+struct WorkbookArchive {
+    xlsx::ArchiveSink sink;
     std::shared_ptr<DeferredFailure> failure;
+    std::shared_ptr<void>* owner = nullptr;
 };
-std::optional<LibraryArchiveFile> CurrentLibraryArchiveFile();
-
-// True where the library writes a workbook's archive into the file that
-// CurrentLibraryArchiveFile gives (the Windows build, whose library is built for it); elsewhere
-// the library opens the archive by its name.
-bool LibraryTakesArchiveFile();
+std::optional<WorkbookArchive> CurrentWorkbookArchive();
 
 }  // namespace hofblick

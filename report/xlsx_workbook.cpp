@@ -37,7 +37,7 @@ constexpr std::size_t kSpareFiles = 64;
 }
 
 // The workbook whose library calls this thread is making, or null. The library asks for its
-// files (lxw_tmpfile, the archive's file functions) from inside those calls, on the thread that
+// files (lxw_tmpfile, the zip functions) from inside those calls, on the thread that
 // makes them, without saying for which workbook.
 thread_local LibraryFiles* currentLibraryFiles = nullptr;
 
@@ -51,11 +51,11 @@ CurrentWorkbook::~CurrentWorkbook() {
     currentLibraryFiles = previous_;
 }
 
-Workbook::Workbook(const std::string& path, std::string fileName, ScratchFile* archive)
+Workbook::Workbook(const std::string& path, std::string fileName, OutputFile& output)
     : fileName_(std::move(fileName)),
       libraryFailure_(std::make_shared<DeferredFailure>()),
       libraryStreams_(std::make_shared<ScratchStreamGroup>()),
-      files_{libraryFailure_, libraryStreams_, archive, fileName_},
+      files_{libraryFailure_, libraryStreams_, &output, fileName_, nullptr},
       current_(files_) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -150,10 +150,14 @@ void AllowOpenFiles(std::size_t sheets) {
 
 }  // namespace xlsx
 
-std::optional<LibraryArchiveFile> CurrentLibraryArchiveFile() {
-    const xlsx::LibraryFiles* files = xlsx::currentLibraryFiles;
-    if (files == nullptr || files->archive == nullptr) return std::nullopt;
-    return LibraryArchiveFile{files->archive, files->failure};
+std::optional<WorkbookArchive> CurrentWorkbookArchive() {
+    xlsx::LibraryFiles* files = xlsx::currentLibraryFiles;
+    if (files == nullptr || files->output == nullptr) return std::nullopt;
+    OutputFile* output = files->output;
+    return WorkbookArchive{[output](std::uint64_t offset, std::string_view bytes) {
+                               output->WriteAt(offset, bytes);
+                           },
+                           files->failure, &files->openArchive};
 }
 
 std::FILE* OpenLibraryTemporaryFile() {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/output_file.h"
 #include "platform/process.h"
 #include "platform/scratch_file.h"
 
@@ -22,8 +23,11 @@ namespace hofblick::xlsx {
 struct LibraryFiles {
     std::shared_ptr<DeferredFailure> failure;
     std::shared_ptr<ScratchStreamGroup> streams;
-    ScratchFile* archive = nullptr;  // the file the archive goes into, where the library takes one
+    OutputFile* output = nullptr;  // the file the program's zip writer puts the archive into
     std::string reportPath;
+    // The archive that the zip writer has open: closed by zipClose, or, where the library gives
+    // up before that, with the workbook, whose threads then end.
+    std::shared_ptr<void> openArchive;
 };
 
 // While it lives, the library's files asked for on this thread are those of `files`, and the
@@ -45,9 +49,10 @@ class CurrentWorkbook {
 
 class Workbook {
   public:
-    // The workbook `path` (the report `fileName`), or the archive in `archive` where the library
-    // takes that file. Throws ConversionError.
-    Workbook(const std::string& path, std::string fileName, ScratchFile* archive);
+    // The workbook of the report `fileName`, whose archive the program's zip writer puts into
+    // `output`; `path` is the name the library gives it, which nothing opens. Throws
+    // ConversionError.
+    Workbook(const std::string& path, std::string fileName, OutputFile& output);
     ~Workbook();
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;

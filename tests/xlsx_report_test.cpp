@@ -3,6 +3,7 @@
 // continuation, headings, frozen panes, autofilters and column widths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -339,6 +340,37 @@ TEST(XlsxReport, ManyLinesOnTwoThreadsStayInOrderAcrossSheets) {
         const std::string tenths = i % 10 == 0 ? "" : "." + std::to_string(i % 10);
         ASSERT_EQ(book.At(sheet, row, 3)->value, std::to_string(1000 + i / 10) + tenths)
             << sheet << " row " << row;
+    }
+}
+
+// Workbooks empty, small and of many sheets are whole zip archives for Python's zipfile, which
+// checks every part's CRC-32, and openpyxl finds all their sheets.
+TEST(XlsxReport, EmptySmallAndManySheetWorkbooksAreWholeArchives) {
+    std::vector<std::string> many = {"DN800005" + DefinitionItem(900004, 5, 1)};
+    for (int i = 0; i < 500; ++i) many.push_back("VN800005" + std::to_string(10000 + i));
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        XlsxLimits limits;
+        std::size_t sheets;
+    } cases[] = {
+        {"empty", {}, {}, 1},
+        {"small", {"DN800005" + DefinitionItem(900004, 5, 1), "VN80000512345"}, {}, 2},
+        {"many sheets", many, XlsxLimits{3, 16384, 4000}, 501},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = WriteBook(AdisOfLines(c.lines), dir, c.limits);
+        std::string members;
+        ASSERT_TRUE(RunPythonReader("zip_members.py", path, "python3", members));
+        // A part per sheet, and eight of the workbook's own.
+        EXPECT_EQ(static_cast<std::size_t>(std::count(members.begin(), members.end(), '\n')),
+                  c.sheets + 8 + 1)
+            << members;
+        Book book;
+        ASSERT_TRUE(ReadBook(path, book));
+        EXPECT_EQ(book.sheets.size(), c.sheets);
     }
 }
 
