@@ -56,6 +56,7 @@
 #include "app/window_qt/radio_group.h"
 #include "app/window_qt/window_startup.h"
 #include "base/error.h"
+#include "platform/display.h"
 #include "tests/conversion_test_files.h"
 #include "tests/form_fakes.h"
 
