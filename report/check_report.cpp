@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/text.h"
 #include "platform/output_file.h"
 #include "report/html_common.h"
 #include "report/report_common.h"

@@ -29,16 +29,6 @@ std::string PadRight(std::string_view text, std::int32_t width) {
     return result;
 }
 
-std::string GroupedNumber(std::uint64_t value) {
-    const std::string digits = std::to_string(value);
-    std::string result;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) result.push_back('.');
-        result.push_back(digits[i]);
-    }
-    return result;
-}
-
 std::string NumberText(std::uint32_t number) {
     std::string text;
     AppendNumberText(text, number);

@@ -56,9 +56,6 @@ void WriteReportFile(const ReportInput& input, const std::string& path, std::str
 // width of 0 or less gives the empty text.
 std::string PadRight(std::string_view text, std::int32_t width);
 
-// A number with "." between groups of three digits ("65.535").
-std::string GroupedNumber(std::uint64_t value);
-
 // The six-digit number text of an element or entity number, zero-filled on the left; a longer
 // number keeps all its digits.
 std::string NumberText(std::uint32_t number);

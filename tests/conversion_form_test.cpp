@@ -27,6 +27,7 @@
 #include "app/forms/remembered_settings.h"
 #include "app/forms/window_texts.h"
 #include "base/error.h"
+#include "base/text.h"
 #include "platform/file_names.h"
 #include "tests/conversion_test_files.h"
 #include "tests/form_fakes.h"
