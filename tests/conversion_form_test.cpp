@@ -466,17 +466,17 @@ TEST_F(ConversionFormTest, FailingStepShowsOneDialogAndWritesNothing) {
         {"dictionary missing", Failing::DictionaryMissing, std::string(kMsgDictionaryMissing),
          MessageKind::Error},
         {"dictionary found in any letter case", Failing::DictionaryInOtherCase,
-         std::string(kMsgOutputFileMissing), MessageKind::Information},
-        {"output name empty: a hint", Failing::OutputEmpty, std::string(kMsgOutputFileMissing),
+         std::string(kMsgOutputNameMissing), MessageKind::Information},
+        {"output name empty: a hint", Failing::OutputEmpty, std::string(kMsgOutputNameMissing),
          MessageKind::Information},
         {"output is a folder", Failing::OutputIsFolder, std::string(kMsgOutputIsFolder),
          MessageKind::Error},
         {"output is the ADIS file: no overwrite question", Failing::OutputIsAdisFile,
-         std::string(kMsgOutputIsInput), MessageKind::Error},
-        {"ADIS file without section", Failing::AdisWithoutSection, std::string(kMsgAdisUnreadable),
+         std::string(kMsgOutputIsAdisFile), MessageKind::Error},
+        {"ADIS file without section", Failing::AdisWithoutSection, std::string(kMsgNothingReadable),
          MessageKind::Error},
         {"the conversion's message as it is", Failing::ConversionFails,
-         std::string(kMsgAdisReadError), MessageKind::Error},
+         std::string(kMsgAdisNotReadable), MessageKind::Error},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1179,7 +1179,7 @@ TEST_F(ManyFilesTest, AFailedFileIsNamedAndTheOthersAreWritten) {
     form.SetAdisFile(Folder());
     ASSERT_TRUE(Output(form));
     // The file's message stays on its line.
-    std::string message(kMsgAdisUnreadable);
+    std::string message(kMsgNothingReadable);
     std::replace(message.begin(), message.end(), '\r', ' ');
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"2 von 3 ADIS-Dateien umgewandelt, 1 fehlgeschlagen:\r\r" +

@@ -100,7 +100,7 @@ TEST(ManyConversions, EveryFileOnceAndAFailureOnlyForItsFile) {
             SCOPED_TRACE(i);
             const std::string report = ReadBytes(env.files[i].outputFileName);
             if (i == 4) {
-                EXPECT_EQ(recorder.ended[i], kMsgAdisUnreadable);
+                EXPECT_EQ(recorder.ended[i], kMsgNothingReadable);
                 EXPECT_FALSE(fs::exists(env.files[i].outputFileName));
             } else if (i == 7) {
                 EXPECT_EQ(recorder.ended[i], kMsgAdisFileMissing);

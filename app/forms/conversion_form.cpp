@@ -749,7 +749,7 @@ void ConversionForm::LaunchWorker(std::function<RunOutcome()> work, const RunFin
         // No thread to be had: the run ends before it began.
         RunOutcome outcome;
         outcome.failure =
-            ConversionError(ErrorCode::Unexpected, std::string(kMsgUnexpectedError) + e.what());
+            ConversionError(ErrorCode::Unexpected, std::string(kMsgUnexpected) + e.what());
         finish(*this, outcome);
     }
 }

@@ -190,7 +190,7 @@ void ViewerForm::Open(const std::string& fileName) {
     } catch (const std::system_error& e) {
         auto failed = std::make_shared<LoadOutcome>();
         failed->failure =
-            ConversionError(ErrorCode::Unexpected, std::string(kMsgUnexpectedError) + e.what());
+            ConversionError(ErrorCode::Unexpected, std::string(kMsgUnexpected) + e.what());
         OnLoaded(failed);
     }
 }
