@@ -245,18 +245,18 @@ TEST_F(ConversionFormTest, CommandLinePresets) {
         {"/OUTFILE before /INFILE", Arguments("/OUTFILE=/e/bericht.txt", "/INFILE=/d/a.ads"),
          "/d/a.ads", "/e/bericht.txt", K::CompactHtml},
         {"kind before /INFILE derives its extension",
-         Arguments("/OUTPUT=EXCEL", "/INFILE=/d/a.ads"), "/d/a.ads", "/d/a.xls", K::Excel},
+         Arguments("/OUTPUT=EXCEL", "/INFILE=/d/a.ads"), "/d/a.ads", "/d/a.xls", K::Xls},
         {"kind after /INFILE changes the derived name's extension",
-         Arguments("/INFILE=/d/a.ads", "/OUTPUT=EXCEL"), "/d/a.ads", "/d/a.xls", K::Excel},
+         Arguments("/INFILE=/d/a.ads", "/OUTPUT=EXCEL"), "/d/a.ads", "/d/a.xls", K::Xls},
         {"kind after /OUTFILE gives the user's name its extension",
-         Arguments("/OUTFILE=/e/bericht.txt", "/OUTPUT=EXCEL"), "", "/e/bericht.xls", K::Excel},
+         Arguments("/OUTFILE=/e/bericht.txt", "/OUTPUT=EXCEL"), "", "/e/bericht.xls", K::Xls},
         {"switches in lower case, values as typed", Arguments("/output=text", "/infile=/D/Kuh.ADS"),
          "/D/Kuh.ADS", "/D/Kuh.txt", K::Text},
         {"/OUTPUT=HTML", Arguments("/OUTPUT=HTML", "/X"), "", "", K::DetailedHtml},
         {"/OUTPUT=HTML-KOMPAKT after TEXT", Arguments("/OUTPUT=TEXT", "/OUTPUT=HTML-KOMPAKT"), "",
          "", K::CompactHtml},
         {"unknown kind and trailing blank ignored",
-         Arguments("/OUTPUT=EXCEL", "/OUTPUT=PDF", "/OUTPUT=TEXT "), "", "", K::Excel},
+         Arguments("/OUTPUT=EXCEL", "/OUTPUT=PDF", "/OUTPUT=TEXT "), "", "", K::Xls},
         {"the newer kinds", Arguments("/OUTPUT=CSV", "/INFILE=/d/a.ads"), "/d/a.ads", "/d/a.csv",
          K::Csv},
         {"check report", Arguments("/OUTPUT=PRUEFBERICHT", "/INFILE=/d/a.ads"), "/d/a.ads",
@@ -291,7 +291,7 @@ TEST_F(ConversionFormTest, CommandLinePresets) {
 
 TEST_F(ConversionFormTest, OnlyPathFixesKindViewerAndCloseButton) {
     ConversionForm& form = Make({"/ONLYPATH", "/OUTPUT=TEXT"});
-    form.SetKind(ReportKind::Excel);
+    form.SetKind(ReportKind::Xls);
     form.SetOpenReportAfterwards(true);
     EXPECT_EQ(form.Kind(), ReportKind::Text);
     EXPECT_FALSE(form.OpenReportAfterwards());
@@ -390,7 +390,7 @@ TEST_F(ConversionFormTest, EmptyAdisFieldGivesBareExtension) {
         const char* extension;
     } cases[] = {{ReportKind::DetailedHtml, ".html"},
                  {ReportKind::CompactHtml, ".html"},
-                 {ReportKind::Excel, ".xls"},
+                 {ReportKind::Xls, ".xls"},
                  {ReportKind::Text, ".txt"},
                  {ReportKind::Csv, ".csv"}};
     for (const auto& c : cases) {
@@ -409,10 +409,10 @@ TEST_F(ConversionFormTest, OutputAdjustsTheExtensionFirst) {
         ReportKind kind;
         const char* expected;
     } cases[] = {
-        {"herde.html", ReportKind::Excel, "herde.xls"},
+        {"herde.html", ReportKind::Xls, "herde.xls"},
         {"herde.html", ReportKind::Text, "herde.txt"},
         {"herde.txt", ReportKind::DetailedHtml, "herde.html"},
-        {"bericht", ReportKind::Excel, "bericht.xls"},
+        {"bericht", ReportKind::Xls, "bericht.xls"},
         {"bericht.doc", ReportKind::CompactHtml, "bericht.html"},
         {"a.b/bericht", ReportKind::Text, "a.b/bericht.txt"},
     };
@@ -650,7 +650,7 @@ TEST_F(ConversionFormTest, ReportKindsWriteTheirReport) {
     } cases[] = {
         {ReportKind::DetailedHtml, "herde.html", "<"},
         {ReportKind::CompactHtml, "herde.html", "<"},
-        {ReportKind::Excel, "herde.xls", std::string("\x09\x08", 2)},  // BOF record
+        {ReportKind::Xls, "herde.xls", std::string("\x09\x08", 2)},  // BOF record
         {ReportKind::Text, "herde.txt", ""},
     };
     for (const auto& c : cases) {
@@ -918,7 +918,7 @@ TEST_F(ConversionFormTest, NothingChangesTheFormDuringARun) {
         // Whatever the user does now changes nothing.
         form.SetCloseWindowAfterwards(true);
         form.SetOpenReportAfterwards(!openBefore);
-        form.SetKind(ReportKind::Excel);
+        form.SetKind(ReportKind::Xls);
         form.SetAdisFile("xyz");
         form.SetOutputFile("xyz");
         form.DropFile(Path("herde.ads"));
@@ -1534,7 +1534,7 @@ TEST_F(ConversionFormTest, RememberedSettingsPresetTheFormAndPresetsWin) {
 
     const ConversionForm& preset =
         Make({"/OUTPUT=EXCEL", "/INITPATH=/anders", "/INFILE=/d/a.ads"}, nullptr, &store);
-    EXPECT_EQ(preset.Kind(), ReportKind::Excel);
+    EXPECT_EQ(preset.Kind(), ReportKind::Xls);
     EXPECT_EQ(preset.AdisDialogFolder(), "/anders");
     EXPECT_EQ(preset.OutputFile(), "/d/a.xls");
 

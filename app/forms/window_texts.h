@@ -67,7 +67,7 @@ struct ReportKindAccessKey {
 inline constexpr std::array<ReportKindAccessKey, kReportKinds.size()> kReportKindAccessKeys = {{
     {ReportKind::DetailedHtml, 'H'},
     {ReportKind::CompactHtml, 'K'},
-    {ReportKind::Excel, 'M'},
+    {ReportKind::Xls, 'M'},
     {ReportKind::Text, 'T'},
     {ReportKind::CheckReport, 'P'},
     {ReportKind::Xlsx, 'X'},
