@@ -14,7 +14,7 @@
 #include "base/text.h"
 #include "base/text_encoding.h"
 #include "lom/lom_coder.h"
-#include "lom/lom_const.h"
+#include "lom/lom_country.h"
 
 namespace hofblick {
 

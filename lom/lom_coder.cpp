@@ -5,9 +5,12 @@
 #include <optional>
 #include <utility>
 
-#include "lom/lom_const.h"
+#include "lom/country_prefix.h"
 #include "lom/lom_countries.h"
-#include "lom/lom_tools.h"
+#include "lom/lom_country.h"
+#include "lom/lom_number.h"
+#include "lom/lom_result.h"
+#include "lom/national_format.h"
 
 namespace hofblick {
 

@@ -4,9 +4,11 @@
 // check-digit routines that rows name are in lom_check_digits.cpp.
 #include <array>
 
-#include "lom/lom_const.h"
 #include "lom/lom_countries.h"
-#include "lom/lom_tools.h"
+#include "lom/lom_country.h"
+#include "lom/lom_number.h"
+#include "lom/lom_result.h"
+#include "lom/national_format.h"
 
 namespace hofblick {
 
