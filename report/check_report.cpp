@@ -11,7 +11,8 @@
 #include "base/text.h"
 #include "platform/output_file.h"
 #include "report/html_common.h"
-#include "report/report_common.h"
+#include "report/number_text.h"
+#include "report/report_input.h"
 
 namespace hofblick {
 

@@ -19,7 +19,7 @@
 #include "base/text.h"
 #include "base/text_encoding.h"
 #include "report/json_text.h"
-#include "report/report_common.h"
+#include "report/report_input.h"
 #include "report/reports.h"
 #include "report/typed_value.h"
 

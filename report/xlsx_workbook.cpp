@@ -10,7 +10,6 @@
 #include "base/error.h"
 #include "platform/open_files.h"
 #include "platform/system_errors.h"
-#include "report/report_common.h"
 #include "report/xlsx_report.h"
 #include "report/xlsx_sheet_plan.h"
 

@@ -8,7 +8,6 @@
 #include "app/conversion/conversion.h"
 #include "base/text.h"
 #include "platform/file_names.h"
-#include "report/report_common.h"
 
 namespace hofblick {
 

@@ -14,7 +14,7 @@
 #include "app/batch/output_name.h"
 #include "base/text.h"
 #include "platform/file_names.h"
-#include "report/report_common.h"
+#include "report/report_input.h"
 #include "report/reports.h"
 
 namespace hofblick {

@@ -13,7 +13,7 @@
 #include "app/forms/window_texts.h"
 #include "base/text.h"
 #include "platform/file_names.h"
-#include "report/report_common.h"
+#include "report/report_input.h"
 #include "report/reports.h"
 
 namespace hofblick {

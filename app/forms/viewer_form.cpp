@@ -14,7 +14,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "platform/file_names.h"
-#include "report/report_common.h"
+#include "report/number_text.h"
 #include "report/typed_value.h"
 
 namespace hofblick {

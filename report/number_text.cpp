@@ -1,23 +1,9 @@
-// Paddings and number texts of the reports.
-#include "report/report_common.h"
+// Number and column texts of the reports.
+#include "report/number_text.h"
 
-#include "base/error.h"
-#include "base/text.h"
 #include "base/text_encoding.h"
 
 namespace hofblick {
-
-void ThrowIfInputDamaged(const AdisFile& file) {
-    if (file.Storage() != nullptr && file.Storage()->Damaged()) {
-        throw ConversionError(ErrorCode::AdisNotReadable);
-    }
-}
-
-void WriteReportFile(const ReportInput& input, const std::string& path, std::string_view bytes) {
-    ReportFile file(input, path);
-    file.Write(bytes);
-    file.Commit();
-}
 
 std::string PadRight(std::string_view text, std::int32_t width) {
     if (width <= 0) return {};
