@@ -41,8 +41,6 @@ constexpr char kCancelledSomeWritten[] =
     "Die Umwandlung wurde abgebrochen; %s von %s Berichten sind gespeichert in:";
 // Where the window names the folder for the reports of many files.
 constexpr char kOutputFolderNamedBy[] = "das Feld „Ausgabe-Ordner“";
-// A message of failed files lists this many, then says how many more there are.
-constexpr std::size_t kFailuresListed = 10;
 constexpr char kReportNotOpened[] =
     "Der Bericht wurde gespeichert, konnte aber nicht geöffnet werden.\rEr liegt hier:\r%s";
 constexpr char kFolderNotOpened[] = "Der Ordner %s konnte nicht geöffnet werden.";
@@ -50,15 +48,6 @@ constexpr char kDroppedNotAdis[] = "Die abgelegte Datei ist keine ADIS-Datei:";
 constexpr char kDroppedManyNotAdis[] = "Die abgelegten Dateien sind keine ADIS-Dateien:";
 constexpr char kTitleSeparator[] = " – ";
 constexpr char kTitle[] = "Hofblick";
-
-// The folder part of a full path, without its last delimiter unless it is the root.
-std::string FolderOf(const std::string& path) {
-    std::string folder = path.substr(0, FileNameStart(path));
-    if (folder.size() > 1 && IsPathDelimiter(folder.back()) && folder[folder.size() - 2] != ':') {
-        folder.pop_back();
-    }
-    return folder;
-}
 
 // "\"a.ads\" \"b.ads\"": the names of files chosen together, each in quotes, with its folder.
 std::string ChosenFilesText(const std::vector<std::string>& fileNames) {
@@ -87,14 +76,13 @@ std::string FailedFilesMessage(std::size_t files,
     std::string text = GroupedNumber(files - failed.size()) + " von " + GroupedNumber(files) +
                        (files == 1 ? " ADIS-Datei" : " ADIS-Dateien") + " umgewandelt, " +
                        GroupedNumber(failed.size()) + " fehlgeschlagen:\r";
-    for (std::size_t i = 0; i < failed.size() && i < kFailuresListed; ++i) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < failed.size() && i < kLinesListed; ++i) {
         std::string message = failed[i].second;
         std::replace(message.begin(), message.end(), '\r', ' ');
-        text += "\r" + NameInMessage(failed[i].first) + ": " + message;
+        lines.push_back(NameInMessage(failed[i].first) + ": " + message);
     }
-    if (failed.size() > kFailuresListed) {
-        text += "\r… und " + GroupedNumber(failed.size() - kFailuresListed) + " weitere.";
-    }
+    AppendListedLines(text, lines, failed.size());
     return text;
 }
 
@@ -115,12 +103,7 @@ std::vector<std::string> NotAdisFiles(const std::vector<std::string>& fileNames)
 std::string NotAdisMessage(const std::vector<std::string>& refused) {
     std::string text = refused.size() == 1 ? kDroppedNotAdis : kDroppedManyNotAdis;
     text += '\r';
-    for (std::size_t i = 0; i < refused.size() && i < kFailuresListed; ++i) {
-        text += "\r" + refused[i];
-    }
-    if (refused.size() > kFailuresListed) {
-        text += "\r… und " + GroupedNumber(refused.size() - kFailuresListed) + " weitere.";
-    }
+    AppendListedLines(text, refused, refused.size());
     return text;
 }
 
@@ -400,9 +383,9 @@ void ConversionForm::AdisFileChanged() {
 void ConversionForm::DeriveOutputName() {
     if (chosenFiles_.size() > 1) {
         // The reports of files chosen together go beside the first of them.
-        outputFile_ = FolderOf(chosenFiles_[0]);
+        outputFile_ = FolderOfPath(chosenFiles_[0]);
     } else if (IsPattern(adisFile_)) {
-        outputFile_ = FolderOf(adisFile_);
+        outputFile_ = FolderOfPath(adisFile_);
         if (outputFile_.empty()) outputFile_ = ".";
     } else if (NamesManyFiles()) {
         outputFile_ = adisFile_;  // a folder: the reports go into it
@@ -824,7 +807,7 @@ void ConversionForm::Remember(const std::vector<std::string>& recentFiles,
         remembered_.recentFiles =
             WithRecentFile(std::move(remembered_.recentFiles), AbsolutePath(*file));
     }
-    remembered_.lastFolder = FolderOf(AbsolutePath(adisFile));
+    remembered_.lastFolder = FolderOfPath(AbsolutePath(adisFile));
     // Under "/ONLYPATH" the kind and the boxes are the caller's, not the user's choice.
     if (!onlyPath_) {
         remembered_.reportKind = kind;
@@ -844,7 +827,7 @@ void ConversionForm::Remember(const std::vector<std::string>& recentFiles,
 
 void ConversionForm::ShowWhereReportIs(const std::string& report) {
     const std::string absolute = AbsolutePath(report);
-    status_ = StatusLine{kReportWritten, absolute, FolderOf(absolute)};
+    status_ = StatusLine{kReportWritten, absolute, FolderOfPath(absolute)};
     Changed();
 }
 
