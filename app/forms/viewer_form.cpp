@@ -1,5 +1,6 @@
 // The viewer's logic: opening and checking a file on a worker, the table of the current section,
-// the search and the filter on a second worker, the findings, copying and the status line.
+// the findings, copying and the status line. The search and the filter are in
+// viewer_form_search.cpp.
 #include "app/forms/viewer_form.h"
 
 #include <algorithm>
@@ -25,10 +26,6 @@ constexpr char kTitle[] = "Ansicht – Hofblick";
 constexpr char kTitleSeparator[] = " – ";
 constexpr char kSeparator[] = " · ";
 constexpr char kStatusHeading[] = "Status";
-constexpr char kNotFound[] = "Nicht gefunden: »%s«";
-constexpr char kFound[] = "Gefunden in Zeile %s";
-constexpr char kFilterCount[] = "%s von %s Zeilen enthalten »%s«";
-constexpr char kSearchCancelled[] = "Die Suche wurde abgebrochen.";
 constexpr char kTooManyCells[] =
     "Die Auswahl ist zu groß zum Kopieren: höchstens 1.000.000 Zellen auf einmal.";
 constexpr char kCopied[] = "%s Zellen kopiert";
@@ -64,6 +61,28 @@ std::string CountText(std::uint64_t count, const char* one, const char* many) {
 // A cell's text on one line of tab-separated text.
 void AppendTsvCell(std::string& out, std::string_view text) {
     for (const char c : text) out.push_back(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
+}
+
+// The names of the split's values among the settings; every viewer setting begins with "Viewer",
+// which the conversion window keeps when it saves its own.
+constexpr char kSectionsShareKey[] = "ViewerSectionsShare";
+constexpr char kTableShareKey[] = "ViewerTableShare";
+
+std::optional<int> PerMilleOf(const SettingValues& values, std::string_view key) {
+    const auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    int value = 0;
+    const char* end = it->second.data() + it->second.size();
+    const auto [at, error] = std::from_chars(it->second.data(), end, value);
+    if (error != std::errc() || at != end || value < 1 || value > 999) return std::nullopt;
+    return value;
+}
+
+std::string PerMilleText(int value) {
+    char text[8];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, std::clamp(value, 1, 999));
+    (void)error;
+    return std::string(text, end);
 }
 
 }  // namespace
@@ -473,82 +492,6 @@ std::optional<std::string> ViewerForm::CopyText(const std::vector<TableRange>& r
     return text;
 }
 
-void ViewerForm::SetSearchText(const std::string& text) {
-    if (text == searchText_) return;
-    searchText_ = text;
-    message_.clear();
-    if (filterOn_) {
-        if (filteredRows_) {
-            filteredRows_.reset();
-            view_.RowsChanged();
-        }
-        StartFilter();
-    }
-    Changed();
-}
-
-void ViewerForm::FindNext() {
-    StartSearch(SearchDirection::Forward);
-}
-
-void ViewerForm::FindPrevious() {
-    StartSearch(SearchDirection::Backward);
-}
-
-std::optional<CellPosition> ViewerForm::SearchStart(SearchDirection direction) const {
-    if (!hasCurrentCell_ || !section_) return std::nullopt;
-    const std::uint64_t row = SectionRowOf(currentRow_);
-    if (currentColumn_ != kStatusColumn) return CellPosition{*section_, row, currentColumn_ - 1};
-    // The status column stands before the first field: forward the search begins with the
-    // row's first field, as after the last cell of the row before.
-    if (direction == SearchDirection::Backward) return CellPosition{*section_, row, 0};
-    if (row > 0) return CellPosition{*section_, row - 1, UINT32_MAX};
-    for (std::uint32_t s = *section_; s-- > 0;) {
-        if (model_->RowCount(s) > 0) return CellPosition{s, model_->RowCount(s) - 1, UINT32_MAX};
-    }
-    return std::nullopt;
-}
-
-void ViewerForm::StopSearchWorker() {
-    ++searchGeneration_;
-    searchObserver_.RequestStop();
-    if (searcher_.joinable()) searcher_.join();
-    searching_ = false;
-}
-
-void ViewerForm::CancelSearch() {
-    if (!searching_) return;
-    StopSearchWorker();
-    message_ = kSearchCancelled;
-    Changed();
-}
-
-namespace {
-
-// The names of the split's values among the settings; every viewer setting begins with "Viewer",
-// which the conversion window keeps when it saves its own.
-constexpr char kSectionsShareKey[] = "ViewerSectionsShare";
-constexpr char kTableShareKey[] = "ViewerTableShare";
-
-std::optional<int> PerMilleOf(const SettingValues& values, std::string_view key) {
-    const auto it = values.find(key);
-    if (it == values.end()) return std::nullopt;
-    int value = 0;
-    const char* end = it->second.data() + it->second.size();
-    const auto [at, error] = std::from_chars(it->second.data(), end, value);
-    if (error != std::errc() || at != end || value < 1 || value > 999) return std::nullopt;
-    return value;
-}
-
-std::string PerMilleText(int value) {
-    char text[8];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, std::clamp(value, 1, 999));
-    (void)error;
-    return std::string(text, end);
-}
-
-}  // namespace
-
 std::optional<PaneSplit> ViewerForm::RememberedSplit() const {
     if (settings_ == nullptr) return std::nullopt;
     const SettingValues values = settings_->Load();
@@ -592,119 +535,6 @@ void ViewerForm::OpenHelp() {
                 DialogButtons{DialogButton::OK}, 0);
         }
     });
-}
-
-void ViewerForm::StartSearch(SearchDirection direction) {
-    if (!model_ || searchText_.empty()) return;
-    StopSearchWorker();
-    searchObserver_.Reset();
-    searching_ = true;
-    message_.clear();
-    const std::uint64_t generation = searchGeneration_;
-    auto work = [&view = view_, &observer = searchObserver_, model = model_, text = searchText_,
-                 from = SearchStart(direction), direction, generation,
-                 alive = std::weak_ptr<ViewerForm*>(alive_)] {
-        std::optional<SearchHit> hit;
-        bool cancelled = false;
-        try {
-            ValueMatcher matcher(text);
-            hit = FindValue(*model, matcher, from, direction, &observer);
-        } catch (const ConversionCancelled&) {
-            cancelled = true;
-        } catch (...) {
-            cancelled = true;
-        }
-        view.PostToUiThread([alive, hit, cancelled, generation, text] {
-            const auto form = alive.lock();
-            if (!form || (*form)->searchGeneration_ != generation) return;
-            ViewerForm& f = **form;
-            if (f.searcher_.joinable()) f.searcher_.join();
-            f.searching_ = false;
-            if (cancelled) {
-                f.message_ = kSearchCancelled;
-            } else if (!hit) {
-                f.message_ = FormatText(kNotFound, {text});
-            } else {
-                f.message_ = FormatText(kFound, {GroupedNumber(hit->line)});
-                f.ShowSectionCell(hit->cell.section, hit->cell.row, hit->cell.field + 1);
-            }
-            f.Changed();
-        });
-    };
-    try {
-        searcher_ = std::thread(std::move(work));
-    } catch (const std::system_error&) {
-        searching_ = false;
-    }
-    Changed();
-}
-
-void ViewerForm::SetFilter(bool on) {
-    if (on == filterOn_) return;
-    filterOn_ = on;
-    if (!on) {
-        StopSearchWorker();
-        if (filteredRows_) {
-            // The current row stays the current one among all rows.
-            const std::optional<std::uint64_t> row =
-                hasCurrentCell_ ? std::optional(SectionRowOf(currentRow_)) : std::nullopt;
-            filteredRows_.reset();
-            view_.RowsChanged();
-            if (row) view_.ShowCell(*row, currentColumn_);
-        }
-        message_.clear();
-    } else {
-        StartFilter();
-    }
-    Changed();
-}
-
-void ViewerForm::StartFilter() {
-    if (!model_ || !section_ || searchText_.empty()) return;
-    StopSearchWorker();
-    searchObserver_.Reset();
-    searching_ = true;
-    const std::uint64_t generation = searchGeneration_;
-    auto work = [&view = view_, &observer = searchObserver_, model = model_, text = searchText_,
-                 section = *section_, generation, alive = std::weak_ptr<ViewerForm*>(alive_)] {
-        auto rows = std::make_shared<std::vector<std::uint32_t>>();
-        bool cancelled = false;
-        try {
-            ValueMatcher matcher(text);
-            *rows = MatchingRows(*model, section, matcher, &observer);
-        } catch (...) {
-            cancelled = true;
-        }
-        view.PostToUiThread([alive, rows, cancelled, generation, section, text] {
-            const auto form = alive.lock();
-            if (!form || (*form)->searchGeneration_ != generation) return;
-            ViewerForm& f = **form;
-            if (f.searcher_.joinable()) f.searcher_.join();
-            f.searching_ = false;
-            if (cancelled || f.section_ != section || !f.filterOn_) {
-                if (cancelled) f.message_ = kSearchCancelled;
-                f.Changed();
-                return;
-            }
-            f.filteredRows_ = std::move(*rows);
-            f.hasCurrentCell_ = false;
-            f.message_ =
-                FormatText(kFilterCount, {GroupedNumber(f.filteredRows_->size()),
-                                          GroupedNumber(f.model_->RowCount(section)), text});
-            f.view_.RowsChanged();
-            if (f.pendingCell_ && f.pendingCell_->section == section) {
-                const CellPosition cell = *f.pendingCell_;
-                f.pendingCell_.reset();
-                f.ShowSectionCell(cell.section, cell.row, cell.field);
-            }
-            f.Changed();
-        });
-    };
-    try {
-        searcher_ = std::thread(std::move(work));
-    } catch (const std::system_error&) {
-        searching_ = false;
-    }
 }
 
 void ViewerForm::ShowSectionCell(std::uint32_t section, std::uint64_t row, std::uint32_t column) {
