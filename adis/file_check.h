@@ -18,6 +18,7 @@
 #include "adis/aded_facts.h"
 #include "adis/conversion_progress.h"
 #include "adis/element_dictionary.h"
+#include "adis/finding_text.h"  // VisibleText, which findings use
 #include "adis/findings.h"
 #include "platform/input_bytes.h"
 
@@ -84,12 +85,5 @@ FileCheck CheckAdisBytes(std::shared_ptr<const InputBytes> bytes,
                          const ElementDictionary& dictionary, const AdedFacts& aded,
                          ConversionProgress* progress = nullptr,
                          std::optional<TextEncoding> codePage = std::nullopt);
-
-// The characters of a text found that a finding shows.
-inline constexpr std::size_t kShownCharacters = 120;
-
-// A text for a report: control characters shown as \xNN, cut after `limit` characters (an
-// ellipsis marks the cut). `text` is UTF-8.
-std::string VisibleText(std::string_view text, std::size_t limit = kShownCharacters);
 
 }  // namespace hofblick
