@@ -303,4 +303,16 @@ std::vector<PlannedReport> PlanReports(const std::vector<SelectedFile>& files, R
     return planned;
 }
 
+std::vector<PlannedReport> CheckAndPlanReports(const std::string& programFolder,
+                                               const std::vector<SelectedFile>& files,
+                                               ReportKind kind, const std::string& outputFolder,
+                                               std::string_view namedBy) {
+    if (files.empty()) throw ConversionError(ErrorCode::AdisFileMissing);
+    if (!FileExists(DictionaryPath(programFolder))) {
+        throw ConversionError(ErrorCode::DictionaryMissing);
+    }
+    CheckOutputFolder(outputFolder, namedBy);
+    return PlanReports(files, kind, outputFolder);
+}
+
 }  // namespace hofblick

@@ -162,14 +162,9 @@ void ConversionForm::OutputMany(FileSelection selection) {
     const ReportKind kind = kind_;
     const std::string folder = outputFile_;
     std::vector<PlannedReport> planned;
-    // The checks of the batch run over many files, in its order.
+    // The checks of the batch run over many files.
     try {
-        if (files.empty()) throw ConversionError(ErrorCode::AdisFileMissing);
-        if (!FileExists(DictionaryPath(programFolder_))) {
-            throw ConversionError(ErrorCode::DictionaryMissing);
-        }
-        CheckOutputFolder(folder, kOutputFolderNamedBy);
-        planned = PlanReports(files, kind, folder);
+        planned = CheckAndPlanReports(programFolder_, files, kind, folder, kOutputFolderNamedBy);
     } catch (const ConversionError& e) {
         if (e.code() == ErrorCode::AdisFileMissing) {
             dialogs_.ShowError(std::string(e.what()) + "\r" + NameInMessage(adisFile_));
