@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "platform/output_file.h"
 
 namespace hofblick::xlsx {
 
@@ -177,9 +178,9 @@ void CheckWorkbookArchive(OutputFile& file, const std::string& fileName, std::si
     };
     if (!ArchiveIsWhole(file.Size(), read, parts)) {
         throw ConversionError(ErrorCode::OutputNotWritten,
-                              "Datei \"" + NameInMessage(fileName) +
-                                  "\" kann nicht geschrieben werden. Teile der Arbeitsmappe "
-                                  "fehlen; womöglich ist der Ordner für temporäre Dateien voll.");
+                              OutputErrorMessage(fileName, ErrorCode::OutputNotWritten,
+                                                 "Teile der Arbeitsmappe fehlen; womöglich ist der "
+                                                 "Ordner für temporäre Dateien voll."));
     }
 }
 

@@ -63,7 +63,7 @@ void CopyFileInto(const std::string& path, OutputFile& output, const std::string
     if (in.bad()) {
         throw ConversionError(
             ErrorCode::OutputNotWritten,
-            "Datei \"" + NameInMessage(outputFileName) + "\" kann nicht geschrieben werden.");
+            OutputErrorMessage(outputFileName, ErrorCode::OutputNotWritten, {}));
     }
 }
 
