@@ -10,6 +10,7 @@
 #include "app/batch/command_line.h"
 #include "app/batch/output_name.h"
 #include "app/conversion/conversion.h"
+#include "app/forms/form_worker.h"
 #include "app/forms/window_texts.h"
 #include "base/text.h"
 #include "platform/file_names.h"
@@ -377,17 +378,15 @@ void ConversionForm::LaunchWorker(std::function<RunOutcome()> work, const RunFin
         } catch (...) {
             outcome.failure = CurrentFailure();
         }
-        view.PostToUiThread([alive, outcome = std::move(outcome), finish] {
-            if (const auto form = alive.lock()) finish(**form, outcome);
-        });
+        PostToLivingForm(view, alive,
+                         [outcome = std::move(outcome), finish](ConversionForm& form) {
+                             finish(form, outcome);
+                         });
     };
-    try {
-        worker_ = std::thread(std::move(run));
-    } catch (const std::system_error& e) {
+    if (std::optional<ConversionError> refused = StartWorker(worker_, std::move(run))) {
         // No thread to be had: the run ends before it began.
         RunOutcome outcome;
-        outcome.failure =
-            ConversionError(ErrorCode::Unexpected, std::string(kMsgUnexpected) + e.what());
+        outcome.failure = std::move(*refused);
         finish(*this, outcome);
     }
 }

@@ -11,6 +11,7 @@
 #include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
 #include "adis/element_dictionary.h"
+#include "app/forms/form_worker.h"
 #include "app/forms/help_page.h"
 #include "base/error.h"
 #include "base/text.h"
@@ -184,9 +185,7 @@ void ViewerForm::Open(const std::string& fileName) {
         const bool read = loaded->model != nullptr;
         std::shared_ptr<const InputBytes> bytes =
             read ? loaded->model->File().SharedStorage() : nullptr;
-        view.PostToUiThread([alive, loaded] {
-            if (const auto form = alive.lock()) (*form)->OnLoaded(loaded);
-        });
+        PostToLivingForm(view, alive, [loaded](ViewerForm& form) { form.OnLoaded(loaded); });
         if (!read || observer.StopRequested()) return;
 
         auto checked = std::make_shared<CheckOutcome>();
@@ -200,16 +199,11 @@ void ViewerForm::Open(const std::string& fileName) {
         } catch (...) {
             checked->unavailable = CurrentFailure().what();
         }
-        view.PostToUiThread([alive, checked] {
-            if (const auto form = alive.lock()) (*form)->OnChecked(checked);
-        });
+        PostToLivingForm(view, alive, [checked](ViewerForm& form) { form.OnChecked(checked); });
     };
-    try {
-        loader_ = std::thread(std::move(work));
-    } catch (const std::system_error& e) {
+    if (std::optional<ConversionError> refused = StartWorker(loader_, std::move(work))) {
         auto failed = std::make_shared<LoadOutcome>();
-        failed->failure =
-            ConversionError(ErrorCode::Unexpected, std::string(kMsgUnexpected) + e.what());
+        failed->failure = std::move(*refused);
         OnLoaded(failed);
     }
 }

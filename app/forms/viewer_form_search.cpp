@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/forms/form_worker.h"
 #include "base/error.h"
 #include "base/text.h"
 
@@ -89,10 +90,8 @@ void ViewerForm::StartSearch(SearchDirection direction) {
         } catch (...) {
             cancelled = true;
         }
-        view.PostToUiThread([alive, hit, cancelled, generation, text] {
-            const auto form = alive.lock();
-            if (!form || (*form)->searchGeneration_ != generation) return;
-            ViewerForm& f = **form;
+        PostToLivingForm(view, alive, [hit, cancelled, generation, text](ViewerForm& f) {
+            if (f.searchGeneration_ != generation) return;
             if (f.searcher_.joinable()) f.searcher_.join();
             f.searching_ = false;
             if (cancelled) {
@@ -106,11 +105,7 @@ void ViewerForm::StartSearch(SearchDirection direction) {
             f.Changed();
         });
     };
-    try {
-        searcher_ = std::thread(std::move(work));
-    } catch (const std::system_error&) {
-        searching_ = false;
-    }
+    if (StartWorker(searcher_, std::move(work))) searching_ = false;
     Changed();
 }
 
@@ -150,10 +145,8 @@ void ViewerForm::StartFilter() {
         } catch (...) {
             cancelled = true;
         }
-        view.PostToUiThread([alive, rows, cancelled, generation, section, text] {
-            const auto form = alive.lock();
-            if (!form || (*form)->searchGeneration_ != generation) return;
-            ViewerForm& f = **form;
+        PostToLivingForm(view, alive, [rows, cancelled, generation, section, text](ViewerForm& f) {
+            if (f.searchGeneration_ != generation) return;
             if (f.searcher_.joinable()) f.searcher_.join();
             f.searching_ = false;
             if (cancelled || f.section_ != section || !f.filterOn_) {
@@ -175,11 +168,7 @@ void ViewerForm::StartFilter() {
             f.Changed();
         });
     };
-    try {
-        searcher_ = std::thread(std::move(work));
-    } catch (const std::system_error&) {
-        searching_ = false;
-    }
+    if (StartWorker(searcher_, std::move(work))) searching_ = false;
 }
 
 }  // namespace hofblick
