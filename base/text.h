@@ -1,6 +1,7 @@
 // The text helpers of every layer: digits, padding, grouped numbers, filling in a message's "%s",
-// reading decimal numbers from fixed columns, trimming, the lines of a text file, and line breaks as Windows shows them. Texts hold one byte
-// per character here (Windows-1252, or the ASCII part of UTF-8).
+// reading decimal numbers from fixed columns, trimming, the lines of a text file, and line breaks
+// as Windows shows them. Texts hold one byte per character here (Windows-1252, or the ASCII part
+// of UTF-8).
 #pragma once
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // What a report writer is given, and the output file that keeps a report from replacing anything
-// when the ADIS file changed while it was read. The status words and the descriptions of elements and entities come from adis/ (model.h,
-// element_dictionary.h), where the viewer takes them too.
+// when the ADIS file changed while it was read. The status words and the descriptions of elements
+// and entities come from adis/ (model.h, element_dictionary.h), where the viewer takes them too.
 #pragma once
 
 #include <array>
