@@ -639,18 +639,54 @@ std::uint64_t FileCheck::FindingCount() const {
     return count;
 }
 
+FileChecker::FileChecker(std::string_view bytes, std::optional<TextEncoding> codePage,
+                         const ElementDictionary& dictionary, const AdedFacts& aded)
+    : result_(std::make_unique<FileCheck>()) {
+    result_->size = bytes.size();
+    result_->encoding = EncodingOfFile(bytes, codePage);
+    result_->byteOrderMark = ByteOrderMarkLength(bytes, result_->encoding) != 0;
+    result_->codePageChosen = codePage.has_value();
+    checker_ = std::make_unique<Checker>(bytes, result_->encoding, dictionary, aded, *result_);
+}
+
+FileChecker::~FileChecker() = default;
+
+FileCheck FileChecker::Result() {
+    checker_.reset();
+    return std::move(*result_);
+}
+
+void FileChecker::OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
+                            BadLineReason reason) {
+    checker_->OnBadLine(lineNumber, begin, end, reason);
+}
+
+void FileChecker::OnOtherLine(std::uint32_t lineNumber, char kind, std::uint64_t begin,
+                              std::uint64_t end) {
+    checker_->OnOtherLine(lineNumber, kind, begin, end);
+}
+
+void FileChecker::OnRejected(std::uint32_t lineNumber) { checker_->OnRejected(lineNumber); }
+
+void FileChecker::OnDefinition(std::uint32_t lineNumber, const Section& section,
+                               std::uint32_t index, bool created, std::uint64_t begin,
+                               std::uint64_t end) {
+    checker_->OnDefinition(lineNumber, section, index, created, begin, end);
+}
+
+void FileChecker::OnValueLine(std::uint32_t lineNumber, const Section& section,
+                              std::uint32_t index, std::uint64_t begin, std::uint64_t end) {
+    checker_->OnValueLine(lineNumber, section, index, begin, end);
+}
+
+void FileChecker::OnEnd(std::uint32_t lines) { checker_->OnEnd(lines); }
+
 FileCheck CheckAdisBytes(std::shared_ptr<const InputBytes> bytes,
                          const ElementDictionary& dictionary, const AdedFacts& aded,
                          ConversionProgress* progress, std::optional<TextEncoding> codePage) {
-    FileCheck result;
-    const std::string_view view = bytes->View();
-    result.size = view.size();
-    result.encoding = EncodingOfFile(view, codePage);
-    result.byteOrderMark = ByteOrderMarkLength(view, result.encoding) != 0;
-    result.codePageChosen = codePage.has_value();
-    Checker checker(view, result.encoding, dictionary, aded, result);
-    ReadAdis(bytes, &checker, progress, ValueLines::Drop, result.encoding);
-    return result;
+    FileChecker checker(bytes->View(), codePage, dictionary, aded);
+    ReadAdis(bytes, &checker, progress, ValueLines::Drop, checker.Encoding());
+    return checker.Result();
 }
 
 }  // namespace hofblick
