@@ -11,6 +11,7 @@
 #include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
 #include "adis/element_dictionary.h"
+#include "adis/file_check.h"
 #include "app/forms/form_worker.h"
 #include "app/forms/help_page.h"
 #include "base/error.h"
@@ -36,14 +37,38 @@ constexpr char kNothingReadable[] = "Die Datei enthält nichts, was Hofblick als
 constexpr char kDamaged[] =
     "Die Datei ist kürzer geworden, während sie offen war: die fehlenden Zeilen erscheinen leer.";
 
-// Reads the lines of a file while the reader takes them: the number of lines it holds.
-class LineCounter : public ReaderListener {
+// Takes the lines of a file as the reader reads them: counts them, and hands each to the check,
+// when there is one, so that the file is read once for the table and its check.
+class LoadListener : public ReaderListener {
   public:
+    explicit LoadListener(ReaderListener* check) : check_(check) {}
     std::uint64_t lines = 0;
-    void OnBadLine(std::uint32_t, std::uint64_t, std::uint64_t, BadLineReason) override {}
-    void OnOtherLine(std::uint32_t, char, std::uint64_t, std::uint64_t) override {}
-    void OnRejected(std::uint32_t) override {}
-    void OnEnd(std::uint32_t count) override { lines = count; }
+    void OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
+                   BadLineReason reason) override {
+        if (check_) check_->OnBadLine(lineNumber, begin, end, reason);
+    }
+    void OnOtherLine(std::uint32_t lineNumber, char kind, std::uint64_t begin,
+                     std::uint64_t end) override {
+        if (check_) check_->OnOtherLine(lineNumber, kind, begin, end);
+    }
+    void OnRejected(std::uint32_t lineNumber) override {
+        if (check_) check_->OnRejected(lineNumber);
+    }
+    void OnDefinition(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
+                      bool created, std::uint64_t begin, std::uint64_t end) override {
+        if (check_) check_->OnDefinition(lineNumber, section, index, created, begin, end);
+    }
+    void OnValueLine(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
+                     std::uint64_t begin, std::uint64_t end) override {
+        if (check_) check_->OnValueLine(lineNumber, section, index, begin, end);
+    }
+    void OnEnd(std::uint32_t count) override {
+        lines = count;
+        if (check_) check_->OnEnd(count);
+    }
+
+  private:
+    ReaderListener* check_;
 };
 
 // "4.215 Bytes", "41,2 KB", "100,0 MB".
@@ -163,42 +188,42 @@ void ViewerForm::Open(const std::string& fileName) {
     view_.DocumentChanged();
     Changed();
 
-    // The worker reads the file and posts it; then checks it and posts the findings. It touches
-    // only the observer and the view, which outlive it.
+    // The worker reads the file once, checking each line as the reader takes it, and posts the
+    // file, then the findings. It touches only the observer and the view, which outlive it.
     auto work = [&view = view_, &observer = loadObserver_, folder = programFolder_, fileName,
                  codePage = codePage_, alive = std::weak_ptr<ViewerForm*>(alive_)] {
         auto loaded = std::make_shared<LoadOutcome>();
-        std::shared_ptr<const ElementDictionary> dictionary;
+        auto checked = std::make_shared<CheckOutcome>();
         try {
-            dictionary = std::make_shared<const ElementDictionary>(ReadElementDictionary(folder));
+            auto dictionary =
+                std::make_shared<const ElementDictionary>(ReadElementDictionary(folder));
             std::shared_ptr<const InputBytes> bytes = OpenAdisFile(fileName);
             loaded->size = bytes->View().size();
-            LineCounter counter;
-            AdisFile file = ReadAdis(bytes, &counter, &observer, ValueLines::Keep, codePage);
-            loaded->lines = counter.lines;
+            // Without ADED.dat the file shows, unchecked.
+            std::shared_ptr<const AdedFacts> aded;
+            try {
+                aded = std::make_shared<const AdedFacts>(ReadAdedFacts(folder));
+            } catch (...) {
+                checked->unavailable = CurrentFailure().what();
+            }
+            std::optional<FileChecker> checker;
+            if (aded) checker.emplace(bytes->View(), codePage, *dictionary, *aded);
+            LoadListener listener(checker ? &*checker : nullptr);
+            AdisFile file = ReadAdis(bytes, &listener, &observer, ValueLines::Keep, codePage);
+            loaded->lines = listener.lines;
             loaded->model = std::make_shared<const ViewerModel>(std::move(file), dictionary);
+            if (checker) {
+                checked->check = std::make_shared<const FileCheck>(checker->Result());
+                checked->aded = std::move(aded);
+            }
         } catch (const ConversionCancelled&) {
             loaded->cancelled = true;
         } catch (...) {
             loaded->failure = CurrentFailure();
         }
         const bool read = loaded->model != nullptr;
-        std::shared_ptr<const InputBytes> bytes =
-            read ? loaded->model->File().SharedStorage() : nullptr;
         PostToLivingForm(view, alive, [loaded](ViewerForm& form) { form.OnLoaded(loaded); });
         if (!read || observer.StopRequested()) return;
-
-        auto checked = std::make_shared<CheckOutcome>();
-        try {
-            auto aded = std::make_shared<const AdedFacts>(ReadAdedFacts(folder));
-            checked->check = std::make_shared<const FileCheck>(
-                CheckAdisBytes(bytes, *dictionary, *aded, &observer, codePage));
-            checked->aded = std::move(aded);
-        } catch (const ConversionCancelled&) {
-            return;
-        } catch (...) {
-            checked->unavailable = CurrentFailure().what();
-        }
         PostToLivingForm(view, alive, [checked](ViewerForm& form) { form.OnChecked(checked); });
     };
     if (std::optional<ConversionError> refused = StartWorker(loader_, std::move(work))) {
