@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "adis/program_data.h"
+#include "adis/program_folder_file.h"
 #include "base/error.h"
 #include "base/text.h"
 

@@ -1,7 +1,7 @@
 // Loading and look-up of the element dictionary.
 #include "adis/element_dictionary.h"
 
-#include "adis/program_data.h"
+#include "adis/program_folder_file.h"
 #include "base/error.h"
 #include "base/text.h"
 #include "base/text_encoding.h"

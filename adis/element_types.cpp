@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "adis/calendar.h"
+#include "adis/finding_text.h"
 #include "adis/stored_number.h"
 #include "base/text.h"
 #include "base/text_encoding.h"
@@ -142,10 +143,6 @@ std::optional<std::string> EarTagText(std::string_view v) {
 std::optional<std::string> RenderEarTag(std::string_view v, TextEncoding input) {
     if (IsSingleByte(input) && !IsAscii(v)) return EarTagText(DecodeSingleByte(v, input));
     return EarTagText(v);
-}
-
-std::string Quoted(std::string_view text) {
-    return "»" + std::string(text) + "«";
 }
 
 // Why a stored date is not one (empty when it is). ReadDate decides; the text names the first

@@ -1,7 +1,6 @@
 // The checks of an ADIS file, made while the reader takes its lines.
 #include "adis/file_check.h"
 
-#include <cstdio>
 #include <deque>
 #include <optional>
 #include <unordered_map>
@@ -10,21 +9,18 @@
 #include "adis/adis_reader.h"
 #include "adis/calendar.h"
 #include "adis/field_cutter.h"
+#include "adis/finding_text.h"
 #include "adis/value_format.h"
 #include "base/text.h"
 #include "base/text_encoding.h"
 #include "lom/lom_coder.h"
-#include "lom/lom_const.h"
+#include "lom/lom_country.h"
 
 namespace hofblick {
 
 namespace {
 
 constexpr std::uint32_t kHeaderEntity = 990001;
-
-std::string Quoted(std::string_view text) {
-    return "»" + std::string(text) + "«";
-}
 
 // A finding on a line of an entity.
 // The version of the data dictionary that a header's value line names: the field of element
@@ -45,33 +41,6 @@ std::string_view DictionaryVersionOf(const Section& header, FieldCutter& cutter)
         }
     }
     return {};
-}
-
-// The heads of the lines that a writer glued onto the end of a value line by leaving out a line
-// end, as "ZN und RN990001 hängen" or "EN hängt"; empty when `rest` does not start with one. A
-// head is a kind letter of ISO 11787 and a status letter; E, Z and T lines end there, and another
-// head may follow, while the other kinds carry a six-digit entity number and the rest of the text.
-std::string GluedLineHeads(std::string_view rest) {
-    constexpr std::string_view kKinds = "DVCEZRSFIOTQ";
-    constexpr std::string_view kStatuses = "HNSFD";
-    std::vector<std::string> heads;
-    while (rest.size() >= 2 && kKinds.find(rest[0]) != std::string_view::npos &&
-           kStatuses.find(rest[1]) != std::string_view::npos) {
-        if (rest[0] == 'E' || rest[0] == 'Z' || rest[0] == 'T') {
-            heads.emplace_back(rest.substr(0, 2));
-            rest.remove_prefix(2);
-            continue;
-        }
-        if (rest.size() >= 8 && IsDigits(rest.substr(2, 6))) heads.emplace_back(rest.substr(0, 8));
-        break;
-    }
-    if (heads.empty()) return {};
-    std::string text;
-    for (std::size_t i = 0; i < heads.size(); ++i) {
-        if (i > 0) text += i + 1 == heads.size() ? " und " : ", ";
-        text += heads[i];
-    }
-    return text + (heads.size() == 1 ? " hängt" : " hängen");
 }
 
 Finding OfEntity(std::uint32_t line, std::uint32_t column, std::uint32_t entity) {
@@ -670,46 +639,54 @@ std::uint64_t FileCheck::FindingCount() const {
     return count;
 }
 
+FileChecker::FileChecker(std::string_view bytes, std::optional<TextEncoding> codePage,
+                         const ElementDictionary& dictionary, const AdedFacts& aded)
+    : result_(std::make_unique<FileCheck>()) {
+    result_->size = bytes.size();
+    result_->encoding = EncodingOfFile(bytes, codePage);
+    result_->byteOrderMark = ByteOrderMarkLength(bytes, result_->encoding) != 0;
+    result_->codePageChosen = codePage.has_value();
+    checker_ = std::make_unique<Checker>(bytes, result_->encoding, dictionary, aded, *result_);
+}
+
+FileChecker::~FileChecker() = default;
+
+FileCheck FileChecker::Result() {
+    checker_.reset();
+    return std::move(*result_);
+}
+
+void FileChecker::OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
+                            BadLineReason reason) {
+    checker_->OnBadLine(lineNumber, begin, end, reason);
+}
+
+void FileChecker::OnOtherLine(std::uint32_t lineNumber, char kind, std::uint64_t begin,
+                              std::uint64_t end) {
+    checker_->OnOtherLine(lineNumber, kind, begin, end);
+}
+
+void FileChecker::OnRejected(std::uint32_t lineNumber) { checker_->OnRejected(lineNumber); }
+
+void FileChecker::OnDefinition(std::uint32_t lineNumber, const Section& section,
+                               std::uint32_t index, bool created, std::uint64_t begin,
+                               std::uint64_t end) {
+    checker_->OnDefinition(lineNumber, section, index, created, begin, end);
+}
+
+void FileChecker::OnValueLine(std::uint32_t lineNumber, const Section& section,
+                              std::uint32_t index, std::uint64_t begin, std::uint64_t end) {
+    checker_->OnValueLine(lineNumber, section, index, begin, end);
+}
+
+void FileChecker::OnEnd(std::uint32_t lines) { checker_->OnEnd(lines); }
+
 FileCheck CheckAdisBytes(std::shared_ptr<const InputBytes> bytes,
                          const ElementDictionary& dictionary, const AdedFacts& aded,
                          ConversionProgress* progress, std::optional<TextEncoding> codePage) {
-    FileCheck result;
-    const std::string_view view = bytes->View();
-    result.size = view.size();
-    result.encoding = EncodingOfFile(view, codePage);
-    result.byteOrderMark = ByteOrderMarkLength(view, result.encoding) != 0;
-    result.codePageChosen = codePage.has_value();
-    Checker checker(view, result.encoding, dictionary, aded, result);
-    ReadAdis(bytes, &checker, progress, ValueLines::Drop, result.encoding);
-    return result;
-}
-
-std::string VisibleText(std::string_view text, std::size_t limit) {
-    std::string out;
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        if (characters == limit) {
-            out += "…";
-            break;
-        }
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const std::size_t length = Utf8CharacterLength(text, i);
-        // C0 controls, DEL and the C1 controls (U+0080 to U+009F, two bytes C2 80 to C2 9F).
-        const bool control =
-            byte < 0x20 || byte == 0x7F ||
-            (byte == 0xC2 && length == 2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
-        if (control) {
-            const unsigned code = byte == 0xC2 ? static_cast<unsigned char>(text[i + 1]) : byte;
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
-            out += escaped;
-        } else {
-            out.append(text.substr(i, length));
-        }
-        i += length;
-        ++characters;
-    }
-    return out;
+    FileChecker checker(bytes->View(), codePage, dictionary, aded);
+    ReadAdis(bytes, &checker, progress, ValueLines::Drop, checker.Encoding());
+    return checker.Result();
 }
 
 }  // namespace hofblick

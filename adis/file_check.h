@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "adis/aded_facts.h"
+#include "adis/adis_reader.h"
 #include "adis/conversion_progress.h"
 #include "adis/element_dictionary.h"
+#include "adis/finding_text.h"  // VisibleText, which findings use
 #include "adis/findings.h"
 #include "platform/input_bytes.h"
 
@@ -78,18 +80,43 @@ struct FileCheck {
 
 inline constexpr std::size_t kMaxListedFindings = 1000;
 
+// The check as a listener of a read that the caller makes: ReadAdis of the same `bytes` in the
+// same code page (Encoding()). Each line is checked as the reader takes it; Result() gives the
+// check once the read has ended. `bytes`, `dictionary` and `aded` must outlive the checker.
+class FileChecker final : public ReaderListener {
+  public:
+    FileChecker(std::string_view bytes, std::optional<TextEncoding> codePage,
+                const ElementDictionary& dictionary, const AdedFacts& aded);
+    ~FileChecker() override;
+    FileChecker(const FileChecker&) = delete;
+    FileChecker& operator=(const FileChecker&) = delete;
+
+    // The code page in which the file is read: the one chosen, or the detected one.
+    TextEncoding Encoding() const { return result_->encoding; }
+    // The check; call it once, after the read.
+    FileCheck Result();
+
+    void OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
+                   BadLineReason reason) override;
+    void OnOtherLine(std::uint32_t lineNumber, char kind, std::uint64_t begin,
+                     std::uint64_t end) override;
+    void OnRejected(std::uint32_t lineNumber) override;
+    void OnDefinition(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
+                      bool created, std::uint64_t begin, std::uint64_t end) override;
+    void OnValueLine(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
+                     std::uint64_t begin, std::uint64_t end) override;
+    void OnEnd(std::uint32_t lines) override;
+
+  private:
+    std::unique_ptr<FileCheck> result_;
+    std::unique_ptr<ReaderListener> checker_;
+};
+
 // Checks the bytes of an ADIS file, read in `codePage` or the detected one. With a `progress`
 // observer it reports the bytes read and ends with ConversionCancelled when asked to stop.
 FileCheck CheckAdisBytes(std::shared_ptr<const InputBytes> bytes,
                          const ElementDictionary& dictionary, const AdedFacts& aded,
                          ConversionProgress* progress = nullptr,
                          std::optional<TextEncoding> codePage = std::nullopt);
-
-// The characters of a text found that a finding shows.
-inline constexpr std::size_t kShownCharacters = 120;
-
-// A text for a report: control characters shown as \xNN, cut after `limit` characters (an
-// ellipsis marks the cut). `text` is UTF-8.
-std::string VisibleText(std::string_view text, std::size_t limit = kShownCharacters);
 
 }  // namespace hofblick

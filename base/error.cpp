@@ -15,25 +15,25 @@ std::string_view FixedMessage(ErrorCode code) {
         case ErrorCode::DictionaryMissing:
             return kMsgDictionaryMissing;
         case ErrorCode::OutputNameMissing:
-            return kMsgOutputFileMissing;
+            return kMsgOutputNameMissing;
         case ErrorCode::OutputIsFolder:
             return kMsgOutputIsFolder;
         case ErrorCode::OutputIsAdisFile:
-            return kMsgOutputIsInput;
+            return kMsgOutputIsAdisFile;
         case ErrorCode::OutputIsDictionary:
             return kMsgOutputIsDictionary;
         case ErrorCode::OutputFolderMissing:
             return kMsgOutputFolderMissing;
         case ErrorCode::DictionaryNotReadable:
-            return kMsgDictionaryReadError;
+            return kMsgDictionaryNotReadable;
         case ErrorCode::AdedMissing:
             return kMsgAdedMissing;
         case ErrorCode::AdisNotReadable:
-            return kMsgAdisReadError;
+            return kMsgAdisNotReadable;
         case ErrorCode::NothingReadable:
-            return kMsgAdisUnreadable;
+            return kMsgNothingReadable;
         case ErrorCode::KindUnavailable:
-            return kMsgXlsxUnavailable;
+            return kMsgKindUnavailable;
         case ErrorCode::OutOfMemory:
             return kMsgOutOfMemory;
         case ErrorCode::OutputNotAFolder:
@@ -85,7 +85,7 @@ ConversionError CurrentFailure() {
     } catch (const std::bad_alloc&) {
         return ConversionError(ErrorCode::OutOfMemory);
     } catch (const std::exception& e) {
-        return ConversionError(ErrorCode::Unexpected, std::string(kMsgUnexpectedError) + e.what());
+        return ConversionError(ErrorCode::Unexpected, std::string(kMsgUnexpected) + e.what());
     } catch (...) {
         return ConversionError(ErrorCode::Unexpected, "Unerwarteter Fehler.");
     }

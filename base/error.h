@@ -51,6 +51,7 @@ enum class ErrorCode : std::uint8_t {
     Unexpected,  // an error that no step foresees
 };
 
+// The fixed messages: kMsg<Code> is the message of ErrorCode::<Code> (FixedMessage).
 inline constexpr std::string_view kMsgAdisFileMissing =
     "Die ADIS-Datei wurde nicht angegeben, bzw. ist nicht vorhanden!";
 // A pipe, a device or a socket gives its bytes once; a device such as /dev/zero never ends.
@@ -59,10 +60,10 @@ inline constexpr std::string_view kMsgAdisFileNotRegular =
     "Bitte speichern Sie die Daten in einer Datei und geben Sie diese an.";
 inline constexpr std::string_view kMsgDictionaryMissing =
     "Die Datei Elemente.dat ist nicht vorhanden!";
-inline constexpr std::string_view kMsgOutputFileMissing =
+inline constexpr std::string_view kMsgOutputNameMissing =
     "Sie müssen eine Ausgabe-Datei angeben.\rDiese Datei sollte noch nicht vorhanden sein.";
 // Writing a report over the ADIS file it is made from would destroy the input.
-inline constexpr std::string_view kMsgOutputIsInput =
+inline constexpr std::string_view kMsgOutputIsAdisFile =
     "Die Ausgabe-Datei ist die ADIS-Datei selbst.\rBitte geben Sie eine andere Ausgabe-Datei an.";
 // A folder cannot take a report; "somefolder/" would give a hidden ".XLS" in it.
 inline constexpr std::string_view kMsgOutputIsFolder =
@@ -75,21 +76,23 @@ inline constexpr std::string_view kMsgOutputIsDictionary =
 inline constexpr std::string_view kMsgOutputFolderMissing =
     "Sie müssen einen Ausgabe-Ordner angeben.\rBei mehreren ADIS-Dateien nennt /OUTFILE= den "
     "Ordner für die Berichte.";
-inline constexpr std::string_view kMsgDictionaryReadError =
+inline constexpr std::string_view kMsgDictionaryNotReadable =
     "Beim Lesen der Datei Elemente.dat trat ein Fehler auf.";
 // The report kinds that check values or explain codes need the ADED facts beside the program.
 inline constexpr std::string_view kMsgAdedMissing = "Die Datei ADED.dat ist nicht vorhanden!";
-inline constexpr std::string_view kMsgAdisReadError =
+inline constexpr std::string_view kMsgAdisNotReadable =
     "Beim Lesen der ADIS-Datei trat ein Fehler auf.";
-inline constexpr std::string_view kMsgAdisUnreadable =
+inline constexpr std::string_view kMsgNothingReadable =
     "Die Datei konnte nicht gelesen werden.\rMöglicherweise ist die Datei komprimiert.\r"
     "Verwenden Sie ein Packprogramm, um die Datei\rzu entpacken um anschließend erneut einlesen\r"
     "zu können";
-inline constexpr std::string_view kMsgXlsxUnavailable =
+// The .xlsx writer is the one kind that a build may leave out.
+inline constexpr std::string_view kMsgKindUnavailable =
     "Diese Ausgabe von Hofblick kann keine Excel-Arbeitsmappen (.xlsx) schreiben.";
 inline constexpr std::string_view kMsgOutOfMemory =
     "Für diese Umwandlung reicht der Arbeitsspeicher nicht aus.";
-inline constexpr std::string_view kMsgUnexpectedError = "Unerwarteter Fehler: ";
+// Followed by the text of the unforeseen exception.
+inline constexpr std::string_view kMsgUnexpected = "Unerwarteter Fehler: ";
 
 // The fixed message of a code; empty for the codes whose message names a file or a reason.
 std::string_view FixedMessage(ErrorCode code);

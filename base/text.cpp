@@ -6,6 +6,37 @@
 
 namespace hofblick {
 
+std::string GroupedNumber(std::uint64_t value) {
+    const std::string digits = std::to_string(value);
+    std::string result;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) result.push_back('.');
+        result.push_back(digits[i]);
+    }
+    return result;
+}
+
+std::string FormatText(const std::string& format, const std::vector<std::string>& arguments) {
+    std::string text;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            if (format[i + 1] == '%') {
+                text += '%';
+                ++i;
+                continue;
+            }
+            if ((format[i + 1] == 's' || format[i + 1] == 'S') && next < arguments.size()) {
+                text += arguments[next++];
+                ++i;
+                continue;
+            }
+        }
+        text += format[i];
+    }
+    return text;
+}
+
 std::string PadLeft(int width, std::string_view fill, std::uint64_t value) {
     char digits[20];
     char* const end = digits + sizeof digits;

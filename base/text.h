@@ -1,6 +1,7 @@
-// The text helpers of every layer: digits, padding, reading decimal numbers from fixed columns,
-// trimming, the lines of a text file, and line breaks as Windows shows them. Texts hold one byte
-// per character here (Windows-1252, or the ASCII part of UTF-8).
+// The text helpers of every layer: digits, padding, grouped numbers, filling in a message's "%s",
+// reading decimal numbers from fixed columns, trimming, the lines of a text file, and line breaks
+// as Windows shows them. Texts hold one byte per character here (Windows-1252, or the ASCII part
+// of UTF-8).
 #pragma once
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hofblick {
 
@@ -15,6 +17,13 @@ namespace hofblick {
 inline bool IsDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
+
+// A number with "." between groups of three digits ("65.535").
+std::string GroupedNumber(std::uint64_t value);
+
+// Replaces each "%s" of `format` by the next argument ("%%" gives one "%"); a "%s" without an
+// argument left stays as it is.
+std::string FormatText(const std::string& format, const std::vector<std::string>& arguments);
 
 // Decimal text of `value`, preceded by copies of `fill` up to `width` characters; never cut.
 std::string PadLeft(int width, std::string_view fill, std::uint64_t value);

@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const fs::path report = ReportFileName(row.kind, output);
         const std::string bytesWritten = ReadFile(report);
         Check(!bytesWritten.empty());
-        if (row.kind == ReportKind::Excel) {
+        if (row.kind == ReportKind::Xls) {
             CheckRecords(bytesWritten);
         } else if (row.kind == ReportKind::Text || row.kind == ReportKind::DetailedHtml ||
                    row.kind == ReportKind::CompactHtml) {

@@ -30,7 +30,7 @@
 #include "platform/file_names.h"
 #include "platform/input_bytes.h"
 #include "platform/library_folder.h"
-#include "report/report_common.h"
+#include "report/report_input.h"
 #include "report/report_kinds.h"
 #include "report/reports.h"
 #include "report/typed_value.h"

@@ -1,9 +1,11 @@
 // Belgian ear tags: BE d dddd dddd, nine digits with the check digit first. The check digit also
 // serves Luxembourg.
 // Not a row of the shared scheme: only a check digit 0 may be left out, any other is missing.
-#include "lom/lom_const.h"
 #include "lom/lom_countries.h"
-#include "lom/lom_tools.h"
+#include "lom/lom_country.h"
+#include "lom/lom_number.h"
+#include "lom/lom_result.h"
+#include "lom/national_format.h"
 
 namespace hofblick {
 

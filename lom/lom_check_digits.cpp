@@ -2,7 +2,7 @@
 // routine takes the digits of the short form and returns the digit that the check position must
 // hold, or nothing for another length or a character that is not a digit.
 #include "lom/lom_countries.h"
-#include "lom/lom_tools.h"
+#include "lom/national_format.h"
 
 namespace hofblick {
 

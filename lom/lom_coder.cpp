@@ -5,9 +5,12 @@
 #include <optional>
 #include <utility>
 
-#include "lom/lom_const.h"
+#include "lom/country_prefix.h"
 #include "lom/lom_countries.h"
-#include "lom/lom_tools.h"
+#include "lom/lom_country.h"
+#include "lom/lom_number.h"
+#include "lom/lom_result.h"
+#include "lom/national_format.h"
 
 namespace hofblick {
 
@@ -35,54 +38,42 @@ struct LomFormat {
 
 using enum LomCountry;
 
-// The national formats, one row per country in table order.
+// The national formats with rules of their own, one row each; every other country is a row of the
+// shared scheme.
 // clang-format off
-constexpr std::array<LomFormat, kLomCountryCount> kFormats = {{
-    {AT, EncodeLomAT, ByNational<DecodeLomAT>},
+constexpr std::array<LomFormat, 6> kOwnFormats = {{
     {BE, EncodeLomBE, ByNational<DecodeLomBE>},
-    {DE, EncodeLomDE, ByNational<DecodeLomDE>},
-    {DK, EncodeLomDK, ByNational<DecodeLomDK>},
-    {FI, EncodeLomFI, ByNational<DecodeLomFI>},
-    {FR, EncodeLomFR, ByNational<DecodeLomFR>},
-    {EL, EncodeLomEL, ByNational<DecodeLomEL>},
     {IE, EncodeLomIE, DecodeLomIE},
     {IT, EncodeLomIT, ByNumber<DecodeLomIT>},
     {LU, EncodeLomLU, ByNational<DecodeLomLU>},
-    {NL, EncodeLomNL, ByNational<DecodeLomNL>},
-    {PT, EncodeLomPT, ByNational<DecodeLomPT>},
-    {ES, EncodeLomES, ByNational<DecodeLomES>},
     {SE, EncodeLomSE, ByNational<DecodeLomSE>},
     {UK, EncodeLomUK, ByNumber<DecodeLomUK>},
-    {BG, EncodeLomBG, ByNational<DecodeLomBG>},
-    {CY, EncodeLomCY, ByNational<DecodeLomCY>},
-    {CZ, EncodeLomCZ, ByNational<DecodeLomCZ>},
-    {EE, EncodeLomEE, ByNational<DecodeLomEE>},
-    {HU, EncodeLomHU, ByNational<DecodeLomHU>},
-    {LT, EncodeLomLT, ByNational<DecodeLomLT>},
-    {LV, EncodeLomLV, ByNational<DecodeLomLV>},
-    {MT, EncodeLomMT, ByNational<DecodeLomMT>},
-    {PL, EncodeLomPL, ByNational<DecodeLomPL>},
-    {RO, EncodeLomRO, ByNational<DecodeLomRO>},
-    {SI, EncodeLomSI, ByNational<DecodeLomSI>},
-    {SK, EncodeLomSK, ByNational<DecodeLomSK>},
-    {CH, EncodeLomCH, ByNational<DecodeLomCH>},
 }};
 // clang-format on
 
-// Each row names its country, in the order of the country tables.
-constexpr bool FormatsInCountryOrder() {
-    for (std::size_t row = 0; row < kFormats.size(); ++row) {
-        if (kFormats[row].country != kLomCountries[row]) return false;
+constexpr bool OwnFormatsInCountryOrder() {
+    for (std::size_t row = 1; row < kOwnFormats.size(); ++row) {
+        if (kOwnFormats[row].country <= kOwnFormats[row - 1].country) return false;
     }
     return true;
 }
-static_assert(FormatsInCountryOrder(), "one row per country, in the order of LomCountry");
+static_assert(OwnFormatsInCountryOrder(), "each country once, in the order of LomCountry");
+
+const LomFormat* OwnFormatOf(LomCountry country) {
+    for (const LomFormat& format : kOwnFormats) {
+        if (format.country == country) return &format;
+    }
+    return nullptr;
+}
 
 // The printed national form, or empty when the number has none.
 std::string PrintNational(LomNumber number) {
     const LomNumberParts parts = SplitLomNumber(number);
     if (!parts.country) return {};
-    return kFormats[CountryRow(*parts.country)].decode(parts.national, number);
+    if (const LomFormat* own = OwnFormatOf(*parts.country)) {
+        return own->decode(parts.national, number);
+    }
+    return DecodeLomBySharedScheme(*parts.country, parts.national).value_or(std::string());
 }
 
 bool IsBlankOrControl(char c) {
@@ -113,10 +104,14 @@ LomInput NormalizeLomInput(std::string_view text) {
 }
 
 LomEncoding EncodeLomForCountry(LomCountry country, std::string_view rest) {
-    if (CountryRow(country) >= kFormats.size()) return {LomResult::CountryNotSupported};
-    const LomEncoding encoding = kFormats[CountryRow(country)].encode(rest);
-    if (encoding.result != LomResult::Ok) return {encoding.result};
-    return encoding;
+    if (CountryRow(country) >= kLomCountryCount) return {LomResult::CountryNotSupported};
+    const LomFormat* own = OwnFormatOf(country);
+    const std::optional<LomEncoding> encoding =
+        own != nullptr ? std::optional<LomEncoding>(own->encode(rest))
+                       : EncodeLomBySharedScheme(country, rest);
+    if (!encoding) return {LomResult::CountryNotSupported};
+    if (encoding->result != LomResult::Ok) return {encoding->result};
+    return *encoding;
 }
 
 LomEncoding EncodeLom(std::string_view text) {

@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "lom/lom_const.h"
+#include "lom/lom_country.h"
+#include "lom/lom_result.h"
 
 namespace hofblick {
 

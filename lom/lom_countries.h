@@ -18,9 +18,14 @@
 
 namespace hofblick {
 
+// The countries of the shared scheme (lom_shared_scheme.cpp), each one row of its table: AT DE DK
+// FI FR EL NL PT ES and BG to CH (Germany dd ddd ddddd, Denmark ddddd dddd or ddd dddd dddd,
+// France ddd ddd dddd, Greece dddd dddd dddd with an extended form of 17 digits, Spain
+// d d dd dddd dddd, the others below or in the table). Nothing for a country that is no row.
+std::optional<LomEncoding> EncodeLomBySharedScheme(LomCountry country, std::string_view rest);
+std::optional<std::string> DecodeLomBySharedScheme(LomCountry country, std::uint64_t national);
+
 // Austria: ddd ddd ddd, check digit seventh; extended form of 13 digits.
-LomEncoding EncodeLomAT(std::string_view rest);
-std::string DecodeLomAT(std::uint64_t national);
 std::optional<int> CheckDigitAT(std::string_view digits);  // 9 digits -> 1 to 9
 
 // Belgium: d dddd dddd, check digit first.
@@ -29,26 +34,8 @@ std::string DecodeLomBE(std::uint64_t national);
 std::optional<int> CheckDigitBE(
     std::string_view digits);  // 8 digits, or 9 with the check digit first -> 0 to 9
 
-// Germany: dd ddd ddddd.
-LomEncoding EncodeLomDE(std::string_view rest);
-std::string DecodeLomDE(std::uint64_t national);
-
-// Denmark: ddddd dddd or ddd dddd dddd.
-LomEncoding EncodeLomDK(std::string_view rest);
-std::string DecodeLomDK(std::uint64_t national);
-
 // Finland: d ddd ddd ddd, check digit first; extended form of 14 digits.
-LomEncoding EncodeLomFI(std::string_view rest);
-std::string DecodeLomFI(std::uint64_t national);
 std::optional<int> CheckDigitFI(std::string_view digits);  // 10 digits -> 0 to 9
-
-// France: ddd ddd dddd.
-LomEncoding EncodeLomFR(std::string_view rest);
-std::string DecodeLomFR(std::uint64_t national);
-
-// Greece: dddd dddd dddd; extended form of 17 digits.
-LomEncoding EncodeLomEL(std::string_view rest);
-std::string DecodeLomEL(std::uint64_t national);
 
 // Ireland: dd ddddd d dddd (code 372), or the letter form LLLL dddd K (code 930).
 LomEncoding EncodeLomIE(std::string_view rest);
@@ -75,18 +62,10 @@ LomEncoding EncodeLomLU(std::string_view rest);
 std::string DecodeLomLU(std::uint64_t national);
 
 // Netherlands: ddd ddd ddd, check digit last; extended form of 13 digits.
-LomEncoding EncodeLomNL(std::string_view rest);
-std::string DecodeLomNL(std::uint64_t national);
 std::optional<int> CheckDigitNL(std::string_view digits);  // 9 digits -> 0 to 9
 
 // Portugal: d c dddd dddd, check digit second; extended form of 13 digits.
-LomEncoding EncodeLomPT(std::string_view rest);
-std::string DecodeLomPT(std::uint64_t national);
 std::optional<int> CheckDigitPT(std::string_view digits);  // 10 digits -> 0 to 9
-
-// Spain: d d dd dddd dddd.
-LomEncoding EncodeLomES(std::string_view rest);
-std::string DecodeLomES(std::uint64_t national);
 
 // Sweden: ddddd dddd d or dddddd-dddd-d, check digit last.
 LomEncoding EncodeLomSE(std::string_view rest);
@@ -101,33 +80,5 @@ LomEncoding EncodeLomUKLetters(std::string_view rest);
 std::string DecodeLomUK(LomNumber number);
 // Herd-letter codes by index 1 to 310; entry 0 is empty.
 extern const std::array<std::string_view, 311> UkLetterCodes;
-
-// Bulgaria to Switzerland: digits only, no check digit; layouts in the shared scheme's table.
-LomEncoding EncodeLomBG(std::string_view rest);
-LomEncoding EncodeLomCY(std::string_view rest);
-LomEncoding EncodeLomCZ(std::string_view rest);
-LomEncoding EncodeLomEE(std::string_view rest);
-LomEncoding EncodeLomHU(std::string_view rest);
-LomEncoding EncodeLomLT(std::string_view rest);
-LomEncoding EncodeLomLV(std::string_view rest);
-LomEncoding EncodeLomMT(std::string_view rest);
-LomEncoding EncodeLomPL(std::string_view rest);
-LomEncoding EncodeLomRO(std::string_view rest);
-LomEncoding EncodeLomSI(std::string_view rest);
-LomEncoding EncodeLomSK(std::string_view rest);
-LomEncoding EncodeLomCH(std::string_view rest);
-std::string DecodeLomBG(std::uint64_t national);
-std::string DecodeLomCY(std::uint64_t national);
-std::string DecodeLomCZ(std::uint64_t national);
-std::string DecodeLomEE(std::uint64_t national);
-std::string DecodeLomHU(std::uint64_t national);
-std::string DecodeLomLT(std::uint64_t national);
-std::string DecodeLomLV(std::uint64_t national);
-std::string DecodeLomMT(std::uint64_t national);
-std::string DecodeLomPL(std::uint64_t national);
-std::string DecodeLomRO(std::uint64_t national);
-std::string DecodeLomSI(std::uint64_t national);
-std::string DecodeLomSK(std::uint64_t national);
-std::string DecodeLomCH(std::uint64_t national);
 
 }  // namespace hofblick

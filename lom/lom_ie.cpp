@@ -2,9 +2,11 @@
 // letter form IE LLLL dddd K with a check letter, stored under code 930 as
 // 930 NNNNNN DDDD KK (N the four letters as a base-26 number, D the digits, K the check letter).
 // Not a row of the shared scheme: the letter form is not digits and fills all 15 of the number.
-#include "lom/lom_const.h"
 #include "lom/lom_countries.h"
-#include "lom/lom_tools.h"
+#include "lom/lom_country.h"
+#include "lom/lom_number.h"
+#include "lom/lom_result.h"
+#include "lom/national_format.h"
 
 namespace hofblick {
 

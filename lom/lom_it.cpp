@@ -2,9 +2,11 @@
 // or the series form ITdddPPdddSddd with province letters PP and series letter S (A, B or C),
 // stored under codes 910 to 919 as 91 ppp s ddd ddd ddd.
 // Not a row of the shared scheme: province letters, series letters and zeros behind the province.
-#include "lom/lom_const.h"
 #include "lom/lom_countries.h"
-#include "lom/lom_tools.h"
+#include "lom/lom_country.h"
+#include "lom/lom_number.h"
+#include "lom/lom_result.h"
+#include "lom/national_format.h"
 
 namespace hofblick {
 

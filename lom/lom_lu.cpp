@@ -1,9 +1,11 @@
 // Luxembourg ear tags: LU dddddd (six digits without check digit) or LU c dddd dddd (eight serial
 // digits behind the Belgian check digit, which is added when it is left out).
 // Not a row of the shared scheme: six digits have no check digit, eight get any one put in front.
-#include "lom/lom_const.h"
 #include "lom/lom_countries.h"
-#include "lom/lom_tools.h"
+#include "lom/lom_country.h"
+#include "lom/lom_number.h"
+#include "lom/lom_result.h"
+#include "lom/national_format.h"
 
 namespace hofblick {
 

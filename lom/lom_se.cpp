@@ -1,9 +1,11 @@
 // Swedish ear tags: eleven digits with a check digit last, printed SE ddddd dddd d when the first
 // digit is 0 and SE dddddd-dddd-d otherwise.
 // Not a row of the shared scheme: twelve digits lose their first whatever it is, ten gain a 0.
-#include "lom/lom_const.h"
 #include "lom/lom_countries.h"
-#include "lom/lom_tools.h"
+#include "lom/lom_country.h"
+#include "lom/lom_number.h"
+#include "lom/lom_result.h"
+#include "lom/national_format.h"
 
 namespace hofblick {
 

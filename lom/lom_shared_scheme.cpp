@@ -4,9 +4,11 @@
 // check-digit routines that rows name are in lom_check_digits.cpp.
 #include <array>
 
-#include "lom/lom_const.h"
 #include "lom/lom_countries.h"
-#include "lom/lom_tools.h"
+#include "lom/lom_country.h"
+#include "lom/lom_number.h"
+#include "lom/lom_result.h"
+#include "lom/national_format.h"
 
 namespace hofblick {
 
@@ -108,12 +110,6 @@ constexpr std::array<int, kLomCountryCount> RowIndexes() {
 }
 constexpr std::array<int, kLomCountryCount> kRowOf = RowIndexes();
 
-template <LomCountry country>
-constexpr const SharedScheme& RowOf() {
-    static_assert(kRowOf[CountryRow(country)] >= 0, "the country has a row in the shared scheme");
-    return kSchemes[static_cast<std::size_t>(kRowOf[CountryRow(country)])];
-}
-
 LomResult RunLengthStep(const SharedScheme& scheme, std::string& text) {
     const auto& n = scheme.lengths;
     switch (scheme.step) {
@@ -193,138 +189,16 @@ std::string DecodeByScheme(const SharedScheme& scheme, std::uint64_t national) {
 
 }  // namespace
 
-LomEncoding EncodeLomAT(std::string_view rest) {
-    return EncodeByScheme(RowOf<AT>(), rest);
-}
-LomEncoding EncodeLomDE(std::string_view rest) {
-    return EncodeByScheme(RowOf<DE>(), rest);
-}
-LomEncoding EncodeLomDK(std::string_view rest) {
-    return EncodeByScheme(RowOf<DK>(), rest);
-}
-LomEncoding EncodeLomFI(std::string_view rest) {
-    return EncodeByScheme(RowOf<FI>(), rest);
-}
-LomEncoding EncodeLomFR(std::string_view rest) {
-    return EncodeByScheme(RowOf<FR>(), rest);
-}
-LomEncoding EncodeLomEL(std::string_view rest) {
-    return EncodeByScheme(RowOf<EL>(), rest);
-}
-LomEncoding EncodeLomNL(std::string_view rest) {
-    return EncodeByScheme(RowOf<NL>(), rest);
-}
-LomEncoding EncodeLomPT(std::string_view rest) {
-    return EncodeByScheme(RowOf<PT>(), rest);
-}
-LomEncoding EncodeLomES(std::string_view rest) {
-    return EncodeByScheme(RowOf<ES>(), rest);
-}
-LomEncoding EncodeLomBG(std::string_view rest) {
-    return EncodeByScheme(RowOf<BG>(), rest);
-}
-LomEncoding EncodeLomCY(std::string_view rest) {
-    return EncodeByScheme(RowOf<CY>(), rest);
-}
-LomEncoding EncodeLomCZ(std::string_view rest) {
-    return EncodeByScheme(RowOf<CZ>(), rest);
-}
-LomEncoding EncodeLomEE(std::string_view rest) {
-    return EncodeByScheme(RowOf<EE>(), rest);
-}
-LomEncoding EncodeLomHU(std::string_view rest) {
-    return EncodeByScheme(RowOf<HU>(), rest);
-}
-LomEncoding EncodeLomLT(std::string_view rest) {
-    return EncodeByScheme(RowOf<LT>(), rest);
-}
-LomEncoding EncodeLomLV(std::string_view rest) {
-    return EncodeByScheme(RowOf<LV>(), rest);
-}
-LomEncoding EncodeLomMT(std::string_view rest) {
-    return EncodeByScheme(RowOf<MT>(), rest);
-}
-LomEncoding EncodeLomPL(std::string_view rest) {
-    return EncodeByScheme(RowOf<PL>(), rest);
-}
-LomEncoding EncodeLomRO(std::string_view rest) {
-    return EncodeByScheme(RowOf<RO>(), rest);
-}
-LomEncoding EncodeLomSI(std::string_view rest) {
-    return EncodeByScheme(RowOf<SI>(), rest);
-}
-LomEncoding EncodeLomSK(std::string_view rest) {
-    return EncodeByScheme(RowOf<SK>(), rest);
-}
-LomEncoding EncodeLomCH(std::string_view rest) {
-    return EncodeByScheme(RowOf<CH>(), rest);
+std::optional<LomEncoding> EncodeLomBySharedScheme(LomCountry country, std::string_view rest) {
+    const int row = kRowOf[CountryRow(country)];
+    if (row < 0) return std::nullopt;
+    return EncodeByScheme(kSchemes[static_cast<std::size_t>(row)], rest);
 }
 
-std::string DecodeLomAT(std::uint64_t national) {
-    return DecodeByScheme(RowOf<AT>(), national);
-}
-std::string DecodeLomDE(std::uint64_t national) {
-    return DecodeByScheme(RowOf<DE>(), national);
-}
-std::string DecodeLomDK(std::uint64_t national) {
-    return DecodeByScheme(RowOf<DK>(), national);
-}
-std::string DecodeLomFI(std::uint64_t national) {
-    return DecodeByScheme(RowOf<FI>(), national);
-}
-std::string DecodeLomFR(std::uint64_t national) {
-    return DecodeByScheme(RowOf<FR>(), national);
-}
-std::string DecodeLomEL(std::uint64_t national) {
-    return DecodeByScheme(RowOf<EL>(), national);
-}
-std::string DecodeLomNL(std::uint64_t national) {
-    return DecodeByScheme(RowOf<NL>(), national);
-}
-std::string DecodeLomPT(std::uint64_t national) {
-    return DecodeByScheme(RowOf<PT>(), national);
-}
-std::string DecodeLomES(std::uint64_t national) {
-    return DecodeByScheme(RowOf<ES>(), national);
-}
-std::string DecodeLomBG(std::uint64_t national) {
-    return DecodeByScheme(RowOf<BG>(), national);
-}
-std::string DecodeLomCY(std::uint64_t national) {
-    return DecodeByScheme(RowOf<CY>(), national);
-}
-std::string DecodeLomCZ(std::uint64_t national) {
-    return DecodeByScheme(RowOf<CZ>(), national);
-}
-std::string DecodeLomEE(std::uint64_t national) {
-    return DecodeByScheme(RowOf<EE>(), national);
-}
-std::string DecodeLomHU(std::uint64_t national) {
-    return DecodeByScheme(RowOf<HU>(), national);
-}
-std::string DecodeLomLT(std::uint64_t national) {
-    return DecodeByScheme(RowOf<LT>(), national);
-}
-std::string DecodeLomLV(std::uint64_t national) {
-    return DecodeByScheme(RowOf<LV>(), national);
-}
-std::string DecodeLomMT(std::uint64_t national) {
-    return DecodeByScheme(RowOf<MT>(), national);
-}
-std::string DecodeLomPL(std::uint64_t national) {
-    return DecodeByScheme(RowOf<PL>(), national);
-}
-std::string DecodeLomRO(std::uint64_t national) {
-    return DecodeByScheme(RowOf<RO>(), national);
-}
-std::string DecodeLomSI(std::uint64_t national) {
-    return DecodeByScheme(RowOf<SI>(), national);
-}
-std::string DecodeLomSK(std::uint64_t national) {
-    return DecodeByScheme(RowOf<SK>(), national);
-}
-std::string DecodeLomCH(std::uint64_t national) {
-    return DecodeByScheme(RowOf<CH>(), national);
+std::optional<std::string> DecodeLomBySharedScheme(LomCountry country, std::uint64_t national) {
+    const int row = kRowOf[CountryRow(country)];
+    if (row < 0) return std::nullopt;
+    return DecodeByScheme(kSchemes[static_cast<std::size_t>(row)], national);
 }
 
 }  // namespace hofblick

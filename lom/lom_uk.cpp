@@ -4,9 +4,11 @@
 // 310), and seven or ten digits with a trailing character (UK dddd ddd-X, code 921, and
 // UK ddddd ddddd-X, code 922, the character stored as two digits: 0 to 9, A = 10 to Z = 35).
 // Not a row of the shared scheme: herd letters and trailing characters pick the form by length.
-#include "lom/lom_const.h"
 #include "lom/lom_countries.h"
-#include "lom/lom_tools.h"
+#include "lom/lom_country.h"
+#include "lom/lom_number.h"
+#include "lom/lom_result.h"
+#include "lom/national_format.h"
 
 namespace hofblick {
 

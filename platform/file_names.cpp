@@ -48,4 +48,12 @@ std::string AbsolutePath(const std::string& path) {
     return Utf8Of(absolute.lexically_normal());
 }
 
+std::string FolderOfPath(const std::string& path) {
+    std::string folder = path.substr(0, FileNameStart(path));
+    if (folder.size() > 1 && IsPathDelimiter(folder.back()) && folder[folder.size() - 2] != ':') {
+        folder.pop_back();
+    }
+    return folder;
+}
+
 }  // namespace hofblick

@@ -42,6 +42,9 @@ bool IsPathDelimiter(char c);
 // delimiter (or, on Windows, after a drive's colon), else 0.
 std::size_t FileNameStart(std::string_view path);
 
+// The folder part of a full path, without its last delimiter unless it is the root ("/", "C:\").
+std::string FolderOfPath(const std::string& path);
+
 // The size in bytes of the file a name leads to; nothing when there is no such file.
 std::optional<std::uint64_t> FileSize(const std::string& path);
 

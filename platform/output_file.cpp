@@ -57,10 +57,15 @@ class SpilledStream final : public OutputTarget {
 
 }  // namespace
 
-void ThrowOutputError(const std::string& path, ErrorCode code, int errorNumber) {
+std::string OutputErrorMessage(const std::string& path, ErrorCode code, std::string_view reason) {
     const char* what = code == ErrorCode::OutputNotCreated ? "erstellt" : "geschrieben";
-    throw ConversionError(code, "Datei \"" + NameInMessage(path) + "\" kann nicht " + what +
-                                    " werden. " + GermanSystemReason(errorNumber));
+    std::string message = "Datei \"" + NameInMessage(path) + "\" kann nicht " + what + " werden.";
+    if (!reason.empty()) message += " " + std::string(reason);
+    return message;
+}
+
+void ThrowOutputError(const std::string& path, ErrorCode code, int errorNumber) {
+    throw ConversionError(code, OutputErrorMessage(path, code, GermanSystemReason(errorNumber)));
 }
 
 void OutputTarget::WriteAt(std::uint64_t, std::string_view) {

@@ -29,6 +29,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
+
 namespace hofblick {
 
 class OutputTarget;
@@ -103,5 +105,10 @@ class OutputFile {
 // replaced, and may refuse it by throwing.
 void WriteFileAtomically(const std::string& path, std::string_view bytes,
                          const std::function<void()>& check = {});
+
+// The one wording of an output file that cannot be made or written: "Datei "<path>" kann nicht
+// erstellt werden." for OutputNotCreated, "… geschrieben werden." for any other code, then a
+// blank and `reason` unless it is empty.
+std::string OutputErrorMessage(const std::string& path, ErrorCode code, std::string_view reason);
 
 }  // namespace hofblick

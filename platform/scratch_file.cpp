@@ -2,6 +2,7 @@
 #include "platform/scratch_file.h"
 
 #include "base/text.h"
+#include "platform/output_file.h"
 #include "platform/system_errors.h"
 
 namespace hofblick {
@@ -11,10 +12,10 @@ std::string ScratchFolderNote(const std::string& folder) {
 }
 
 void ScratchFile::Fail(int errorNumber) const {
-    throw ConversionError(ErrorCode::OutputNotWritten, "Datei \"" + NameInMessage(reportPath_) +
-                                                           "\" kann nicht geschrieben werden. " +
-                                                           GermanSystemReason(errorNumber) +
-                                                           ScratchFolderNote(folder_));
+    throw ConversionError(
+        ErrorCode::OutputNotWritten,
+        OutputErrorMessage(reportPath_, ErrorCode::OutputNotWritten,
+                           GermanSystemReason(errorNumber) + ScratchFolderNote(folder_)));
 }
 
 }  // namespace hofblick

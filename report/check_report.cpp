@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/text.h"
 #include "platform/output_file.h"
 #include "report/html_common.h"
-#include "report/report_common.h"
+#include "report/number_text.h"
+#include "report/report_input.h"
 
 namespace hofblick {
 

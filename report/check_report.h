@@ -6,7 +6,7 @@
 
 #include "adis/element_dictionary.h"
 #include "adis/file_check.h"
-#include "report/report_common.h"
+#include "report/report_input.h"
 
 namespace hofblick {
 

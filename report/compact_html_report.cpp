@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "report/html_common.h"
-#include "report/report_common.h"
+#include "report/number_text.h"
+#include "report/report_input.h"
 #include "report/report_lines.h"
 #include "report/reports.h"
 #include "report/section_values.h"

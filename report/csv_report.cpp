@@ -28,7 +28,8 @@
 #include "base/text.h"
 #include "platform/output_file.h"
 #include "report/chunk_pipeline.h"
-#include "report/report_common.h"
+#include "report/number_text.h"
+#include "report/report_input.h"
 #include "report/reports.h"
 #include "report/typed_value.h"
 

@@ -18,7 +18,8 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "report/biff_writer.h"
-#include "report/report_common.h"
+#include "report/number_text.h"
+#include "report/report_input.h"
 #include "report/reports.h"
 
 namespace hofblick {

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "report/report_common.h"
+#include "report/number_text.h"
+#include "report/report_input.h"
 
 namespace hofblick {
 

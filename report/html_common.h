@@ -9,7 +9,7 @@
 #include "adis/element_dictionary.h"
 #include "adis/model.h"
 #include "report/chunk_pipeline.h"
-#include "report/report_common.h"
+#include "report/report_input.h"
 #include "report/report_lines.h"
 
 namespace hofblick {

@@ -9,7 +9,8 @@
 
 #include "base/text_encoding.h"
 #include "report/html_common.h"
-#include "report/report_common.h"
+#include "report/number_text.h"
+#include "report/report_input.h"
 #include "report/report_lines.h"
 #include "report/reports.h"
 #include "report/section_values.h"

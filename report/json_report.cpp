@@ -22,7 +22,7 @@
 #include "base/text_encoding.h"
 #include "report/chunk_pipeline.h"
 #include "report/json_text.h"
-#include "report/report_common.h"
+#include "report/report_input.h"
 #include "report/reports.h"
 #include "report/typed_value.h"
 

@@ -14,7 +14,7 @@ namespace hofblick {
 enum class ReportKind : int {
     DetailedHtml = 0,  // one page, every value line as a block of field lines
     CompactHtml = 1,   // one page, one table per section
-    Excel = 2,         // a .xls worksheet
+    Xls = 2,           // a .xls worksheet
     Text = 3,          // plain text in fixed-width columns
     CheckReport = 4,   // what is wrong with the file, line by line (UTF-8 HTML)
     Xlsx = 5,          // an .xlsx workbook with typed cells, one sheet per section
@@ -52,7 +52,7 @@ inline constexpr std::array<ReportKindInfo, 9> kReportKinds = {{
      .windowLabel = "HTML kompakt",
      .extension = ".html",
      .consumes = Input::Model},
-    {.kind = ReportKind::Excel,
+    {.kind = ReportKind::Xls,
      .outputSwitch = "/OUTPUT=EXCEL",
      .windowLabel = "Microsoft Excel 97 (.xls)",
      .extension = ".xls",

@@ -45,7 +45,7 @@ ReportWriter ReportWriterFor(ReportKind kind) {
             return &WriteHtmlReport;
         case ReportKind::CompactHtml:
             return &WriteCompactHtmlReport;
-        case ReportKind::Excel:
+        case ReportKind::Xls:
             return &WriteExcelReport;
         case ReportKind::Text:
             return &WriteTextReport;
@@ -87,7 +87,7 @@ void WriteReport(ReportKind kind, const ReportSource& source, const std::string&
 }
 
 std::string ReportFileName(ReportKind kind, const std::string& outputFileName) {
-    return kind == ReportKind::Excel ? WithXlsExtension(outputFileName) : outputFileName;
+    return kind == ReportKind::Xls ? WithXlsExtension(outputFileName) : outputFileName;
 }
 
 }  // namespace hofblick

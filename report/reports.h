@@ -13,7 +13,7 @@
 #include "adis/conversion_progress.h"
 #include "adis/element_dictionary.h"
 #include "base/text_encoding.h"
-#include "report/report_common.h"
+#include "report/report_input.h"
 #include "report/report_kinds.h"
 
 namespace hofblick {

@@ -7,7 +7,7 @@
 
 #include "adis/field_cutter.h"
 #include "report/chunk_pipeline.h"
-#include "report/report_common.h"
+#include "report/report_input.h"
 
 namespace hofblick {
 

@@ -16,6 +16,7 @@
 
 #include "base/error.h"
 #include "base/worker_count.h"
+#include "platform/output_file.h"
 
 namespace hofblick::xlsx {
 
@@ -225,9 +226,9 @@ void CheckWorkbookArchive(OutputFile& file, const std::string& fileName, std::si
     // reads of the members on several threads only read.
     if (!ArchiveIsWhole(file.Size(), read, parts)) {
         throw ConversionError(ErrorCode::OutputNotWritten,
-                              "Datei \"" + NameInMessage(fileName) +
-                                  "\" kann nicht geschrieben werden. Teile der Arbeitsmappe "
-                                  "fehlen; womöglich ist der Ordner für temporäre Dateien voll.");
+                              OutputErrorMessage(fileName, ErrorCode::OutputNotWritten,
+                                                 "Teile der Arbeitsmappe fehlen; womöglich ist der "
+                                                 "Ordner für temporäre Dateien voll."));
     }
 }
 

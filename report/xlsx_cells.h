@@ -13,7 +13,7 @@
 
 #include "adis/element_types.h"
 #include "adis/model.h"
-#include "report/report_common.h"
+#include "report/report_input.h"
 
 namespace hofblick::xlsx {
 

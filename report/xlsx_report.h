@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/scratch_file.h"
-#include "report/report_common.h"
+#include "report/report_input.h"
 #include "report/xlsx_zip_writer.h"
 
 namespace hofblick {

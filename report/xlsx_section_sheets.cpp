@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "report/number_text.h"
 #include "report/section_values.h"
 #include "report/typed_value.h"
 #include "report/xlsx_cells.h"

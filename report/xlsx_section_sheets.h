@@ -9,7 +9,7 @@
 #include <xlsxwriter.h>
 
 #include "report/chunk_pipeline.h"
-#include "report/report_common.h"
+#include "report/report_input.h"
 #include "report/xlsx_sheet_plan.h"
 #include "report/xlsx_workbook.h"
 

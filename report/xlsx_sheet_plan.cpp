@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "base/text_encoding.h"
+#include "report/number_text.h"
 #include "report/typed_value.h"
 #include "report/xlsx_cells.h"
 

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "report/report_common.h"
+#include "report/report_input.h"
 #include "report/xlsx_report.h"
 
 namespace hofblick::xlsx {

@@ -9,8 +9,8 @@
 
 #include "base/error.h"
 #include "platform/open_files.h"
+#include "platform/output_file.h"
 #include "platform/system_errors.h"
-#include "report/report_common.h"
 #include "report/xlsx_report.h"
 #include "report/xlsx_sheet_plan.h"
 
@@ -31,9 +31,8 @@ constexpr std::size_t kSpareFiles = 64;
         error == LXW_ERROR_ZIP_CLOSE) {
         if (err != 0) reason = GermanCLibraryReason(err);
     }
-    throw ConversionError(
-        ErrorCode::OutputNotWritten,
-        "Datei \"" + NameInMessage(fileName) + "\" kann nicht geschrieben werden. " + reason);
+    throw ConversionError(ErrorCode::OutputNotWritten,
+                          OutputErrorMessage(fileName, ErrorCode::OutputNotWritten, reason));
 }
 
 // The workbook whose library calls this thread is making, or null. The library asks for its

@@ -303,7 +303,7 @@ TEST(AdisReader, FileOpenAndReadErrors) {
         ADD_FAILURE() << "no error";
     } catch (const ConversionError& e) {
         EXPECT_EQ(e.code(), ErrorCode::AdisNotReadable);
-        EXPECT_EQ(e.what(), kMsgAdisReadError);
+        EXPECT_EQ(e.what(), kMsgAdisNotReadable);
     }
 
     // A folder opens but cannot be read: an error that names it.

@@ -79,11 +79,11 @@ TEST_F(Batch, ChecksOfPosixFilesRunInOrderAndTheFirstFailureIsReported) {
              fs::remove(b.program + "Elemente.dat");
              ASSERT_TRUE(MakeUnopenableFile(b.program + "Elemente.dat"));
          },
-         kMsgDictionaryReadError},
+         kMsgDictionaryNotReadable},
         {"ADIS file cannot be opened",
          {"/BATCH", "/INFILE=%DIR%gesperrt.ads", out},
          [](BatchEnv& b) { ASSERT_TRUE(MakeUnopenableFile(b.dir.File("gesperrt.ads"))); },
-         kMsgAdisReadError},
+         kMsgAdisNotReadable},
         // Where the file system tells letter cases apart, the dictionary in use is the one the
         // conversion reads, also beside one spelled otherwise.
         {"output is the dictionary in use, beside another spelling of its name",
@@ -214,7 +214,7 @@ TEST(BatchManyFiles, ControlCharactersInNamesCannotForgeALine) {
         RunHofblick({"/BATCH", "/INFILE=" + env.in, "/OUTFILE=" + env.out, "/OUTPUT=TEXT"}, output),
         1);
     EXPECT_EQ(output, env.in + "kaputt\\x0A" + forged +
-                          "\\x0D\\x1B[1A.ads: " + std::string(kMsgAdisUnreadable) +
+                          "\\x0D\\x1B[1A.ads: " + std::string(kMsgNothingReadable) +
                           "\n4 von 5 ADIS-Dateien umgewandelt, 1 fehlgeschlagen.\n");
 
     // A single run: the name of an output that cannot be created, on one line.

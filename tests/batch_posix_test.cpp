@@ -271,7 +271,7 @@ TEST(BatchInputs, AnInputThatShrinksWhileItIsReportedGivesTheReadError) {
             << "the program ended before it wrote; a larger input is needed";
         fs::resize_file(input, 4096);
         ASSERT_EQ(ExitCodeOf(child), 1);
-        EXPECT_EQ(ReadBytes(out), std::string(kMsgAdisReadError) + "\n");
+        EXPECT_EQ(ReadBytes(out), std::string(kMsgAdisNotReadable) + "\n");
         EXPECT_EQ(ReadBytes(target), "alt");
         EXPECT_EQ(Names(targets), std::vector<std::string>{"bericht"});
     }
@@ -347,7 +347,7 @@ TEST(BatchOutput, ATerminalShowsEachCarriageReturnAsALineBreak) {
     const std::vector<std::string> arguments = {"/BATCH", "/INFILE=" + dir.File("gepackt.ads"),
                                                 "/OUTFILE=" + dir.File("bericht.txt"),
                                                 "/OUTPUT=TEXT"};
-    std::string shown(kMsgAdisUnreadable);
+    std::string shown(kMsgNothingReadable);
     std::replace(shown.begin(), shown.end(), '\r', '\n');
     int exitCode = -1;
     EXPECT_EQ(TerminalOutputOf(arguments, exitCode), shown + "\n");
@@ -357,7 +357,7 @@ TEST(BatchOutput, ATerminalShowsEachCarriageReturnAsALineBreak) {
     std::string command = Quoted(HOFBLICK_EXE);
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
     EXPECT_EQ(RunCommand(command + " >" + Quoted(dir.File("ausgabe.txt")), output), 1);
-    EXPECT_EQ(ReadBytes(dir.File("ausgabe.txt")), std::string(kMsgAdisUnreadable) + "\n");
+    EXPECT_EQ(ReadBytes(dir.File("ausgabe.txt")), std::string(kMsgNothingReadable) + "\n");
 }
 
 // A named pipe, a device or a socket named like a report in the output folder of a many-files

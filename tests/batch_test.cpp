@@ -61,30 +61,30 @@ TEST_F(Batch, ChecksRunInOrderAndTheFirstFailureIsReported) {
          {"/BATCH", in},
          [](BatchEnv& b) { fs::remove(b.program + "Elemente.dat"); },
          kMsgDictionaryMissing},
-        {"output name missing", {"/BATCH", in}, nullptr, kMsgOutputFileMissing},
+        {"output name missing", {"/BATCH", in}, nullptr, kMsgOutputNameMissing},
         {"ADED.dat missing for the CSV table",
          {"/BATCH", in, out, "/OUTPUT=CSV"},
          [](BatchEnv& b) { fs::remove(b.program + "ADED.dat"); },
          kMsgAdedMissing},
-        {"output name empty", {"/BATCH", in, "/OUTFILE="}, nullptr, kMsgOutputFileMissing},
+        {"output name empty", {"/BATCH", in, "/OUTFILE="}, nullptr, kMsgOutputNameMissing},
         {"ADIS file of bad lines only",
          {"/BATCH", in, out},
          [](BatchEnv& b) {
              WriteBytes(b.adis, std::string(200, '\x8B') + "\r\n" + std::string(20, '\x01'));
          },
-         kMsgAdisUnreadable},
+         kMsgNothingReadable},
         {"empty ADIS file",
          {"/BATCH", in, out},
          [](BatchEnv& b) { WriteBytes(b.adis, ""); },
-         kMsgAdisUnreadable},
+         kMsgNothingReadable},
         {"output is the ADIS file",
          {"/BATCH", in, "/OUTFILE=%DIR%tiere.ads", "/OUTPUT=TEXT"},
          nullptr,
-         kMsgOutputIsInput},
+         kMsgOutputIsAdisFile},
         {"output is the ADIS file by another path",
          {"/BATCH", in, "/OUTFILE=%DIR%prog/../tiere.ads"},
          nullptr,
-         kMsgOutputIsInput},
+         kMsgOutputIsAdisFile},
         {"output is a folder",
          {"/BATCH", in, "/OUTFILE=%DIR%prog", "/OUTPUT=EXCEL"},
          nullptr,
@@ -104,7 +104,7 @@ TEST_F(Batch, ChecksRunInOrderAndTheFirstFailureIsReported) {
         {"Excel output is the ADIS file once named .XLS",
          {"/BATCH", "/INFILE=%DIR%tiere.XLS", "/OUTFILE=%DIR%tiere.txt", "/OUTPUT=EXCEL"},
          [](BatchEnv& b) { WriteBytes(b.dir.File("tiere.XLS"), kAdis); },
-         kMsgOutputIsInput},
+         kMsgOutputIsAdisFile},
     };
     for (const FirstFailureCase& c : cases) ExpectFirstFailure(c);
 }
@@ -185,7 +185,7 @@ TEST_F(Batch, UnknownOutputKindIsIgnoredWithAWarning) {
     }
     // A failing run warns as well; its message and exit code are unchanged.
     const Outcome failed = Convert({"/BATCH", "/OUTPUT=PDF", In()});
-    EXPECT_EQ(failed.output, Line(kMsgOutputFileMissing));
+    EXPECT_EQ(failed.output, Line(kMsgOutputNameMissing));
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_NE(failed.warnings.find("»PDF«"), std::string::npos);
     // Without a batch run nothing is said: the window ignores the value.
@@ -318,8 +318,8 @@ TEST(HelpPage, TheBuiltPageNamesEveryReportKindAndItsSwitch) {
     }
     EXPECT_EQ(page.find('@'), std::string::npos) << "every placeholder is filled";
     for (const std::string_view message :
-         {kMsgAdisFileMissing.substr(0, 30), kMsgDictionaryMissing, kMsgDictionaryReadError,
-          kMsgAdisFileNotRegular.substr(0, 40), kMsgAdisReadError, kMsgOutOfMemory,
+         {kMsgAdisFileMissing.substr(0, 30), kMsgDictionaryMissing, kMsgDictionaryNotReadable,
+          kMsgAdisFileNotRegular.substr(0, 40), kMsgAdisNotReadable, kMsgOutOfMemory,
           kMsgOutputIsFolder.substr(0, kMsgOutputIsFolder.find('\r')),
           kMsgOutputIsDictionary.substr(0, kMsgOutputIsDictionary.find('\r'))}) {
         EXPECT_NE(page.find(std::string(message)), std::string::npos) << message;
@@ -368,7 +368,7 @@ TEST_F(Batch, AWorkbookOfTooManySheetsIsRefused) {
 #else
 TEST_F(Batch, AProgramWithoutTheWorkbookLibrarySaysSo) {
     const Outcome o = Convert({"/BATCH", "/OUTPUT=XLSX", In(), Out("mappe.xlsx")});
-    EXPECT_EQ(o.output, Line(kMsgXlsxUnavailable));
+    EXPECT_EQ(o.output, Line(kMsgKindUnavailable));
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_FALSE(fs::exists(dir.File("mappe.xlsx")));
 }
@@ -503,7 +503,7 @@ TEST_F(Batch, TheCheckReportIsWrittenForAFileTheOtherReportsRefuse) {
     std::string packed = "\x1F\x8B\x08\x00";
     for (int i = 0; i < 40; ++i) packed += static_cast<char>(0x80 + i) + std::string("\n\x01");
     WriteBytes(adis, packed);
-    EXPECT_EQ(Convert({"/BATCH", In(), Out(), "/OUTPUT=TEXT"}).output, Line(kMsgAdisUnreadable));
+    EXPECT_EQ(Convert({"/BATCH", In(), Out(), "/OUTPUT=TEXT"}).output, Line(kMsgNothingReadable));
     const Outcome check = Convert({"/BATCH", In(), Out("p.html"), "/OUTPUT=PRUEFBERICHT"});
     EXPECT_EQ(check.exitCode, 0) << check.output;
     EXPECT_NE(ReadBytes(dir.File("p.html")).find("Datei abgewiesen"), std::string::npos);
@@ -538,7 +538,7 @@ TEST_F(Batch, EveryKindTakesTheSameValuesForDates) {
 // ---- Many files: a folder or a pattern after /INFILE=, a folder after /OUTFILE=.
 
 TEST(BatchManyFiles, AFolderOrAPatternGivesOneReportPerFile) {
-    const std::string unreadable = std::string(kMsgAdisUnreadable);
+    const std::string unreadable = std::string(kMsgNothingReadable);
     struct Case {
         std::string name;
         std::vector<std::string> args;  // after /BATCH; "%DIR%" for the test's folder
@@ -607,7 +607,7 @@ TEST(BatchManyFiles, AFolderOrAPatternGivesOneReportPerFile) {
          },
          {"%DIR%ein/notiz.ads: Der Bericht \"%DIR%ein/notiz.txt\" würde die ADIS-Datei "
           "\"%DIR%ein/notiz.txt\" ersetzen, die hier auch umgewandelt wird.",
-          "%DIR%ein/notiz.txt: " + std::string(kMsgOutputIsInput),
+          "%DIR%ein/notiz.txt: " + std::string(kMsgOutputIsAdisFile),
           "1 von 3 ADIS-Dateien umgewandelt, 2 fehlgeschlagen."},
          1,
          {}},
@@ -718,7 +718,7 @@ TEST(BatchManyFiles, TheProgramConvertsAFolderAndAPatternInItsFolder) {
     EXPECT_EQ(
         RunHofblick({"/BATCH", "/INFILE=" + env.in, "/OUTFILE=" + env.out, "/OUTPUT=TEXT"}, output),
         1);
-    EXPECT_EQ(output, env.in + "kaputt.ads: " + std::string(kMsgAdisUnreadable) +
+    EXPECT_EQ(output, env.in + "kaputt.ads: " + std::string(kMsgNothingReadable) +
                           "\n4 von 5 ADIS-Dateien umgewandelt, 1 fehlgeschlagen.\n");
     EXPECT_EQ(ReadBytes(env.out + "b.txt").find("Daten der ADIS - Datei " + env.in + "b.vit"), 0u);
 
@@ -770,7 +770,7 @@ TEST(BatchManyFiles, AdisFilesAreFoundByTheirContentWhateverTheirNames) {
          {"c.txt"}},
         {"",
          [&] { WriteBytes(in + "f.ads", kUnreadable); },
-         in + "f.ads: " + std::string(kMsgAdisUnreadable) +
+         in + "f.ads: " + std::string(kMsgNothingReadable) +
              "\n2 Dateien übergangen, die keine ADIS-Dateien sind.\n"
              "3 von 4 ADIS-Dateien umgewandelt, 1 fehlgeschlagen.\n",
          1,

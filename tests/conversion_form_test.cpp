@@ -27,6 +27,7 @@
 #include "app/forms/remembered_settings.h"
 #include "app/forms/window_texts.h"
 #include "base/error.h"
+#include "base/text.h"
 #include "platform/file_names.h"
 #include "tests/conversion_test_files.h"
 #include "tests/form_fakes.h"
@@ -244,18 +245,18 @@ TEST_F(ConversionFormTest, CommandLinePresets) {
         {"/OUTFILE before /INFILE", Arguments("/OUTFILE=/e/bericht.txt", "/INFILE=/d/a.ads"),
          "/d/a.ads", "/e/bericht.txt", K::CompactHtml},
         {"kind before /INFILE derives its extension",
-         Arguments("/OUTPUT=EXCEL", "/INFILE=/d/a.ads"), "/d/a.ads", "/d/a.xls", K::Excel},
+         Arguments("/OUTPUT=EXCEL", "/INFILE=/d/a.ads"), "/d/a.ads", "/d/a.xls", K::Xls},
         {"kind after /INFILE changes the derived name's extension",
-         Arguments("/INFILE=/d/a.ads", "/OUTPUT=EXCEL"), "/d/a.ads", "/d/a.xls", K::Excel},
+         Arguments("/INFILE=/d/a.ads", "/OUTPUT=EXCEL"), "/d/a.ads", "/d/a.xls", K::Xls},
         {"kind after /OUTFILE gives the user's name its extension",
-         Arguments("/OUTFILE=/e/bericht.txt", "/OUTPUT=EXCEL"), "", "/e/bericht.xls", K::Excel},
+         Arguments("/OUTFILE=/e/bericht.txt", "/OUTPUT=EXCEL"), "", "/e/bericht.xls", K::Xls},
         {"switches in lower case, values as typed", Arguments("/output=text", "/infile=/D/Kuh.ADS"),
          "/D/Kuh.ADS", "/D/Kuh.txt", K::Text},
         {"/OUTPUT=HTML", Arguments("/OUTPUT=HTML", "/X"), "", "", K::DetailedHtml},
         {"/OUTPUT=HTML-KOMPAKT after TEXT", Arguments("/OUTPUT=TEXT", "/OUTPUT=HTML-KOMPAKT"), "",
          "", K::CompactHtml},
         {"unknown kind and trailing blank ignored",
-         Arguments("/OUTPUT=EXCEL", "/OUTPUT=PDF", "/OUTPUT=TEXT "), "", "", K::Excel},
+         Arguments("/OUTPUT=EXCEL", "/OUTPUT=PDF", "/OUTPUT=TEXT "), "", "", K::Xls},
         {"the newer kinds", Arguments("/OUTPUT=CSV", "/INFILE=/d/a.ads"), "/d/a.ads", "/d/a.csv",
          K::Csv},
         {"check report", Arguments("/OUTPUT=PRUEFBERICHT", "/INFILE=/d/a.ads"), "/d/a.ads",
@@ -290,7 +291,7 @@ TEST_F(ConversionFormTest, CommandLinePresets) {
 
 TEST_F(ConversionFormTest, OnlyPathFixesKindViewerAndCloseButton) {
     ConversionForm& form = Make({"/ONLYPATH", "/OUTPUT=TEXT"});
-    form.SetKind(ReportKind::Excel);
+    form.SetKind(ReportKind::Xls);
     form.SetOpenReportAfterwards(true);
     EXPECT_EQ(form.Kind(), ReportKind::Text);
     EXPECT_FALSE(form.OpenReportAfterwards());
@@ -389,7 +390,7 @@ TEST_F(ConversionFormTest, EmptyAdisFieldGivesBareExtension) {
         const char* extension;
     } cases[] = {{ReportKind::DetailedHtml, ".html"},
                  {ReportKind::CompactHtml, ".html"},
-                 {ReportKind::Excel, ".xls"},
+                 {ReportKind::Xls, ".xls"},
                  {ReportKind::Text, ".txt"},
                  {ReportKind::Csv, ".csv"}};
     for (const auto& c : cases) {
@@ -408,10 +409,10 @@ TEST_F(ConversionFormTest, OutputAdjustsTheExtensionFirst) {
         ReportKind kind;
         const char* expected;
     } cases[] = {
-        {"herde.html", ReportKind::Excel, "herde.xls"},
+        {"herde.html", ReportKind::Xls, "herde.xls"},
         {"herde.html", ReportKind::Text, "herde.txt"},
         {"herde.txt", ReportKind::DetailedHtml, "herde.html"},
-        {"bericht", ReportKind::Excel, "bericht.xls"},
+        {"bericht", ReportKind::Xls, "bericht.xls"},
         {"bericht.doc", ReportKind::CompactHtml, "bericht.html"},
         {"a.b/bericht", ReportKind::Text, "a.b/bericht.txt"},
     };
@@ -465,17 +466,17 @@ TEST_F(ConversionFormTest, FailingStepShowsOneDialogAndWritesNothing) {
         {"dictionary missing", Failing::DictionaryMissing, std::string(kMsgDictionaryMissing),
          MessageKind::Error},
         {"dictionary found in any letter case", Failing::DictionaryInOtherCase,
-         std::string(kMsgOutputFileMissing), MessageKind::Information},
-        {"output name empty: a hint", Failing::OutputEmpty, std::string(kMsgOutputFileMissing),
+         std::string(kMsgOutputNameMissing), MessageKind::Information},
+        {"output name empty: a hint", Failing::OutputEmpty, std::string(kMsgOutputNameMissing),
          MessageKind::Information},
         {"output is a folder", Failing::OutputIsFolder, std::string(kMsgOutputIsFolder),
          MessageKind::Error},
         {"output is the ADIS file: no overwrite question", Failing::OutputIsAdisFile,
-         std::string(kMsgOutputIsInput), MessageKind::Error},
-        {"ADIS file without section", Failing::AdisWithoutSection, std::string(kMsgAdisUnreadable),
+         std::string(kMsgOutputIsAdisFile), MessageKind::Error},
+        {"ADIS file without section", Failing::AdisWithoutSection, std::string(kMsgNothingReadable),
          MessageKind::Error},
         {"the conversion's message as it is", Failing::ConversionFails,
-         std::string(kMsgAdisReadError), MessageKind::Error},
+         std::string(kMsgAdisNotReadable), MessageKind::Error},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -649,7 +650,7 @@ TEST_F(ConversionFormTest, ReportKindsWriteTheirReport) {
     } cases[] = {
         {ReportKind::DetailedHtml, "herde.html", "<"},
         {ReportKind::CompactHtml, "herde.html", "<"},
-        {ReportKind::Excel, "herde.xls", std::string("\x09\x08", 2)},  // BOF record
+        {ReportKind::Xls, "herde.xls", std::string("\x09\x08", 2)},  // BOF record
         {ReportKind::Text, "herde.txt", ""},
     };
     for (const auto& c : cases) {
@@ -917,7 +918,7 @@ TEST_F(ConversionFormTest, NothingChangesTheFormDuringARun) {
         // Whatever the user does now changes nothing.
         form.SetCloseWindowAfterwards(true);
         form.SetOpenReportAfterwards(!openBefore);
-        form.SetKind(ReportKind::Excel);
+        form.SetKind(ReportKind::Xls);
         form.SetAdisFile("xyz");
         form.SetOutputFile("xyz");
         form.DropFile(Path("herde.ads"));
@@ -1178,7 +1179,7 @@ TEST_F(ManyFilesTest, AFailedFileIsNamedAndTheOthersAreWritten) {
     form.SetAdisFile(Folder());
     ASSERT_TRUE(Output(form));
     // The file's message stays on its line.
-    std::string message(kMsgAdisUnreadable);
+    std::string message(kMsgNothingReadable);
     std::replace(message.begin(), message.end(), '\r', ' ');
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"2 von 3 ADIS-Dateien umgewandelt, 1 fehlgeschlagen:\r\r" +
@@ -1533,7 +1534,7 @@ TEST_F(ConversionFormTest, RememberedSettingsPresetTheFormAndPresetsWin) {
 
     const ConversionForm& preset =
         Make({"/OUTPUT=EXCEL", "/INITPATH=/anders", "/INFILE=/d/a.ads"}, nullptr, &store);
-    EXPECT_EQ(preset.Kind(), ReportKind::Excel);
+    EXPECT_EQ(preset.Kind(), ReportKind::Xls);
     EXPECT_EQ(preset.AdisDialogFolder(), "/anders");
     EXPECT_EQ(preset.OutputFile(), "/d/a.xls");
 

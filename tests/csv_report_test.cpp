@@ -11,6 +11,7 @@
 #include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
 #include "base/text_encoding.h"
+#include "report/number_text.h"
 #include "report/reports.h"
 #include "tests/test_support.h"
 

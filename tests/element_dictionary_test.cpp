@@ -140,7 +140,7 @@ TEST(ElementDictionary, ReadsTheFileFromAFolderWhateverTheCaseOfItsName) {
         ADD_FAILURE() << "no error";
     } catch (const ConversionError& e) {
         EXPECT_EQ(e.code(), ErrorCode::DictionaryNotReadable);
-        EXPECT_EQ(e.what(), kMsgDictionaryReadError);
+        EXPECT_EQ(e.what(), kMsgDictionaryNotReadable);
     }
 
     WriteBytes(dir.File("ELEMENTE.DAT"), "800001D  Geburtsdatum\r\n800002A  K\xFChe\r\n");

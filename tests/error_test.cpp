@@ -34,12 +34,12 @@ TEST(ConversionError, CodesWithAFixedTextCarryIt) {
         {ErrorCode::AdedMissing, "Die Datei ADED.dat ist nicht vorhanden!"},
         {ErrorCode::OutputIsFolder,
          "Die Ausgabe-Datei ist ein Ordner.\rBitte geben Sie den Namen einer Datei an."},
-        {ErrorCode::OutputIsAdisFile, kMsgOutputIsInput},
+        {ErrorCode::OutputIsAdisFile, kMsgOutputIsAdisFile},
         {ErrorCode::OutputIsDictionary, kMsgOutputIsDictionary},
         {ErrorCode::OutputFolderMissing,
          "Sie müssen einen Ausgabe-Ordner angeben.\rBei mehreren ADIS-Dateien nennt /OUTFILE= "
          "den Ordner für die Berichte."},
-        {ErrorCode::KindUnavailable, kMsgXlsxUnavailable},
+        {ErrorCode::KindUnavailable, kMsgKindUnavailable},
         {ErrorCode::OutOfMemory, kMsgOutOfMemory},
         // These name a file, a line or a reason of their own.
         {ErrorCode::OutputNotAFolder, ""},

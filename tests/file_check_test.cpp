@@ -386,6 +386,27 @@ TEST(FileCheck, CountsTheFindingsOfEachElementAndKind) {
                               {{16, FindingKind::UnknownCode}, 1}}));
 }
 
+// The viewer reads a file once, for its table and its check: the check that listens to that read
+// finds what the check's own read finds.
+TEST(FileCheck, ListeningToAReadThatKeepsTheValuesChecksAlike) {
+    const std::string text = kHeader + kDefinition + "VN880005" + kValues + "\r\n" +
+                             "VN880005DE 01 234 5678920240231012341345020000123456787Ö12345" +
+                             "                  \r\nXN\r\nCN Kommentar\r\nZN\r\n";
+    const std::shared_ptr<const InputBytes> bytes =
+        InputBytes::FromString(EncodeWindows1252(text));
+    const FileCheck own = CheckAdisBytes(bytes, kDictionary, kFacts);
+    FileChecker checker(bytes->View(), std::nullopt, kDictionary, kFacts);
+    const AdisFile file = ReadAdis(bytes, &checker, nullptr, ValueLines::Keep, std::nullopt);
+    EXPECT_EQ(file.sections.size(), 2u);  // the header and the animals
+    const FileCheck listened = checker.Result();
+    ASSERT_GT(own.FindingCount(), 0u);
+    EXPECT_EQ(listened.FindingCount(), own.FindingCount());
+    EXPECT_EQ(listened.counts, own.counts);
+    EXPECT_EQ(listened.lines, own.lines);
+    EXPECT_EQ(listened.valueLines, own.valueLines);
+    EXPECT_EQ(listened.encoding, own.encoding);
+}
+
 TEST(FileCheck, ARejectedFileNamesWhereTheTenBadLinesBegan) {
     std::string bytes = kHeader + "CN Kommentar\r\n";
     for (int i = 0; i < 12; ++i) bytes += "\x1F\x8B\x08 gepackt " + std::to_string(i) + "\r\n";

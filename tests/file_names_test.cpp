@@ -57,4 +57,19 @@ TEST(FileNames, TheFileNameStartsAfterTheLastDelimiter) {
     EXPECT_FALSE(IsPathDelimiter('.'));
 }
 
+// Where the window remembers the folder of a file and names the folder of a report.
+TEST(FileNames, TheFolderOfAPathKeepsOnlyTheRootsDelimiter) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"/daten/herde.ads", "/daten"},
+        {"/daten/alt/", "/daten/alt"},
+        {"/herde.ads", "/"},
+        {"herde.ads", ""},
+        {"daten/herde.ads", "daten"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FolderOfPath(c.path), c.folder) << c.path;
+}
+
 }  // namespace hofblick

@@ -444,10 +444,10 @@ INSTANTIATE_TEST_SUITE_P(Edges, LomDecodeTest, testing::ValuesIn(kEdges));
 // Decoders whose range is every national part still print nothing beyond 12 digits.
 TEST(LomDecoders, PrintNothingBeyondTwelveDigits) {
     constexpr std::uint64_t kBeyond = 1'000'000'000'000;
-    for (auto* decode : {DecodeLomEL, DecodeLomES, DecodeLomLV, DecodeLomMT, DecodeLomPL,
-                         DecodeLomRO, DecodeLomSK, DecodeLomCH}) {
-        EXPECT_EQ(decode(kBeyond), "");
-        EXPECT_NE(decode(kBeyond - 1), "");
+    using enum LomCountry;
+    for (const LomCountry country : {EL, ES, LV, MT, PL, RO, SK, CH}) {
+        EXPECT_EQ(DecodeLomBySharedScheme(country, kBeyond), "");
+        EXPECT_NE(DecodeLomBySharedScheme(country, kBeyond - 1), "");
     }
     EXPECT_EQ(DecodeLomIE(kBeyond, 372'000'000'000'000), "");
     EXPECT_EQ(DecodeLomIE(5, 373'000'000'000'005), "");

@@ -6,9 +6,12 @@
 #include <set>
 #include <string>
 
+#include "lom/country_prefix.h"
 #include "lom/lom_coder.h"
-#include "lom/lom_const.h"
-#include "lom/lom_tools.h"
+#include "lom/lom_country.h"
+#include "lom/lom_number.h"
+#include "lom/lom_result.h"
+#include "lom/national_format.h"
 #include "tests/test_support.h"
 
 namespace hofblick {

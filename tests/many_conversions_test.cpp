@@ -103,7 +103,7 @@ TEST(ManyConversions, EveryFileOnceAndAFailureOnlyForItsFile) {
             SCOPED_TRACE(i);
             const std::string report = ReadBytes(env.files[i].outputFileName);
             if (i == 4) {
-                EXPECT_EQ(recorder.ended[i], kMsgAdisUnreadable);
+                EXPECT_EQ(recorder.ended[i], kMsgNothingReadable);
                 EXPECT_FALSE(fs::exists(env.files[i].outputFileName));
             } else if (i == 7) {
                 EXPECT_EQ(recorder.ended[i], kMsgAdisFileMissing);
@@ -330,6 +330,44 @@ TEST(ManyConversions, WhatAllFilesNeedFailsTheRunBeforeAnyFile) {
     EXPECT_GE(ConversionWorkers(1000), 1u);
     EXPECT_EQ(ConversionWorkers(1), 1u);
     EXPECT_EQ(ConversionWorkers(0), 1u);
+}
+
+// The batch run and the window check a run over many files alike: the first check that fails
+// gives its message, and only then are the reports planned.
+TEST(ManyConversions, TheChecksBeforeARunStopAtTheFirstThatFails) {
+    ManyEnv env;
+    WriteBytes(env.dir.File("a.ads"), AdisWith(1));
+    const std::vector<SelectedFile> files = {{env.dir.File("a.ads"), "a.ads", 0}};
+    const std::string noProgram = env.dir.Folder() + "leer/";
+    const std::string reports = env.dir.Folder();
+    const struct {
+        std::vector<SelectedFile> files;
+        std::string program;
+        std::string folder;
+        std::string message;
+    } cases[] = {
+        {{}, noProgram, "", std::string(kMsgAdisFileMissing)},
+        {files, noProgram, "", std::string(kMsgDictionaryMissing)},
+        {files, env.program, "",
+         "Sie müssen einen Ausgabe-Ordner angeben.\rBei mehreren ADIS-Dateien nennt /OUTFILE= den "
+         "Ordner für die Berichte."},
+        {files, env.program, env.dir.File("a.ads"),
+         "Der Ausgabe-Ordner \"" + env.dir.File("a.ads") + "\" ist eine Datei.\rBei mehreren "
+         "ADIS-Dateien nennt /OUTFILE= den Ordner für die Berichte."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorOf([&] {
+                      CheckAndPlanReports(c.program, c.files, ReportKind::Text, c.folder,
+                                          "/OUTFILE=");
+                  }),
+                  c.message)
+            << c.program << " " << c.folder;
+    }
+    const std::vector<PlannedReport> planned =
+        CheckAndPlanReports(env.program, files, ReportKind::Text, reports, "/OUTFILE=");
+    ASSERT_EQ(planned.size(), 1u);
+    EXPECT_FALSE(planned[0].clash);
+    EXPECT_EQ(fs::path(planned[0].output).parent_path(), fs::path(reports).parent_path());
 }
 
 }  // namespace

@@ -44,24 +44,6 @@ TEST(MessageDialogs, AnswerOfEveryButton) {
     EXPECT_EQ(AnswerOf(DialogButton::OK), DialogAnswer::Ok);
 }
 
-TEST(MessageDialogs, FormatText) {
-    const struct {
-        const char* format;
-        std::vector<std::string> arguments;
-        const char* expected;
-    } cases[] = {
-        {"Die Datei %s ist da.", {"a.txt"}, "Die Datei a.txt ist da."},
-        {"%s und %s", {"x", "y"}, "x und y"},
-        {"100%% von %s", {"z"}, "100% von z"},
-        {"%s!", {"%s"}, "%s!"},
-        {"%s %s", {"a"}, "a %s"},
-        {"Ä %s\r\rÜ", {"ö"}, "Ä ö\r\rÜ"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(FormatText(c.format, c.arguments), c.expected) << c.format;
-    }
-}
-
 // Answers every dialog with Yes and notes what it was asked.
 class AnsweringDialogs : public MessageDialogs {
   public:

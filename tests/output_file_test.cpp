@@ -23,6 +23,24 @@ using Temporary = OutputFile::Temporary;
 
 }  // namespace
 
+// Every writer words an output that cannot be made or written alike.
+TEST(OutputFile, AnOutputErrorIsWordedOnce) {
+    const struct {
+        ErrorCode code;
+        const char* reason;
+        const char* message;
+    } cases[] = {
+        {ErrorCode::OutputNotCreated, "Zugriff verweigert.",
+         "Datei \"a.txt\" kann nicht erstellt werden. Zugriff verweigert."},
+        {ErrorCode::OutputNotWritten, "Der Datenträger ist voll.",
+         "Datei \"a.txt\" kann nicht geschrieben werden. Der Datenträger ist voll."},
+        {ErrorCode::OutputNotWritten, "", "Datei \"a.txt\" kann nicht geschrieben werden."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OutputErrorMessage("a.txt", c.code, c.reason), c.message) << c.message;
+    }
+}
+
 TEST(OutputFile, AFailureOrAnAbandonedFileLeavesTheTargetAsItWas) {
     for (const Temporary temporary : {Temporary::Unnamed, Temporary::Named}) {
         TempDir dir;

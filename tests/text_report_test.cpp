@@ -106,7 +106,7 @@ TEST(TextReport, AFileThatShrinksWhileItIsReportedGivesTheReadError) {
         ADD_FAILURE() << "no error";
     } catch (const ConversionError& e) {
         EXPECT_EQ(e.code(), ErrorCode::AdisNotReadable);
-        EXPECT_EQ(e.what(), kMsgAdisReadError);
+        EXPECT_EQ(e.what(), kMsgAdisNotReadable);
     }
     EXPECT_EQ(ReadBytes(dir.File("bericht.txt")), "alt");
 }

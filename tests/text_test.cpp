@@ -1,8 +1,11 @@
-// Text helpers of every layer: digits, padding, reading decimal numbers and line breaks.
+// Text helpers of every layer: digits, padding, grouped numbers, filled-in messages, reading
+// decimal numbers and line breaks.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "base/text.h"
 
@@ -15,6 +18,36 @@ TEST(Text, IsDigits) {
     EXPECT_TRUE(IsDigits("0123456789"));
     EXPECT_FALSE(IsDigits("12a"));
     EXPECT_FALSE(IsDigits("1 2"));
+}
+
+TEST(Text, GroupedNumber) {
+    const struct {
+        std::uint64_t value;
+        const char* expected;
+    } cases[] = {
+        {0, "0"},       {7, "7"},           {999, "999"},
+        {1000, "1.000"}, {65535, "65.535"}, {123456789, "123.456.789"},
+        {18446744073709551615u, "18.446.744.073.709.551.615"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GroupedNumber(c.value), c.expected) << c.value;
+}
+
+TEST(Text, FormatText) {
+    const struct {
+        const char* format;
+        std::vector<std::string> arguments;
+        const char* expected;
+    } cases[] = {
+        {"Die Datei %s ist da.", {"a.txt"}, "Die Datei a.txt ist da."},
+        {"%s und %s", {"x", "y"}, "x und y"},
+        {"100%% von %s", {"z"}, "100% von z"},
+        {"%s!", {"%s"}, "%s!"},
+        {"%s %s", {"a"}, "a %s"},
+        {"Ä %s\r\rÜ", {"ö"}, "Ä ö\r\rÜ"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatText(c.format, c.arguments), c.expected) << c.format;
+    }
 }
 
 TEST(Text, PadLeft) {

@@ -359,7 +359,7 @@ TEST_F(ViewerFormTest, WhatCannotBeOpenedOrChecked) {
     form_->Open(File());
     EXPECT_TRUE(view_.RunUntil([&] { return !form_->Loading(); }));
     ASSERT_EQ(dialogs_.shown.size(), 1u);
-    EXPECT_EQ(dialogs_.shown[0], kMsgDictionaryReadError);
+    EXPECT_EQ(dialogs_.shown[0], kMsgDictionaryNotReadable);
 }
 
 TEST_F(ViewerFormTest, EscapeStopsASearchElseClosesTheViewer) {

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/forms/window_texts.h"
 
@@ -103,4 +104,27 @@ TEST(WindowTexts, KindFilterNamesItsPatternOnce) {
 }
 
 }  // namespace
+// A message that lists files names the first ten and counts the rest.
+TEST(WindowTexts, ListedLinesStopAfterTenAndCountTheRest) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 12; ++i) lines.push_back("d" + std::to_string(i));
+    const struct {
+        std::size_t given;
+        std::size_t total;
+        std::string expected;
+    } cases[] = {
+        {0, 0, "Kopf"},
+        {2, 2, "Kopf\rd1\rd2"},
+        {10, 10, "Kopf\rd1\rd2\rd3\rd4\rd5\rd6\rd7\rd8\rd9\rd10"},
+        {12, 12, "Kopf\rd1\rd2\rd3\rd4\rd5\rd6\rd7\rd8\rd9\rd10\r… und 2 weitere."},
+        {10, 1234, "Kopf\rd1\rd2\rd3\rd4\rd5\rd6\rd7\rd8\rd9\rd10\r… und 1.224 weitere."},
+    };
+    for (const auto& c : cases) {
+        std::string text = "Kopf";
+        AppendListedLines(text, {lines.begin(), lines.begin() + static_cast<long>(c.given)},
+                          c.total);
+        EXPECT_EQ(text, c.expected) << c.total;
+    }
+}
+
 }  // namespace hofblick

@@ -17,6 +17,7 @@
 #include "adis/adis_reader.h"
 #include "base/error.h"
 #include "base/text_encoding.h"
+#include "report/number_text.h"
 #include "report/reports.h"
 #include "report/xlsx_report.h"
 #include "tests/test_support.h"

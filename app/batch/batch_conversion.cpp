@@ -8,7 +8,6 @@
 #include "app/conversion/conversion.h"
 #include "base/text.h"
 #include "platform/file_names.h"
-#include "report/report_common.h"
 
 namespace hofblick {
 
@@ -128,13 +127,9 @@ int ConvertSelection(const std::string& programFolder, const BatchSettings& sett
     std::vector<FileConversion> files;
     FailureLines lines(out, selection);
     try {
-        if (selection.files.empty()) throw ConversionError(ErrorCode::AdisFileMissing);
-        if (!FileExists(DictionaryPath(programFolder))) {
-            throw ConversionError(ErrorCode::DictionaryMissing);
-        }
-        CheckOutputFolder(settings.outputFileName, "/OUTFILE=");
         std::vector<PlannedReport> planned =
-            PlanReports(selection.files, settings.outputKind, settings.outputFileName);
+            CheckAndPlanReports(programFolder, selection.files, settings.outputKind,
+                                settings.outputFileName, "/OUTFILE=");
         for (std::size_t i = 0; i < planned.size(); ++i) {
             if (planned[i].clash) continue;
             files.push_back(

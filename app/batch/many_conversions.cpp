@@ -14,7 +14,7 @@
 #include "base/text.h"
 #include "base/worker_count.h"
 #include "platform/file_names.h"
-#include "report/report_common.h"
+#include "report/report_input.h"
 #include "report/reports.h"
 
 namespace hofblick {
@@ -275,6 +275,18 @@ std::vector<PlannedReport> PlanReports(const std::vector<SelectedFile>& files, R
         planned.push_back(std::move(report));
     }
     return planned;
+}
+
+std::vector<PlannedReport> CheckAndPlanReports(const std::string& programFolder,
+                                               const std::vector<SelectedFile>& files,
+                                               ReportKind kind, const std::string& outputFolder,
+                                               std::string_view namedBy) {
+    if (files.empty()) throw ConversionError(ErrorCode::AdisFileMissing);
+    if (!FileExists(DictionaryPath(programFolder))) {
+        throw ConversionError(ErrorCode::DictionaryMissing);
+    }
+    CheckOutputFolder(outputFolder, namedBy);
+    return PlanReports(files, kind, outputFolder);
 }
 
 }  // namespace hofblick

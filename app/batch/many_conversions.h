@@ -109,4 +109,12 @@ struct PlannedReport {
 std::vector<PlannedReport> PlanReports(const std::vector<SelectedFile>& files, ReportKind kind,
                                        const std::string& outputFolder);
 
+// The checks before a run over many files, in their order, then its plan: files were selected
+// (AdisFileMissing), Elemente.dat is in `programFolder` (DictionaryMissing), `outputFolder` is
+// one (CheckOutputFolder, with `namedBy`); then PlanReports. Throws ConversionError.
+std::vector<PlannedReport> CheckAndPlanReports(const std::string& programFolder,
+                                               const std::vector<SelectedFile>& files,
+                                               ReportKind kind, const std::string& outputFolder,
+                                               std::string_view namedBy);
+
 }  // namespace hofblick

@@ -75,7 +75,7 @@ class FormView {
     // A run has ended (written, failed or cancelled) and its dialogs have been answered.
     virtual void RunFinished() {}
 
-    // "Ansehen": opens the viewer (app/forms/viewer_form.h) with the ADIS file, beside the window. A
+    // "Ansehen": opens the viewer (viewer_form.h) with the ADIS file, beside the window. A
     // view that has no viewer yet leaves it.
     virtual void OpenViewer(const std::string& /*adisFile*/) {}
 };

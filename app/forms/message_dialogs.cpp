@@ -1,7 +1,9 @@
-// The default button of a dialog, its modal results, and the formatting of its text.
+// The default button of a dialog and its modal results.
 #include "app/forms/message_dialogs.h"
 
 #include <array>
+
+#include "base/text.h"
 
 namespace hofblick {
 
@@ -35,27 +37,6 @@ DialogAnswer AnswerOf(DialogButton button) {
         DialogAnswer::Abort,   DialogAnswer::Retry,    DialogAnswer::Ignore, DialogAnswer::All,
         DialogAnswer::NoToAll, DialogAnswer::YesToAll, DialogAnswer::Help,   DialogAnswer::Close};
     return kResults[static_cast<std::size_t>(button)];
-}
-
-std::string FormatText(const std::string& format, const std::vector<std::string>& arguments) {
-    std::string text;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == '%') {
-                text += '%';
-                ++i;
-                continue;
-            }
-            if ((format[i + 1] == 's' || format[i + 1] == 'S') && next < arguments.size()) {
-                text += arguments[next++];
-                ++i;
-                continue;
-            }
-        }
-        text += format[i];
-    }
-    return text;
 }
 
 DialogAnswer MessageDialogs::ShowError(const std::string& message) {

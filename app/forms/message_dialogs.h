@@ -67,10 +67,6 @@ DialogButton EnterButton(DialogButtons buttons, std::int32_t defaultIndex);
 // The modal result of a button.
 DialogAnswer AnswerOf(DialogButton button);
 
-// Replaces each "%s" of `format` by the next argument ("%%" gives one "%"); a "%s" without an
-// argument left stays as it is.
-std::string FormatText(const std::string& format, const std::vector<std::string>& arguments);
-
 class MessageDialogs {
   public:
     virtual ~MessageDialogs() = default;

@@ -1,5 +1,6 @@
 // The viewer's logic: opening and checking a file on a worker, the table of the current section,
-// the search and the filter on a second worker, the findings, copying and the status line.
+// the findings, copying and the status line. The search and the filter are in
+// viewer_form_search.cpp.
 #include "app/forms/viewer_form.h"
 
 #include <algorithm>
@@ -10,12 +11,14 @@
 #include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
 #include "adis/element_dictionary.h"
+#include "adis/file_check.h"
+#include "app/forms/form_worker.h"
 #include "app/forms/help_page.h"
 #include "app/forms/window_texts.h"
 #include "base/error.h"
 #include "base/text.h"
 #include "platform/file_names.h"
-#include "report/report_common.h"
+#include "report/number_text.h"
 #include "report/typed_value.h"
 
 namespace hofblick {
@@ -26,10 +29,6 @@ constexpr char kTitle[] = "Ansicht – Hofblick";
 constexpr char kTitleSeparator[] = " – ";
 constexpr char kSeparator[] = " · ";
 constexpr char kStatusHeading[] = "Status";
-constexpr char kNotFound[] = "Nicht gefunden: »%s«";
-constexpr char kFound[] = "Gefunden in Zeile %s";
-constexpr char kFilterCount[] = "%s von %s Zeilen enthalten »%s«";
-constexpr char kSearchCancelled[] = "Die Suche wurde abgebrochen.";
 constexpr char kTooManyCells[] =
     "Die Auswahl ist zu groß zum Kopieren: höchstens 1.000.000 Zellen auf einmal.";
 constexpr char kCopied[] = "%s Zellen kopiert";
@@ -39,14 +38,38 @@ constexpr char kNothingReadable[] = "Die Datei enthält nichts, was Hofblick als
 constexpr char kDamaged[] =
     "Die Datei ist kürzer geworden, während sie offen war: die fehlenden Zeilen erscheinen leer.";
 
-// Reads the lines of a file while the reader takes them: the number of lines it holds.
-class LineCounter : public ReaderListener {
+// Takes the lines of a file as the reader reads them: counts them, and hands each to the check,
+// when there is one, so that the file is read once for the table and its check.
+class LoadListener : public ReaderListener {
   public:
+    explicit LoadListener(ReaderListener* check) : check_(check) {}
     std::uint64_t lines = 0;
-    void OnBadLine(std::uint32_t, std::uint64_t, std::uint64_t, BadLineReason) override {}
-    void OnOtherLine(std::uint32_t, char, std::uint64_t, std::uint64_t) override {}
-    void OnRejected(std::uint32_t) override {}
-    void OnEnd(std::uint32_t count) override { lines = count; }
+    void OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
+                   BadLineReason reason) override {
+        if (check_) check_->OnBadLine(lineNumber, begin, end, reason);
+    }
+    void OnOtherLine(std::uint32_t lineNumber, char kind, std::uint64_t begin,
+                     std::uint64_t end) override {
+        if (check_) check_->OnOtherLine(lineNumber, kind, begin, end);
+    }
+    void OnRejected(std::uint32_t lineNumber) override {
+        if (check_) check_->OnRejected(lineNumber);
+    }
+    void OnDefinition(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
+                      bool created, std::uint64_t begin, std::uint64_t end) override {
+        if (check_) check_->OnDefinition(lineNumber, section, index, created, begin, end);
+    }
+    void OnValueLine(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
+                     std::uint64_t begin, std::uint64_t end) override {
+        if (check_) check_->OnValueLine(lineNumber, section, index, begin, end);
+    }
+    void OnEnd(std::uint32_t count) override {
+        lines = count;
+        if (check_) check_->OnEnd(count);
+    }
+
+  private:
+    ReaderListener* check_;
 };
 
 // "4.215 Bytes", "41,2 KB", "100,0 MB".
@@ -65,6 +88,28 @@ std::string CountText(std::uint64_t count, const char* one, const char* many) {
 // A cell's text on one line of tab-separated text.
 void AppendTsvCell(std::string& out, std::string_view text) {
     for (const char c : text) out.push_back(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
+}
+
+// The names of the split's values among the settings; every viewer setting begins with "Viewer",
+// which the conversion window keeps when it saves its own.
+constexpr char kSectionsShareKey[] = "ViewerSectionsShare";
+constexpr char kTableShareKey[] = "ViewerTableShare";
+
+std::optional<int> PerMilleOf(const SettingValues& values, std::string_view key) {
+    const auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    int value = 0;
+    const char* end = it->second.data() + it->second.size();
+    const auto [at, error] = std::from_chars(it->second.data(), end, value);
+    if (error != std::errc() || at != end || value < 1 || value > 999) return std::nullopt;
+    return value;
+}
+
+std::string PerMilleText(int value) {
+    char text[8];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, std::clamp(value, 1, 999));
+    (void)error;
+    return std::string(text, end);
 }
 
 }  // namespace
@@ -144,54 +189,47 @@ void ViewerForm::Open(const std::string& fileName) {
     view_.DocumentChanged();
     Changed();
 
-    // The worker reads the file and posts it; then checks it and posts the findings. It touches
-    // only the observer and the view, which outlive it.
+    // The worker reads the file once, checking each line as the reader takes it, and posts the
+    // file, then the findings. It touches only the observer and the view, which outlive it.
     auto work = [&view = view_, &observer = loadObserver_, folder = programFolder_, fileName,
                  codePage = codePage_, alive = std::weak_ptr<ViewerForm*>(alive_)] {
         auto loaded = std::make_shared<LoadOutcome>();
-        std::shared_ptr<const ElementDictionary> dictionary;
+        auto checked = std::make_shared<CheckOutcome>();
         try {
-            dictionary = std::make_shared<const ElementDictionary>(ReadElementDictionary(folder));
+            auto dictionary =
+                std::make_shared<const ElementDictionary>(ReadElementDictionary(folder));
             std::shared_ptr<const InputBytes> bytes = OpenAdisFile(fileName);
             loaded->size = bytes->View().size();
-            LineCounter counter;
-            AdisFile file = ReadAdis(bytes, &counter, &observer, ValueLines::Keep, codePage);
-            loaded->lines = counter.lines;
+            // Without ADED.dat the file shows, unchecked.
+            std::shared_ptr<const AdedFacts> aded;
+            try {
+                aded = std::make_shared<const AdedFacts>(ReadAdedFacts(folder));
+            } catch (...) {
+                checked->unavailable = CurrentFailure().what();
+            }
+            std::optional<FileChecker> checker;
+            if (aded) checker.emplace(bytes->View(), codePage, *dictionary, *aded);
+            LoadListener listener(checker ? &*checker : nullptr);
+            AdisFile file = ReadAdis(bytes, &listener, &observer, ValueLines::Keep, codePage);
+            loaded->lines = listener.lines;
             loaded->model = std::make_shared<const ViewerModel>(std::move(file), dictionary);
+            if (checker) {
+                checked->check = std::make_shared<const FileCheck>(checker->Result());
+                checked->aded = std::move(aded);
+            }
         } catch (const ConversionCancelled&) {
             loaded->cancelled = true;
         } catch (...) {
             loaded->failure = CurrentFailure();
         }
         const bool read = loaded->model != nullptr;
-        std::shared_ptr<const InputBytes> bytes =
-            read ? loaded->model->File().SharedStorage() : nullptr;
-        view.PostToUiThread([alive, loaded] {
-            if (const auto form = alive.lock()) (*form)->OnLoaded(loaded);
-        });
+        PostToLivingForm(view, alive, [loaded](ViewerForm& form) { form.OnLoaded(loaded); });
         if (!read || observer.StopRequested()) return;
-
-        auto checked = std::make_shared<CheckOutcome>();
-        try {
-            auto aded = std::make_shared<const AdedFacts>(ReadAdedFacts(folder));
-            checked->check = std::make_shared<const FileCheck>(
-                CheckAdisBytes(bytes, *dictionary, *aded, &observer, codePage));
-            checked->aded = std::move(aded);
-        } catch (const ConversionCancelled&) {
-            return;
-        } catch (...) {
-            checked->unavailable = CurrentFailure().what();
-        }
-        view.PostToUiThread([alive, checked] {
-            if (const auto form = alive.lock()) (*form)->OnChecked(checked);
-        });
+        PostToLivingForm(view, alive, [checked](ViewerForm& form) { form.OnChecked(checked); });
     };
-    try {
-        loader_ = std::thread(std::move(work));
-    } catch (const std::system_error& e) {
+    if (std::optional<ConversionError> refused = StartWorker(loader_, std::move(work))) {
         auto failed = std::make_shared<LoadOutcome>();
-        failed->failure =
-            ConversionError(ErrorCode::Unexpected, std::string(kMsgUnexpectedError) + e.what());
+        failed->failure = std::move(*refused);
         OnLoaded(failed);
     }
 }
@@ -496,82 +534,6 @@ std::optional<std::string> ViewerForm::CopyText(const std::vector<TableRange>& r
     return text;
 }
 
-void ViewerForm::SetSearchText(const std::string& text) {
-    if (text == searchText_) return;
-    searchText_ = text;
-    message_.clear();
-    if (filterOn_) {
-        if (filteredRows_) {
-            filteredRows_.reset();
-            view_.RowsChanged();
-        }
-        StartFilter();
-    }
-    Changed();
-}
-
-void ViewerForm::FindNext() {
-    StartSearch(SearchDirection::Forward);
-}
-
-void ViewerForm::FindPrevious() {
-    StartSearch(SearchDirection::Backward);
-}
-
-std::optional<CellPosition> ViewerForm::SearchStart(SearchDirection direction) const {
-    if (!hasCurrentCell_ || !section_) return std::nullopt;
-    const std::uint64_t row = SectionRowOf(currentRow_);
-    if (currentColumn_ != kStatusColumn) return CellPosition{*section_, row, currentColumn_ - 1};
-    // The status column stands before the first field: forward the search begins with the
-    // row's first field, as after the last cell of the row before.
-    if (direction == SearchDirection::Backward) return CellPosition{*section_, row, 0};
-    if (row > 0) return CellPosition{*section_, row - 1, UINT32_MAX};
-    for (std::uint32_t s = *section_; s-- > 0;) {
-        if (model_->RowCount(s) > 0) return CellPosition{s, model_->RowCount(s) - 1, UINT32_MAX};
-    }
-    return std::nullopt;
-}
-
-void ViewerForm::StopSearchWorker() {
-    ++searchGeneration_;
-    searchObserver_.RequestStop();
-    if (searcher_.joinable()) searcher_.join();
-    searching_ = false;
-}
-
-void ViewerForm::CancelSearch() {
-    if (!searching_) return;
-    StopSearchWorker();
-    message_ = kSearchCancelled;
-    Changed();
-}
-
-namespace {
-
-// The names of the split's values among the settings; every viewer setting begins with "Viewer",
-// which the conversion window keeps when it saves its own.
-constexpr char kSectionsShareKey[] = "ViewerSectionsShare";
-constexpr char kTableShareKey[] = "ViewerTableShare";
-
-std::optional<int> PerMilleOf(const SettingValues& values, std::string_view key) {
-    const auto it = values.find(key);
-    if (it == values.end()) return std::nullopt;
-    int value = 0;
-    const char* end = it->second.data() + it->second.size();
-    const auto [at, error] = std::from_chars(it->second.data(), end, value);
-    if (error != std::errc() || at != end || value < 1 || value > 999) return std::nullopt;
-    return value;
-}
-
-std::string PerMilleText(int value) {
-    char text[8];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, std::clamp(value, 1, 999));
-    (void)error;
-    return std::string(text, end);
-}
-
-}  // namespace
-
 std::optional<PaneSplit> ViewerForm::RememberedSplit() const {
     if (settings_ == nullptr) return std::nullopt;
     const SettingValues values = settings_->Load();
@@ -615,119 +577,6 @@ void ViewerForm::OpenHelp() {
                 DialogButtons{DialogButton::OK}, 0);
         }
     });
-}
-
-void ViewerForm::StartSearch(SearchDirection direction) {
-    if (!model_ || searchText_.empty()) return;
-    StopSearchWorker();
-    searchObserver_.Reset();
-    searching_ = true;
-    message_.clear();
-    const std::uint64_t generation = searchGeneration_;
-    auto work = [&view = view_, &observer = searchObserver_, model = model_, text = searchText_,
-                 from = SearchStart(direction), direction, generation,
-                 alive = std::weak_ptr<ViewerForm*>(alive_)] {
-        std::optional<SearchHit> hit;
-        bool cancelled = false;
-        try {
-            ValueMatcher matcher(text);
-            hit = FindValue(*model, matcher, from, direction, &observer);
-        } catch (const ConversionCancelled&) {
-            cancelled = true;
-        } catch (...) {
-            cancelled = true;
-        }
-        view.PostToUiThread([alive, hit, cancelled, generation, text] {
-            const auto form = alive.lock();
-            if (!form || (*form)->searchGeneration_ != generation) return;
-            ViewerForm& f = **form;
-            if (f.searcher_.joinable()) f.searcher_.join();
-            f.searching_ = false;
-            if (cancelled) {
-                f.message_ = kSearchCancelled;
-            } else if (!hit) {
-                f.message_ = FormatText(kNotFound, {text});
-            } else {
-                f.message_ = FormatText(kFound, {GroupedNumber(hit->line)});
-                f.ShowSectionCell(hit->cell.section, hit->cell.row, hit->cell.field + 1);
-            }
-            f.Changed();
-        });
-    };
-    try {
-        searcher_ = std::thread(std::move(work));
-    } catch (const std::system_error&) {
-        searching_ = false;
-    }
-    Changed();
-}
-
-void ViewerForm::SetFilter(bool on) {
-    if (on == filterOn_) return;
-    filterOn_ = on;
-    if (!on) {
-        StopSearchWorker();
-        if (filteredRows_) {
-            // The current row stays the current one among all rows.
-            const std::optional<std::uint64_t> row =
-                hasCurrentCell_ ? std::optional(SectionRowOf(currentRow_)) : std::nullopt;
-            filteredRows_.reset();
-            view_.RowsChanged();
-            if (row) view_.ShowCell(*row, currentColumn_);
-        }
-        message_.clear();
-    } else {
-        StartFilter();
-    }
-    Changed();
-}
-
-void ViewerForm::StartFilter() {
-    if (!model_ || !section_ || searchText_.empty()) return;
-    StopSearchWorker();
-    searchObserver_.Reset();
-    searching_ = true;
-    const std::uint64_t generation = searchGeneration_;
-    auto work = [&view = view_, &observer = searchObserver_, model = model_, text = searchText_,
-                 section = *section_, generation, alive = std::weak_ptr<ViewerForm*>(alive_)] {
-        auto rows = std::make_shared<std::vector<std::uint32_t>>();
-        bool cancelled = false;
-        try {
-            ValueMatcher matcher(text);
-            *rows = MatchingRows(*model, section, matcher, &observer);
-        } catch (...) {
-            cancelled = true;
-        }
-        view.PostToUiThread([alive, rows, cancelled, generation, section, text] {
-            const auto form = alive.lock();
-            if (!form || (*form)->searchGeneration_ != generation) return;
-            ViewerForm& f = **form;
-            if (f.searcher_.joinable()) f.searcher_.join();
-            f.searching_ = false;
-            if (cancelled || f.section_ != section || !f.filterOn_) {
-                if (cancelled) f.message_ = kSearchCancelled;
-                f.Changed();
-                return;
-            }
-            f.filteredRows_ = std::move(*rows);
-            f.hasCurrentCell_ = false;
-            f.message_ =
-                FormatText(kFilterCount, {GroupedNumber(f.filteredRows_->size()),
-                                          GroupedNumber(f.model_->RowCount(section)), text});
-            f.view_.RowsChanged();
-            if (f.pendingCell_ && f.pendingCell_->section == section) {
-                const CellPosition cell = *f.pendingCell_;
-                f.pendingCell_.reset();
-                f.ShowSectionCell(cell.section, cell.row, cell.field);
-            }
-            f.Changed();
-        });
-    };
-    try {
-        searcher_ = std::thread(std::move(work));
-    } catch (const std::system_error&) {
-        searching_ = false;
-    }
 }
 
 void ViewerForm::ShowSectionCell(std::uint32_t section, std::uint64_t row, std::uint32_t column) {

@@ -1,6 +1,8 @@
 // The window's texts that are built: filters, access keys and the entries of recent files.
 #include "app/forms/window_texts.h"
 
+#include "base/text.h"
+
 namespace hofblick {
 
 namespace {
@@ -73,6 +75,14 @@ std::string ShownText(std::string_view text) {
 
 std::string RecentFileText(std::size_t index, std::string_view path) {
     return "&" + std::to_string(index + 1) + " " + WithAccessKey(path, 0);
+}
+
+void AppendListedLines(std::string& text, const std::vector<std::string>& lines,
+                       std::size_t total) {
+    for (std::size_t i = 0; i < lines.size() && i < kLinesListed; ++i) text += "\r" + lines[i];
+    if (total > kLinesListed) {
+        text += "\r… und " + GroupedNumber(total - kLinesListed) + " weitere.";
+    }
 }
 
 }  // namespace hofblick

@@ -67,7 +67,7 @@ struct ReportKindAccessKey {
 inline constexpr std::array<ReportKindAccessKey, kReportKinds.size()> kReportKindAccessKeys = {{
     {ReportKind::DetailedHtml, 'H'},
     {ReportKind::CompactHtml, 'K'},
-    {ReportKind::Excel, 'M'},
+    {ReportKind::Xls, 'M'},
     {ReportKind::Text, 'T'},
     {ReportKind::CheckReport, 'P'},
     {ReportKind::Xlsx, 'X'},
@@ -117,6 +117,14 @@ std::string ReportKindText(ReportKind kind);
 
 // A text as it shows: the "&" that marks an access key taken out, "&&" as one "&".
 std::string ShownText(std::string_view text);
+
+// A message that lists files (failed, refused) names this many, then says how many more there are.
+inline constexpr std::size_t kLinesListed = 10;
+
+// Appends "\r" and each of the first kLinesListed of `lines`, then "\r… und N weitere." when
+// `total` lines were meant; `lines` may hold only the first ones.
+void AppendListedLines(std::string& text, const std::vector<std::string>& lines,
+                       std::size_t total);
 
 // The letter that Alt reaches in a text with an access key, upper case; 0 when it has none.
 constexpr char AccessKeyOf(std::string_view text) {

@@ -1,9 +1,9 @@
-// The conversion window on Qt: a view of a ConversionForm (app/forms/conversion_form.h), which holds
-// what the window does. The window draws the form's state and hands the user's actions to it:
-// choose the ADIS file, the report kind and the output file, press "Ausgeben" ("Ansehen" shows
-// the file in the viewer); a large file shows a progress bar with "Abbrechen"; afterwards a
-// status line may say where the report lies. The window may grow in width; the file fields take the
-// room. F1 opens the help; every label and button has an access key.
+// The conversion window on Qt: a view of a ConversionForm (app/forms/conversion_form.h), which
+// holds what the window does. The window draws the form's state and hands the user's actions to it:
+// choose the ADIS file, the report kind and the output file, press "Ausgeben" ("Ansehen" shows the
+// file in the viewer); a large file shows a progress bar with "Abbrechen"; afterwards a status line
+// may say where the report lies. The window may grow in width; the file fields take the room. F1
+// opens the help; every label and button has an access key.
 //
 // The controls carry object names by their role (adisFileLabel, adisFileEdit, reportKindChoice,
 // outputFileLabel, outputFileEdit, openReportCheck, closeWindowCheck, outputButton, viewButton,

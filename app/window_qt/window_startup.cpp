@@ -1,20 +1,13 @@
 // Starting the conversion window: the application object, German texts of Qt's own dialogs, and
-// a plain notice instead of Qt's abort when there is no display.
+// a plain notice instead of Qt's abort when there is no display (platform/display.h).
 #include "app/window_qt/window_startup.h"
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
 #include <clocale>
-#include <cstddef>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -26,52 +19,13 @@
 #include "app/window_qt/desktop_document_opener.h"
 #include "app/window_qt/qt_message_dialogs.h"
 #include "app/window_qt/viewer_window.h"
+#include "platform/display.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 
 namespace hofblick {
 
 namespace {
-
-std::string Variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : std::string(value);
-}
-
-bool Connects(const std::string& path, bool abstractName) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::size_t offset = abstractName ? 1 : 0;  // an abstract name starts with a zero byte
-    if (path.size() + offset >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path + offset, path.data(), path.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    const auto length =
-        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
-    ::close(fd);
-    return connected;
-}
-
-// DISPLAY is [host]:number[.screen]; a local server listens on /tmp/.X11-unix/X<number>, also
-// under that abstract name.
-bool XServerReachable(const std::string& display) {
-    const std::size_t colon = display.rfind(':');
-    if (colon == std::string::npos) return false;
-    const std::string host = display.substr(0, colon);
-    if (!host.empty() && host != "unix" && host != "localhost") return true;
-    std::string number = display.substr(colon + 1);
-    number = number.substr(0, number.find('.'));
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return false;
-    const std::string socket = "/tmp/.X11-unix/X" + number;
-    return Connects(socket, true) || Connects(socket, false);
-}
-
-bool WaylandSocketExists(const std::string& name) {
-    const std::string path = name.front() == '/' ? name : Variable("XDG_RUNTIME_DIR") + "/" + name;
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
-}
 
 // The windows of one run: the first (a conversion window, or the viewer for "/ANSICHT"), and
 // those that "Ansehen" and "Bericht schreiben …" open beside it. Each window opened later is
@@ -128,14 +82,6 @@ class WindowSet {
 std::string NoDisplayNotice() {
     return "Keine grafische Anzeige verfügbar. Für eine Umwandlung ohne Fenster: " +
            BatchSynopsis();
-}
-
-bool DisplayAvailable() {
-    if (!Variable("QT_QPA_PLATFORM").empty()) return true;
-    const std::string wayland = Variable("WAYLAND_DISPLAY");
-    if (!wayland.empty() && WaylandSocketExists(wayland)) return true;
-    const std::string display = Variable("DISPLAY");
-    return !display.empty() && XServerReachable(display);
 }
 
 int RunConversionWindow(int argc, char** argv) {

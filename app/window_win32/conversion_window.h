@@ -1,10 +1,10 @@
-// The conversion window on Windows: a view of a ConversionForm (app/forms/conversion_form.h) made of
-// the system's own controls (user32 and comctl32 version 6). It draws the form's state and hands
+// The conversion window on Windows: a view of a ConversionForm (app/forms/conversion_form.h) made
+// of the system's own controls (user32 and comctl32 version 6). It draws the form's state and hands
 // the user's actions to it: the ADIS file field with "…", the report kinds as a radio group, the
 // output file field with "…", the two check boxes (with the note that a CSV file opened afterwards
-// is for programs), "Ausgeben" (the default button), "Ansehen"
-// and "Schließen", during a run of a large file a progress bar with "Abbrechen", afterwards a
-// status line, and the link to the help page.
+// is for programs), "Ausgeben" (the default button), "Ansehen" and "Schließen", during a run of a
+// large file a progress bar with "Abbrechen", afterwards a status line, and the link to the help
+// page.
 //
 // The window is laid out in device-independent pixels scaled to its monitor's DPI, in the
 // system's message font, and laid out anew when it moves to a monitor of another DPI. It may

@@ -56,6 +56,7 @@
 #include "app/window_qt/radio_group.h"
 #include "app/window_qt/window_startup.h"
 #include "base/error.h"
+#include "platform/display.h"
 #include "tests/conversion_test_files.h"
 #include "tests/form_fakes.h"
 
@@ -455,7 +456,7 @@ void ConversionWindowTest::windowShowsTheFormAndHandsOnTheUsersActions() {
     QCOMPARE(plain->form().AdisFile(), std::string("/d/herde.ads"));
     QCOMPARE(plain.outputFileEdit->fileName(), QStringLiteral("/d/herde.html"));
     ClickIndicator(plain.reportKindChoice->item(2));
-    QCOMPARE(plain->form().Kind(), ReportKind::Excel);
+    QCOMPARE(plain->form().Kind(), ReportKind::Xls);
     QCOMPARE(plain.outputFileEdit->fileName(), QStringLiteral("/d/herde.xls"));
     plain.outputFileEdit->edit()->clear();
     QTest::keyClicks(plain.outputFileEdit->edit(), "/e/mein.txt");

@@ -1,5 +1,5 @@
 // Result-code messages of the ear-tag codec.
-#include "lom/lom_const.h"
+#include "lom/lom_result.h"
 
 namespace hofblick {
 

@@ -1,17 +1,14 @@
-// Helpers of the ear-tag codec: length checks, composing and splitting LomNumbers, country
-// prefixes and the printing of grouped national parts.
-#include "lom/lom_tools.h"
+// The building blocks of the national formats.
+#include "lom/national_format.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "lom/lom_const.h"
+#include "lom/lom_country.h"
 
 namespace hofblick {
 
 namespace {
-
-constexpr std::uint64_t kNationalRange = 1'000'000'000'000ULL;  // national parts lie below 10^12
 
 char UpperAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -79,72 +76,6 @@ LomResult CheckLengthOneOf(std::string& text, int a, int b, int c) {
     if (CheckLength(text, std::max(a, b)) == LomResult::Ok) return LomResult::Ok;
     const LomResult result = CheckLength(text, c);
     return result == LomResult::TooShort ? LomResult::WrongLength : result;
-}
-
-LomNumberParts SplitLomNumber(LomNumber number) {
-    const std::uint64_t code = number / kNationalRange;
-    if (code >= 1000) return {LomResult::TooLong};
-    if (code < 900) {
-        // The country of each numeric code, found once; the first row wins.
-        static constexpr std::array<std::optional<LomCountry>, 900> kCountryOfCode = [] {
-            std::array<std::optional<LomCountry>, 900> countries{};
-            for (std::size_t row = kLomCountryCount; row-- > 0;) {
-                const int country = LomCountryNumbers[row];
-                if (country >= 0 && country < 900) {
-                    countries[static_cast<std::size_t>(country)] = kLomCountries[row];
-                }
-            }
-            return countries;
-        }();
-        const std::optional<LomCountry> country = kCountryOfCode[static_cast<std::size_t>(code)];
-        if (!country) return {LomResult::UnknownCountry};
-        return {LomResult::Ok, country, number - code * kNationalRange};
-    }
-    for (std::size_t row = 0; row < kLomCountryCount; ++row) {
-        const auto alt = static_cast<std::uint64_t>(LomAltCountryNumbers[row]);
-        if (alt == code || alt == code / 10) return {LomResult::Ok, kLomCountries[row], number};
-    }
-    return {LomResult::UnknownCountry};
-}
-
-LomEncoding ComposeLomNumber(std::string_view digits, int countryNumber) {
-    if (!IsDigits(digits)) return {LomResult::DigitExpected};
-    if (countryNumber < 0 || countryNumber > 999) return {LomResult::TooLong};
-    const std::optional<std::uint64_t> value =
-        digits.empty() ? std::optional<std::uint64_t>(0) : ReadDecimal(digits, kNationalRange - 1);
-    if (!value) return {LomResult::TooLong};
-    return {LomResult::Ok, static_cast<std::uint64_t>(countryNumber) * kNationalRange + *value};
-}
-
-std::optional<LomPrefix> MatchNumericCountry(std::string_view text, int digits) {
-    if (digits < 0) return std::nullopt;
-    const auto count = static_cast<std::size_t>(digits);
-    if (count > text.size()) return std::nullopt;
-    const std::optional<std::uint64_t> value = ReadDecimal(text.substr(0, count), 999);
-    if (!value) return std::nullopt;
-    for (std::size_t row = 0; row < kLomCountryCount; ++row) {
-        if (static_cast<std::uint64_t>(LomCountryNumbers[row]) == *value) {
-            return LomPrefix{kLomCountries[row], std::string(text.substr(count))};
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<LomPrefix> ParseCountryPrefix(std::string_view text) {
-    if (text.size() >= 2) {
-        for (std::size_t row = 0; row < kLomCountryCount; ++row) {
-            if (text.substr(0, 2) == LomCountryCodes[row]) {
-                return LomPrefix{kLomCountries[row], std::string(text.substr(2))};
-            }
-        }
-    }
-    // Two digits before three, so that 40 and 56 are found before any three-digit code.
-    for (const int digits : {2, 3}) {
-        if (std::optional<LomPrefix> prefix = MatchNumericCountry(text, digits)) return prefix;
-    }
-    // A short text without a known prefix is a German ear tag.
-    if (text.size() <= 12) return LomPrefix{LomCountry::DE, std::string(text)};
-    return std::nullopt;
 }
 
 LomResult CheckRepeatedTail(std::string& text, std::size_t shortLength, int repeatFrom) {

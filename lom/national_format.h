@@ -1,4 +1,5 @@
-// Helpers shared by the codec's dispatch and the national formats. Texts hold the characters of an
+// The building blocks of the national formats: length checks, letters, weighted sums, repeated
+// tails, separators and the printed layouts of national parts. Texts hold the characters of an
 // ear tag one byte each; positions count from 1.
 #pragma once
 
@@ -11,7 +12,8 @@
 
 #include "base/text.h"
 #include "lom/lom_coder.h"
-#include "lom/lom_const.h"
+#include "lom/lom_country.h"
+#include "lom/lom_result.h"
 
 namespace hofblick {
 
@@ -35,37 +37,6 @@ LomResult CheckLength(std::string& text, int wanted);
 LomResult CheckLengthEither(std::string& text, int a, int b);
 // a or b (the shorter first), else c: Ok; WrongLength; TooLong; WrongFormat, DigitExpected.
 LomResult CheckLengthOneOf(std::string& text, int a, int b, int c);
-
-// A LomNumber taken apart: its country and its national part (for codes 900 to 999 the whole
-// number, which only that country's decoder reads).
-struct LomNumberParts {
-    LomResult result = LomResult::Ok;  // TooLong for a code of 1000 or more; UnknownCountry
-    std::optional<LomCountry> country = std::nullopt;  // set exactly when the result is Ok
-    std::uint64_t national = 0;                        // 0 unless the result is Ok
-};
-LomNumberParts SplitLomNumber(LomNumber number);
-
-// countryNumber * 10^12 plus the value of `digits`: Ok, or DigitExpected (number 0) when a
-// character is not a digit. Guards: a value of 10^12 or more, or a country number outside 0 to
-// 999, gives TooLong.
-LomEncoding ComposeLomNumber(std::string_view digits, int countryNumber);
-
-// A country recognised at the beginning of a text, and the text behind its prefix.
-struct LomPrefix {
-    LomCountry country;
-    std::string rest;
-
-    friend bool operator==(const LomPrefix&, const LomPrefix&) = default;
-};
-
-// The country whose numeric code is the value of the first `digits` characters; nothing when
-// there is none.
-std::optional<LomPrefix> MatchNumericCountry(std::string_view text, int digits);
-
-// The country of a two-letter or two- or three-digit prefix. A text of at most 12 characters
-// without a known prefix is taken as German, with the whole text behind its (absent) prefix;
-// nothing for a longer one.
-std::optional<LomPrefix> ParseCountryPrefix(std::string_view text);
 
 // An extended form repeats a group of digits at its end: when `text` is longer than shortLength,
 // the characters behind shortLength must equal those from `repeatFrom` on (RepeatedDigitsDiffer

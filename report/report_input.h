@@ -1,6 +1,6 @@
-// Pieces that the report writers share: what a writer is given, paddings and number texts. The
-// status words and the descriptions of elements and entities come from adis/ (model.h,
-// element_dictionary.h), where the viewer takes them too.
+// What a report writer is given, and the output file that keeps a report from replacing anything
+// when the ADIS file changed while it was read. The status words and the descriptions of elements
+// and entities come from adis/ (model.h, element_dictionary.h), where the viewer takes them too.
 #pragma once
 
 #include <array>
@@ -54,19 +54,5 @@ class ReportFile : public OutputFile {
 
 // Writes a report's bytes through a ReportFile.
 void WriteReportFile(const ReportInput& input, const std::string& path, std::string_view bytes);
-
-// Text filled with blanks on the right, or cut, to exactly `width` characters (code points); a
-// width of 0 or less gives the empty text.
-std::string PadRight(std::string_view text, std::int32_t width);
-
-// A number with "." between groups of three digits ("65.535").
-std::string GroupedNumber(std::uint64_t value);
-
-// The six-digit number text of an element or entity number, zero-filled on the left; a longer
-// number keeps all its digits.
-std::string NumberText(std::uint32_t number);
-
-// Appends NumberText(number) without building a text of its own.
-void AppendNumberText(std::string& out, std::uint32_t number);
 
 }  // namespace hofblick

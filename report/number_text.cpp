@@ -1,23 +1,9 @@
-// Paddings and number texts of the reports.
-#include "report/report_common.h"
+// Number and column texts of the reports.
+#include "report/number_text.h"
 
-#include "base/error.h"
-#include "base/text.h"
 #include "base/text_encoding.h"
 
 namespace hofblick {
-
-void ThrowIfInputDamaged(const AdisFile& file) {
-    if (file.Storage() != nullptr && file.Storage()->Damaged()) {
-        throw ConversionError(ErrorCode::AdisNotReadable);
-    }
-}
-
-void WriteReportFile(const ReportInput& input, const std::string& path, std::string_view bytes) {
-    ReportFile file(input, path);
-    file.Write(bytes);
-    file.Commit();
-}
 
 std::string PadRight(std::string_view text, std::int32_t width) {
     if (width <= 0) return {};
@@ -26,16 +12,6 @@ std::string PadRight(std::string_view text, std::int32_t width) {
     std::string result(kept);
     const std::size_t length = CodePointCount(kept);
     if (length < w) result.append(w - length, ' ');
-    return result;
-}
-
-std::string GroupedNumber(std::uint64_t value) {
-    const std::string digits = std::to_string(value);
-    std::string result;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) result.push_back('.');
-        result.push_back(digits[i]);
-    }
     return result;
 }
 

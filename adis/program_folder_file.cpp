@@ -1,5 +1,5 @@
 // Opening a data file of the program folder.
-#include "adis/program_data.h"
+#include "adis/program_folder_file.h"
 
 #include "platform/file_names.h"
 
