@@ -477,6 +477,27 @@ TEST(FitFindingWidths, EveryColumnShowsWhereThePaneAllows) {
     }
 }
 
+TEST(StartSectionsWidth, TheColumnsWidthUpToAShareOrTheRememberedSplit) {
+    const int most = static_cast<int>(1000 * kViewerLook.mostSectionsShare);
+    const struct {
+        int columns;
+        int panes;
+        std::optional<PaneSplit> remembered;
+        int width;
+    } cases[] = {
+        {375, 1000, std::nullopt, 375},          // what the columns need
+        {most + 100, 1000, std::nullopt, most},  // no more than the share of the window
+        {375, 1000, PaneSplit{460, 700}, 460},   // as the user left it
+        {375, 1000, PaneSplit{100, 700}, 100},   // narrower than the columns, too
+        {375, 2000, PaneSplit{460, 700}, 920},   // a share, in a wider window
+        {375, 0, std::nullopt, 0},               // no panes yet
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " in " << c.panes);
+        EXPECT_EQ(StartSectionsWidth(c.columns, c.panes, c.remembered), c.width);
+    }
+}
+
 TEST_F(ViewerFormTest, TheSplitOfThePanesIsRemembered) {
     MemoryStore store;
     ViewerForm first(ProgramFolder(), view_, dialogs_, nullptr, &store);

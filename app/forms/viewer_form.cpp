@@ -461,6 +461,15 @@ std::optional<std::string> ViewerForm::CellTip(std::uint64_t tableRow, std::uint
     return tip;
 }
 
+int StartSectionsWidth(int columnsWidth, int panesWidth,
+                       const std::optional<PaneSplit>& remembered) {
+    if (remembered) {
+        return static_cast<int>(static_cast<long long>(panesWidth) * remembered->sectionsPerMille /
+                                1000);
+    }
+    return std::min(columnsWidth, static_cast<int>(panesWidth * kViewerLook.mostSectionsShare));
+}
+
 std::vector<int> FitFindingWidths(std::vector<int> widths, int room, int least) {
     int sum = 0;
     for (const int width : widths) sum += width;

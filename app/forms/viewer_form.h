@@ -125,6 +125,13 @@ struct PaneSplit {
     friend bool operator==(const PaneSplit&, const PaneSplit&) = default;
 };
 
+// The width of the list of sections in panes `panesWidth` wide (the sections beside the table),
+// until the user moves the splitter in this window: the remembered split's share where there is
+// one, else what the list's columns need (`columnsWidth`, its frame and a scroll bar included),
+// at most ViewerLook::mostSectionsShare of the panes. Every face of the viewer opens with it.
+int StartSectionsWidth(int columnsWidth, int panesWidth,
+                       const std::optional<PaneSplit>& remembered);
+
 // The widths of the findings pane's columns (Zeile, Spalte, Art, Befund, Element, Gefunden)
 // fitted into `room` pixels, so that every column shows: where the pane is too narrow, "Element"
 // and then "Befund" give way (their tooltips hold the whole texts), down to `least` each. Widths

@@ -9,7 +9,9 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QColor>
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,8 +26,6 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QComboBox>
-#include <QFrame>
 #include <QStyle>
 #include <QTableView>
 #include <QTreeView>
@@ -305,15 +305,16 @@ void ViewerWindow::createControls() {
     frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen_->setVerticalScrollMode(table_->verticalScrollMode());
     frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    frozen_->verticalHeader()->setDefaultSectionSize(table_->verticalHeader()->defaultSectionSize());
+    frozen_->verticalHeader()->setDefaultSectionSize(
+        table_->verticalHeader()->defaultSectionSize());
     frozen_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     frozen_->horizontalHeader()->setSectionsMovable(false);
     frozen_->setStyleSheet(QStringLiteral("QTableView { border-right: 1px solid palette(mid); }"));
     // Rows scroll together; a column resized in either view is resized in the other.
-    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged,
-            frozen_->verticalScrollBar(), &QScrollBar::setValue);
-    connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged,
-            table_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, table_->verticalScrollBar(),
+            &QScrollBar::setValue);
     connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int size) {
                 if (!frozen_->isColumnHidden(column) &&
@@ -519,10 +520,10 @@ void ViewerWindow::DocumentChanged() {
     int wanted = 2 * sections_->frameWidth() + sections_->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < columns; ++c) wanted += sections_->columnWidth(c);
     const int total = panes_->width() > 0 ? panes_->width() : width();
-    int left = std::min(wanted, static_cast<int>(total * kViewerLook.mostSectionsShare));
-    if (const std::optional<PaneSplit> split = form_->RememberedSplit()) {
+    const std::optional<PaneSplit> split = form_->RememberedSplit();
+    const int left = StartSectionsWidth(wanted, total, split);
+    if (split) {
         // As the user left it last time.
-        left = total * split->sectionsPerMille / 1000;
         const int height = rightPanes_->height() > 0 ? rightPanes_->height() : this->height();
         const int table = height * split->tablePerMille / 1000;
         rightPanes_->setSizes({table, std::max(0, height - table)});

@@ -161,11 +161,9 @@ class WindowsViewerWindow final : public TopWindow, private ViewerView {
     std::optional<Splitter> dragging_;
     std::optional<int> chosenSectionsWidth_;
     std::optional<double> chosenFindingsShare_;
-    // The shares of the width that the list of sections takes and of the right side's height
-    // that the table takes, as remembered from an earlier viewer, until the user moves a
+    // The split as remembered from an earlier viewer, which holds until the user moves a
     // splitter; whether the user moved one in this window.
-    std::optional<double> rememberedSectionsShare_;
-    std::optional<double> rememberedTableShare_;
+    std::optional<PaneSplit> rememberedSplit_;
     bool splitMoved_ = false;
     // The panes' sizes in pixels, as last laid out.
     int sectionsPixels_ = 0;

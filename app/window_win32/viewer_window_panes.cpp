@@ -75,13 +75,9 @@ void WindowsViewerWindow::Layout(int clientWidth, int clientHeight) {
     const int label = Scaled(kLabelHeight + kLabelGap);
     const int gap = Scaled(kNear);
     const int widest = std::max(Scaled(kMinPaneWidth), right - left - gap - Scaled(kMinPaneWidth));
-    int wantedSections =
-        std::min(sectionsWidth_, static_cast<int>((right - left) * kViewerLook.mostSectionsShare));
-    if (chosenSectionsWidth_) {
-        wantedSections = Scaled(*chosenSectionsWidth_);
-    } else if (rememberedSectionsShare_) {
-        wantedSections = static_cast<int>((right - left) * *rememberedSectionsShare_);
-    }
+    const int wantedSections =
+        chosenSectionsWidth_ ? Scaled(*chosenSectionsWidth_)
+                             : StartSectionsWidth(sectionsWidth_, right - left, rememberedSplit_);
     const int sectionsWidth = std::clamp(wantedSections, Scaled(kMinPaneWidth), widest);
     place(kSectionsLabelId, left, y, sectionsWidth, Scaled(kLabelHeight));
     place(kSectionsListId, left, y + label, sectionsWidth, bottom - y - label);
@@ -92,9 +88,9 @@ void WindowsViewerWindow::Layout(int clientWidth, int clientHeight) {
         std::max(Scaled(kMinPaneHeight), paneHeight - gap - label - Scaled(kMinPaneHeight));
     int wantedFindings =
         static_cast<int>(paneHeight * chosenFindingsShare_.value_or(kFindingsShare));
-    if (!chosenFindingsShare_ && rememberedTableShare_) {
+    if (!chosenFindingsShare_ && rememberedSplit_) {
         wantedFindings =
-            paneHeight - static_cast<int>(paneHeight * *rememberedTableShare_) - label - gap;
+            paneHeight - paneHeight * rememberedSplit_->tablePerMille / 1000 - label - gap;
     }
     const int findingsHeight = std::clamp(wantedFindings, Scaled(kMinPaneHeight), highest);
     const int tableHeight = paneHeight - findingsHeight - label - gap;
@@ -134,10 +130,7 @@ void WindowsViewerWindow::FitFindingColumns() {
 }
 
 void WindowsViewerWindow::TakeRememberedSplit() {
-    if (const std::optional<PaneSplit> split = form_->RememberedSplit()) {
-        rememberedSectionsShare_ = split->sectionsPerMille / 1000.0;
-        rememberedTableShare_ = split->tablePerMille / 1000.0;
-    }
+    rememberedSplit_ = form_->RememberedSplit();
 }
 
 void WindowsViewerWindow::RememberSplit() {

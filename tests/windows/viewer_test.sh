@@ -67,6 +67,35 @@ gap_at() {
         END { if (found == "") exit 1; print found }'
 }
 
+# column_edge_at WINDOW Y: in row Y of the window's picture, the last grid line of the list of
+# sections (a run of one or two pixels that are not white) before the splitter: the right end of
+# its last column.
+column_edge_at() {
+    import -window "$1" -crop "x1+0+$2" +repage -depth 8 txt:- 2>/dev/null | awk -F'[:,() ]+' '
+        /^[0-9]/ && done == "" {
+            white = ($3 >= 250 && $4 >= 250 && $5 >= 250)
+            if (!white) { if (run == 0) start = $1; run++ }
+            else {
+                if (run >= 5 && start > 30) done = 1
+                else if (run > 0 && run <= 2 && start > 30) last = start
+                run = 0 } }
+        END { if (last == "") exit 1; print last }'
+}
+
+# fits_columns WINDOW Y: the list of sections ends where its columns do, with room for its frame
+# and a scroll bar (some 20 pixels at 96 DPI) and no more (within a few seconds, while the window
+# draws the file it has read).
+fits_columns() {
+    local edge columns
+    for _ in $(seq 10); do
+        edge=$(gap_at "$1" "$2") && columns=$(column_edge_at "$1" "$2") &&
+            [ $((edge - columns)) -ge 2 ] && [ $((edge - columns)) -le 26 ] && return 0
+        sleep 0.5
+    done
+    echo "  list ends at ${edge:-?}, its columns at ${columns:-?}"
+    return 1
+}
+
 # moved_by WINDOW Y BEFORE PIXELS: the splitter in row Y now stands PIXELS right of BEFORE (give
 # or take a pixel of rounding).
 moved_by() {
@@ -155,6 +184,9 @@ if window=$(window_named "^bestand.ads – Ansicht – Hofblick$" 60); then
     check "the sections are listed" shows 'pszText=L"Stammdaten Tier"'
     check "the sections are listed" shows 'pszText=L"Meldung eines Abgangs"'
     check "the status bar names the file's lines" shows '30 Zeilen'
+    # A new user's list of sections is as wide as its columns need.
+    middle=$(($(xdotool getwindowgeometry --shell "$window" | sed -n 's/^HEIGHT=//p') / 2))
+    check "the list of sections takes the width of its columns" fits_columns "$window" "$middle"
 
     # Ctrl+F, a name, Enter: the search finds the line that holds it.
     press "$window" ctrl+f
@@ -178,7 +210,6 @@ if window=$(window_named "^bestand.ads – Ansicht – Hofblick$" 60); then
     check "the copied values are those of the text report" copied_values_in linux.txt
 
     # The splitter between the sections and the table follows the mouse.
-    middle=$(($(xdotool getwindowgeometry --shell "$window" | sed -n 's/^HEIGHT=//p') / 2))
     if before=$(gap_at "$window" "$middle") && [ -n "$before" ]; then
         xdotool mousemove --window "$window" $((before + 5)) "$middle" mousedown 1 \
             mousemove --window "$window" $((before + 85)) "$middle" \
@@ -243,10 +274,14 @@ opened_page=$(winepath_of "$PWD")\\geoeffnet.txt
 "$WINE" reg add 'HKLM\Software\Classes\.html' /ve /d HofblickTestSeite /f >/dev/null 2>&1
 "$WINE" reg add 'HKLM\Software\Classes\HofblickTestSeite\shell\open\command' /ve \
     /d "C:\\windows\\system32\\cmd.exe /c echo %1> \"$opened_page\"" /f >/dev/null 2>&1
+# A new user again: no split is remembered.
+"$WINE" reg delete 'HKCU\Software\Hofblick' /f >/dev/null 2>&1
 start /ANSICHT breit.ads
 if window=$(window_named "^breit.ads – Ansicht – Hofblick$" 60); then
     passed=$((passed + 1))
     check "the status bar counts the findings" shows '4 Befunde' 30
+    check "the wide file's list of sections takes the width of its columns" fits_columns "$window" \
+        "$(($(xdotool getwindowgeometry --shell "$window" | sed -n 's/^HEIGHT=//p') / 2))"
     # A hit in the name (line 4), then one in the last column (line 7): the table scrolls sideways.
     press "$window" ctrl+f
     xdotool type --delay 80 Zenzi
