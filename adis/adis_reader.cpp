@@ -168,6 +168,11 @@ class Reader {
     void Definition(Status status, std::uint32_t entity, const char* begin, const char* end,
                     std::string_view data);
     void Value(Status status, std::uint32_t entity, const char* begin, const char* end);
+    // The code page of the value line [begin, end): the file's, or the other one of a mixed file.
+    TextEncoding LineEncoding(const char* begin, const char* end) const {
+        return EncodingOfLine(std::string_view(begin, static_cast<std::size_t>(end - begin)),
+                              file_.encoding);
+    }
     void ReportProgress(const char* at);
 
     std::uint64_t Offset(const char* p) const { return static_cast<std::uint64_t>(p - base_); }
@@ -269,13 +274,16 @@ void Reader::Value(Status status, std::uint32_t entity, const char* begin, const
         listener_->OnValueLine(textLine_, section, cachedSection_, Offset(begin), Offset(end));
     }
     if (valueLines_ == ValueLines::Drop) return;
+    const TextEncoding encoding = LineEncoding(begin, end);
     LineRun* run = lastRun_ == kNoRun ? nullptr : &file_.runs[lastRun_];
     if (run != nullptr && run->section == cachedSection_ && run->status == status &&
-        run->count < kMaxRunLines && begin == expectedStart_ && textLine_ == expectedLine_) {
+        run->encoding == encoding && run->count < kMaxRunLines && begin == expectedStart_ &&
+        textLine_ == expectedLine_) {
         ++run->count;
     } else {
         lastRun_ = static_cast<std::uint32_t>(file_.runs.size());
-        file_.runs.push_back(LineRun{Offset(begin), textLine_, 1, cachedSection_, status});
+        file_.runs.push_back(
+            LineRun{Offset(begin), textLine_, 1, cachedSection_, status, encoding});
     }
     // The next line continues the run only when a single line end separates the two.
     if (end < end_ && (*end == '\r' || *end == '\n')) {

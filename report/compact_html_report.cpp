@@ -63,7 +63,7 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
                 out.append("</td>\r\n");
                 for (std::size_t j = 0; j < fields.size(); ++j) {
                     out.append("<td>");
-                    values.AppendHtmlValue(out, j, fields.Text(j), scratch);
+                    values.AppendHtmlValue(out, j, fields.Text(j), fields.Encoding(), scratch);
                     out.append("</td>\r\n");
                     output.Boundary();
                 }

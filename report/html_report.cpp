@@ -114,7 +114,7 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
                     "\r\n    <B>Beschreibung:                                 Werte:</B>\r\n");
                 for (std::size_t j = 0; j < fields.size(); ++j) {
                     heads.Append(out, j);
-                    values.AppendHtmlValue(out, j, fields.Text(j), scratch);
+                    values.AppendHtmlValue(out, j, fields.Text(j), fields.Encoding(), scratch);
                     out.append("\r\n");
                     output.Boundary();
                 }
