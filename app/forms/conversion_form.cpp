@@ -222,6 +222,7 @@ void ConversionForm::ApplyRememberedSettings() {
     openReport_ = remembered_.openReport.value_or(openReport_);
     closeWindow_ = remembered_.closeWindow.value_or(closeWindow_);
     codePage_ = remembered_.codePage.value_or(codePage_);
+    dictionaryFile_ = remembered_.dictionaryFile.value_or(dictionaryFile_);
     adisDialogFolder_ = remembered_.lastFolder;
 }
 
@@ -268,9 +269,11 @@ void ConversionForm::ApplyCommandLine(const std::vector<std::string>& arguments)
                 } catch (const ConversionError&) {
                 }
                 break;
+            case SwitchKind::Dictionary:
+                dictionaryFile_ = s.value;
+                break;
             case SwitchKind::Batch:
-            case SwitchKind::View:
-            case SwitchKind::Dictionary:  // a switch of the batch run
+            case SwitchKind::View:  // a switch of the batch run
                 break;
         }
     }
@@ -442,6 +445,11 @@ void ConversionForm::SetCodePage(std::optional<TextEncoding> codePage) {
     Changed();
 }
 
+void ConversionForm::SetDictionaryFile(const std::string& fileName) {
+    if (InputsEnabled()) dictionaryFile_ = fileName;
+    Changed();
+}
+
 void ConversionForm::SetOpenReportAfterwards(bool open) {
     if (InputsEnabled() && OpenReportEnabled()) openReport_ = open;
     Changed();
@@ -562,7 +570,7 @@ void ConversionForm::StartManyRun(FileSelection selection, ReportKind kind,
     const std::size_t skipped = selection.skipped;
     LaunchWorker(
         [&observer = observer_, folder = programFolder_, kind, files = std::move(selection.files),
-         planned = std::move(planned), codePage = codePage_] {
+         planned = std::move(planned), codePage = codePage_, dictionary = dictionaryFile_] {
             RunOutcome outcome;
             // The files whose report name clashes are failures of their own; the others convert.
             std::vector<FileConversion> conversions;
@@ -576,7 +584,8 @@ void ConversionForm::StartManyRun(FileSelection selection, ReportKind kind,
                 conversions.push_back({files[i].path, planned[i].output, files[i].bytes});
                 selectedOf.push_back(i);
             }
-            outcome.counts = ConvertManyFiles(folder, kind, conversions, observer, 0, codePage);
+            outcome.counts =
+                ConvertManyFiles(folder, kind, conversions, observer, 0, codePage, dictionary);
             for (const auto& [file, message] : observer.Failures()) {
                 failed.emplace_back(selectedOf[file], message);
             }
@@ -706,10 +715,10 @@ void ConversionForm::StartRun(const std::string& adisFile, ReportKind kind,
 
     LaunchWorker(
         [&observer = observer_, conversion = conversion_, folder = programFolder_, adisFile, kind,
-         outputFile, codePage = codePage_] {
+         outputFile, codePage = codePage_, dictionary = dictionaryFile_] {
             RunOutcome outcome;
             try {
-                conversion(folder, adisFile, kind, outputFile, &observer, codePage);
+                conversion(folder, adisFile, kind, outputFile, &observer, codePage, dictionary);
             } catch (const ConversionCancelled&) {
                 outcome.cancelled = true;
             }
@@ -831,6 +840,7 @@ void ConversionForm::Remember(const std::vector<std::string>& recentFiles,
         remembered_.openReport = openReport_;
         remembered_.closeWindow = closeWindow_;
         remembered_.codePage = codePage_;
+        remembered_.dictionaryFile = dictionaryFile_;
     }
     // Where the settings cannot be saved, the window goes on as without them.
     if (settings_ != nullptr) {

@@ -148,7 +148,7 @@ class HeldConversion {
     ConversionFunction Function() const {
         return [state = state_](const std::string&, const std::string&, ReportKind,
                                 const std::string& outputFile, ConversionProgress* progress,
-                                std::optional<TextEncoding>) {
+                                std::optional<TextEncoding>, const std::string&) {
             progress->Advance(ConversionProgress::Phase::Reading, 1, 2);
             for (;;) {
                 {
