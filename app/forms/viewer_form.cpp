@@ -9,8 +9,10 @@
 
 #include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
+#include "adis/dictionary_file.h"
 #include "adis/element_dictionary.h"
 #include "app/forms/help_page.h"
+#include "app/forms/remembered_settings.h"
 #include "base/error.h"
 #include "base/text.h"
 #include "platform/file_names.h"
@@ -101,7 +103,11 @@ ViewerForm::ViewerForm(std::string programFolder, ViewerView& view, MessageDialo
       dialogs_(dialogs),
       opener_(opener),
       settings_(settings),
-      alive_(std::make_shared<ViewerForm*>(this)) {}
+      alive_(std::make_shared<ViewerForm*>(this)) {
+    if (settings_ != nullptr) {
+        dictionaryFile_ = SettingsFromValues(settings_->Load()).dictionaryFile.value_or("");
+    }
+}
 
 ViewerForm::~ViewerForm() {
     alive_.reset();
@@ -146,11 +152,16 @@ void ViewerForm::Open(const std::string& fileName) {
     // The worker reads the file and posts it; then checks it and posts the findings. It touches
     // only the observer and the view, which outlive it.
     auto work = [&view = view_, &observer = loadObserver_, folder = programFolder_, fileName,
-                 codePage = codePage_, alive = std::weak_ptr<ViewerForm*>(alive_)] {
+                 codePage = codePage_, ownDictionary = dictionaryFile_,
+                 alive = std::weak_ptr<ViewerForm*>(alive_)] {
         auto loaded = std::make_shared<LoadOutcome>();
         std::shared_ptr<const ElementDictionary> dictionary;
+        std::optional<hofblick::DictionaryFile> own;
         try {
-            dictionary = std::make_shared<const ElementDictionary>(ReadElementDictionary(folder));
+            if (!ownDictionary.empty()) own = ReadDictionaryFile(ownDictionary);
+            dictionary = std::make_shared<const ElementDictionary>(
+                own ? WithDictionaryFile(ReadElementDictionary(folder), *own)
+                    : ReadElementDictionary(folder));
             std::shared_ptr<const InputBytes> bytes = OpenAdisFile(fileName);
             loaded->size = bytes->View().size();
             LineCounter counter;
@@ -172,7 +183,9 @@ void ViewerForm::Open(const std::string& fileName) {
 
         auto checked = std::make_shared<CheckOutcome>();
         try {
-            auto aded = std::make_shared<const AdedFacts>(ReadAdedFacts(folder));
+            const AdedFacts facts = ReadAdedFacts(folder);
+            auto aded =
+                std::make_shared<const AdedFacts>(own ? WithDictionaryFile(&facts, *own) : facts);
             checked->check = std::make_shared<const FileCheck>(
                 CheckAdisBytes(bytes, *dictionary, *aded, &observer, codePage));
             checked->aded = std::move(aded);
@@ -250,6 +263,15 @@ std::string ViewerForm::StatusLine() const {
 
 void ViewerForm::SetCodePage(std::optional<TextEncoding> codePage) {
     codePage_ = codePage;
+    if (fileName_.empty()) {
+        Changed();
+        return;
+    }
+    Open(std::string(fileName_));
+}
+
+void ViewerForm::SetDictionaryFile(const std::string& fileName) {
+    dictionaryFile_ = fileName;
     if (fileName_.empty()) {
         Changed();
         return;

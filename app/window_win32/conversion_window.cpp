@@ -48,6 +48,9 @@ enum ControlId : int {
     kCodePageLabelId,
     kCodePageChoiceId,
     kKindNoteId,
+    kDictionaryFileLabelId,
+    kDictionaryFileEditId,
+    kDictionaryBrowseId,
     kFirstReportKindId = 200,  // one radio button per report kind, in the order of the table
 };
 
@@ -174,6 +177,10 @@ void WindowsConversionWindow::CreateControls() {
         ::SendMessageW(codePages, CB_ADDSTRING, 0,
                        reinterpret_cast<LPARAM>(Wide(choice.text).c_str()));
     }
+    MakeControl(L"STATIC", Wide(kDictionaryFileLabel), WS_GROUP, kDictionaryFileLabelId);
+    MakeControl(L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, kDictionaryFileEditId,
+                WS_EX_CLIENTEDGE);
+    MakeControl(L"BUTTON", L"…", BS_PUSHBUTTON | WS_TABSTOP, kDictionaryBrowseId);
     MakeControl(L"BUTTON", Wide(kOpenReportText), BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP,
                 kOpenReportCheckId);
     Show(MakeControl(L"STATIC", L"", SS_NOPREFIX, kKindNoteId), false);
@@ -203,9 +210,11 @@ void WindowsConversionWindow::CreateControls() {
 
     // The hints of the browse buttons and the links.
     // The file fields' hints are their whole paths, set as they change.
-    const std::array<std::pair<int, std::string_view>, 7> hints = {{
+    const std::array<std::pair<int, std::string_view>, 9> hints = {{
         {kAdisFileEditId, ""},
         {kOutputFileEditId, ""},
+        {kDictionaryFileEditId, ""},
+        {kDictionaryBrowseId, kBrowseHint},
         {kAdisBrowseId, kBrowseHint},
         {kViewButtonId, kViewButtonHint},
         {kOutputBrowseId, kBrowseHint},
@@ -263,6 +272,8 @@ int WindowsConversionWindow::Layout(int clientWidth) {
     place(kCodePageChoiceId, left + codePageLabel + Scaled(kNear), y, Scaled(140),
           Scaled(kEditHeight + 24 * static_cast<int>(kCodePageChoices.size())));
     y += Scaled(kEditHeight + kNear);
+    fileField(kDictionaryFileLabelId, kDictionaryFileEditId, kDictionaryBrowseId);
+    y += Scaled(kNear);
     place(kOpenReportCheckId, left, y, width, Scaled(kCheckHeight));
     y += Scaled(kCheckHeight + kNear);
     if (noteVisible_) {
@@ -357,8 +368,10 @@ void WindowsConversionWindow::StateChanged() {
     SetTextIfOther(window, Wide(form.Title()));
     // A file set from elsewhere (the command line, a dialog, a drop, the derived output name)
     // shows its end, the file name; the whole path is the field's hint.
-    for (const auto& [id, text] : {std::pair{kAdisFileEditId, Wide(form.AdisFile())},
-                                   std::pair{kOutputFileEditId, Wide(form.OutputFile())}}) {
+    for (const auto& [id, text] :
+         {std::pair{kAdisFileEditId, Wide(form.AdisFile())},
+          std::pair{kOutputFileEditId, Wide(form.OutputFile())},
+          std::pair{kDictionaryFileEditId, Wide(form.DictionaryFile())}}) {
         HWND edit = Control(window, id);
         SetHint(tips_, window, id, text);
         if (TextOf(edit) == text) continue;
@@ -388,7 +401,7 @@ void WindowsConversionWindow::StateChanged() {
     // the window.
     const bool inputs = form.InputsEnabled();
     HWND focus = ::GetFocus();
-    const std::array<std::pair<int, bool>, 13> enabled = {{
+    const std::array<std::pair<int, bool>, 16> enabled = {{
         {kAdisFileLabelId, inputs},
         {kAdisFileEditId, inputs},
         {kAdisBrowseId, inputs},
@@ -398,6 +411,9 @@ void WindowsConversionWindow::StateChanged() {
         {kOutputBrowseId, inputs},
         {kCodePageLabelId, inputs},
         {kCodePageChoiceId, inputs},
+        {kDictionaryFileLabelId, inputs},
+        {kDictionaryFileEditId, inputs},
+        {kDictionaryBrowseId, inputs},
         {kOpenReportCheckId, inputs && form.OpenReportEnabled()},
         {kCloseWindowCheckId, inputs},
         {kOutputButtonId, inputs},
@@ -567,6 +583,13 @@ void WindowsConversionWindow::OnCommand(int id, int code) {
         case kOutputFileEditId:
             if (code == EN_CHANGE && !showingState_)
                 form.SetOutputFile(Utf8(TextOf(Control(window, kOutputFileEditId))));
+            break;
+        case kDictionaryFileEditId:
+            if (code == EN_CHANGE && !showingState_)
+                form.SetDictionaryFile(Utf8(TextOf(Control(window, kDictionaryFileEditId))));
+            break;
+        case kDictionaryBrowseId:
+            BrowseDictionary();
             break;
         case kAdisBrowseId:
             OpenChooser(true);
@@ -763,6 +786,32 @@ void WindowsConversionWindow::Browse(bool adisField) {
     } else {
         form_->SetOutputFile(chosenName);
     }
+}
+
+void WindowsConversionWindow::BrowseDictionary() {
+    if (!form_ || !form_->InputsEnabled()) return;
+    const std::string current = form_->DictionaryFile();
+    std::wstring folder = FolderPart(AbsolutePath(current));
+    if (current.empty() || !IsFolder(Utf8(folder))) folder = Wide(form_->AdisDialogFolder());
+    std::wstring file(32768, L'\0');
+    const std::wstring name = current.empty() ? std::wstring()
+                                              : Wide(current.substr(FileNameStart(current)));
+    std::copy(name.begin(), name.end(), file.begin());
+    const std::wstring filter = DialogFilter(AdisFileFilters());
+    const std::wstring title = Wide(kDictionaryDialogTitle);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window_;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    dialog.lpstrTitle = title.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
+                   OFN_LONGNAMES | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    if (::GetOpenFileNameW(&dialog) == FALSE || !form_) return;
+    form_->SetDictionaryFile(Utf8(file.c_str()));
 }
 
 }  // namespace hofblick
