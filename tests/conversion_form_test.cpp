@@ -1462,6 +1462,25 @@ TEST(ViewerCommandLine, AnsichtNamesTheFileToView) {
     }
 }
 
+TEST(ViewerCommandLine, AdedNamesTheViewersOwnDictionary) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<std::string> file;  // of "/ADED="
+        std::optional<std::string> viewed;
+    } cases[] = {
+        {{"/ANSICHT", "herde.ads", "/ADED=lkv_dd.ads"}, "lkv_dd.ads", "herde.ads"},
+        {{"/aded=lkv dd.ads", "/ANSICHT", "herde.ads"}, "lkv dd.ads", "herde.ads"},
+        {{"/ADED=a.ads", "/ADED=b.ads"}, "b.ads", std::nullopt},  // the last one
+        {{"/ANSICHT", "herde.ads"}, std::nullopt, "herde.ads"},
+        {{"/ADEDX=a.ads", "/ANSICHT"}, std::nullopt, "/ADEDX=a.ads"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_EQ(DictionaryFileOf(c.arguments), c.file);
+        EXPECT_EQ(ViewerFileOf(c.arguments), c.viewed);
+    }
+}
+
 TEST_F(ConversionFormTest, FocusStartsOnAusgebenWhenAFileIsGiven) {
     EXPECT_EQ(Make().InitialFocus(), FirstFocus::AdisFile);
     EXPECT_EQ(Make({"/d/herde.ads"}).InitialFocus(), FirstFocus::OutputButton);
