@@ -221,11 +221,10 @@ void Checker::CheckCodePage(std::uint32_t lineNumber, std::uint64_t begin, std::
         finding.found = VisibleText(line.substr(0, (kShownCharacters + 1) * 4));
         std::string asFile;
         AppendDecodedSingleByte(asFile, character, fileEncoding_);
-        finding.explanation = "Die Zeile ist in UTF-8 geschrieben, die übrige Datei in " +
-                              std::string(fileName) +
-                              ". Die Berichte lesen diese Zeile in UTF-8: »" +
-                              std::string(character) + "« erscheint dort so, nicht als »" +
-                              asFile + "«.";
+        finding.explanation =
+            "Die Zeile ist in UTF-8 geschrieben, die übrige Datei in " + std::string(fileName) +
+            ". Die Berichte lesen diese Zeile in UTF-8: »" + std::string(character) +
+            "« erscheint dort so, nicht als »" + asFile + "«.";
     } else {
         finding.found = Shown(line);
         finding.explanation =

@@ -170,8 +170,7 @@ inline std::string Read(std::string_view bytes) {
         if (!complete && !isBad && text.empty()) isBad = true;  // the file ended
         if (text.size() > (16u << 20)) isBad = true;
         // Value lines are read each in its own code page, everything else in the file's.
-        const bool lineUtf8 =
-            !text.empty() && text[0] == 'V' ? LineReadsAsUtf8(text, utf8) : utf8;
+        const bool lineUtf8 = !text.empty() && text[0] == 'V' ? LineReadsAsUtf8(text, utf8) : utf8;
         const std::vector<std::string> chars = Characters(text, lineUtf8);
         const char kind = text.empty() ? '\0' : text[0];
         const char status = text.size() > 1 ? text[1] : '\0';
@@ -215,9 +214,9 @@ inline std::string Read(std::string_view bytes) {
                         at += length;
                         std::string scratch;
                         if (lineUtf8) field = std::string(ValidUtf8(field, scratch));
-                        line += (i ? "|" : "") +
-                                Utf8Of(field, lineUtf8 ? TextEncoding::Utf8
-                                                       : TextEncoding::Windows1252);
+                        line +=
+                            (i ? "|" : "") + Utf8Of(field, lineUtf8 ? TextEncoding::Utf8
+                                                                    : TextEncoding::Windows1252);
                     }
                     target->lines.push_back(line + "]");
                     bad = 0;

@@ -371,8 +371,7 @@ class JsonDocument : public ReaderListener {
         std::uint32_t n = entity;
         for (int i = 5; i >= 0; --i, n /= 10) digits[i] = static_cast<char>('0' + n % 10);
         if (n != 0 || start.substr(2) != std::string_view(digits, 6)) return false;
-        if (lineEncoding_ == TextEncoding::Utf8 &&
-            ValidUtf8(data, scratch_).data() != data.data())
+        if (lineEncoding_ == TextEncoding::Utf8 && ValidUtf8(data, scratch_).data() != data.data())
             return false;
         std::size_t bytes = 0;
         for (std::size_t j = 0; j < s.cutter.size(); ++j) {
@@ -434,12 +433,12 @@ void JsonDocument::AppendValue(const JsonSection& s, std::size_t j, std::string_
             break;
         case ValueKind::Text: {
             if (type == ElementType::EarTag) {
-                if (const std::optional<std::string> digits = EarTagDigits(trimmed, lineEncoding_)) {
+                if (const std::optional<std::string> digits =
+                        EarTagDigits(trimmed, lineEncoding_)) {
                     AppendJsonString(out_, *digits);
                     display_.clear();
                     AppendDisplayValue(display_, TextEncoding::Utf8, type, field, raw,
-                                       lineEncoding_,
-                                       input_.options);
+                                       lineEncoding_, input_.options);
                     out_.append(",\"ohrmarke\":");
                     AppendJsonString(out_, TrimBlanksAndControls(display_));
                     break;
@@ -450,7 +449,8 @@ void JsonDocument::AppendValue(const JsonSection& s, std::size_t j, std::string_
         }
     }
     if (s.codeLists[j] != 0 && value.kind != ValueKind::None) {
-        if (const auto meaning = CodeMeaning(*input_.aded, s.codeLists[j], trimmed, lineEncoding_)) {
+        if (const auto meaning =
+                CodeMeaning(*input_.aded, s.codeLists[j], trimmed, lineEncoding_)) {
             out_.append(",\"bedeutung\":");
             AppendJsonString(out_, *meaning);
         }

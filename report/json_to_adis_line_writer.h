@@ -60,7 +60,7 @@ class AdisLineWriter {
     // file's otherwise.
     bool utf8_ = false;
     TextEncoding codePage_ = TextEncoding::Windows1252;
-    const JsonLine* line_ = nullptr;                     // the line being written, the `index_`-th
+    const JsonLine* line_ = nullptr;  // the line being written, the `index_`-th
     std::size_t index_ = 0;
     // The fields of the latest definition of each entity.
     std::unordered_map<std::uint32_t, std::vector<FieldLayoutItem>> definitions_;

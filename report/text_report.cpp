@@ -105,7 +105,8 @@ void SectionTable::MeasureChunk(std::size_t chunk, int thread) {
     values_.ForEachLine(chunk, thread, [&](const ValueLine&, FieldCutter& fields) {
         for (std::size_t k = 0; k < measured_.size(); ++k) {
             const std::size_t j = measured_[k];
-            const auto width = static_cast<std::uint32_t>(values_.Width(j, fields.Text(j), fields.Encoding()));
+            const auto width =
+                static_cast<std::uint32_t>(values_.Width(j, fields.Text(j), fields.Encoding()));
             if (width > widest[k]) widest[k] = width;
         }
     });

@@ -132,8 +132,8 @@ TEST(JsonReport, EachLineOfAMixedFileMatchesTheSchema) {
                               output),
                   0)
             << output;
-        ASSERT_TRUE(RunPythonReader("json_dump.py", dir.File("gemischt.json"),
-                                    "python3-jsonschema", output));
+        ASSERT_TRUE(RunPythonReader("json_dump.py", dir.File("gemischt.json"), "python3-jsonschema",
+                                    output));
         const std::vector<Row> rows = EscapedLines(output);
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0][2], "Jörg  ");

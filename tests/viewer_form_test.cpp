@@ -163,8 +163,7 @@ TEST_F(ViewerFormTest, AnOwnDictionaryNamesTheElementsAsTheWindowChoseIt) {
                                  "     000000",
                                  "DN19000900190001080001900060600019005603000190005300",
                                  "VN190009LKV     880901deuTagesmilchmenge               "}));
-    WriteBytes(File("tag.ads"),
-               AdisBytesOfLines({"DN88090000880901051", "VN88090000123", "ZN"}));
+    WriteBytes(File("tag.ads"), AdisBytesOfLines({"DN88090000880901051", "VN88090000123", "ZN"}));
     // The conversion window's remembered choice is the viewer's first.
     MemoryStore store;
     store.values["DictionaryFile"] = File("lkv_dd.ads");

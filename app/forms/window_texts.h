@@ -143,8 +143,8 @@ constexpr bool WindowAccessKeysAreUnique() {
     std::size_t count = 0;
     for (std::string_view text :
          {kAdisFileLabel, kReportKindCaption, kOutputFileLabel, kOpenReportText, kCloseWindowText,
-          kOutputButtonText, kCloseButtonText, kCancelButtonText, kViewButtonText,
-          kCodePageLabel, kDictionaryFileLabel}) {
+          kOutputButtonText, kCloseButtonText, kCancelButtonText, kViewButtonText, kCodePageLabel,
+          kDictionaryFileLabel}) {
         letters[count++] = AccessKeyOf(text);
     }
     for (std::size_t i = 0; i < kReportKindAccessKeys.size(); ++i) {

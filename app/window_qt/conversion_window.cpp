@@ -139,9 +139,9 @@ void ConversionWindow::createControls() {
         codePageChoice_->addItem(FromUtf8(choice.text));
     }
     dictionaryFileLabel_ = new QLabel(FromUtf8(kDictionaryFileLabel), inputs_);
-    dictionaryFileEdit_ = new FileNameEdit(FileNameEdit::DialogKind::Open,
-                                           FromUtf8(kDictionaryDialogTitle),
-                                           QtFilter(AdisFileFilters()), inputs_);
+    dictionaryFileEdit_ =
+        new FileNameEdit(FileNameEdit::DialogKind::Open, FromUtf8(kDictionaryDialogTitle),
+                         QtFilter(AdisFileFilters()), inputs_);
     openReportCheck_ = new QCheckBox(FromUtf8(kOpenReportText), inputs_);
     kindNote_ = new QLabel(inputs_);
     kindNote_->setWordWrap(true);

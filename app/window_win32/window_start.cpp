@@ -144,9 +144,9 @@ int RunWindow(int argc, char** argv) {
         const int show =
             (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 ? startup.wShowWindow : SW_SHOWNORMAL;
         const std::optional<std::string> viewerFile = ViewerFileOf(arguments);
-        const bool opened = viewerFile ? windows.OpenViewer(*viewerFile, show,
-                                                            DictionaryFileOf(arguments))
-                                       : windows.OpenConversionWindow(arguments, show);
+        const bool opened = viewerFile
+                                ? windows.OpenViewer(*viewerFile, show, DictionaryFileOf(arguments))
+                                : windows.OpenConversionWindow(arguments, show);
         if (!opened) {
             MessageOutput() << "Das Fenster von Hofblick kann nicht geöffnet werden.\n";
             MessageOutput().flush();

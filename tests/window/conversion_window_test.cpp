@@ -339,11 +339,11 @@ void ConversionWindowTest::controlsTextsAndOrder() {
     }
 
     // Top to bottom as arranged; the two buttons side by side.
-    const QWidget* column[] = {form.adisFileLabel,   form.adisFileEdit,     form.reportKindChoice,
-                               form.outputFileLabel, form.outputFileEdit,   form.codePageChoice,
-                               form.dictionaryFileLabel, form.dictionaryFileEdit,
-                               form.openReportCheck, form.closeWindowCheck, form.outputButton,
-                               form.helpLink};
+    const QWidget* column[] = {
+        form.adisFileLabel,       form.adisFileEdit,       form.reportKindChoice,
+        form.outputFileLabel,     form.outputFileEdit,     form.codePageChoice,
+        form.dictionaryFileLabel, form.dictionaryFileEdit, form.openReportCheck,
+        form.closeWindowCheck,    form.outputButton,       form.helpLink};
     for (std::size_t i = 0; i + 1 < std::size(column); ++i) {
         QVERIFY2(column[i]->geometry().bottom() < column[i + 1]->geometry().top(),
                  qPrintable(QStringLiteral("row %1 above row %2").arg(i).arg(i + 1)));
