@@ -79,7 +79,12 @@ for fuzzer in "$HOFBLICK_ROOT"/build-fuzz/fuzz/*_fuzz; do
     work=$(mktemp -d)
     mkdir -p "$HOFBLICK_ROOT/fuzz/out"
     echo "-- $name"
-    "$fuzzer" -max_total_time="$FUZZ_SECONDS" -max_len=65536 -print_final_stats=1 \
+    # The targets that read ADIS files mutate with its tokens (fuzz/adis.dict).
+    dict=()
+    case $name in
+        adis_reader_fuzz | conversion_fuzz | file_check_fuzz) dict=(-dict="$HOFBLICK_ROOT/fuzz/adis.dict") ;;
+    esac
+    "$fuzzer" -max_total_time="$FUZZ_SECONDS" -max_len=65536 -print_final_stats=1 "${dict[@]}" \
         -artifact_prefix="$HOFBLICK_ROOT/fuzz/out/$name-" \
         "$work" "$HOFBLICK_ROOT/fuzz/corpus/$name" 2>&1 | tail -n 12
     rm -rf "$work"

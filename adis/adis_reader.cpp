@@ -193,6 +193,11 @@ class LineScanner {
             return Offset(AfterLineEnd(end, fileEnd_));
         return kNoOffset;
     }
+    // The code page of the value line [begin, end): the file's, or the other one of a mixed file.
+    TextEncoding LineEncoding(const char* begin, const char* end) const {
+        return EncodingOfLine(std::string_view(begin, static_cast<std::size_t>(end - begin)),
+                              encoding_);
+    }
 
     const char* base_;
     const char* fileEnd_;
@@ -316,6 +321,7 @@ struct PieceEvent {
     Kind kind = Kind::Reset;
     Status status = Status::Header;
     bool afterReset = false;  // BadLines: a Definition or Reset event is right before them
+    TextEncoding encoding = TextEncoding::Windows1252;  // Values: the code page of their lines
 };
 static_assert(sizeof(PieceEvent) <= 32);
 
@@ -419,10 +425,11 @@ class PieceScanner : public LineScanner<PieceScanner> {
 
     void Value(Status status, std::uint32_t entity, const char* begin, const char* end) {
         const std::uint64_t offset = Offset(begin);
+        const TextEncoding encoding = LineEncoding(begin, end);
         PieceEvent* last = Last();
         const bool head = scan_.events.size() == 1 && !scan_.headLines.empty();
         if (last != nullptr && last->kind == PieceEvent::Kind::Values && last->entity == entity &&
-            last->status == status && last->next == offset &&
+            last->status == status && last->encoding == encoding && last->next == offset &&
             last->line + last->count == textLine_ && (head || last->count < kMaxRunLines)) {
             ++last->count;
             if (head) scan_.headLines.push_back(offset);
@@ -434,6 +441,7 @@ class PieceScanner : public LineScanner<PieceScanner> {
             event.line = textLine_;
             event.count = 1;
             event.offset = offset;
+            event.encoding = encoding;
             if (scan_.events.empty() && offset == pieceBegin_) scan_.headLines.push_back(offset);
             scan_.events.push_back(event);
             last = &scan_.events.back();
@@ -514,8 +522,9 @@ class Reader : public LineScanner<Reader> {
     // Stores `count` value lines of `section`, each right after the one before, from `offset`;
     // `lineStart(k)` is where the k-th starts, `next` where a line continuing the last would.
     template <typename LineStart>
-    void StoreValues(std::uint32_t section, Status status, std::uint64_t offset, std::uint32_t line,
-                     std::uint32_t count, std::uint64_t next, LineStart&& lineStart);
+    void StoreValues(std::uint32_t section, Status status, TextEncoding encoding,
+                     std::uint64_t offset, std::uint32_t line, std::uint32_t count,
+                     std::uint64_t next, LineStart&& lineStart);
 
     void JoinPiece(const PieceScan& piece, std::uint32_t firstLine);
 
@@ -602,21 +611,22 @@ void Reader::Definition(Status status, std::uint32_t entity, const char* begin, 
 }
 
 template <typename LineStart>
-void Reader::StoreValues(std::uint32_t section, Status status, std::uint64_t offset,
-                         std::uint32_t line, std::uint32_t count, std::uint64_t next,
-                         LineStart&& lineStart) {
+void Reader::StoreValues(std::uint32_t section, Status status, TextEncoding encoding,
+                         std::uint64_t offset, std::uint32_t line, std::uint32_t count,
+                         std::uint64_t next, LineStart&& lineStart) {
     for (std::uint32_t k = 0; k < count;) {
         LineRun* run = lastRun_ == kNoRun ? nullptr : &file_.runs[lastRun_];
         const std::uint64_t start = k == 0 ? offset : lineStart(k);
         std::uint32_t taken = 0;
         if (run != nullptr && run->section == section && run->status == status &&
-            run->count < kMaxRunLines && start == expectedStart_ && line + k == expectedLine_) {
+            run->encoding == encoding && run->count < kMaxRunLines && start == expectedStart_ &&
+            line + k == expectedLine_) {
             taken = std::min(count - k, kMaxRunLines - run->count);
             run->count += taken;
         } else {
             taken = std::min(count - k, kMaxRunLines);
             lastRun_ = static_cast<std::uint32_t>(file_.runs.size());
-            file_.runs.push_back(LineRun{start, line + k, taken, section, status});
+            file_.runs.push_back(LineRun{start, line + k, taken, section, status, encoding});
         }
         k += taken;
         // A run that has taken kMaxRunLines lines takes no more: the next is not expected.
@@ -644,8 +654,8 @@ void Reader::Value(Status status, std::uint32_t entity, const char* begin, const
         listener_->OnValueLine(textLine_, section, cachedSection_, Offset(begin), Offset(end));
     }
     if (valueLines_ == ValueLines::Drop) return;
-    StoreValues(cachedSection_, status, Offset(begin), textLine_, 1, NextLineOffset(end),
-                [](std::uint32_t) { return kNoOffset; });
+    StoreValues(cachedSection_, status, LineEncoding(begin, end), Offset(begin),
+                textLine_, 1, NextLineOffset(end), [](std::uint32_t) { return kNoOffset; });
 }
 
 void Reader::JoinPiece(const PieceScan& piece, std::uint32_t firstLine) {
@@ -674,7 +684,8 @@ void Reader::JoinPiece(const PieceScan& piece, std::uint32_t firstLine) {
                 file_.sections[*latest].valueLines += event.count;
                 badLines_ = 0;
                 const bool head = &event == piece.events.data() && !piece.headLines.empty();
-                StoreValues(*latest, event.status, event.offset, firstLine + event.line,
+                StoreValues(*latest, event.status, event.encoding, event.offset,
+                            firstLine + event.line,
                             event.count, event.next, [&](std::uint32_t k) {
                                 if (head) return piece.headLines[k];
                                 // Not reached: only the head is longer than a run.

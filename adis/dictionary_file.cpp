@@ -43,8 +43,8 @@ constexpr std::uint32_t kMeaning = 190057;
 class Record {
   public:
     Record(const Section& section, TextEncoding encoding, std::string_view data)
-        : section_(section), encoding_(encoding), cutter_(section, encoding) {
-        cutter_.Start(data);
+        : section_(section), encoding_(encoding), cutter_(section) {
+        cutter_.Start(data, encoding);
     }
 
     std::string Text(std::uint32_t element) {
@@ -113,7 +113,7 @@ DictionaryFile ParseDictionaryFile(const AdisFile& file, const std::string& file
     std::map<std::pair<std::uint32_t, std::string>, Texts> codes;  // code set and key
     for (const Section& section : file.sections) {
         file.ForEachLine(section, [&](const ValueLine& line) {
-            Record record(section, file.encoding, line.data);
+            Record record(section, line.encoding, line.data);
             switch (section.entity) {
                 case kItems:
                     if (const auto number = record.Number(kItemNumber)) {

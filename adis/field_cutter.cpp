@@ -18,14 +18,14 @@ FieldLayout::FieldLayout(const Section& section) {
     }
 }
 
-FieldCutter::FieldCutter(std::shared_ptr<const FieldLayout> layout, TextEncoding encoding)
-    : layout_(std::move(layout)), encoding_(encoding) {}
+FieldCutter::FieldCutter(std::shared_ptr<const FieldLayout> layout) : layout_(std::move(layout)) {}
 
-FieldCutter::FieldCutter(const Section& section, TextEncoding encoding)
-    : FieldCutter(std::make_shared<FieldLayout>(section), encoding) {}
+FieldCutter::FieldCutter(const Section& section)
+    : FieldCutter(std::make_shared<FieldLayout>(section)) {}
 
-void FieldCutter::Start(std::string_view data) {
+void FieldCutter::Start(std::string_view data, TextEncoding encoding) {
     data_ = data;
+    encoding_ = encoding;
     bytes_ = IsSingleByte(encoding_) || IsAscii(data);
     if (bytes_) return;
     // Characters of several bytes: find where each field starts, once per line.

@@ -33,21 +33,26 @@ class FieldLayout {
 
 class FieldCutter {
   public:
-    FieldCutter(std::shared_ptr<const FieldLayout> layout, TextEncoding encoding);
-    FieldCutter(const Section& section, TextEncoding encoding);
+    explicit FieldCutter(std::shared_ptr<const FieldLayout> layout);
+    explicit FieldCutter(const Section& section);
 
-    // Begins a value line: its data from column 9 on.
-    void Start(std::string_view data);
+    // Begins a value line: its data from column 9 on, in the line's code page (a file that mixes
+    // code pages has lines of both).
+    void Start(std::string_view data, TextEncoding encoding);
+    void Start(const ValueLine& line) { Start(line.data, line.encoding); }
 
-    // The text of field j of the line, in the file's encoding; in a UTF-8 file a malformed byte
+    // The text of field j of the line, in the line's encoding; in a UTF-8 line a malformed byte
     // reads as U+FFFD. Valid until the next call of Text or Start.
     std::string_view Text(std::size_t j);
+
+    // The code page of the line begun last, in which its field texts are.
+    TextEncoding Encoding() const { return encoding_; }
 
     std::size_t size() const { return layout_->size(); }
 
   private:
     std::shared_ptr<const FieldLayout> layout_;
-    TextEncoding encoding_;
+    TextEncoding encoding_ = TextEncoding::Windows1252;
     std::string_view data_;
     bool bytes_ = true;                // one byte is one character in this line
     std::vector<std::size_t> bounds_;  // where each field of a wider line starts and ends

@@ -67,6 +67,7 @@ class Checker : public ReaderListener {
     Checker(std::string_view bytes, TextEncoding encoding, const ElementDictionary& dictionary,
             const AdedFacts& aded, FileCheck& result)
         : bytes_(bytes),
+          fileEncoding_(encoding),
           encoding_(encoding),
           dictionary_(dictionary),
           aded_(aded),
@@ -133,7 +134,8 @@ class Checker : public ReaderListener {
     const SectionChecks& ChecksOf(const Section& section, std::uint32_t index);
 
     std::string_view bytes_;
-    TextEncoding encoding_;
+    TextEncoding fileEncoding_;  // how the file as a whole is read
+    TextEncoding encoding_;      // how the line being checked is read (EncodingOfLine)
     const ElementDictionary& dictionary_;
     const AdedFacts& aded_;
     FileCheck& result_;
@@ -172,34 +174,32 @@ void Checker::Add(FindingKind kind, Finding finding) {
 
 void Checker::CheckCodePage(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end) {
     const std::string_view line = Line(begin, end);
-    if (IsAscii(line)) return;
-    std::string scratch;
-    const bool utf8Line = IsMultiByteUtf8(line);
-    if (IsSingleByte(encoding_) ? !utf8Line : ValidUtf8(line, scratch).data() == line.data()) {
-        return;
-    }
-    // The first character above 127, counted in the file's code page.
+    encoding_ = EncodingOfLine(line, fileEncoding_);
+    if (encoding_ == fileEncoding_) return;
+    // The first character above 127; all before it are ASCII, one column each.
     std::size_t high = 0;
     while (static_cast<unsigned char>(line[high]) < 0x80) ++high;
-    const std::string_view fileName = CodePageLabel(encoding_);
+    const std::string_view fileName = CodePageLabel(fileEncoding_);
     lineColumn_ = ColumnOf(begin);
     Finding finding;
     finding.line = lineNumber;
     finding.column = static_cast<std::uint32_t>(1 + high);
-    if (IsSingleByte(encoding_)) {
-        // The line as UTF-8 shows what it means; the explanation shows how the reports read it.
+    if (IsSingleByte(fileEncoding_)) {
+        // The explanation shows the character as it is meant and as the file's code page has it.
         const std::string_view character = line.substr(high, Utf8CharacterLength(line, high));
         finding.found = VisibleText(line.substr(0, (kShownCharacters + 1) * 4));
-        finding.explanation = "Die Zeile ist in UTF-8 geschrieben, die übrige Datei in " +
-                              std::string(fileName) + ". Die Berichte lesen auch diese Zeile in " +
-                              std::string(fileName) + ": »" + std::string(character) +
-                              "« erscheint dort als »" + Shown(character) + "«.";
+        std::string asFile;
+        AppendDecodedSingleByte(asFile, character, fileEncoding_);
+        finding.explanation =
+            "Die Zeile ist in UTF-8 geschrieben, die übrige Datei in " + std::string(fileName) +
+            ". Die Berichte lesen diese Zeile in UTF-8: »" + std::string(character) +
+            "« erscheint dort so, nicht als »" + asFile + "«.";
     } else {
         finding.found = Shown(line);
         finding.explanation =
             "Die Zeile ist kein gültiges UTF-8 wie die übrige Datei, sie stammt wohl aus einem "
-            "Programm, das Windows-1252 schreibt. Die Berichte zeigen jedes Byte, das kein "
-            "UTF-8-Zeichen bildet, als »\xEF\xBF\xBD«.";
+            "Programm, das Windows-1252 schreibt. Die Berichte lesen diese Zeile in "
+            "Windows-1252.";
     }
     Add(FindingKind::OtherCodePage, std::move(finding));
 }
@@ -381,6 +381,7 @@ void Checker::OnDefinition(std::uint32_t lineNumber, const Section& section, std
                            bool created, std::uint64_t begin, std::uint64_t end) {
     streak_.clear();
     CheckCodePage(lineNumber, begin, end);
+    encoding_ = fileEncoding_;  // definitions are read in the file's code page, as the reader does
     if (!created) return;
     ++result_.sections;
     const std::string_view line = Line(begin, end);
@@ -523,7 +524,7 @@ void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std:
     CheckEntityNumber(lineNumber, line);
     const SectionChecks& checks = ChecksOf(section, index);
     if (cutterSection_ != index) {
-        cutter_ = std::make_unique<FieldCutter>(checks.layout, encoding_);
+        cutter_ = std::make_unique<FieldCutter>(checks.layout);
         cutterSection_ = index;
     }
     const char* data = DataStart(line.data(), line.data() + line.size(), encoding_);
@@ -584,7 +585,7 @@ void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std:
             Add(FindingKind::CharactersAfterFields, std::move(finding));
         }
     }
-    cutter_->Start(values);
+    cutter_->Start(values, encoding_);
     for (std::size_t j = 0; j < checked; ++j) {
         CheckValue(lineNumber, section, checks, j, cutter_->Text(j));
     }

@@ -76,14 +76,17 @@ inline constexpr OtherIsoLineKind kOtherIsoLineKinds[] = {
 // The other ISO 11787 kind of the letter, or nothing.
 const OtherIsoLineKind* OtherIsoLineKindOf(char letter);
 
-// Consecutive value lines of one section with one status: the first starts at `offset`, and each
-// further one starts right after the single line end (CR LF, LF or CR) of the one before.
+// Consecutive value lines of one section with one status and one code page: the first starts at
+// `offset`, and each further one starts right after the single line end (CR LF, LF or CR) of the
+// one before. A file that mixes code pages has its lines of the other one in runs of their own.
 struct LineRun {
     std::uint64_t offset = 0;     // byte offset of the first line's kind letter
     std::uint32_t firstLine = 0;  // line number of the first line in the file, from 1
     std::uint32_t count = 0;      // number of value lines
     std::uint32_t section = 0;    // index of the section
     Status status = Status::Header;
+    // The code page of these lines (EncodingOfLine): the file's, but for lines of the other one.
+    TextEncoding encoding = TextEncoding::Windows1252;
 };
 
 // One section: a distinct definition line and the value lines assigned to it. Its fields and
@@ -119,9 +122,11 @@ class SectionStorage {
 
 // One value line, as a report visits it.
 struct ValueLine {
-    std::string_view data;     // the line from column 9 to its end, in the file's encoding
+    std::string_view data;     // the line from column 9 to its end, in `encoding`
     std::uint32_t number = 0;  // line number in the file, from 1
     Status status = Status::Header;
+    // The line's code page: the file's, but UTF-8 or Windows-1252 for a line of the other one.
+    TextEncoding encoding = TextEncoding::Windows1252;
 };
 
 // The whole file; sections in the order in which their definitions first occur. The bytes stay
@@ -202,9 +207,9 @@ void AdisFile::ForEachLineOfRun(const LineRun& run, Visit&& visit) const {
     const char* line = bytes.data() + run.offset;
     for (std::uint32_t k = 0; k < run.count; ++k) {
         const char* lineEnd = FindLineEnd(line, end);
-        const char* data = DataStart(line, lineEnd, encoding);
+        const char* data = DataStart(line, lineEnd, run.encoding);
         visit(ValueLine{std::string_view(data, static_cast<std::size_t>(lineEnd - data)),
-                        run.firstLine + k, run.status});
+                        run.firstLine + k, run.status, run.encoding});
         line = AfterLineEnd(lineEnd, end);
     }
 }

@@ -81,8 +81,9 @@ class SearchSteps {
 // `backward` tries them from the end.
 std::optional<std::uint32_t> MatchingField(RowReader& reader, FieldCutter& fields,
                                            std::uint32_t section, std::uint32_t begin,
-                                           std::uint32_t end, bool backward, TextEncoding encoding,
-                                           ValueMatcher& matcher, std::string& scratch) {
+                                           std::uint32_t end, bool backward, ValueMatcher& matcher,
+                                           std::string& scratch) {
+    const TextEncoding encoding = fields.Encoding();
     for (std::uint32_t n = begin; n < end; ++n) {
         const std::uint32_t j = backward ? end - 1 - (n - begin) : n;
         const std::string_view raw = fields.Text(j);
@@ -248,19 +249,19 @@ ValueLine RowReader::Line(std::uint32_t section, std::uint64_t row) {
     // A value line was read ending at a line end or at the end of the file; one that ends at a
     // zero byte now lost the rest of its bytes.
     lineCut_ = lineEnd < end && *lineEnd == '\0';
-    const char* data = DataStart(line, lineEnd, file.encoding);
+    const char* data = DataStart(line, lineEnd, run.encoding);
     return ValueLine{std::string_view(data, static_cast<std::size_t>(lineEnd - data)),
-                     run.firstLine + static_cast<std::uint32_t>(k), run.status};
+                     run.firstLine + static_cast<std::uint32_t>(k), run.status, run.encoding};
 }
 
 FieldCutter& RowReader::Fields(std::uint32_t section, std::uint64_t row) {
     if (section != cutterSection_) {
-        cutter_ = std::make_unique<FieldCutter>(model_.LayoutOf(section), model_.file_.encoding);
+        cutter_ = std::make_unique<FieldCutter>(model_.LayoutOf(section));
         cutterSection_ = section;
         cutterRow_ = UINT64_MAX;
     }
     if (row != cutterRow_) {
-        cutter_->Start(Line(section, row).data);
+        cutter_->Start(Line(section, row));
         cutterRow_ = row;
         rowCut_ = lineCut_;
     }
@@ -281,12 +282,12 @@ void RowReader::AppendShown(std::string& out, std::uint32_t section, std::uint32
         // What the file lost shows nothing, not the dots of an empty date or the colons of an
         // empty time: a field that the cut line no longer holds whole is lost.
         const std::size_t characters =
-            model_.file_.encoding == TextEncoding::Utf8 ? CodePointCount(raw) : raw.size();
+            cutter_->Encoding() == TextEncoding::Utf8 ? CodePointCount(raw) : raw.size();
         if (characters < static_cast<std::size_t>(std::max(definition.length, 0))) return;
     }
     const std::size_t start = out.size();
     AppendDisplayValue(out, TextEncoding::Utf8, model_.TypeOf(section, field), definition, raw,
-                       model_.file_.encoding, model_.options_);
+                       cutter_->Encoding(), model_.options_);
     TrimFrom(out, start);
 }
 
@@ -320,7 +321,6 @@ std::optional<SearchHit> FindValue(const ViewerModel& model, ValueMatcher& match
     const std::uint32_t sections = model.SectionCount();
     if (matcher.Empty() || model.TotalRows() == 0) return std::nullopt;
     const bool backward = direction == SearchDirection::Backward;
-    const TextEncoding encoding = model.File().encoding;
     RowReader reader(model);
     SearchSteps steps(progress, model.TotalRows() + 1);
     std::string scratch;
@@ -332,7 +332,7 @@ std::optional<SearchHit> FindValue(const ViewerModel& model, ValueMatcher& match
         if (begin >= end) return std::nullopt;
         FieldCutter& fields = reader.Fields(s, r);
         const std::optional<std::uint32_t> j =
-            MatchingField(reader, fields, s, begin, end, backward, encoding, matcher, scratch);
+            MatchingField(reader, fields, s, begin, end, backward, matcher, scratch);
         if (!j) return std::nullopt;
         return SearchHit{{s, r, *j}, reader.Line(s, r).number};
     };
@@ -402,8 +402,7 @@ std::vector<std::uint32_t> MatchingRows(const ViewerModel& model, std::uint32_t 
     for (std::uint64_t r = 0; r < count; ++r) {
         steps.Row();
         FieldCutter& fields = reader.Fields(section, r);
-        if (MatchingField(reader, fields, section, 0, columns, false, model.File().encoding,
-                          matcher, scratch)) {
+        if (MatchingField(reader, fields, section, 0, columns, false, matcher, scratch)) {
             rows.push_back(static_cast<std::uint32_t>(r));
         }
     }

@@ -217,6 +217,12 @@ bool IsValidUtf8(std::string_view bytes) {
     return FormOfUtf8(bytes) != Utf8Form::Malformed;
 }
 
+TextEncoding EncodingOfLine(std::string_view line, TextEncoding file) {
+    if (IsAscii(line)) return file;
+    if (IsSingleByte(file)) return IsMultiByteUtf8(line) ? TextEncoding::Utf8 : file;
+    return IsValidUtf8(line) ? file : TextEncoding::Windows1252;
+}
+
 TextEncoding DetectTextEncoding(std::string_view bytes) {
     if (bytes.starts_with(kUtf8ByteOrderMark)) return TextEncoding::Utf8;
     const std::size_t ctrlZ = bytes.find('\x1A');

@@ -51,6 +51,12 @@ bool IsMultiByteUtf8(std::string_view bytes);
 // True when the bytes are UTF-8 without a malformed sequence (ASCII alone included).
 bool IsValidUtf8(std::string_view bytes);
 
+// The code page in which one line of a file read in `file` is read, as two programs appending to
+// one file leave it: a line of valid UTF-8 with a sequence of several bytes is UTF-8 in a
+// single-byte file, a line that is no valid UTF-8 is Windows-1252 in a UTF-8 file, and every
+// other line is in the file's code page.
+TextEncoding EncodingOfLine(std::string_view line, TextEncoding file);
+
 // Appends the UTF-8 form of bytes of a single-byte code page (Windows-1252 for UTF-8). A byte
 // that the code page leaves undefined (in Windows-1252 0x81, 0x8D, 0x8F, 0x90, 0x9D) becomes the
 // C1 control of its value (U+0081 etc.), so that every byte survives a round trip.

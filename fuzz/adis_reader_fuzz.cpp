@@ -55,20 +55,20 @@ void CheckFormatting(const AdisFile& file) {
                                          ElementType::Bull, ElementType::Farm, ElementType::EarTag};
     std::string shown;
     for (const Section& section : file.sections) {
-        FieldCutter cutter(section, file.encoding);
+        FieldCutter cutter(section);
         file.ForEachLine(section, [&](const ValueLine& line) {
             Check(line.data.find_first_of("\r\n\x1A") == std::string_view::npos);
-            cutter.Start(line.data);
+            cutter.Start(line);
             Check(cutter.size() == section.fields.size());
             for (std::size_t j = 0; j < cutter.size(); ++j) {
                 const std::string text(cutter.Text(j));
                 const ElementType type = kTypes[section.fields[j].element % std::size(kTypes)];
                 for (TextEncoding output : {TextEncoding::Windows1252, TextEncoding::Utf8}) {
                     shown.clear();
-                    AppendDisplayValue(shown, output, type, section.fields[j], text, file.encoding);
+                    AppendDisplayValue(shown, output, type, section.fields[j], text, line.encoding);
                     const std::size_t characters =
                         output == TextEncoding::Utf8 ? CodePointCount(shown) : shown.size();
-                    Check(DisplayWidth(type, section.fields[j], text, file.encoding) == characters);
+                    Check(DisplayWidth(type, section.fields[j], text, line.encoding) == characters);
                     Check(characters <= MaxDisplayWidth(type, section.fields[j]));
                     Check(DisplaysNothing(type, text) == shown.empty());
                 }

@@ -3,12 +3,14 @@
 // refuses it with its German message (such as the Excel report's limits); either way the folder
 // holds exactly the report, or nothing, afterwards. A text or HTML report ends every line with
 // CR LF; the records of an .xls file fill it and end with EOF. The JSON form of the file gives
-// back the very bytes of the file through the ADIS writer.
+// back the very bytes of the file through the ADIS writer. The file is read in each code page
+// that /ZEICHENSATZ= offers, or detected, by its size.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,7 @@
 #include "adis/adis_reader.h"
 #include "adis/element_dictionary.h"
 #include "base/error.h"
+#include "base/text_encoding.h"
 #include "fuzz/guarded_buffer.h"
 #include "fuzz/report_fuzz.h"
 #include "report/json_to_adis.h"
@@ -66,6 +69,11 @@ const AdedFacts& Aded() {
     return facts;
 }
 
+// What /ZEICHENSATZ= offers: AUTOMATISCH (none chosen) and each code page.
+const std::optional<TextEncoding> kCodePageChoices[] = {
+    std::nullopt, TextEncoding::Windows1252, TextEncoding::Iso885915, TextEncoding::Windows1250,
+    TextEncoding::Utf8};
+
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -105,9 +113,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > buffer.capacity()) return 0;
     const std::string_view bytes =
         buffer.Place(std::string_view(reinterpret_cast<const char*>(data), size));
-    const AdisFile file = ReadAdis(InputBytes::Borrowed(bytes));
+    // The code page as /ZEICHENSATZ= chooses it, or detected, by the file's size: every choice
+    // meets every kind of byte (base-36 lengths, UTF-8 lines among Windows-1252 ones).
+    const std::optional<TextEncoding> codePage =
+        kCodePageChoices[size % std::size(kCodePageChoices)];
+    const AdisFile file =
+        ReadAdis(InputBytes::Borrowed(bytes), nullptr, nullptr, ValueLines::Keep, codePage);
     const ReportInput input{file,    Dictionary(), "eingabe <&>.ads", FormatOptions{},
-                            nullptr, &Aded()};
+                            nullptr, &Aded(),      codePage};
     const std::string output = (folder.path() / "bericht.out").string();
     for (const ReportKindInfo& row : kReportKinds) {
         // That kind is made from a JSON document, not from this file (below: from the JSON report).

@@ -44,12 +44,12 @@ inline std::string Describe(const AdisFile& file) {
                    "/" + std::to_string(d.decimals);
         }
         out += "}";
-        FieldCutter cutter(s, file.encoding);
+        FieldCutter cutter(s);
         file.ForEachLine(s, [&](const ValueLine& line) {
             out += std::string(" ") + StatusLetter(line.status) + "[";
-            cutter.Start(line.data);
+            cutter.Start(line);
             for (std::size_t i = 0; i < cutter.size(); ++i) {
-                out += (i ? "|" : "") + Utf8Of(cutter.Text(i), file.encoding);
+                out += (i ? "|" : "") + Utf8Of(cutter.Text(i), line.encoding);
             }
             out += "]";
         });
@@ -119,6 +119,18 @@ inline bool ReadsAsUtf8(std::string_view bytes) {
     return wide;
 }
 
+// Whether one line of a file is read as UTF-8: in a UTF-8 file unless a byte above 127 begins no
+// UTF-8 character; in a Windows-1252 file when the line by itself reads as UTF-8.
+inline bool LineReadsAsUtf8(std::string_view line, bool fileUtf8) {
+    if (ReadsAsUtf8(line)) return true;
+    if (!fileUtf8) return false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (static_cast<unsigned char>(line[i]) >= 0x80 && Utf8CharacterLength(line, i) == 1)
+            return false;
+    }
+    return true;
+}
+
 inline std::string Read(std::string_view bytes) {
     const bool byteOrderMark = bytes.substr(0, 3) == "\xEF\xBB\xBF";
     if (byteOrderMark) bytes.remove_prefix(3);
@@ -157,7 +169,9 @@ inline std::string Read(std::string_view bytes) {
         }
         if (!complete && !isBad && text.empty()) isBad = true;  // the file ended
         if (text.size() > (16u << 20)) isBad = true;
-        const std::vector<std::string> chars = Characters(text, utf8);
+        // Value lines are read each in its own code page, everything else in the file's.
+        const bool lineUtf8 = !text.empty() && text[0] == 'V' ? LineReadsAsUtf8(text, utf8) : utf8;
+        const std::vector<std::string> chars = Characters(text, lineUtf8);
         const char kind = text.empty() ? '\0' : text[0];
         const char status = text.size() > 1 ? text[1] : '\0';
         if (!isBad && std::string_view("HNSFD").find(status) == std::string_view::npos)
@@ -199,8 +213,10 @@ inline std::string Read(std::string_view bytes) {
                         std::string field = Join(data, at, length);
                         at += length;
                         std::string scratch;
-                        if (utf8) field = std::string(ValidUtf8(field, scratch));
-                        line += (i ? "|" : "") + Utf8Of(field, encoding);
+                        if (lineUtf8) field = std::string(ValidUtf8(field, scratch));
+                        line +=
+                            (i ? "|" : "") + Utf8Of(field, lineUtf8 ? TextEncoding::Utf8
+                                                                    : TextEncoding::Windows1252);
                     }
                     target->lines.push_back(line + "]");
                     bad = 0;

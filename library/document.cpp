@@ -276,12 +276,12 @@ void Document::Impl::Describe() {
 void Document::Impl::FillLine(const ValueLine& line, std::size_t section, FieldCutter& cutter,
                               Line& out) const {
     const Section& model = file.sections[section];
-    const TextEncoding encoding = file.encoding;
+    const TextEncoding encoding = line.encoding;
     out.number = line.number;
     out.status = static_cast<LineStatus>(line.status);
     out.section = section;
     out.values.resize(model.fields.size());
-    cutter.Start(line.data);
+    cutter.Start(line);
     for (std::size_t j = 0; j < model.fields.size(); ++j) {
         const FieldDefinition& field = model.fields[j];
         const ElementType type = types[section][j];
@@ -398,7 +398,7 @@ void Document::ForEachLine(const std::function<void(const Line&)>& visit) const 
     const AdisFile& file = impl_->file;
     std::vector<FieldCutter> cutters;
     cutters.reserve(file.sections.size());
-    for (const Section& section : file.sections) cutters.emplace_back(section, file.encoding);
+    for (const Section& section : file.sections) cutters.emplace_back(section);
     Line line;
     PassedInput passed(file);
     file.ForEachLineInFileOrder(0, file.runs.size(), [&](const LineRun& run, const ValueLine& v) {
@@ -414,7 +414,7 @@ void Document::ForEachLine(std::size_t section,
     if (section >= file.sections.size()) {
         throw std::out_of_range("hofblick::Document::ForEachLine: no such section");
     }
-    FieldCutter cutter(file.sections[section], file.encoding);
+    FieldCutter cutter(file.sections[section]);
     Line line;
     PassedInput passed(file);
     file.ForEachLine(file.sections[section], [&](const ValueLine& v) {

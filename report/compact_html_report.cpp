@@ -73,7 +73,7 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
             values.ForEachLine(chunk, thread, [&](const ValueLine& line, FieldCutter& fields) {
                 out.append(rowStarts[static_cast<std::size_t>(line.status)]);
                 for (std::size_t j = 0; j < count; ++j) {
-                    values.AppendHtmlValue(out, j, fields.Text(j), scratch);
+                    values.AppendHtmlValue(out, j, fields.Text(j), fields.Encoding(), scratch);
                     out.append(j + 1 < count ? kBetween : kRowEnd);
                     output.Boundary();
                 }

@@ -118,7 +118,7 @@ void TrimFrom(std::string& out, std::size_t start) {
 // What the rows of one section share, and a field cutter for the thread that formats them.
 struct CsvSection {
     CsvSection(const ReportInput& input, const Section& section)
-        : section(section), cutter(section, input.file.encoding) {
+        : section(section), cutter(section) {
         AppendField(entity, NumberText(section.entity));
         entity.push_back(',');
         AppendField(entity,
@@ -169,8 +169,9 @@ class CsvTable {
     void FormatChunk(const LineChunk& chunk, int thread, ChunkOutput& output);
 
   private:
+    // `raw` is in `encoding`, the code page of its line.
     void AppendRow(std::string& out, const CsvSection& section, std::size_t j, std::string_view raw,
-                   std::string_view lineStart);
+                   TextEncoding encoding, std::string_view lineStart);
 
     // The section of a run, as a thread formats it. Each thread keeps only the section it
     // formatted last: a file may have millions of sections, and the lines of one section mostly
@@ -197,24 +198,23 @@ void CsvTable::FormatChunk(const LineChunk& chunk, int thread, ChunkOutput& outp
         chunk.runBegin, chunk.runEnd, [&](const LineRun& run, const ValueLine& line) {
             CsvSection& section = SectionFor(thread, run.section);
             FieldCutter& cutter = section.cutter;
-            cutter.Start(line.data);
+            cutter.Start(line);
             lineStart = std::to_string(line.number);
             lineStart.push_back(',');
             lineStart.append(section.entity);
             lineStart.append(StatusName(line.status));
             lineStart.push_back(',');
             for (std::size_t j = 0; j < cutter.size(); ++j) {
-                AppendRow(out, section, j, cutter.Text(j), lineStart);
+                AppendRow(out, section, j, cutter.Text(j), cutter.Encoding(), lineStart);
                 output.Boundary();
             }
         });
 }
 
 void CsvTable::AppendRow(std::string& out, const CsvSection& section, std::size_t j,
-                         std::string_view raw, std::string_view lineStart) {
+                         std::string_view raw, TextEncoding encoding, std::string_view lineStart) {
     const FieldDefinition& field = section.section.fields[j];
     const ElementType type = section.types[j];
-    const TextEncoding encoding = input_.file.encoding;
     const std::string_view trimmed = TrimBlanksAndControls(raw);
     out.append(lineStart);
     if (section.headEnds.empty()) {

@@ -114,18 +114,18 @@ void WriteSectionBlock(BiffWriter& writer, const ReportInput& input, const Secti
     writer.SetMoveAfterEnter(CursorMove::Right);
     writer.SetRow(headRow + 1);
     writer.SetColumn(1);
-    FieldCutter cutter(section, input.file.encoding);
+    FieldCutter cutter(section);
     std::string value;
     input.file.ForEachLine(section, [&](const ValueLine& line) {
         // The next line starts one row below this one's start: a value in the last column moves
         // the cursor on to the next row already.
         const int row = writer.Row();
         WriteCell(writer, StatusName(line.status));
-        cutter.Start(line.data);
+        cutter.Start(line);
         for (std::size_t j = 0; j < cutter.size(); ++j) {
             value.clear();
             AppendDisplayValue(value, TextEncoding::Utf8, types[j], section.fields[j],
-                               cutter.Text(j), input.file.encoding, input.options);
+                               cutter.Text(j), cutter.Encoding(), input.options);
             WriteCell(writer, value);
         }
         writer.SetRow(row + 1);

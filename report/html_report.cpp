@@ -137,7 +137,7 @@ void WriteSection(ReportLines& lines, const ReportInput& input, std::size_t i,
                 const std::size_t count = fields.size();
                 for (std::size_t j = 0; j < count; ++j) {
                     heads.Append(out, j);
-                    values.AppendHtmlValue(out, j, fields.Text(j), scratch);
+                    values.AppendHtmlValue(out, j, fields.Text(j), fields.Encoding(), scratch);
                     output.Boundary();
                 }
                 if (count > 0) out.append("\r\n");

@@ -204,7 +204,7 @@ class JsonLines {
         lines_ = lines;
         CloseLine(bytes_.size());
         if (lines_ == 0) {
-            AppendBytes("vorspann", lastEnd_, bytes_.size());
+            AppendBytes("vorspann", lastEnd_, bytes_.size(), encoding_);
             out_.append(",\"zeilen\":[");
         }
         out_.append("]}\n");
@@ -231,7 +231,7 @@ class JsonLines {
 
     void BadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
                  BadLineReason reason) {
-        StartLine(lineNumber, "uebersprungen", begin);
+        StartLine(lineNumber, "uebersprungen", begin, end);
         out_.append(",\"grund\":\"");
         out_.append(ReasonName(reason));
         out_.push_back('"');
@@ -240,14 +240,14 @@ class JsonLines {
     }
 
     void OtherLine(std::uint32_t lineNumber, char kind, std::uint64_t begin, std::uint64_t end) {
-        StartLine(lineNumber, OtherKindName(kind), begin);
+        StartLine(lineNumber, OtherKindName(kind), begin, end);
         AppendStatus(begin);
         AppendText(begin, end);
     }
 
     void Definition(std::uint32_t lineNumber, const JsonSection& s, std::uint64_t begin,
                     std::uint64_t end) {
-        StartLine(lineNumber, "definition", begin);
+        StartLine(lineNumber, "definition", begin, end);
         AppendStatus(begin);
         AppendEntity(s.entity);
         out_.append(",\"entitaet_name\":");
@@ -275,16 +275,16 @@ class JsonLines {
     void ValueLine(std::uint32_t lineNumber, const JsonSection& s, std::uint32_t definition,
                    std::uint64_t begin, std::uint64_t end) {
         FieldCutter& cutter = CutterOf(s);
-        StartLine(lineNumber, "werte", begin);
+        StartLine(lineNumber, "werte", begin, end);
         AppendStatus(begin);
         AppendEntity(s.entity);
         out_.append(",\"definition\":");
         out_.append(std::to_string(definition));
         const char* line = bytes_.data() + begin;
         const char* lineEnd = bytes_.data() + end;
-        const char* data = DataStart(line, lineEnd, encoding_);
+        const char* data = DataStart(line, lineEnd, lineEncoding_);
         const std::string_view fields(data, static_cast<std::size_t>(lineEnd - data));
-        cutter.Start(fields);
+        cutter.Start(fields, lineEncoding_);
         if (MadeOfItsFields(s, cutter, std::string_view(line, static_cast<std::size_t>(data - line)),
                             s.entity, fields)) {
             lastEnd_ = end;  // the writer lays the line out from status, entity and "roh"
@@ -300,20 +300,23 @@ class JsonLines {
     }
 
     // This thread's cutter for the lines of `s`, kept for the section of the last value line.
-    // The cutter counts characters in the encoding of the file as this writer reads it (the
+    // The cutter counts characters in the encoding of each line as this writer reads it (the
     // model it is given may not have been read).
     FieldCutter& CutterOf(const JsonSection& s) {
         if (!cutter_ || cutterSerial_ != s.serial) {
-            cutter_ = std::make_unique<FieldCutter>(s.layout, encoding_);
+            cutter_ = std::make_unique<FieldCutter>(s.layout);
             cutterSerial_ = s.serial;
         }
         return *cutter_;
     }
 
-    void StartLine(std::uint32_t lineNumber, std::string_view kind, std::uint64_t begin) {
+    // Begins the line [begin, end); a line in another code page than the file's (EncodingOfLine)
+    // says which, and its text and values are read in that one.
+    void StartLine(std::uint32_t lineNumber, std::string_view kind, std::uint64_t begin,
+                   std::uint64_t end) {
         if (lines_ == 0) {
             // The bytes before the first line: line ends only.
-            AppendBytes("vorspann", lastEnd_, begin);
+            AppendBytes("vorspann", lastEnd_, begin, encoding_);
             out_.append(",\"zeilen\":[\n");
         } else {
             CloseLine(begin);
@@ -325,6 +328,12 @@ class JsonLines {
         out_.append(",\"art\":\"");
         out_.append(kind);
         out_.push_back('"');
+        lineEncoding_ = EncodingOfLine(bytes_.substr(begin, end - begin), encoding_);
+        if (lineEncoding_ != encoding_) {
+            out_.append(",\"kodierung\":\"");
+            out_.append(JsonEncodingName(lineEncoding_, true));
+            out_.push_back('"');
+        }
     }
 
     // Ends the line before `next` with the bytes between the two lines.
@@ -332,7 +341,7 @@ class JsonLines {
         if (lines_ == 0) return;
         // CR LF, the line end of nearly every line, is what a missing "zeilenende" means.
         if (bytes_.substr(lastEnd_, next - lastEnd_) != "\r\n") {
-            AppendBytes("zeilenende", lastEnd_, next);
+            AppendBytes("zeilenende", lastEnd_, next, encoding_);
         }
         out_.push_back('}');
         if (out_.size() >= kFlushSize) Flush();
@@ -364,7 +373,7 @@ class JsonLines {
         if (line[0] != 'R' || !entity) return;
         out_.append(",\"elemente\":[");
         const std::vector<FieldDefinition> items =
-            ParseDefinitionItems(line.substr(kDataColumn - 1), encoding_);
+            ParseDefinitionItems(line.substr(kDataColumn - 1), lineEncoding_);
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (i > 0) out_.push_back(',');
             out_.append("{\"element\":");
@@ -383,27 +392,28 @@ class JsonLines {
 
     // The line's text, and where it ends.
     void AppendText(std::uint64_t begin, std::uint64_t end) {
-        AppendBytes("text", begin, end);
+        AppendBytes("text", begin, end, lineEncoding_);
         lastEnd_ = end;
     }
 
-    // `,"key":"…"` for bytes that the file's encoding reads as text; `,"key_hex":"…"` for bytes
-    // of a UTF-8 file that are no UTF-8, so that they too come back unchanged.
+    // `,"key":"…"` for bytes that `encoding` reads as text; `,"key_hex":"…"` for bytes read as
+    // UTF-8 that are no UTF-8, so that they too come back unchanged.
     // A skipped line may be as long as the file: it is written in pieces, and the buffer is
     // written out whenever it is full, so that memory does not grow with the line.
-    void AppendBytes(std::string_view key, std::uint64_t begin, std::uint64_t end) {
+    void AppendBytes(std::string_view key, std::uint64_t begin, std::uint64_t end,
+                     TextEncoding encoding) {
         const std::string_view bytes = bytes_.substr(begin, end - begin);
         out_.append(",\"");
         out_.append(key);
-        const bool hex = encoding_ == TextEncoding::Utf8 && !IsValidUtf8(bytes);
+        const bool hex = encoding == TextEncoding::Utf8 && !IsValidUtf8(bytes);
         out_.append(hex ? "_hex\":\"" : "\":\"");
         for (std::size_t at = 0; at < bytes.size(); at += kPieceSize) {
             const std::string_view piece = bytes.substr(at, kPieceSize);
             if (hex) {
                 AppendHex(out_, piece);
-            } else if (IsSingleByte(encoding_)) {
+            } else if (IsSingleByte(encoding)) {
                 scratch_.clear();
-                AppendDecodedSingleByte(scratch_, piece, encoding_);
+                AppendDecodedSingleByte(scratch_, piece, encoding);
                 AppendJsonStringContent(out_, scratch_);
             } else {
                 AppendJsonStringContent(out_, piece);
@@ -413,11 +423,11 @@ class JsonLines {
         out_.push_back('"');
     }
 
-    // Text of the file's encoding as a JSON string (a malformed byte of a UTF-8 file as U+FFFD).
+    // Text of the line's encoding as a JSON string (a malformed byte of UTF-8 as U+FFFD).
     void AppendFileText(std::string_view text) {
         scratch_.clear();
-        if (IsSingleByte(encoding_)) {
-            AppendDecodedSingleByte(scratch_, text, encoding_);
+        if (IsSingleByte(lineEncoding_)) {
+            AppendDecodedSingleByte(scratch_, text, lineEncoding_);
             AppendJsonString(out_, scratch_);
         } else {
             AppendJsonString(out_, ValidUtf8(text, scratch_));
@@ -435,13 +445,13 @@ class JsonLines {
         std::uint32_t n = entity;
         for (int i = 5; i >= 0; --i, n /= 10) digits[i] = static_cast<char>('0' + n % 10);
         if (n != 0 || start.substr(2) != std::string_view(digits, 6)) return false;
-        if (encoding_ == TextEncoding::Utf8 && ValidUtf8(data, scratch_).data() != data.data())
+        if (lineEncoding_ == TextEncoding::Utf8 && ValidUtf8(data, scratch_).data() != data.data())
             return false;
         std::size_t bytes = 0;
         for (std::size_t j = 0; j < cutter.size(); ++j) {
             const std::string_view text = cutter.Text(j);
             const std::size_t characters =
-                encoding_ == TextEncoding::Utf8 ? CodePointCount(text) : text.size();
+                lineEncoding_ == TextEncoding::Utf8 ? CodePointCount(text) : text.size();
             if (characters != static_cast<std::size_t>(std::max(s.fields[j].length, 0)))
                 return false;
             bytes += text.size();
@@ -452,7 +462,8 @@ class JsonLines {
     const ReportInput& input_;
     OutputFile* output_;
     std::string_view bytes_;
-    TextEncoding encoding_;
+    TextEncoding encoding_;                                  // the file's
+    TextEncoding lineEncoding_ = TextEncoding::Windows1252;  // the line's (StartLine)
     std::unique_ptr<FieldCutter> cutter_;
     std::uint64_t cutterSerial_ = 0;
     std::string out_;
@@ -496,11 +507,12 @@ void JsonLines::AppendValue(const JsonSection& s, std::size_t j, std::string_vie
             break;
         case ValueKind::Text: {
             if (type == ElementType::EarTag) {
-                if (const std::optional<std::string> digits = EarTagDigits(trimmed, encoding_)) {
+                if (const std::optional<std::string> digits =
+                        EarTagDigits(trimmed, lineEncoding_)) {
                     AppendJsonString(out_, *digits);
                     display_.clear();
-                    AppendDisplayValue(display_, TextEncoding::Utf8, type, field, raw, encoding_,
-                                       input_.options);
+                    AppendDisplayValue(display_, TextEncoding::Utf8, type, field, raw,
+                                       lineEncoding_, input_.options);
                     out_.append(",\"ohrmarke\":");
                     AppendJsonString(out_, TrimBlanksAndControls(display_));
                     break;
@@ -511,7 +523,8 @@ void JsonLines::AppendValue(const JsonSection& s, std::size_t j, std::string_vie
         }
     }
     if (s.codeLists[j] != 0 && value.kind != ValueKind::None) {
-        if (const auto meaning = CodeMeaning(*input_.aded, s.codeLists[j], trimmed, encoding_)) {
+        if (const auto meaning =
+                CodeMeaning(*input_.aded, s.codeLists[j], trimmed, lineEncoding_)) {
             out_.append(",\"bedeutung\":");
             AppendJsonString(out_, *meaning);
         }

@@ -55,7 +55,7 @@ constexpr std::string_view kDocumentKeys[] = {"format",   "version",      "kodie
                                               "vorspann", "vorspann_hex", "zeilen"};
 constexpr std::string_view kLineKeys[] = {"art",      "status",     "entitaet",       "text",
                                           "text_hex", "zeilenende", "zeilenende_hex", "felder",
-                                          "werte"};
+                                          "werte",    "kodierung"};
 constexpr std::string_view kFieldKeys[] = {"element", "laenge", "nachkommastellen", "typ"};
 constexpr std::string_view kValueKeys[] = {"roh", "wert"};
 
@@ -384,6 +384,8 @@ bool JsonEventReader::Scalar(JsonScalar::Kind kind, std::string_view text) {
                 set(line_.end);
             } else if (key_ == "zeilenende_hex") {
                 set(line_.endHex);
+            } else if (key_ == "kodierung") {
+                set(line_.encoding);
             }
             return true;
         case Level::Field: {

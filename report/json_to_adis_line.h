@@ -52,6 +52,7 @@ struct JsonValue {
 // One line object of "zeilen", as far as the writer needs it.
 struct JsonLine {
     JsonScalar kind, status, entity, text, textHex, end, endHex;
+    JsonScalar encoding;  // "kodierung": the code page of a line in another one than the file's
     std::vector<JsonField> fields;  // "felder"; the vector keeps its room from line to line
     std::size_t fieldCount = 0;
     bool hasFields = false;
@@ -62,7 +63,8 @@ struct JsonLine {
 
     // Forgets the values and keeps the room of their texts.
     void Clear() {
-        for (JsonScalar* scalar : {&kind, &status, &entity, &text, &textHex, &end, &endHex}) {
+        for (JsonScalar* scalar :
+             {&kind, &status, &entity, &text, &textHex, &end, &endHex, &encoding}) {
             scalar->kind = JsonScalar::Kind::Absent;
         }
         fieldCount = valueCount = 0;

@@ -60,8 +60,8 @@ AdisLineWriter::AdisLineWriter(const JsonFailures& failures, const ByteSink& sin
 
 void AdisLineWriter::BeginLines(bool utf8, bool byteOrderMark, TextEncoding codePage,
                                 const JsonScalar& prelude, const JsonScalar& preludeHex) {
-    utf8_ = utf8;
-    codePage_ = codePage;
+    fileUtf8_ = utf8_ = utf8;
+    fileCodePage_ = codePage_ = codePage;
     // What stands before the first line: the byte order mark of a UTF-8 file first.
     if (utf8_ && byteOrderMark) out_.append(kUtf8ByteOrderMark);
     if (prelude.kind != JsonScalar::Kind::Absent && preludeHex.kind != JsonScalar::Kind::Absent) {
@@ -125,6 +125,27 @@ void AdisLineWriter::AppendChars(std::string_view chars, std::size_t offset, con
     AppendEncodedSingleByte(out_, chars, codePage_);
 }
 
+void AdisLineWriter::UseLineEncoding() {
+    utf8_ = fileUtf8_;
+    codePage_ = fileCodePage_;
+    const JsonScalar& name = line_->encoding;
+    if (name.kind == JsonScalar::Kind::Absent) return;
+    const bool isString = name.kind == JsonScalar::Kind::String;
+    if (isString && name.text == "utf-8") {
+        utf8_ = true;
+        return;
+    }
+    const std::optional<TextEncoding> codePage =
+        isString ? CodePageOfName(name.text) : std::nullopt;
+    if (!codePage || *codePage == TextEncoding::Utf8) {
+        failures_.Fail(name.offset, LinePath(index_) + "/kodierung",
+                       "Erlaubt sind \"utf-8\", \"windows-1252\", \"iso-8859-15\" und "
+                       "\"windows-1250\".");
+    }
+    utf8_ = false;
+    codePage_ = *codePage;
+}
+
 void AdisLineWriter::WriteLine(const JsonLine& line, std::size_t index) {
     line_ = &line;
     index_ = index;
@@ -134,6 +155,7 @@ void AdisLineWriter::WriteLine(const JsonLine& line, std::size_t index) {
         nextProgress_ = line_->offset + kProgressStep;
     }
     CheckLineForms(*line_, index_, failures_);
+    UseLineEncoding();
     const std::string_view kind = line_->kind.text;
     const bool hasText = line_->text.kind != JsonScalar::Kind::Absent ||
                          line_->textHex.kind != JsonScalar::Kind::Absent;
@@ -155,6 +177,9 @@ void AdisLineWriter::WriteLine(const JsonLine& line, std::size_t index) {
     if (kind != "uebersprungen" && out_.size() - lineStart > kMaxLineLength) {
         failures_.Fail(line_->offset, LinePath(index_) + "/text", kTooLong);
     }
+    // The line end is in the file's code page.
+    utf8_ = fileUtf8_;
+    codePage_ = fileCodePage_;
     if (line_->end.kind == JsonScalar::Kind::Absent &&
         line_->endHex.kind == JsonScalar::Kind::Absent) {
         out_.append("\r\n");
@@ -172,7 +197,8 @@ void AdisLineWriter::WriteDefinition(bool hasText, std::size_t lineStart) {
         // The entity and the items as the reader reads them from the written line.
         const std::string_view line = std::string_view(out_).substr(lineStart);
         entity = ColumnIntegerOrZero(line.substr(std::min<std::size_t>(2, line.size()), 6));
-        const TextEncoding encoding = utf8_ ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+        // As the reader reads a definition: in the file's code page.
+        const TextEncoding encoding = fileUtf8_ ? TextEncoding::Utf8 : TextEncoding::Windows1252;
         const char* data = DataStart(line.data(), line.data() + line.size(), encoding);
         const std::vector<FieldDefinition> defined = ParseDefinitionItems(
             std::string_view(data, static_cast<std::size_t>(line.data() + line.size() - data)),

@@ -51,9 +51,16 @@ class AdisLineWriter {
     const ByteSink& sink_;
     ConversionProgress* progress_;
     std::uint64_t nextProgress_ = 0;
+    // Sets utf8_ and codePage_ to the line's "kodierung", or to the file's when it has none.
+    void UseLineEncoding();
+
+    bool fileUtf8_ = false;
+    TextEncoding fileCodePage_ = TextEncoding::Windows1252;  // of the file, when not UTF-8
+    // The code page of the text being written: the line's while its text and values are, the
+    // file's otherwise.
     bool utf8_ = false;
-    TextEncoding codePage_ = TextEncoding::Windows1252;  // of the file written, when not UTF-8
-    const JsonLine* line_ = nullptr;                     // the line being written, the `index_`-th
+    TextEncoding codePage_ = TextEncoding::Windows1252;
+    const JsonLine* line_ = nullptr;  // the line being written, the `index_`-th
     std::size_t index_ = 0;
     // The fields of the latest definition of each entity.
     std::unordered_map<std::uint32_t, std::vector<FieldLayoutItem>> definitions_;

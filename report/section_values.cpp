@@ -18,20 +18,20 @@ SectionValues::SectionValues(const ReportInput& input, const Section& section, u
 }
 
 void SectionValues::AppendHtmlValue(std::string& out, std::size_t j, std::string_view raw,
-                                    std::string& scratch) const {
+                                    TextEncoding encoding, std::string& scratch) const {
     // Every type but ear tags shows characters of the stored text, digits, blanks and separators
     // alone: where the stored text has none of & < > ", its display text has none either. The
     // printed form of an ear tag is looked at itself.
     const bool escape = types_[j] == ElementType::EarTag || HasHtmlSpecial(raw);
-    if (input_.file.encoding == TextEncoding::Windows1252) {
+    if (encoding == TextEncoding::Windows1252) {
         // Windows-1252 text has every character in the code page of the page.
         const std::size_t value = out.size();
-        AppendValue(out, TextEncoding::Windows1252, j, raw);
+        AppendValue(out, TextEncoding::Windows1252, j, raw, encoding);
         if (escape) EscapeHtmlFrom(out, value);
         return;
     }
     scratch.clear();
-    AppendValue(scratch, TextEncoding::Utf8, j, raw);
+    AppendValue(scratch, TextEncoding::Utf8, j, raw, encoding);
     if (escape) EscapeHtmlFrom(scratch, 0);
     AppendEncodedWindows1252(out, scratch, LackingCharacter::CharacterReference);
 }

@@ -31,15 +31,16 @@ class SectionValues {
         const LineChunk& c = chunks_[chunk];
         FieldCutter& cutter = CutterOf(thread);
         input_.file.ForEachLine(section_, c.runBegin, c.runEnd, [&](const ValueLine& line) {
-            cutter.Start(line.data);
+            cutter.Start(line);
             visit(line, cutter);
         });
     }
 
-    // Appends the display text of field j in `output` encoding.
-    void AppendValue(std::string& out, TextEncoding output, std::size_t j,
-                     std::string_view raw) const {
-        AppendDisplayValue(out, output, types_[j], section_.fields[j], raw, input_.file.encoding,
+    // Appends the display text of field j in `output` encoding; `raw` is in `encoding`, the
+    // code page of its line (FieldCutter::Encoding).
+    void AppendValue(std::string& out, TextEncoding output, std::size_t j, std::string_view raw,
+                     TextEncoding encoding) const {
+        AppendDisplayValue(out, output, types_[j], section_.fields[j], raw, encoding,
                            input_.options);
     }
 
@@ -47,12 +48,11 @@ class SectionValues {
     // and each character that Windows-1252 lacks as its numeric character reference ("&#322;").
     // `scratch` is the calling thread's.
     void AppendHtmlValue(std::string& out, std::size_t j, std::string_view raw,
-                         std::string& scratch) const;
+                         TextEncoding encoding, std::string& scratch) const;
 
     // The number of characters that AppendValue appends for field j.
-    std::size_t Width(std::size_t j, std::string_view raw) const {
-        return DisplayWidth(types_[j], section_.fields[j], raw, input_.file.encoding,
-                            input_.options);
+    std::size_t Width(std::size_t j, std::string_view raw, TextEncoding encoding) const {
+        return DisplayWidth(types_[j], section_.fields[j], raw, encoding, input_.options);
     }
 
     // True when field j shows nothing for `raw`.
@@ -73,7 +73,7 @@ class SectionValues {
     // Only thread `thread` touches its entry, so making it needs no lock.
     FieldCutter& CutterOf(int thread) {
         std::unique_ptr<FieldCutter>& cutter = cutters_[static_cast<std::size_t>(thread)];
-        if (!cutter) cutter = std::make_unique<FieldCutter>(layout_, input_.file.encoding);
+        if (!cutter) cutter = std::make_unique<FieldCutter>(layout_);
         return *cutter;
     }
 

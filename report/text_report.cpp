@@ -107,7 +107,8 @@ void SectionTable::MeasureChunk(std::size_t chunk, int thread) {
     values_.ForEachLine(chunk, thread, [&](const ValueLine&, FieldCutter& fields) {
         for (std::size_t k = 0; k < measured_.size(); ++k) {
             const std::size_t j = measured_[k];
-            const auto width = static_cast<std::uint32_t>(values_.Width(j, fields.Text(j)));
+            const auto width =
+                static_cast<std::uint32_t>(values_.Width(j, fields.Text(j), fields.Encoding()));
             if (width > widest[k]) widest[k] = width;
         }
     });
@@ -133,7 +134,7 @@ void SectionTable::FormatChunk(std::size_t chunk, int thread, ChunkOutput& outpu
             }
             out.append(pending, ' ');
             const std::size_t value = out.size();
-            values_.AppendValue(out, TextEncoding::Windows1252, j, text);
+            values_.AppendValue(out, TextEncoding::Windows1252, j, text, fields.Encoding());
             pending = widths_[j] - (out.size() - value);  // one byte per character
             while (out.back() == ' ') {
                 out.pop_back();

@@ -73,8 +73,8 @@ void AppendLineStart(std::string& out, std::uint32_t number, Status status) {
 }
 
 void AppendFieldCells(std::string& out, const ReportInput& input, const FieldDefinition& field,
-                      ElementType type, std::uint32_t codeList, std::string_view raw) {
-    const TextEncoding encoding = input.file.encoding;
+                      ElementType type, std::uint32_t codeList, std::string_view raw,
+                      TextEncoding encoding) {
     const TypedValue value = ReadTypedValue(type, field, raw);
     // What the text report shows, without the blanks that align numbers.
     const auto display = [&] {

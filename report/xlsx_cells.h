@@ -41,11 +41,13 @@ inline constexpr char kTimeFormat = 11;
 void AppendLineStart(std::string& out, std::uint32_t number, Status status);
 
 // Appends the cells of the field `field` of the element type `type` whose text in the ADIS file
-// is `raw`: its value typed by its element (a date or a time as such, a number with the field's
-// decimals, anything else as the text report shows it, a bull number as stored), empty when it
-// is blank or "?" only; and with a code list (`codeList` not 0), the meaning of its code.
+// is `raw`, in `encoding` (the code page of its line): its value typed by its element (a date
+// or a time as such, a number with the field's decimals, anything else as the text report shows
+// it, a bull number as stored), empty when it is blank or "?" only; and with a code list
+// (`codeList` not 0), the meaning of its code.
 void AppendFieldCells(std::string& out, const ReportInput& input, const FieldDefinition& field,
-                      ElementType type, std::uint32_t codeList, std::string_view raw);
+                      ElementType type, std::uint32_t codeList, std::string_view raw,
+                      TextEncoding encoding);
 
 // A line's start and a cell read back from the bytes that the functions above appended; `pos`
 // moves past what was read.

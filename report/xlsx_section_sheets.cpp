@@ -169,7 +169,7 @@ void SectionWriter::FormatChunk(std::size_t chunk, int thread, ChunkOutput& outp
         for (std::size_t j = columns_.firstField[block_]; j < columns_.firstField[block_ + 1];
              ++j) {
             AppendFieldCells(out, input_, section_.fields[j], types_[j], columns_.codeLists[j],
-                             fields.Text(j));
+                             fields.Text(j), fields.Encoding());
         }
         output.Boundary();
     });

@@ -33,7 +33,8 @@ std::string Describe(const AdisFile& file) {
     }
     for (const LineRun& run : file.runs) {
         out << "run at " << run.offset << " line " << run.firstLine << " count " << run.count
-            << " section " << run.section << " status " << static_cast<int>(run.status) << "\n";
+            << " section " << run.section << " status " << static_cast<int>(run.status)
+            << " encoding " << static_cast<int>(run.encoding) << "\n";
     }
     return out.str();
 }
@@ -139,10 +140,15 @@ std::vector<Case> Cases() {
          kDefA + crlf + Values(0, 3, crlf) + "VN000100\xC3\xA4\xC3\xB6\xE2\x82\xAC\r\n" +
              Values(3, 3, crlf) + "VN000100\xF0\x9F\x90\x84\r\n" + Values(6, 3, crlf),
          1, 1},
+        // A Windows-1252 file whose first value line is UTF-8: that line is a run of its own.
         {"UTF-8, then a byte that is none, far into the file",
          kDefA + crlf + "VN000100\xC3\xA4\r\n" + Values(0, 20, crlf) + "VN000100\xE4\r\n" +
              Values(20, 3, crlf),
-         1, 1},
+         1, 2},
+        {"lines of UTF-8 and of Windows-1252 alternating",
+         kDefA + crlf + "VN000100\xC3\xA4\r\n" + "VN000100\xE4\r\n" + "VN000100\xC3\xA4\r\n" +
+             Values(0, 3, crlf) + "VN000100\xE2\x82\xAC\r\n",
+         1, 5},
         {"UTF-8, and a byte that is none after a Ctrl-Z",
          kDefA + crlf + "VN000100\xC3\xA4\r\n" + Values(0, 20, crlf) + "\x1A\r\n" +
              "VN000100\xE4\r\n" + Values(20, 3, crlf),

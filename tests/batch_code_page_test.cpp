@@ -114,19 +114,75 @@ TEST_F(CodePage, EachKindWritesTheCharactersOfTheCodePage) {
         {"utf-8 xls lacking", AdisWithName(kMichal), {}, "EXCEL", "Micha?"},
         // A Ctrl-Z ends the file: what follows it does not count.
         {"utf-8 before ctrl-z", AdisWithName(kJoerg) + "\x1A\xFC\xFC", {}, "CSV", "Jörg"},
-        // A chosen code page wins over the detected one.
-        {"chosen 1252", AdisWithName(kJoerg), {"/ZEICHENSATZ=WINDOWS-1252"}, "CSV", "JÃ¶rg"},
+        // A chosen code page wins over the detected one; a line of valid UTF-8 with characters
+        // of several bytes is still read as UTF-8 (see the mixed files below).
+        {"chosen 1252", AdisWithName(kJoerg), {"/ZEICHENSATZ=WINDOWS-1252"}, "PRUEFBERICHT",
+         "Windows-1252, eingestellt"},
+        {"chosen 1252 utf-8 line", AdisWithName(kJoerg), {"/ZEICHENSATZ=WINDOWS-1252"}, "CSV",
+         "Jörg"},
         {"chosen utf-8", AdisWithName(kJoerg), {"/ZEICHENSATZ=utf-8"}, "CSV", "Jörg"},
         {"automatic", AdisWithName(kJoerg), {"/ZEICHENSATZ=WINDOWS-1252", "/ZEICHENSATZ=Automatisch"},
          "CSV", "Jörg"},
         // One byte that is no UTF-8 makes the file Windows-1252.
-        {"not utf-8", AdisWithName(kJoerg) + "CN000100\xFC\r\n", {}, "CSV", "JÃ¶rg"},
+        {"not utf-8", AdisWithName(kJoerg) + "CN000100\xFC\r\n", {}, "PRUEFBERICHT",
+         "<td>Windows-1252</td>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<std::string> report = Report(c.adis, c.kind, c.switches);
         ASSERT_TRUE(report) << output_;
         EXPECT_NE(report->find(c.expected), std::string::npos) << *report;
+    }
+}
+
+// Two programs appended to one file: "Jörg" in UTF-8 and "Müller" in Windows-1252. Each kind
+// reads each value line in its own code page, in a Windows-1252 file and in a UTF-8 one.
+const std::string kMixed = kDefinition + "VN000100" + kJoerg + "\r\nVN000100M\xFCller    \r\nZN\r\n";
+const std::string kMixedUtf8 = "\xEF\xBB\xBF" + kMixed;
+
+TEST_F(CodePage, AMixedFileIsReadLineByLineInEachKind) {
+    struct Case {
+        std::string_view name;
+        std::string adis;
+        std::vector<std::string> switches;
+        std::string_view kind;
+        std::vector<std::string> expected;  // bytes that the report holds
+    };
+    const Case cases[] = {
+        {"csv", kMixed, {}, "CSV", {"Normal,800001,Name,Jörg,Jörg,Jörg,", "Müller,Müller"}},
+        {"csv utf-8 file", kMixedUtf8, {}, "CSV", {",Jörg,Jörg,Jörg,", ",Müller,Müller,Müller,"}},
+        {"csv chosen 1250", kMixed, {"/ZEICHENSATZ=WINDOWS-1250"}, "CSV", {"Jörg", "Müller"}},
+        {"text", kMixed, {}, "TEXT", {"J\xF6rg\r\n", "M\xFCller\r\n"}},
+        {"text utf-8 file", kMixedUtf8, {}, "TEXT", {"J\xF6rg\r\n", "M\xFCller\r\n"}},
+        {"html", kMixed, {}, "HTML", {"J\xF6rg\r\n", "M\xFCller\r\n"}},
+        {"compact html", kMixed, {}, "HTML-KOMPAKT", {"<td>J\xF6rg</td>", "<td>M\xFCller</td>"}},
+        {"compact html utf-8 file", kMixedUtf8, {}, "HTML-KOMPAKT",
+         {"<td>J\xF6rg</td>", "<td>M\xFCller</td>"}},
+        {"xls", kMixed, {}, "EXCEL", {"J\xF6rg", "M\xFCller"}},
+        {"json", kMixed, {}, "JSON",
+         {"\"kodierung\":\"windows-1252\"", "{\"zeile\":2,\"art\":\"werte\",\"kodierung\":\"utf-8\"",
+          "{\"roh\":\"Jörg      \"", "{\"roh\":\"Müller    \""}},
+        {"json utf-8 file", kMixedUtf8, {}, "JSON",
+         {"\"kodierung\":\"utf-8\"",
+          "{\"zeile\":3,\"art\":\"werte\",\"kodierung\":\"windows-1252\"",
+          "{\"roh\":\"Jörg      \"", "{\"roh\":\"Müller    \""}},
+        {"check", kMixed, {}, "PRUEFBERICHT",
+         {"<td>Windows-1252</td>", "Die Berichte lesen diese Zeile in UTF-8"}},
+        {"check utf-8 file", kMixedUtf8, {}, "PRUEFBERICHT",
+         {"UTF-8 (mit Byte-Order-Mark)", "Die Berichte lesen diese Zeile in Windows-1252.",
+          "<code>VN000100Müller    </code>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::string> report = Report(c.adis, c.kind, c.switches);
+        ASSERT_TRUE(report) << output_;
+        for (const std::string& expected : c.expected) {
+            EXPECT_NE(report->find(expected), std::string::npos) << expected << "\n" << *report;
+        }
+        if (c.kind != "PRUEFBERICHT") {  // which explains what the other code page would show
+            EXPECT_EQ(report->find("Ã"), std::string::npos) << *report;
+            EXPECT_EQ(report->find("\xEF\xBF\xBD"), std::string::npos) << *report;
+        }
     }
 }
 
@@ -140,6 +196,11 @@ TEST_F(CodePage, JsonOfEachCodePageGivesTheSameBytesBack) {
         {"utf-8 without byte order mark", "\r\n" + AdisWithName(kJoerg), {}},
         {"windows-1250", AdisWithName(kLodz1250), {"/ZEICHENSATZ=WINDOWS-1250"}},
         {"iso-8859-15", AdisWithName(kLatin9), {"/ZEICHENSATZ=ISO-8859-15"}},
+        {"a utf-8 line in windows-1252", kMixed, {}},
+        {"a windows-1252 line in utf-8", kMixedUtf8, {}},
+        {"a utf-8 line in windows-1250", kMixed, {"/ZEICHENSATZ=WINDOWS-1250"}},
+        {"a utf-8 line laid out from its values", kMixed + "VN000100Gr\xC3\xBC\xC3\x9F" "e     \r\n",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,7 +252,7 @@ TEST_F(CodePage, TheCheckReportNamesTheLinesOfAnotherCodePage) {
     ASSERT_TRUE(page) << output_;
     EXPECT_NE(page->find("Zeile in einem anderen Zeichensatz"), std::string::npos);
     EXPECT_NE(page->find("Die Zeile ist in UTF-8 geschrieben, die übrige Datei in Windows-1252. "
-                         "Die Berichte lesen auch diese Zeile in Windows-1252: »ö« erscheint dort "
+                         "Die Berichte lesen diese Zeile in UTF-8: »ö« erscheint dort so, nicht "
                          "als »Ã¶«."),
               std::string::npos)
         << *page;

@@ -112,7 +112,7 @@ class SteppedConversion {
     ConversionFunction Function() const {
         return [state = state_](const std::string&, const std::string&, ReportKind,
                                 const std::string& outputFile, ConversionProgress* progress,
-                                std::optional<TextEncoding>) {
+                                std::optional<TextEncoding>, const std::string&) {
             std::unique_lock lock(state->mutex);
             ++state->runs;
             for (int step = 1; step <= kSteps; ++step) {
@@ -484,7 +484,7 @@ TEST_F(ConversionFormTest, FailingStepShowsOneDialogAndWritesNothing) {
         ConversionFunction conversion;
         if (c.setup == Failing::ConversionFails) {
             conversion = [](const std::string&, const std::string&, ReportKind, const std::string&,
-                            ConversionProgress*, std::optional<TextEncoding>) {
+                            ConversionProgress*, std::optional<TextEncoding>, const std::string&) {
                 throw ConversionError(ErrorCode::AdisNotReadable);
             };
         }
@@ -856,7 +856,7 @@ TEST_F(ConversionFormTest, FinishingTheReportIsShownAndCanBeCancelled) {
     std::atomic<bool> finishing = false;
     ConversionForm& form = Ready([&finishing](const std::string&, const std::string&, ReportKind,
                                               const std::string&, ConversionProgress* progress,
-                                              std::optional<TextEncoding>) {
+                                              std::optional<TextEncoding>, const std::string&) {
         progress->Advance(ConversionProgress::Phase::Finishing, 0, 0);
         finishing = true;
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -1463,6 +1463,25 @@ TEST(ViewerCommandLine, AnsichtNamesTheFileToView) {
     }
 }
 
+TEST(ViewerCommandLine, AdedNamesTheViewersOwnDictionary) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<std::string> file;  // of "/ADED="
+        std::optional<std::string> viewed;
+    } cases[] = {
+        {{"/ANSICHT", "herde.ads", "/ADED=lkv_dd.ads"}, "lkv_dd.ads", "herde.ads"},
+        {{"/aded=lkv dd.ads", "/ANSICHT", "herde.ads"}, "lkv dd.ads", "herde.ads"},
+        {{"/ADED=a.ads", "/ADED=b.ads"}, "b.ads", std::nullopt},  // the last one
+        {{"/ANSICHT", "herde.ads"}, std::nullopt, "herde.ads"},
+        {{"/ADEDX=a.ads", "/ANSICHT"}, std::nullopt, "/ADEDX=a.ads"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_EQ(DictionaryFileOf(c.arguments), c.file);
+        EXPECT_EQ(ViewerFileOf(c.arguments), c.viewed);
+    }
+}
+
 TEST_F(ConversionFormTest, FocusStartsOnAusgebenWhenAFileIsGiven) {
     EXPECT_EQ(Make().InitialFocus(), FirstFocus::AdisFile);
     EXPECT_EQ(Make({"/d/herde.ads"}).InitialFocus(), FirstFocus::OutputButton);
@@ -1708,6 +1727,71 @@ TEST_F(ConversionFormTest, TheCodePageChoiceReadsTheFileAndIsRemembered) {
     many.SetCloseWindowAfterwards(false);
     ASSERT_TRUE(Output(many));
     EXPECT_NE(ReadBytes(Path("polen2.txt")).find("?\xF3" "d?"), std::string::npos)
+        << testing::PrintToString(Messages());
+}
+
+// A data dictionary in ADIS form naming the elements 880901 and 880902 of entity 880900.
+std::string OwnDictionaryBytes() {
+    return AdisBytesOfLines(
+        {"DN19000300190001080001900060600019005218000190010020001900110300019001202000"
+         "190013200001900180600",
+         "VN190003LKV     880901Milchmenge_Tag    N 00501kg                  000000",
+         "DN19000900190001080001900060600019005603000190005300",
+         "VN190009LKV     880901deuTagesmilchmenge               ",
+         "DN190002001900010800019000306000190052180",
+         "VN190002LKV     880900Tagesleistung     "});
+}
+
+TEST_F(ConversionFormTest, TheOwnDictionaryNamesTheElementsAndIsRemembered) {
+    WriteBytes(Path("lkv_dd.ads"), OwnDictionaryBytes());
+    WriteBytes(Path("tag.ads"), AdisBytesOfLines({"DN88090000880901051", "VN88090000123", "ZN"}));
+    MemoryStore store;
+    ConversionForm& form = Make({}, nullptr, &store);
+    EXPECT_EQ(form.DictionaryFile(), "") << "none by default";
+    form.SetAdisFile(Path("tag.ads"));
+    form.SetKind(ReportKind::Text);
+    form.SetOpenReportAfterwards(false);
+    form.SetCloseWindowAfterwards(false);
+    ASSERT_TRUE(Output(form));
+    EXPECT_EQ(ReadBytes(Path("tag.txt")).find("Tagesmilchmenge"), std::string::npos);
+    EXPECT_EQ(store.values["DictionaryFile"], "");
+
+    form.SetDictionaryFile(Path("lkv_dd.ads"));
+    EXPECT_EQ(form.DictionaryFile(), Path("lkv_dd.ads"));
+    dialogs_.answers = {DialogAnswer::Yes};
+    ASSERT_TRUE(Output(form));
+    EXPECT_NE(ReadBytes(Path("tag.txt")).find("Tagesmilchmenge"), std::string::npos)
+        << testing::PrintToString(Messages());
+    EXPECT_EQ(store.values["DictionaryFile"], Path("lkv_dd.ads"));
+
+    // The next start has the choice again; "/ADED=" wins.
+    EXPECT_EQ(Make({}, nullptr, &store).DictionaryFile(), Path("lkv_dd.ads"));
+    EXPECT_EQ(Make({"/ADED=" + Path("anders.ads"), "/X"}, nullptr, &store).DictionaryFile(),
+              Path("anders.ads"));
+
+    // Files chosen together are named by it too.
+    WriteBytes(Path("tag2.ads"), ReadBytes(Path("tag.ads")));
+    ConversionForm& many = Make({}, nullptr, &store);
+    many.SetAdisFiles({Path("tag.ads"), Path("tag2.ads")});
+    many.SetKind(ReportKind::Text);
+    many.SetOpenReportAfterwards(false);
+    many.SetCloseWindowAfterwards(false);
+    dialogs_.answers = {DialogAnswer::Yes};
+    ASSERT_TRUE(Output(many));
+    EXPECT_NE(ReadBytes(Path("tag2.txt")).find("Tagesmilchmenge"), std::string::npos)
+        << testing::PrintToString(Messages());
+
+    // A missing dictionary ends the run with its message.
+    dialogs_.shown.clear();
+    ConversionForm& missing = Make({}, nullptr, &store);
+    missing.SetAdisFile(Path("tag.ads"));
+    missing.SetKind(ReportKind::Text);
+    missing.SetOpenReportAfterwards(false);
+    missing.SetCloseWindowAfterwards(false);
+    missing.SetDictionaryFile(Path("fehlt.ads"));
+    dialogs_.answers = {DialogAnswer::Yes};
+    ASSERT_TRUE(Output(missing));
+    EXPECT_NE(testing::PrintToString(Messages()).find("Das Datenverzeichnis"), std::string::npos)
         << testing::PrintToString(Messages());
 }
 

@@ -117,6 +117,30 @@ TEST(JsonReport, FieldsOfAUtf8FileAreCutByCharactersThroughTheProgram) {
     EXPECT_EQ(rows[1][2], "ABC");
 }
 
+// A file that two programs wrote: the schema takes the "kodierung" of a line in the other code
+// page, and each line's values are read in its own one, in a Windows-1252 and a UTF-8 file.
+TEST(JsonReport, EachLineOfAMixedFileMatchesTheSchema) {
+    const std::string lines = "DN880001" + DefinitionItem(900008, 6, 0) +
+                              "\r\nVN880001J\xC3\xB6rg  \r\nVN880001M\xFCller\r\n";
+    for (const std::string& bytes : {lines, "\xEF\xBB\xBF" + lines, "\r\n" + lines}) {
+        SCOPED_TRACE(bytes.size());
+        TempDir dir;
+        WriteBytes(dir.File("gemischt.ads"), bytes);
+        std::string output;
+        ASSERT_EQ(RunHofblick({"/BATCH", "/INFILE=" + dir.File("gemischt.ads"),
+                               "/OUTFILE=" + dir.File("gemischt.json"), "/OUTPUT=JSON"},
+                              output),
+                  0)
+            << output;
+        ASSERT_TRUE(RunPythonReader("json_dump.py", dir.File("gemischt.json"), "python3-jsonschema",
+                                    output));
+        const std::vector<Row> rows = EscapedLines(output);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0][2], "Jörg  ");
+        EXPECT_EQ(rows[1][2], "Müller");
+    }
+}
+
 TEST(JsonReport, ShippedExamplesRoundTripThroughTheProgram) {
     for (const fs::directory_entry& entry : fs::directory_iterator(SourcePath("data/examples"))) {
         const std::string name = entry.path().filename().string();

@@ -63,6 +63,12 @@ TEST(AdisWriter, RoundTripGivesTheSameBytes) {
         {"UTF-8 with a broken byte",
          "\xEF\xBB\xBF" + kDefinition + "\r\nVN800005J\xC3\xB6rg 000001\xFF\r\n"},
         {"values without a line end", kDefinition + "\r\nVN800005??????      ????????"},
+        // Two programs wrote to one file: each line comes back in its own code page.
+        {"a UTF-8 line in Windows-1252",
+         kDefinition + "\r\nVN800005J\xC3\xB6rg  000001\r\nVN800005M\xFCller000002\r\n"},
+        {"a Windows-1252 line in UTF-8",
+         "\xEF\xBB\xBF" + kDefinition +
+             "\r\nVN800005J\xC3\xB6rg  000001\r\nVN800005M\xFCller000002\r\nCN800005\xB5\r\n"},
         // A definition that repeats an earlier one leaves the value lines to the latest new one.
         {"a repeated definition", kDefinition + "\r\nVN800005Anna  00000120240101\r\nDN800005" +
                                       DefinitionItem(900008, 3, 0) + "\r\nVN800005Bob\r\n" +
@@ -153,6 +159,9 @@ TEST(AdisWriter, RefusesBadInputNamingPlaceAndField) {
         {R"({"art":"werte","status":"Q","entitaet":1,"werte":[]}]})",
          "JSON-Zeile 3, Spalte 28, Feld /zeilen/1/status: Erwartet wird einer der Status H, N, S, "
          "F oder D."},
+        {R"({"art":"kommentar","kodierung":"latin-1","text":"x"}]})",
+         "JSON-Zeile 3, Spalte 41, Feld /zeilen/1/kodierung: Erlaubt sind \"utf-8\", "
+         "\"windows-1252\", \"iso-8859-15\" und \"windows-1250\"."},
         {R"({"art":"werte" "status":"N"}]})",
          "JSON-Zeile 3, Spalte 16: Hier ist die Datei kein gültiges JSON."},
         {R"({"art":"werte","status":"N","entitaet":1,"werte":[{"wert":1}]})",

@@ -165,6 +165,32 @@ TEST(TextEncoding, Utf8IsValidOrMultiByteByOneScan) {
     }
 }
 
+TEST(TextEncoding, EachLineOfAMixedFileIsReadInItsOwnCodePage) {
+    using enum TextEncoding;
+    struct Case {
+        const char* line;
+        TextEncoding file;
+        TextEncoding expected;
+    };
+    const Case cases[] = {
+        {"VN000100Maier", Windows1252, Windows1252},  // ASCII: the file's
+        {"VN000100Maier", Utf8, Utf8},
+        {"VN000100J\xC3\xB6rg", Windows1252, Utf8},  // UTF-8 in a single-byte file
+        {"VN000100J\xC3\xB6rg", Iso885915, Utf8},
+        {"VN000100J\xC3\xB6rg", Windows1250, Utf8},
+        {"VN000100J\xC3\xB6rg", Utf8, Utf8},
+        {"VN000100M\xFCller", Windows1252, Windows1252},  // no UTF-8: the file's
+        {"VN000100M\xFCller", Windows1250, Windows1250},
+        {"VN000100M\xFCller", Utf8, Windows1252},                     // no UTF-8 in a UTF-8 file
+        {"VN000100J\xC3\xB6rg M\xFCller", Windows1252, Windows1252},  // one bad byte: not UTF-8
+        {"VN000100J\xC3\xB6rg M\xFCller", Utf8, Windows1252},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(EncodingOfLine(c.line, c.file), c.expected);
+    }
+}
+
 TEST(TextEncoding, SingleByteCodePagesEncodeWhatTheyHold) {
     for (TextEncoding codePage :
          {TextEncoding::Windows1252, TextEncoding::Iso885915, TextEncoding::Windows1250}) {

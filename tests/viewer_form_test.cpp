@@ -154,6 +154,40 @@ TEST_F(ViewerFormTest, ShowsTheCodePageAndReadsTheFileAgainInAnother) {
     EXPECT_NE(form.StatusText().find(" · UTF-8 · "), std::string::npos) << form.StatusText();
 }
 
+TEST_F(ViewerFormTest, AnOwnDictionaryNamesTheElementsAsTheWindowChoseIt) {
+    // A data dictionary in ADIS form that names element 880901 of entity 880900.
+    WriteBytes(File("lkv_dd.ads"),
+               AdisBytesOfLines({"DN19000300190001080001900060600019005218000190010020001900110"
+                                 "300019001202000190013200001900180600",
+                                 "VN190003LKV     880901Milchmenge_Tag    N 00501kg             "
+                                 "     000000",
+                                 "DN19000900190001080001900060600019005603000190005300",
+                                 "VN190009LKV     880901deuTagesmilchmenge               "}));
+    WriteBytes(File("tag.ads"), AdisBytesOfLines({"DN88090000880901051", "VN88090000123", "ZN"}));
+    // The conversion window's remembered choice is the viewer's first.
+    MemoryStore store;
+    store.values["DictionaryFile"] = File("lkv_dd.ads");
+    form_ = std::make_unique<ViewerForm>(ProgramFolder(), view_, dialogs_, nullptr, &store);
+    ViewerForm& form = *form_;
+    EXPECT_EQ(form.DictionaryFile(), File("lkv_dd.ads"));
+    form.Open(File("tag.ads"));
+    EXPECT_TRUE(view_.RunUntil([&] { return !form.Loading() && view_.findingChanges > 0; }));
+    form.SelectSection(0);
+    EXPECT_EQ(form.HeaderText(1), "880901\nTagesmilchmenge");
+
+    // Without it the element is unknown; a missing one says so.
+    view_.findingChanges = 0;
+    form.SetDictionaryFile("");
+    EXPECT_TRUE(view_.RunUntil([&] { return !form.Loading() && view_.findingChanges > 0; }));
+    form.SelectSection(0);
+    EXPECT_EQ(form.HeaderText(1).find("Tagesmilchmenge"), std::string::npos) << form.HeaderText(1);
+    form.SetDictionaryFile(File("fehlt.ads"));
+    EXPECT_TRUE(view_.RunUntil([&] { return !form.Loading(); }));
+    ASSERT_FALSE(dialogs_.shown.empty());
+    EXPECT_NE(dialogs_.shown.back().find("Das Datenverzeichnis"), std::string::npos)
+        << dialogs_.shown.back();
+}
+
 TEST_F(ViewerFormTest, OpensAFileWithItsSectionsTableStatusAndTitle) {
     ViewerForm& form = Opened(File());
     EXPECT_TRUE(dialogs_.shown.empty());

@@ -287,6 +287,25 @@ TEST(ViewerModel, MatchingRowsOfASection) {
     }
 }
 
+// A file that two programs wrote: each row shows its line in the line's code page, and the
+// search finds it so, in a Windows-1252 file with a UTF-8 line and in a UTF-8 file with a
+// Windows-1252 line.
+TEST(ViewerModel, EachRowOfAMixedFileInItsCodePage) {
+    const std::string lines = "DN880005" + DefinitionItem(14, 10, 0) +
+                              "\r\nVN880005J\xC3\xB6rg      \r\nVN880005M\xFCller    \r\n";
+    for (const std::string& bytes : {lines, "\xEF\xBB\xBF" + lines}) {
+        SCOPED_TRACE(bytes.size());
+        const auto model = ModelOf(ReadAdisBytes(bytes));
+        RowReader reader(*model);
+        EXPECT_EQ(reader.Cell({0, 0, 0}), "Jörg");
+        EXPECT_EQ(reader.Cell({0, 1, 0}), "Müller");
+        EXPECT_EQ(AllHits(*model, "jörg", SearchDirection::Forward),
+                  (std::vector<SearchHit>{{{0, 0, 0}, 2}}));
+        EXPECT_EQ(AllHits(*model, "MÜLLER", SearchDirection::Forward),
+                  (std::vector<SearchHit>{{{0, 1, 0}, 3}}));
+    }
+}
+
 TEST(ViewerModel, SearchStopsWhenAskedTo) {
     std::vector<std::string> lines = {"DN880005" + DefinitionItem(14, 10, 0)};
     for (int i = 0; i < 20000; ++i) lines.push_back("VN880005Berta");

@@ -184,6 +184,20 @@ TEST(XlsxReport, CellsAreTypedByTheirElement) {
     }
 }
 
+// A file that two programs wrote: each line's cells are read in the line's code page.
+TEST(XlsxReport, EachLineOfAMixedFileInItsCodePage) {
+    const std::string lines = "DN800005" + DefinitionItem(900008, 10, 0) +
+                              "\r\nVN800005J\xC3\xB6rg      \r\nVN800005M\xFCller    \r\n";
+    for (const std::string& bytes : {lines, "\xEF\xBB\xBF" + lines}) {
+        SCOPED_TRACE(bytes.size());
+        TempDir dir;
+        Book book;
+        ASSERT_TRUE(ReadBook(WriteBook(ReadAdisBytes(bytes), dir), book));
+        EXPECT_EQ(book.Value(kCaseSheet, 3, 3), "Jörg");
+        EXPECT_EQ(book.Value(kCaseSheet, 4, 3), "Müller");
+    }
+}
+
 TEST(XlsxReport, HeadingsFrozenPanesFilterAndWidths) {
     TempDir dir;
     Book book;

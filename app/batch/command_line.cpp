@@ -101,6 +101,14 @@ std::optional<std::string> ViewerFileOf(const std::vector<std::string>& argument
     return file.value_or(std::string());
 }
 
+std::optional<std::string> DictionaryFileOf(const std::vector<std::string>& arguments) {
+    std::optional<std::string> file;
+    for (const CommandLineSwitch& s : ScanSwitches(arguments)) {
+        if (s.kind == SwitchKind::Dictionary) file = s.value;
+    }
+    return file;
+}
+
 std::optional<ProgramQuestion> QuestionOf(const std::vector<std::string>& arguments) {
     if (arguments.size() != 1 || FileExists(arguments.front())) return std::nullopt;
     const std::string& word = arguments.front();

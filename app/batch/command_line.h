@@ -50,6 +50,9 @@ std::vector<CommandLineSwitch> ScanSwitches(const std::vector<std::string>& argu
 // that an argument beginning with "/BATCH" counts as a file here.
 std::optional<std::string> ViewerFileOf(const std::vector<std::string>& arguments);
 
+// The data dictionary in ADIS form that "/ADED=" names (the last one given); nothing without one.
+std::optional<std::string> DictionaryFileOf(const std::vector<std::string>& arguments);
+
 // What a command line of one word asks the program instead of a conversion: its usage ("--help",
 // "-h", "/?") or its version ("--version"). Nothing for any other command line, and when a file
 // of that name exists (it is then the ADIS file, as any other name).

@@ -178,11 +178,12 @@ unsigned FormatThreadsPerFile(unsigned cores, unsigned workers) {
 ManyConversionsResult ConvertManyFiles(const std::string& programFolder, ReportKind kind,
                                        const std::vector<FileConversion>& files,
                                        ManyConversionsObserver& observer, unsigned workers,
-                                       std::optional<TextEncoding> codePage) {
+                                       std::optional<TextEncoding> codePage,
+                                       const std::string& dictionaryFileName) {
     if (!FileExists(DictionaryPath(programFolder))) {
         throw ConversionError(ErrorCode::DictionaryMissing);
     }
-    ConversionData data = ReadConversionData(programFolder, kind);
+    ConversionData data = ReadConversionData(programFolder, kind, dictionaryFileName);
     data.codePage = codePage;
     return ConvertManyFiles(programFolder, data, files, observer, workers);
 }

@@ -75,11 +75,13 @@ unsigned FormatThreadsPerFile(unsigned cores, unsigned workers);
 // Converts every file into a report of `kind`. Throws ConversionError, before any file is read,
 // when the dictionary is missing or it, or the ADED facts that the kind needs, cannot be read;
 // every other failure belongs to its file. `workers` 0 means ConversionWorkers(files.size()).
-// The files are read in `codePage`, or each in the code page detected for it.
+// The files are read in `codePage`, or each in the code page detected for it; the data
+// dictionary in ADIS form `dictionaryFileName` (if not empty) is laid over the program's.
 ManyConversionsResult ConvertManyFiles(const std::string& programFolder, ReportKind kind,
                                        const std::vector<FileConversion>& files,
                                        ManyConversionsObserver& observer, unsigned workers = 0,
-                                       std::optional<TextEncoding> codePage = std::nullopt);
+                                       std::optional<TextEncoding> codePage = std::nullopt,
+                                       const std::string& dictionaryFileName = {});
 
 // The same with the dictionary and ADED facts read before (ReadConversionData), into the kind
 // they were read for; throws nothing of its own.

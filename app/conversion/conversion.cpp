@@ -66,8 +66,9 @@ void ConvertAdisFileWith(const ConversionData& data, const std::string& adisFile
 
 void ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
                      ReportKind kind, const std::string& outputFileName,
-                     ConversionProgress* progress, std::optional<TextEncoding> codePage) {
-    ConversionData data = ReadConversionData(programFolder, kind);
+                     ConversionProgress* progress, std::optional<TextEncoding> codePage,
+                     const std::string& dictionaryFileName) {
+    ConversionData data = ReadConversionData(programFolder, kind, dictionaryFileName);
     data.codePage = codePage;
     ConvertAdisFileWith(data, adisFileName, outputFileName, progress);
 }

@@ -33,11 +33,14 @@ bool OutputIsFile(const std::string& fileName, ReportKind kind, const std::strin
 // (dictionary not readable or damaged, ADED.dat missing, ADIS file not readable, nothing
 // readable in it, the report not writable, …). With a `progress` observer the conversion reports
 // how far it has come and ends with ConversionCancelled when the observer asks it to stop.
-// The file is read in `codePage`, or in the code page detected when none is given.
+// The file is read in `codePage`, or in the code page detected when none is given; a data
+// dictionary in ADIS form `dictionaryFileName` (if not empty) is laid over Elemente.dat and
+// ADED.dat, as ReadConversionData does.
 void ConvertAdisFile(const std::string& programFolder, const std::string& adisFileName,
                      ReportKind kind, const std::string& outputFileName,
                      ConversionProgress* progress = nullptr,
-                     std::optional<TextEncoding> codePage = std::nullopt);
+                     std::optional<TextEncoding> codePage = std::nullopt,
+                     const std::string& dictionaryFileName = {});
 
 // What a conversion reads from the program folder: the dictionary and, for the kinds that need
 // them, the ADED facts; and the code page chosen for the ADIS files (detected for each file when

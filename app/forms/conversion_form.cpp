@@ -102,6 +102,7 @@ void ConversionForm::ApplyRememberedSettings() {
     openReport_ = remembered_.openReport.value_or(openReport_);
     closeWindow_ = remembered_.closeWindow.value_or(closeWindow_);
     codePage_ = remembered_.codePage.value_or(codePage_);
+    dictionaryFile_ = remembered_.dictionaryFile.value_or(dictionaryFile_);
     adisDialogFolder_ = remembered_.lastFolder;
 }
 
@@ -148,9 +149,11 @@ void ConversionForm::ApplyCommandLine(const std::vector<std::string>& arguments)
                 } catch (const ConversionError&) {
                 }
                 break;
+            case SwitchKind::Dictionary:
+                dictionaryFile_ = s.value;
+                break;
             case SwitchKind::Batch:
-            case SwitchKind::View:
-            case SwitchKind::Dictionary:  // a switch of the batch run
+            case SwitchKind::View:  // a switch of the batch run
                 break;
         }
     }
@@ -319,6 +322,11 @@ void ConversionForm::KindChanged() {
 
 void ConversionForm::SetCodePage(std::optional<TextEncoding> codePage) {
     if (InputsEnabled()) codePage_ = codePage;
+    Changed();
+}
+
+void ConversionForm::SetDictionaryFile(const std::string& fileName) {
+    if (InputsEnabled()) dictionaryFile_ = fileName;
     Changed();
 }
 

@@ -38,12 +38,12 @@
 namespace hofblick {
 
 // A conversion as the window runs it (ConvertAdisFile): program folder, ADIS file, kind, output
-// file, an observer and the code page chosen for the ADIS file (none: detected); throws
-// ConversionError when a step fails.
+// file, an observer, the code page chosen for the ADIS file (none: detected) and the data
+// dictionary in ADIS form chosen for it (empty: none); throws ConversionError when a step fails.
 using ConversionFunction = std::function<void(
     const std::string& programFolder, const std::string& adisFileName, ReportKind kind,
     const std::string& outputFileName, ConversionProgress* progress,
-    std::optional<TextEncoding> codePage)>;
+    std::optional<TextEncoding> codePage, const std::string& dictionaryFileName)>;
 
 // From this size of the ADIS file on, a run shows its progress and can be cancelled; a smaller
 // file is done before a progress bar would mean anything.
@@ -130,6 +130,9 @@ class ConversionForm {
     ReportKind Kind() const { return kind_; }
     // The code page in which the ADIS files are read; nothing: detected for each ("automatisch").
     std::optional<TextEncoding> CodePage() const { return codePage_; }
+    // The data dictionary in ADIS form laid over Elemente.dat and ADED.dat ("Eigenes Verzeichnis
+    // der Elemente", as "/ADED=" in a batch run); empty: none.
+    const std::string& DictionaryFile() const { return dictionaryFile_; }
     bool OpenReportAfterwards() const { return openReport_; }
     bool CloseWindowAfterwards() const { return closeWindow_; }
     // "/ONLYPATH" fixes the kind and the viewer box and disables "Schließen".
@@ -188,6 +191,9 @@ class ConversionForm {
     void SetKind(ReportKind kind);
     // Another code page for reading the ADIS files (nothing: "automatisch").
     void SetCodePage(std::optional<TextEncoding> codePage);
+    // Another data dictionary in ADIS form for the runs (empty: none). A file that is missing
+    // or no dictionary ends the run with its message when it is read.
+    void SetDictionaryFile(const std::string& fileName);
     void SetOpenReportAfterwards(bool open);
     void SetCloseWindowAfterwards(bool close);
     // The recent file at `index` becomes the ADIS file.
@@ -323,6 +329,7 @@ class ConversionForm {
     std::string derivedOutputName_;
     ReportKind kind_ = kWindowDefaultKind;
     std::optional<TextEncoding> codePage_;
+    std::string dictionaryFile_;
     bool openReport_ = true;
     bool closeWindow_ = true;
     bool onlyPath_ = false;

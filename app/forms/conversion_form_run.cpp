@@ -201,7 +201,7 @@ void ConversionForm::StartManyRun(FileSelection selection, ReportKind kind,
     const std::size_t skipped = selection.skipped;
     LaunchWorker(
         [&observer = observer_, folder = programFolder_, kind, files = std::move(selection.files),
-         planned = std::move(planned), codePage = codePage_] {
+         planned = std::move(planned), codePage = codePage_, dictionary = dictionaryFile_] {
             RunOutcome outcome;
             // The files whose report name clashes are failures of their own; the others convert.
             std::vector<FileConversion> conversions;
@@ -215,7 +215,8 @@ void ConversionForm::StartManyRun(FileSelection selection, ReportKind kind,
                 conversions.push_back({files[i].path, planned[i].output, files[i].bytes});
                 selectedOf.push_back(i);
             }
-            outcome.counts = ConvertManyFiles(folder, kind, conversions, observer, 0, codePage);
+            outcome.counts =
+                ConvertManyFiles(folder, kind, conversions, observer, 0, codePage, dictionary);
             for (const auto& [file, message] : observer.Failures()) {
                 failed.emplace_back(selectedOf[file], message);
             }
@@ -345,10 +346,10 @@ void ConversionForm::StartRun(const std::string& adisFile, ReportKind kind,
 
     LaunchWorker(
         [&observer = observer_, conversion = conversion_, folder = programFolder_, adisFile, kind,
-         outputFile, codePage = codePage_] {
+         outputFile, codePage = codePage_, dictionary = dictionaryFile_] {
             RunOutcome outcome;
             try {
-                conversion(folder, adisFile, kind, outputFile, &observer, codePage);
+                conversion(folder, adisFile, kind, outputFile, &observer, codePage, dictionary);
             } catch (const ConversionCancelled&) {
                 outcome.cancelled = true;
             }
@@ -468,6 +469,7 @@ void ConversionForm::Remember(const std::vector<std::string>& recentFiles,
         remembered_.openReport = openReport_;
         remembered_.closeWindow = closeWindow_;
         remembered_.codePage = codePage_;
+        remembered_.dictionaryFile = dictionaryFile_;
     }
     // Where the settings cannot be saved, the window goes on as without them.
     if (settings_ != nullptr) {

@@ -16,6 +16,7 @@ constexpr char kOpenReport[] = "OpenReport";
 constexpr char kCloseWindow[] = "CloseWindow";
 constexpr char kRecentFile[] = "RecentFile";
 constexpr char kCodePage[] = "CodePage";
+constexpr char kDictionaryFile[] = "DictionaryFile";
 
 std::optional<bool> FlagOf(const SettingValues& values, const char* name) {
     const auto it = values.find(name);
@@ -60,6 +61,9 @@ RememberedSettings SettingsFromValues(const SettingValues& values) {
     settings.openReport = FlagOf(values, kOpenReport);
     settings.closeWindow = FlagOf(values, kCloseWindow);
     settings.codePage = CodePageOf(values);
+    if (const auto it = values.find(kDictionaryFile); it != values.end()) {
+        settings.dictionaryFile = it->second;
+    }
     for (std::size_t i = 1; i <= kRecentFileCount; ++i) {
         const auto it = values.find(kRecentFile + std::to_string(i));
         if (it == values.end() || it->second.empty()) continue;
@@ -80,6 +84,10 @@ SettingValues ValuesOfSettings(const RememberedSettings& settings) {
     if (settings.codePage) {
         values[kCodePage] = *settings.codePage ? std::string(CodePageName(**settings.codePage))
                                                : std::string(kDetectedCodePage);
+    }
+    // None chosen is no value: Save drops what is not among the values.
+    if (settings.dictionaryFile && !settings.dictionaryFile->empty()) {
+        values[kDictionaryFile] = *settings.dictionaryFile;
     }
     for (std::size_t i = 0; i < settings.recentFiles.size() && i < kRecentFileCount; ++i) {
         values[kRecentFile + std::to_string(i + 1)] = settings.recentFiles[i];

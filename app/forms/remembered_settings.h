@@ -24,12 +24,15 @@ struct RememberedSettings {
     std::optional<bool> closeWindow;       // "Hofblick anschließend schließen"
     // The code page chosen for reading; the inner nothing is "automatisch".
     std::optional<std::optional<TextEncoding>> codePage;
+    // The data dictionary in ADIS form chosen for reading; empty: none chosen.
+    std::optional<std::string> dictionaryFile;
     std::vector<std::string> recentFiles;  // the latest first, at most kRecentFileCount
 };
 
 // The settings in `values`: "LastFolder", "ReportKind" (a kind's switch name, such as
 // "HTML-KOMPAKT"), "OpenReport" and "CloseWindow" ("1" or "0"), "CodePage" (a "/ZEICHENSATZ="
-// value, such as "WINDOWS-1250" or "AUTOMATISCH"), "RecentFile1" to "RecentFile8".
+// value, such as "WINDOWS-1250" or "AUTOMATISCH"), "DictionaryFile" (a path, or empty for
+// none), "RecentFile1" to "RecentFile8".
 RememberedSettings SettingsFromValues(const SettingValues& values);
 
 // The values that SettingsFromValues reads back as `settings`.

@@ -10,10 +10,12 @@
 
 #include "adis/aded_facts.h"
 #include "adis/adis_reader.h"
+#include "adis/dictionary_file.h"
 #include "adis/element_dictionary.h"
 #include "adis/file_check.h"
 #include "app/forms/form_worker.h"
 #include "app/forms/help_page.h"
+#include "app/forms/remembered_settings.h"
 #include "app/forms/window_texts.h"
 #include "base/error.h"
 #include "base/text.h"
@@ -147,7 +149,11 @@ ViewerForm::ViewerForm(std::string programFolder, ViewerView& view, MessageDialo
       dialogs_(dialogs),
       opener_(opener),
       settings_(settings),
-      alive_(std::make_shared<ViewerForm*>(this)) {}
+      alive_(std::make_shared<ViewerForm*>(this)) {
+    if (settings_ != nullptr) {
+        dictionaryFile_ = SettingsFromValues(settings_->Load()).dictionaryFile.value_or("");
+    }
+}
 
 ViewerForm::~ViewerForm() {
     alive_.reset();
@@ -192,18 +198,24 @@ void ViewerForm::Open(const std::string& fileName) {
     // The worker reads the file once, checking each line as the reader takes it, and posts the
     // file, then the findings. It touches only the observer and the view, which outlive it.
     auto work = [&view = view_, &observer = loadObserver_, folder = programFolder_, fileName,
-                 codePage = codePage_, alive = std::weak_ptr<ViewerForm*>(alive_)] {
+                 codePage = codePage_, ownDictionary = dictionaryFile_,
+                 alive = std::weak_ptr<ViewerForm*>(alive_)] {
         auto loaded = std::make_shared<LoadOutcome>();
         auto checked = std::make_shared<CheckOutcome>();
         try {
-            auto dictionary =
-                std::make_shared<const ElementDictionary>(ReadElementDictionary(folder));
+            std::optional<hofblick::DictionaryFile> own;
+            if (!ownDictionary.empty()) own = ReadDictionaryFile(ownDictionary);
+            auto dictionary = std::make_shared<const ElementDictionary>(
+                own ? WithDictionaryFile(ReadElementDictionary(folder), *own)
+                    : ReadElementDictionary(folder));
             std::shared_ptr<const InputBytes> bytes = OpenAdisFile(fileName);
             loaded->size = bytes->View().size();
             // Without ADED.dat the file shows, unchecked.
             std::shared_ptr<const AdedFacts> aded;
             try {
-                aded = std::make_shared<const AdedFacts>(ReadAdedFacts(folder));
+                const AdedFacts facts = ReadAdedFacts(folder);
+                aded = std::make_shared<const AdedFacts>(own ? WithDictionaryFile(&facts, *own)
+                                                             : facts);
             } catch (...) {
                 checked->unavailable = CurrentFailure().what();
             }
@@ -289,6 +301,15 @@ std::string ViewerForm::StatusLine() const {
 
 void ViewerForm::SetCodePage(std::optional<TextEncoding> codePage) {
     codePage_ = codePage;
+    if (fileName_.empty()) {
+        Changed();
+        return;
+    }
+    Open(std::string(fileName_));
+}
+
+void ViewerForm::SetDictionaryFile(const std::string& fileName) {
+    dictionaryFile_ = fileName;
     if (fileName_.empty()) {
         Changed();
         return;

@@ -171,6 +171,12 @@ class ViewerForm {
     // Reads the open file again in another code page (nothing: the detected one); the next file
     // opened is read in it too.
     void SetCodePage(std::optional<TextEncoding> codePage);
+    // The data dictionary in ADIS form laid over Elemente.dat and ADED.dat (empty: none): at
+    // first the one that the conversion window remembers, or "/ADED=" of the command line.
+    const std::string& DictionaryFile() const { return dictionaryFile_; }
+    // Reads the open file again with another such dictionary; the next file opened is read with
+    // it too. A file that is missing or no dictionary ends the reading with its message.
+    void SetDictionaryFile(const std::string& fileName);
     // What the last action found or failed to find ("Nicht gefunden: »xyz«"); empty for none.
     const std::string& MessageText() const { return message_; }
     // The status line as a view shows it: StatusText(), then " — " and MessageText() where there
@@ -300,6 +306,7 @@ class ViewerForm {
 
     std::string fileName_;
     std::optional<TextEncoding> codePage_;
+    std::string dictionaryFile_;
     std::uint64_t fileSize_ = 0;
     std::uint64_t lines_ = 0;
     std::shared_ptr<const ViewerModel> model_;

@@ -34,6 +34,9 @@ inline constexpr std::string_view kCancelButtonText = "Abb&rechen";
 inline constexpr std::string_view kViewButtonText = "A&nsehen";
 inline constexpr std::string_view kViewButtonHint = "Zeigt die ADIS-Datei in der Ansicht";
 inline constexpr std::string_view kCodePageLabel = "Zeichensatz zum &Lesen";
+// The field of a data dictionary in ADIS form laid over Elemente.dat (empty: none), as "/ADED=".
+inline constexpr std::string_view kDictionaryFileLabel =
+    "Eigenes &Verzeichnis der Elemente (ADIS-Datei, wahlweise)";
 // Before the stored form of an ear tag in its cell's tooltip.
 inline constexpr std::string_view kStoredFormCaption = "Gespeichert als ";
 
@@ -80,6 +83,7 @@ inline constexpr std::array<ReportKindAccessKey, kReportKinds.size()> kReportKin
 inline constexpr std::string_view kBrowseHint = "Wählen Sie die Datei aus";
 inline constexpr std::string_view kAdisDialogTitle = "ADIS Datei auswählen";
 inline constexpr std::string_view kOutputDialogTitle = "Ausgabe Datei auswählen";
+inline constexpr std::string_view kDictionaryDialogTitle = "Verzeichnis der Elemente auswählen";
 
 // One choice of a file dialog's filter: what it shows and its patterns ("*.ads").
 struct FileFilter {
@@ -143,12 +147,12 @@ constexpr char AccessKeyOf(std::string_view text) {
 // Every label, check box and button of the window has an access key, and each report kind a
 // letter of its label, in the order of the kinds: no two share a letter.
 constexpr bool WindowAccessKeysAreUnique() {
-    std::array<char, 10 + kReportKindAccessKeys.size()> letters{};
+    std::array<char, 11 + kReportKindAccessKeys.size()> letters{};
     std::size_t count = 0;
     for (std::string_view text :
          {kAdisFileLabel, kReportKindCaption, kOutputFileLabel, kOpenReportText, kCloseWindowText,
-          kOutputButtonText, kCloseButtonText, kCancelButtonText, kViewButtonText,
-          kCodePageLabel}) {
+          kOutputButtonText, kCloseButtonText, kCancelButtonText, kViewButtonText, kCodePageLabel,
+          kDictionaryFileLabel}) {
         letters[count++] = AccessKeyOf(text);
     }
     for (std::size_t i = 0; i < kReportKindAccessKeys.size(); ++i) {

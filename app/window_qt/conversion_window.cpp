@@ -138,6 +138,10 @@ void ConversionWindow::createControls() {
     for (const CodePageChoice& choice : kCodePageChoices) {
         codePageChoice_->addItem(FromUtf8(choice.text));
     }
+    dictionaryFileLabel_ = new QLabel(FromUtf8(kDictionaryFileLabel), inputs_);
+    dictionaryFileEdit_ =
+        new FileNameEdit(FileNameEdit::DialogKind::Open, FromUtf8(kDictionaryDialogTitle),
+                         QtFilter(AdisFileFilters()), inputs_);
     openReportCheck_ = new QCheckBox(FromUtf8(kOpenReportText), inputs_);
     kindNote_ = new QLabel(inputs_);
     kindNote_->setWordWrap(true);
@@ -189,6 +193,8 @@ void ConversionWindow::createControls() {
         {outputFileEdit_, "outputFileEdit"},
         {codePageLabel_, "codePageLabel"},
         {codePageChoice_, "codePageChoice"},
+        {dictionaryFileLabel_, "dictionaryFileLabel"},
+        {dictionaryFileEdit_, "dictionaryFileEdit"},
         {openReportCheck_, "openReportCheck"},
         {kindNote_, "kindNote"},
         {closeWindowCheck_, "closeWindowCheck"},
@@ -236,6 +242,10 @@ void ConversionWindow::createControls() {
     codePage->addWidget(codePageChoice_);
     codePage->addStretch(1);
     column->addLayout(codePage);
+    column->addSpacing(kNear);
+    column->addWidget(FixedHeight(dictionaryFileLabel_));
+    column->addSpacing(kNear);
+    column->addWidget(dictionaryFileEdit_);
     column->addSpacing(kNear);
     column->addWidget(openReportCheck_);
     column->addWidget(kindNote_);
@@ -287,6 +297,7 @@ void ConversionWindow::createControls() {
     adisFileLabel_->setBuddy(adisFileEdit_->edit());
     outputFileLabel_->setBuddy(outputFileEdit_->edit());
     codePageLabel_->setBuddy(codePageChoice_);
+    dictionaryFileLabel_->setBuddy(dictionaryFileEdit_->edit());
 
     // Tab order: ADIS file, report kind (one stop at its selected item), output file, the check
     // boxes, the three buttons, "Abbrechen" and the status line's link while they show, and the
@@ -299,6 +310,7 @@ void ConversionWindow::createControls() {
     for (int i = 0; i < reportKindChoice_->count(); ++i) chain(reportKindChoice_->item(i));
     for (QWidget* next :
          {static_cast<QWidget*>(outputFileEdit_->edit()), static_cast<QWidget*>(codePageChoice_),
+          static_cast<QWidget*>(dictionaryFileEdit_->edit()),
           static_cast<QWidget*>(openReportCheck_), static_cast<QWidget*>(closeWindowCheck_),
           static_cast<QWidget*>(outputButton_), static_cast<QWidget*>(viewButton_),
           static_cast<QWidget*>(closeButton_), static_cast<QWidget*>(cancelButton_),
@@ -338,6 +350,8 @@ void ConversionWindow::connectControls() {
                     form_->SetCodePage(kCodePageChoices[static_cast<std::size_t>(index)].codePage);
                 }
             }));
+    connect(dictionaryFileEdit_, &FileNameEdit::changed, this,
+            fromUser([this] { form_->SetDictionaryFile(fileNameOf(*dictionaryFileEdit_)); }));
     connect(openReportCheck_, &QCheckBox::toggled, this,
             fromUser([this] { form_->SetOpenReportAfterwards(openReportCheck_->isChecked()); }));
     connect(closeWindowCheck_, &QCheckBox::toggled, this,
@@ -379,6 +393,7 @@ void ConversionWindow::StateChanged() {
             form.KindOffered(kReportKinds[static_cast<std::size_t>(i)].kind));
     }
     codePageChoice_->setCurrentIndex(static_cast<int>(CodePageChoiceIndex(form.CodePage())));
+    dictionaryFileEdit_->showFileName(FromFileSystem(form.DictionaryFile()));
     openReportCheck_->setChecked(form.OpenReportAfterwards());
     openReportCheck_->setEnabled(form.OpenReportEnabled());
     kindNote_->setText(FromUtf8(form.KindNote()));

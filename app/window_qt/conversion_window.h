@@ -99,6 +99,8 @@ class ConversionWindow : public QDialog, private FormView {
     QLabel* outputFileLabel_ = nullptr;
     FileNameEdit* outputFileEdit_ = nullptr;
     QLabel* codePageLabel_ = nullptr;
+    QLabel* dictionaryFileLabel_ = nullptr;
+    FileNameEdit* dictionaryFileEdit_ = nullptr;
     QLabel* kindNote_ =
         nullptr;  // what the chosen kind is for, where the user may expect otherwise
     QComboBox* codePageChoice_ = nullptr;

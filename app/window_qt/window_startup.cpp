@@ -10,6 +10,7 @@
 #include <clocale>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,17 +44,25 @@ class WindowSet {
     ConversionWindow* NewConversionWindow(const std::vector<std::string>& arguments) {
         auto* window =
             new ConversionWindow(programFolder_, arguments, dialogs_, opener_, nullptr, settings_);
-        window->setViewerOpener([this](const std::string& file) { NewViewer(file)->show(); });
+        // "Ansehen" reads with the window's own dictionary, as its runs do.
+        window->setViewerOpener([this, window](const std::string& file) {
+            NewViewer(file, window->form().DictionaryFile())->show();
+        });
         Keep(window);
         return window;
     }
 
-    ViewerWindow* NewViewer(const std::string& file) {
+    // A viewer of `file`, read with the data dictionary in ADIS form `dictionary` where one is
+    // given (else the one that the conversion window remembers).
+    ViewerWindow* NewViewer(const std::string& file,
+                            const std::optional<std::string>& dictionary = std::nullopt) {
         auto* window =
-            new ViewerWindow(programFolder_, file, dialogs_,
+            new ViewerWindow(programFolder_, {}, dialogs_,
                              [this](const std::string& f) { NewConversionWindow({f})->show(); },
                              nullptr, &opener_, settings_);
         Keep(window);
+        if (dictionary) window->form().SetDictionaryFile(*dictionary);
+        if (!file.empty()) window->form().Open(file);
         return window;
     }
 
@@ -115,7 +124,7 @@ int RunConversionWindow(int argc, char** argv) {
     WindowSet windows(ProgramFolder(), dialogs, opener, settings.get());
     QWidget* first = nullptr;
     if (const std::optional<std::string> file = ViewerFileOf(arguments)) {
-        first = windows.NewViewer(*file);
+        first = windows.NewViewer(*file, DictionaryFileOf(arguments));
     } else {
         first = windows.NewConversionWindow(arguments);
     }

@@ -117,6 +117,10 @@ void WindowsConversionWindow::CreateControls() {
         ::SendMessageW(codePages, CB_ADDSTRING, 0,
                        reinterpret_cast<LPARAM>(Wide(choice.text).c_str()));
     }
+    MakeControl(L"STATIC", Wide(kDictionaryFileLabel), WS_GROUP, kDictionaryFileLabelId);
+    MakeControl(L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, kDictionaryFileEditId,
+                WS_EX_CLIENTEDGE);
+    MakeControl(L"BUTTON", L"…", BS_PUSHBUTTON | WS_TABSTOP, kDictionaryBrowseId);
     MakeControl(L"BUTTON", Wide(kOpenReportText), BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP,
                 kOpenReportCheckId);
     Show(MakeControl(L"STATIC", L"", SS_NOPREFIX, kKindNoteId), false);
@@ -146,9 +150,11 @@ void WindowsConversionWindow::CreateControls() {
 
     // The hints of the browse buttons and the links.
     // The file fields' hints are their whole paths, set as they change.
-    const std::array<std::pair<int, std::string_view>, 7> hints = {{
+    const std::array<std::pair<int, std::string_view>, 9> hints = {{
         {kAdisFileEditId, ""},
         {kOutputFileEditId, ""},
+        {kDictionaryFileEditId, ""},
+        {kDictionaryBrowseId, kBrowseHint},
         {kAdisBrowseId, kBrowseHint},
         {kViewButtonId, kViewButtonHint},
         {kOutputBrowseId, kBrowseHint},
@@ -206,6 +212,8 @@ int WindowsConversionWindow::Layout(int clientWidth) {
     place(kCodePageChoiceId, left + codePageLabel + Scaled(kNear), y, Scaled(140),
           Scaled(kEditHeight + 24 * static_cast<int>(kCodePageChoices.size())));
     y += Scaled(kEditHeight + kNear);
+    fileField(kDictionaryFileLabelId, kDictionaryFileEditId, kDictionaryBrowseId);
+    y += Scaled(kNear);
     place(kOpenReportCheckId, left, y, width, Scaled(kCheckHeight));
     y += Scaled(kCheckHeight + kNear);
     if (noteVisible_) {
@@ -300,8 +308,10 @@ void WindowsConversionWindow::StateChanged() {
     SetTextIfOther(window, Wide(form.Title()));
     // A file set from elsewhere (the command line, a dialog, a drop, the derived output name)
     // shows its end, the file name; the whole path is the field's hint.
-    for (const auto& [id, text] : {std::pair{kAdisFileEditId, Wide(form.AdisFile())},
-                                   std::pair{kOutputFileEditId, Wide(form.OutputFile())}}) {
+    for (const auto& [id, text] :
+         {std::pair{kAdisFileEditId, Wide(form.AdisFile())},
+          std::pair{kOutputFileEditId, Wide(form.OutputFile())},
+          std::pair{kDictionaryFileEditId, Wide(form.DictionaryFile())}}) {
         HWND edit = Control(window, id);
         SetHint(tips_, window, id, text);
         if (TextOf(edit) == text) continue;
@@ -331,7 +341,7 @@ void WindowsConversionWindow::StateChanged() {
     // the window.
     const bool inputs = form.InputsEnabled();
     HWND focus = ::GetFocus();
-    const std::array<std::pair<int, bool>, 13> enabled = {{
+    const std::array<std::pair<int, bool>, 16> enabled = {{
         {kAdisFileLabelId, inputs},
         {kAdisFileEditId, inputs},
         {kAdisBrowseId, inputs},
@@ -341,6 +351,9 @@ void WindowsConversionWindow::StateChanged() {
         {kOutputBrowseId, inputs},
         {kCodePageLabelId, inputs},
         {kCodePageChoiceId, inputs},
+        {kDictionaryFileLabelId, inputs},
+        {kDictionaryFileEditId, inputs},
+        {kDictionaryBrowseId, inputs},
         {kOpenReportCheckId, inputs && form.OpenReportEnabled()},
         {kCloseWindowCheckId, inputs},
         {kOutputButtonId, inputs},
@@ -510,6 +523,13 @@ void WindowsConversionWindow::OnCommand(int id, int code) {
         case kOutputFileEditId:
             if (code == EN_CHANGE && !showingState_)
                 form.SetOutputFile(Utf8(TextOf(Control(window, kOutputFileEditId))));
+            break;
+        case kDictionaryFileEditId:
+            if (code == EN_CHANGE && !showingState_)
+                form.SetDictionaryFile(Utf8(TextOf(Control(window, kDictionaryFileEditId))));
+            break;
+        case kDictionaryBrowseId:
+            BrowseDictionary();
             break;
         case kAdisBrowseId:
             OpenChooser(true);

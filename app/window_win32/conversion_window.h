@@ -53,6 +53,9 @@ class WindowsConversionWindow final : public TopWindow, private FormView {
         openViewer_ = std::move(openViewer);
     }
 
+    // The data dictionary in ADIS form that the window's runs read with (empty: none).
+    const std::string& DictionaryFile() const { return form_->DictionaryFile(); }
+
   private:
     // FormView.
     void StateChanged() override;
@@ -79,6 +82,8 @@ class WindowsConversionWindow final : public TopWindow, private FormView {
     // come.
     void ShowBusy(HWND bar, bool busy);
     void Browse(bool adisField);
+    // The file dialog of the own dictionary's "…".
+    void BrowseDictionary();
     // Shows the menu of recent files under the ADIS field's "…", or the file dialog.
     void OpenChooser(bool adisField);
 

@@ -148,4 +148,30 @@ void WindowsConversionWindow::Browse(bool adisField) {
     }
 }
 
+void WindowsConversionWindow::BrowseDictionary() {
+    if (!form_ || !form_->InputsEnabled()) return;
+    const std::string current = form_->DictionaryFile();
+    std::wstring folder = FolderPart(AbsolutePath(current));
+    if (current.empty() || !IsFolder(Utf8(folder))) folder = Wide(form_->AdisDialogFolder());
+    std::wstring file(32768, L'\0');
+    const std::wstring name = current.empty() ? std::wstring()
+                                              : Wide(current.substr(FileNameStart(current)));
+    std::copy(name.begin(), name.end(), file.begin());
+    const std::wstring filter = DialogFilter(AdisFileFilters());
+    const std::wstring title = Wide(kDictionaryDialogTitle);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window_;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    dialog.lpstrTitle = title.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
+                   OFN_LONGNAMES | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    if (::GetOpenFileNameW(&dialog) == FALSE || !form_) return;
+    form_->SetDictionaryFile(Utf8(file.c_str()));
+}
+
 }  // namespace hofblick

@@ -27,6 +27,9 @@ enum ControlId : int {
     kCodePageLabelId,
     kCodePageChoiceId,
     kKindNoteId,
+    kDictionaryFileLabelId,
+    kDictionaryFileEditId,
+    kDictionaryBrowseId,
     kFirstReportKindId = 200,  // one radio button per report kind, in the order of the table
 };
 

@@ -67,6 +67,10 @@ void WindowsViewerWindow::Open(const std::string& fileName) {
     if (form_) form_->Open(fileName);
 }
 
+void WindowsViewerWindow::SetDictionaryFile(const std::string& fileName) {
+    if (form_) form_->SetDictionaryFile(fileName);
+}
+
 void WindowsViewerWindow::CreateControls() {
     HWND window = window_;
     // Created in the order of the tab stops; a label stands before the control that its access

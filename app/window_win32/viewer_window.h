@@ -53,6 +53,8 @@ class WindowsViewerWindow final : public TopWindow, private ViewerView {
     // Opens `fileName` in the window. Its messages come in the message dialogs, which the caller
     // has made modal to this window.
     void Open(const std::string& fileName);
+    // Reads with the data dictionary in ADIS form `fileName` (empty: none) from now on.
+    void SetDictionaryFile(const std::string& fileName);
 
     // TopWindow: F1, F3, Ctrl+F, Ctrl+W, Ctrl+C in the table, and the keyboard of a dialog.
     bool PreTranslate(MSG& message) override;

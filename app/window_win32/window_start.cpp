@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/batch/command_line.h"
+#include "app/forms/remembered_settings.h"
 #include "app/forms/window_start.h"
 #include "app/window_win32/conversion_window.h"
 #include "app/window_win32/shell_document_opener.h"
@@ -43,16 +44,22 @@ class WindowSet {
     bool OpenConversionWindow(const std::vector<std::string>& arguments, int show) {
         auto window = std::make_unique<WindowsConversionWindow>(programFolder_, arguments, dialogs_,
                                                                 opener_, settings_);
-        window->SetViewerOpener(
-            [this](const std::string& file) { OpenViewer(file, SW_SHOWNORMAL); });
+        // "Ansehen" reads with the window's own dictionary, as its runs do.
+        WindowsConversionWindow* opened = window.get();
+        window->SetViewerOpener([this, opened](const std::string& file) {
+            OpenViewer(file, SW_SHOWNORMAL, opened->DictionaryFile());
+        });
         if (!window->Create(::GetModuleHandleW(nullptr), show)) return false;
         windows_.push_back(std::move(window));
         Tidy();
         return true;
     }
 
-    // A viewer of `file` (an empty name: none yet); false when it cannot open.
-    bool OpenViewer(const std::string& file, int show) {
+    // A viewer of `file` (an empty name: none yet), read with the data dictionary in ADIS form
+    // `dictionary` (else the one that the conversion window remembers); false when it cannot
+    // open.
+    bool OpenViewer(const std::string& file, int show,
+                    const std::optional<std::string>& dictionary = std::nullopt) {
         auto window = std::make_unique<WindowsViewerWindow>(
             programFolder_, dialogs_, opener_, settings_, [this](const std::string& adisFile) {
                 OpenConversionWindow({adisFile}, SW_SHOWNORMAL);
@@ -69,6 +76,12 @@ class WindowSet {
         // would get a button in the taskbar and leave the viewer behind it.
         dialogs_.SetOwner(opened->Handle());
         opener_.SetOwner(opened->Handle());
+        if (dictionary) {
+            opened->SetDictionaryFile(*dictionary);
+        } else if (settings_ != nullptr) {
+            opened->SetDictionaryFile(
+                SettingsFromValues(settings_->Load()).dictionaryFile.value_or(""));
+        }
         if (!file.empty()) opened->Open(file);
         Tidy();
         return true;
@@ -131,8 +144,9 @@ int RunWindow(int argc, char** argv) {
         const int show =
             (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 ? startup.wShowWindow : SW_SHOWNORMAL;
         const std::optional<std::string> viewerFile = ViewerFileOf(arguments);
-        const bool opened = viewerFile ? windows.OpenViewer(*viewerFile, show)
-                                       : windows.OpenConversionWindow(arguments, show);
+        const bool opened = viewerFile
+                                ? windows.OpenViewer(*viewerFile, show, DictionaryFileOf(arguments))
+                                : windows.OpenConversionWindow(arguments, show);
         if (!opened) {
             MessageOutput() << "Das Fenster von Hofblick kann nicht geöffnet werden.\n";
             MessageOutput().flush();

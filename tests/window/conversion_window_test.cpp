@@ -74,6 +74,8 @@ struct OpenWindow {
     FileNameEdit* outputFileEdit = nullptr;
     QLabel* codePageLabel = nullptr;
     QComboBox* codePageChoice = nullptr;
+    QLabel* dictionaryFileLabel = nullptr;
+    FileNameEdit* dictionaryFileEdit = nullptr;
     QCheckBox* openReportCheck = nullptr;
     QLabel* kindNote = nullptr;
     QCheckBox* closeWindowCheck = nullptr;
@@ -97,6 +99,8 @@ struct OpenWindow {
         Find(outputFileEdit, "outputFileEdit");
         Find(codePageLabel, "codePageLabel");
         Find(codePageChoice, "codePageChoice");
+        Find(dictionaryFileLabel, "dictionaryFileLabel");
+        Find(dictionaryFileEdit, "dictionaryFileEdit");
         Find(kindNote, "kindNote");
         Find(openReportCheck, "openReportCheck");
         Find(closeWindowCheck, "closeWindowCheck");
@@ -149,7 +153,7 @@ class HeldConversion {
     ConversionFunction Function() const {
         return [state = state_](const std::string&, const std::string&, ReportKind,
                                 const std::string& outputFile, ConversionProgress* progress,
-                                std::optional<TextEncoding>) {
+                                std::optional<TextEncoding>, const std::string&) {
             progress->Advance(ConversionProgress::Phase::Reading, 1, 2);
             for (;;) {
                 {
@@ -245,6 +249,7 @@ class ConversionWindowTest : public QObject {
     void ansehenWithSeveralFilesOpensEach();
     void droppedFileBecomesAdisFile();
     void codePageChoiceReachesTheForm();
+    void dictionaryFileReachesTheForm();
     void accessKeys_data();
     void accessKeys();
     void f1AndTheHelpLinkByKeyboard();
@@ -335,10 +340,11 @@ void ConversionWindowTest::controlsTextsAndOrder() {
     }
 
     // Top to bottom as arranged; the two buttons side by side.
-    const QWidget* column[] = {form.adisFileLabel,   form.adisFileEdit,     form.reportKindChoice,
-                               form.outputFileLabel, form.outputFileEdit,   form.codePageChoice,
-                               form.openReportCheck, form.closeWindowCheck, form.outputButton,
-                               form.helpLink};
+    const QWidget* column[] = {
+        form.adisFileLabel,       form.adisFileEdit,       form.reportKindChoice,
+        form.outputFileLabel,     form.outputFileEdit,     form.codePageChoice,
+        form.dictionaryFileLabel, form.dictionaryFileEdit, form.openReportCheck,
+        form.closeWindowCheck,    form.outputButton,       form.helpLink};
     for (std::size_t i = 0; i + 1 < std::size(column); ++i) {
         QVERIFY2(column[i]->geometry().bottom() < column[i + 1]->geometry().top(),
                  qPrintable(QStringLiteral("row %1 above row %2").arg(i).arg(i + 1)));
@@ -358,6 +364,7 @@ void ConversionWindowTest::controlsTextsAndOrder() {
                                  form.reportKindChoice->item(1),
                                  form.outputFileEdit->edit(),
                                  form.codePageChoice,
+                                 form.dictionaryFileEdit->edit(),
                                  form.openReportCheck,
                                  form.closeWindowCheck,
                                  form.outputButton,
@@ -729,6 +736,18 @@ void ConversionWindowTest::codePageChoiceReachesTheForm() {
     QVERIFY2(!form->form().CodePage(), "\"automatisch\" is no code page");
 }
 
+void ConversionWindowTest::dictionaryFileReachesTheForm() {
+    auto form = MakeForm({QStringLiteral("/ADED=/d/lkv_dd.ads"), QStringLiteral("/X")});
+    QCOMPARE(form.dictionaryFileEdit->fileName(), QStringLiteral("/d/lkv_dd.ads"));
+    QCOMPARE(FromUtf8(ShownText(form.dictionaryFileLabel->text().toStdString())),
+             QStringLiteral("Eigenes Verzeichnis der Elemente (ADIS-Datei, wahlweise)"));
+    form.dictionaryFileEdit->edit()->setText(QStringLiteral("/d/anderes.ads"));
+    QCOMPARE(QString::fromStdString(form->form().DictionaryFile()),
+             QStringLiteral("/d/anderes.ads"));
+    form.dictionaryFileEdit->edit()->clear();
+    QVERIFY2(form->form().DictionaryFile().empty(), "an empty field chooses none");
+}
+
 void ConversionWindowTest::accessKeys_data() {
     QTest::addColumn<QString>("control");  // object name; "kind<n>": the report kind's item n
     QTest::addColumn<QString>("focused");  // the object that has the focus afterwards
@@ -737,6 +756,7 @@ void ConversionWindowTest::accessKeys_data() {
              {"adisFileLabel", "adisFileEdit"},
              {"outputFileLabel", "outputFileEdit"},
              {"codePageLabel", "codePageChoice"},
+             {"dictionaryFileLabel", "dictionaryFileEdit"},
              {"reportKindChoice", "kind1"},
              {"openReportCheck", "openReportCheck"},
              {"closeWindowCheck", "closeWindowCheck"},

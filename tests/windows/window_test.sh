@@ -4,7 +4,8 @@
 # choosing "Text" gives the output name the extension .txt, "Ausgeben" writes a report with the
 # bytes of the Linux program's, so does every report kind preset on the command line, for one
 # file and for several named by a pattern, a missing ADIS file gives the German message box, and
-# the window closes when asked (Alt+F4).
+# the window closes when asked (Alt+F4); an own dictionary preset with /ADED= shows in its field
+# and names its element in the report.
 #
 #   tests/windows/window_test.sh HOFBLICK_EXE LINUX_HOFBLICK WINE [SCREENSHOT.png]
 #
@@ -69,6 +70,26 @@ else
     describe_windows
 fi
 [ -n "$app" ] && kill "$app" 2>/dev/null && app=
+
+# ---- An own dictionary in ADIS form preset with /ADED=: the field shows it, and the report names
+# its element as the Linux program's batch run with /ADED= does.
+printf 'DN19000300190001080001900060600019005218000190010020001900110300019001202000190013200001900180600\r\nVN190003LKV     880901Milchmenge_Tag    N 00501kg                  000000\r\nDN19000900190001080001900060600019005603000190005300\r\nVN190009LKV     880901deuTagesmilchmenge               \r\n' >lkv_dd.ads
+printf 'DN88090000880901051\r\nVN88090000123\r\nZN\r\n' >tag.ads
+"$LINUX" /BATCH /INFILE=tag.ads /OUTFILE=linux-tag.txt /OUTPUT=TEXT /ADED=lkv_dd.ads >/dev/null
+"$WINE" reg delete 'HKCU\Software\Hofblick' /f >/dev/null 2>&1
+start /INFILE=tag.ads /OUTFILE=fenster-tag.txt /OUTPUT=TEXT /ADED=lkv_dd.ads
+if window=$(window_named "^tag.ads – Hofblick$" 60); then
+    check "the own dictionary's field holds the file" shows "lkv_dd.ads"
+    press "$window" alt+z Return
+    for _ in $(seq 80); do [ -f fenster-tag.txt ] && break; sleep 0.25; done
+    check "the own dictionary names the element as in the Linux batch run" \
+        cmp -s linux-tag.txt fenster-tag.txt
+    check "the own dictionary: the window closes after the report" ended 20
+else
+    fail "the window did not open with tag.ads and /ADED="
+    describe_windows
+fi
+stop
 
 # ---- Every report kind through the window, started as a calling program starts it (the ADIS
 # file, the output file and the kind preset): "Ausgeben" (Enter, without showing the report

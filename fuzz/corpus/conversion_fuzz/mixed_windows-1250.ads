@@ -1,0 +1,8 @@
+DN00010000800001100
+VN000100JÃ¶rg      
+VN000100Müller    
+DN000101000000022S0
+VN000101GrÃ¶ÃŸexxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+VN000101Größeyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+CN000100¤¤¤¤
+ZN
