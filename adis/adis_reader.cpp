@@ -23,7 +23,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "base/text_encoding.h"
-#include "base/worker_count.h"
+#include "platform/worker_count.h"
 
 namespace hofblick {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "base/worker_count.h"
+#include "platform/worker_count.h"
 #include "platform/output_file.h"
 
 namespace hofblick::xlsx {

@@ -20,7 +20,7 @@
 #include <new>
 #include <optional>
 
-#include "base/worker_count.h"
+#include "platform/worker_count.h"
 #include "report/xlsx_report.h"
 #include "report/xlsx_zip_writer.h"
 
