@@ -167,14 +167,14 @@ std::size_t ByteOrderMarkLength(std::string_view bytes, TextEncoding encoding) {
 
 AdisFile ReadAdis(std::shared_ptr<const InputBytes> bytes, ReaderListener* listener,
                   ConversionProgress* progress, ValueLines valueLines,
-                  std::optional<TextEncoding> codePage) {
+                  std::optional<TextEncoding> codePage, unsigned threads) {
     AdisFile file(std::move(bytes));
     // A listener takes every line on this thread in file order, with its offsets: its runs keep
     // the single pass, which hands the lines over as it finds them.
     const std::size_t size = file.Bytes().size();
     const unsigned workers =
         listener == nullptr && valueLines == ValueLines::Keep && size >= 2 * kLeastPieceBytes
-            ? WorkerCount()
+            ? (threads > 0 ? threads : WorkerCount())
             : 1;
     const std::size_t pieces = std::min<std::size_t>(workers, size / kLeastPieceBytes);
     if (pieces > 1) {
@@ -213,8 +213,10 @@ std::shared_ptr<const InputBytes> OpenAdisFile(const std::string& fileName) {
 }
 
 AdisFile ReadAdisFile(const std::string& fileName, ReaderListener* listener,
-                      ConversionProgress* progress, std::optional<TextEncoding> codePage) {
-    return ReadAdis(OpenAdisFile(fileName), listener, progress, ValueLines::Keep, codePage);
+                      ConversionProgress* progress, std::optional<TextEncoding> codePage,
+                      unsigned threads) {
+    return ReadAdis(OpenAdisFile(fileName), listener, progress, ValueLines::Keep, codePage,
+                    threads);
 }
 
 }  // namespace hofblick

@@ -397,4 +397,7 @@ void Reader::StoreValues(std::uint32_t section, Status status, std::uint64_t off
     expectedLine_ = line + count;
 }
 
+// The hook that SetPieceWorkersStartedHook sets; null calls nothing.
+void ReportPieceWorkersStarted(unsigned workers);
+
 }  // namespace hofblick::reader_internals

@@ -18,7 +18,25 @@
 #include "base/text.h"
 #include "base/text_encoding.h"
 
-namespace hofblick::reader_internals {
+namespace hofblick {
+
+namespace {
+
+std::atomic<PieceWorkersStarted> pieceWorkersStartedHook{nullptr};
+
+}  // namespace
+
+void SetPieceWorkersStartedHook(PieceWorkersStarted hook) {
+    pieceWorkersStartedHook.store(hook, std::memory_order_release);
+}
+
+namespace reader_internals {
+
+void ReportPieceWorkersStarted(unsigned workers) {
+    if (workers == 0) return;
+    if (const PieceWorkersStarted hook = pieceWorkersStartedHook.load(std::memory_order_acquire))
+        hook(workers);
+}
 
 // What a piece's scan found, in file order, for the join. Line numbers count from 0 at the
 // piece's first line; offsets are the file's.
@@ -245,6 +263,7 @@ TextEncoding DetectInPieces(std::string_view bytes, const std::vector<std::uint6
         } catch (const std::system_error&) {
             // Fewer helpers: this thread takes the rest.
         }
+        ReportPieceWorkersStarted(static_cast<unsigned>(helpers.size()));
         work();
         for (std::thread& helper : helpers) helper.join();
     }
@@ -315,7 +334,7 @@ void Reader::RunInPieces(std::size_t pieces, unsigned threads,
     encoding_ = file_.encoding;
 
     // Pieces are taken in file order by the workers and joined in that order here as each is
-    // done; `cancel` stops the workers once the rest is not needed (or on leaving by an
+    // done, this thread being one of the `threads`; `cancel` stops the workers once the rest is not needed (or on leaving by an
     // exception).
     struct Shared {
         std::vector<PieceScan> scans;
@@ -357,11 +376,13 @@ void Reader::RunInPieces(std::size_t pieces, unsigned threads,
         }
     } workers{shared.cancel, {}};
     try {
-        for (unsigned t = 0; t < threads; ++t) workers.threads.emplace_back(work);
+        for (unsigned t = 1; t < threads; ++t) workers.threads.emplace_back(work);
     } catch (const std::system_error&) {
-        // No more threads to be had: those started do the work, or else this thread does.
-        if (workers.threads.empty()) work();
+        // No more threads to be had: those started do the work.
     }
+    // Without a worker, this thread scans every piece before it joins them.
+    if (workers.threads.empty()) work();
+    ReportPieceWorkersStarted(static_cast<unsigned>(workers.threads.size()));
 
     std::uint32_t firstLine = 1;
     for (std::size_t i = 0; i < count && !stopped_; ++i) {
@@ -384,4 +405,6 @@ void Reader::RunInPieces(std::size_t pieces, unsigned threads,
     Finish();
 }
 
-}  // namespace hofblick::reader_internals
+}  // namespace reader_internals
+
+}  // namespace hofblick

@@ -69,7 +69,8 @@ void WriteReport(ReportKind kind, const ReportSource& source, const std::string&
     switch (ReportKindRow(kind).consumes) {
         case Input::Model: {
             const AdisFile file =
-                ReadAdisFile(source.inputFileName, nullptr, source.progress, source.codePage);
+                ReadAdisFile(source.inputFileName, nullptr, source.progress, source.codePage,
+                             source.formatThreads);
             ThrowIfInputDamaged(file);
             if (file.empty()) throw ConversionError(ErrorCode::NothingReadable);
             WriteFrom(file, kind, source, outputFileName);
