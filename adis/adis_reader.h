@@ -82,7 +82,6 @@ inline constexpr std::size_t kMaxBadLinesInARow = 10;
 // a bad line.
 inline constexpr std::size_t kMaxLineLength = 16u << 20;
 
-
 // Reads the bytes into a model that keeps them. An empty model means that the file held no
 // definition or that its content was rejected. With a `progress` observer, reading reports the
 // bytes read and ends with ConversionCancelled when it is asked to stop (both on the calling
@@ -102,8 +101,9 @@ TextEncoding EncodingOfFile(std::string_view bytes, std::optional<TextEncoding> 
 std::size_t ByteOrderMarkLength(std::string_view bytes, TextEncoding encoding);
 
 // Reads as ReadAdis without a listener, into the same model, in about `pieces` pieces (cut at
-// line starts) on up to `threads` threads, the calling thread included; ReadAdis itself takes pieces of a few megabytes, one
-// per worker (WorkerCount). Tests choose tiny pieces, to put a border between any two lines.
+// line starts) on up to `threads` threads, the calling thread included; ReadAdis itself takes
+// pieces of a few megabytes, one per worker (WorkerCount). Tests choose tiny pieces, to put a
+// border between any two lines.
 AdisFile ReadAdisInPieces(std::shared_ptr<const InputBytes> bytes, std::size_t pieces,
                           unsigned threads, std::optional<TextEncoding> codePage = std::nullopt);
 

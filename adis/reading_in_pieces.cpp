@@ -334,8 +334,8 @@ void Reader::RunInPieces(std::size_t pieces, unsigned threads,
     encoding_ = file_.encoding;
 
     // Pieces are taken in file order by the workers and joined in that order here as each is
-    // done, this thread being one of the `threads`; `cancel` stops the workers once the rest is not needed (or on leaving by an
-    // exception).
+    // done, this thread being one of the `threads`; `cancel` stops the workers once the rest is not
+    // needed (or on leaving by an exception).
     struct Shared {
         std::vector<PieceScan> scans;
         std::vector<std::exception_ptr> errors;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "platform/worker_count.h"
 #include "platform/output_file.h"
+#include "platform/worker_count.h"
 
 namespace hofblick::xlsx {
 

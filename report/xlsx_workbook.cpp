@@ -154,10 +154,9 @@ std::optional<WorkbookArchive> CurrentWorkbookArchive() {
     xlsx::LibraryFiles* files = xlsx::currentLibraryFiles;
     if (files == nullptr || files->output == nullptr) return std::nullopt;
     OutputFile* output = files->output;
-    return WorkbookArchive{[output](std::uint64_t offset, std::string_view bytes) {
-                               output->WriteAt(offset, bytes);
-                           },
-                           files->failure, &files->openArchive, files->threads};
+    return WorkbookArchive{
+        [output](std::uint64_t offset, std::string_view bytes) { output->WriteAt(offset, bytes); },
+        files->failure, &files->openArchive, files->threads};
 }
 
 std::FILE* OpenLibraryTemporaryFile() {

@@ -19,7 +19,9 @@ namespace hofblick {
 
 namespace {
 
-unsigned Cores() { return ProcessorsAvailable(); }
+unsigned Cores() {
+    return ProcessorsAvailable();
+}
 
 TEST(ChunkPipeline, WorkerCountIsThePositiveNumberGivenElseTheCores) {
     struct Case {

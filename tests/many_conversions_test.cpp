@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "adis/adis_reader.h"
 #include "app/batch/many_conversions.h"
 #include "app/batch/output_name.h"
 #include "app/conversion/conversion.h"
-#include "adis/adis_reader.h"
 #include "report/chunk_pipeline.h"
 #include "report/report_kinds.h"
 #include "tests/test_support.h"
@@ -241,12 +241,9 @@ TEST(ManyConversions, EveryPartOfAConversionKeepsToItsShareOfTheCores) {
         unsigned share;    // each conversion's threads: cores / file workers
     };
     const Case cases[] = {
-        {ReportKind::CompactHtml, 4, 2, 2},
-        {ReportKind::CompactHtml, 6, 0, 3},
-        {ReportKind::CompactHtml, 2, 2, 1},
-        {ReportKind::Xlsx, 4, 2, 2},
-        {ReportKind::Xlsx, 6, 0, 3},
-        {ReportKind::Xlsx, 2, 2, 1},
+        {ReportKind::CompactHtml, 4, 2, 2}, {ReportKind::CompactHtml, 6, 0, 3},
+        {ReportKind::CompactHtml, 2, 2, 1}, {ReportKind::Xlsx, 4, 2, 2},
+        {ReportKind::Xlsx, 6, 0, 3},        {ReportKind::Xlsx, 2, 2, 1},
     };
     // Two files, each large enough to be read in pieces (8 MB and more).
     const std::string large = AdisWith(480000);
@@ -261,8 +258,7 @@ TEST(ManyConversions, EveryPartOfAConversionKeepsToItsShareOfTheCores) {
     for (const Case& c : cases) {
         if (c.kind == ReportKind::Xlsx && !HOFBLICK_XLSX) continue;
         SCOPED_TRACE(std::string(ReportKindRow(c.kind).outputSwitch) + ", " +
-                     std::to_string(c.cores) + " cores, " + std::to_string(c.workers) +
-                     " workers");
+                     std::to_string(c.cores) + " cores, " + std::to_string(c.workers) + " workers");
         const ScopedThreads threads(c.cores);
         startedThreads.Clear();
         ManyEnv env;

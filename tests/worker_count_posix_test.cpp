@@ -22,8 +22,8 @@ TEST(WorkerCountTest, TakesAPositiveSettingElseTheProcessorsAvailable) {
         unsigned expected;  // 0: the processors available
     };
     const Case cases[] = {
-        {"1", 1}, {"4", 4}, {"64", 64}, {std::nullopt, 0}, {"0", 0}, {"-2", 0},
-        {"", 0},  {"3x", 0}, {" 3", 0}, {"two", 0},        {"99999999999", 0},
+        {"1", 1}, {"4", 4},  {"64", 64}, {std::nullopt, 0}, {"0", 0},           {"-2", 0},
+        {"", 0},  {"3x", 0}, {" 3", 0},  {"two", 0},        {"99999999999", 0},
     };
     for (const Case& c : cases) {
         if (c.setting) {
