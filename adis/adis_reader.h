@@ -82,17 +82,16 @@ inline constexpr std::size_t kMaxBadLinesInARow = 10;
 // a bad line.
 inline constexpr std::size_t kMaxLineLength = 16u << 20;
 
-
 // Reads the bytes into a model that keeps them. An empty model means that the file held no
 // definition or that its content was rejected. With a `progress` observer, reading reports the
 // bytes read and ends with ConversionCancelled when it is asked to stop (both on the calling
 // thread). Without a listener, a file of two pieces of a few megabytes or more is read in pieces
-// on WorkerCount() threads, into the model that one pass makes; with one, in one pass, which
-// calls the listener line by line in file order.
+// on up to `threads` threads (0: WorkerCount()), the calling thread included, into the model that
+// one pass makes; with one, in one pass, which calls the listener line by line in file order.
 // `codePage` is the code page chosen for the file; without one it is detected.
 AdisFile ReadAdis(std::shared_ptr<const InputBytes> bytes, ReaderListener* listener = nullptr,
                   ConversionProgress* progress = nullptr, ValueLines valueLines = ValueLines::Keep,
-                  std::optional<TextEncoding> codePage = std::nullopt);
+                  std::optional<TextEncoding> codePage = std::nullopt, unsigned threads = 0);
 
 // The encoding in which the reader reads `bytes`: the chosen code page, or the detected one.
 TextEncoding EncodingOfFile(std::string_view bytes, std::optional<TextEncoding> codePage);
@@ -102,10 +101,16 @@ TextEncoding EncodingOfFile(std::string_view bytes, std::optional<TextEncoding> 
 std::size_t ByteOrderMarkLength(std::string_view bytes, TextEncoding encoding);
 
 // Reads as ReadAdis without a listener, into the same model, in about `pieces` pieces (cut at
-// line starts) on up to `threads` threads; ReadAdis itself takes pieces of a few megabytes, one
-// per worker (WorkerCount). Tests choose tiny pieces, to put a border between any two lines.
+// line starts) on up to `threads` threads, the calling thread included; ReadAdis itself takes
+// pieces of a few megabytes, one per worker (WorkerCount). Tests choose tiny pieces, to put a
+// border between any two lines.
 AdisFile ReadAdisInPieces(std::shared_ptr<const InputBytes> bytes, std::size_t pieces,
                           unsigned threads, std::optional<TextEncoding> codePage = std::nullopt);
+
+// For tests: called on the calling thread by each read in pieces that starts worker threads,
+// with their number, once they are started. Null (the default) calls nothing.
+using PieceWorkersStarted = void (*)(unsigned workers);
+void SetPieceWorkersStartedHook(PieceWorkersStarted hook);
 
 // Bytes in memory (tests).
 AdisFile ReadAdisBytes(std::string bytes);
@@ -114,9 +119,9 @@ AdisFile ReadAdisBytes(std::string bytes);
 // FileNotReadable when it opens but cannot be read.
 std::shared_ptr<const InputBytes> OpenAdisFile(const std::string& fileName);
 
-// Opens and reads a file; throws as OpenAdisFile.
+// Opens and reads a file, as ReadAdis on up to `threads` threads; throws as OpenAdisFile.
 AdisFile ReadAdisFile(const std::string& fileName, ReaderListener* listener = nullptr,
                       ConversionProgress* progress = nullptr,
-                      std::optional<TextEncoding> codePage = std::nullopt);
+                      std::optional<TextEncoding> codePage = std::nullopt, unsigned threads = 0);
 
 }  // namespace hofblick

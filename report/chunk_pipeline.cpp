@@ -1,7 +1,7 @@
 // A pool of threads formatting chunks of a report, the calling thread writing them in order.
 #include "report/chunk_pipeline.h"
 
-#include "base/worker_count.h"
+#include "platform/worker_count.h"
 
 #include <algorithm>
 #include <atomic>

@@ -68,8 +68,8 @@ ReportWriter ReportWriterFor(ReportKind kind) {
 void WriteReport(ReportKind kind, const ReportSource& source, const std::string& outputFileName) {
     switch (ReportKindRow(kind).consumes) {
         case Input::Model: {
-            const AdisFile file =
-                ReadAdisFile(source.inputFileName, nullptr, source.progress, source.codePage);
+            const AdisFile file = ReadAdisFile(source.inputFileName, nullptr, source.progress,
+                                               source.codePage, source.formatThreads);
             ThrowIfInputDamaged(file);
             if (file.empty()) throw ConversionError(ErrorCode::NothingReadable);
             WriteFrom(file, kind, source, outputFileName);

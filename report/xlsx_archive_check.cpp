@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "base/worker_count.h"
 #include "platform/output_file.h"
+#include "platform/worker_count.h"
 
 namespace hofblick::xlsx {
 
@@ -115,9 +115,9 @@ bool DataAgrees(const ArchiveReader& read, std::uint64_t archiveSize, const Memb
 }
 
 // True when every member's data agrees with its entry: the members are inflated on up to
-// WorkerCount() threads at once, the largest first. The first failure of `read` is rethrown.
+// `threads` threads at once, the largest first. The first failure of `read` is rethrown.
 bool AllDataAgrees(const ArchiveReader& read, std::uint64_t archiveSize,
-                   std::vector<Member> members) {
+                   std::vector<Member> members, unsigned threads) {
     std::sort(members.begin(), members.end(),
               [](const Member& a, const Member& b) { return a.size > b.size; });
     std::atomic<std::size_t> next{0};
@@ -136,7 +136,7 @@ bool AllDataAgrees(const ArchiveReader& read, std::uint64_t archiveSize,
         }
     };
     std::vector<std::thread> helpers;
-    const std::size_t wanted = std::min<std::size_t>(WorkerCount(), members.size());
+    const std::size_t wanted = std::min<std::size_t>(threads, members.size());
     try {
         while (helpers.size() + 1 < wanted) helpers.emplace_back(work);
     } catch (...) {
@@ -150,7 +150,8 @@ bool AllDataAgrees(const ArchiveReader& read, std::uint64_t archiveSize,
 
 }  // namespace
 
-bool ArchiveIsWhole(std::uint64_t size, const ArchiveReader& read, std::size_t parts) {
+bool ArchiveIsWhole(std::uint64_t size, const ArchiveReader& read, std::size_t parts,
+                    unsigned threads) {
     constexpr std::size_t kEndRecord = 22;
     constexpr std::size_t kLongestComment = 65535;
     if (size < kEndRecord) return false;
@@ -215,16 +216,17 @@ bool ArchiveIsWhole(std::uint64_t size, const ArchiveReader& read, std::size_t p
         members.push_back(member);
         at = extraAt + extraLength + commentLength;
     }
-    return AllDataAgrees(read, size, std::move(members));
+    return AllDataAgrees(read, size, std::move(members), threads > 0 ? threads : WorkerCount());
 }
 
-void CheckWorkbookArchive(OutputFile& file, const std::string& fileName, std::size_t parts) {
+void CheckWorkbookArchive(OutputFile& file, const std::string& fileName, std::size_t parts,
+                          unsigned threads) {
     const auto read = [&file](std::uint64_t offset, char* into, std::size_t size) {
         return file.ReadAt(offset, into, size);
     };
     // The first read, of the end records on this thread, flushes what is buffered, so that the
     // reads of the members on several threads only read.
-    if (!ArchiveIsWhole(file.Size(), read, parts)) {
+    if (!ArchiveIsWhole(file.Size(), read, parts, threads)) {
         throw ConversionError(ErrorCode::OutputNotWritten,
                               OutputErrorMessage(fileName, ErrorCode::OutputNotWritten,
                                                  "Teile der Arbeitsmappe fehlen; womöglich ist der "

@@ -19,11 +19,15 @@ using ArchiveReader =
 // True when the archive of `size` bytes is whole: its end record (or ZIP64 end record) and its
 // central directory are found, the directory names at least `parts` members, and each member has
 // bytes whose data, stored or deflated, gives the size and CRC-32 that its entry names. The members
-// are inflated on several threads at once; the first failure of `read` passes through.
-bool ArchiveIsWhole(std::uint64_t size, const ArchiveReader& read, std::size_t parts);
+// are inflated on up to `threads` threads at once (0: WorkerCount()), the calling thread
+// included; the first failure of `read` passes through.
+bool ArchiveIsWhole(std::uint64_t size, const ArchiveReader& read, std::size_t parts,
+                    unsigned threads = 0);
 
 // Throws ConversionError (OutputNotWritten, "Datei "<fileName>" kann nicht geschrieben werden.
-// Teile der Arbeitsmappe fehlen; …") when the archive that `file` holds is not whole.
-void CheckWorkbookArchive(OutputFile& file, const std::string& fileName, std::size_t parts);
+// Teile der Arbeitsmappe fehlen; …") when the archive that `file` holds is not whole. `threads`
+// as for ArchiveIsWhole.
+void CheckWorkbookArchive(OutputFile& file, const std::string& fileName, std::size_t parts,
+                          unsigned threads = 0);
 
 }  // namespace hofblick::xlsx

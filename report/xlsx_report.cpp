@@ -39,6 +39,7 @@
 #include "base/error.h"
 #include "platform/output_file.h"
 #include "platform/process.h"
+#include "platform/worker_count.h"
 #include "report/chunk_pipeline.h"
 #include "report/reports.h"
 #include "report/xlsx_archive_check.h"
@@ -64,14 +65,16 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
     // target's temporary file, which has no name that could stay behind, however the program ends.
     ReportFile output(input, outputFileName, OutputFile::Temporary::Unnamed,
                       OutputFile::Access::Positioned);
-    xlsx::Workbook book("hofblick-arbeitsmappe.xlsx", outputFileName, output);
+    // Formatting, deflating and the check of the archive all stay within the conversion's share.
+    const unsigned threads = input.formatThreads > 0 ? input.formatThreads : WorkerCount();
+    xlsx::Workbook book("hofblick-arbeitsmappe.xlsx", outputFileName, output, threads);
     lxw_worksheet* contents = book.AddSheet("Inhalt");
     std::vector<lxw_worksheet*> sheets;
     sheets.reserve(plan.names.size());
     for (const std::string& name : plan.names) sheets.push_back(book.AddSheet(name));
     xlsx::WriteContents(book, contents, input, plan);
 
-    ChunkPipeline pipeline(input.progress, file.ValueLineCount(), input.formatThreads);
+    ChunkPipeline pipeline(input.progress, file.ValueLineCount(), threads);
     for (std::size_t i = 0; i < file.sections.size(); ++i) {
         xlsx::WriteSectionSheets(input, file.sections[i], book, sheets, plan.sections[i],
                                  linesPerSheet, limits.columns, pipeline);
@@ -80,7 +83,7 @@ void WriteXlsxWorkbook(const ReportInput& input, const std::string& outputFileNa
     // interrupted, but a stop asked for meanwhile keeps the workbook from being kept.
     if (input.progress) input.progress->Advance(ConversionProgress::Phase::Finishing, 0, 0);
     book.Close();
-    xlsx::CheckWorkbookArchive(output, outputFileName, plan.sheetCount);
+    xlsx::CheckWorkbookArchive(output, outputFileName, plan.sheetCount, threads);
     if (input.progress && input.progress->StopRequested()) throw ConversionCancelled();
     output.Commit();
 }

@@ -43,6 +43,7 @@ struct WorkbookArchive {
     xlsx::ArchiveSink sink;
     std::shared_ptr<DeferredFailure> failure;
     std::shared_ptr<void>* owner = nullptr;
+    unsigned threads = 1;  // the workbook's share of the conversion's threads
 };
 std::optional<WorkbookArchive> CurrentWorkbookArchive();
 

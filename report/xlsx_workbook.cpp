@@ -50,11 +50,12 @@ CurrentWorkbook::~CurrentWorkbook() {
     currentLibraryFiles = previous_;
 }
 
-Workbook::Workbook(const std::string& path, std::string fileName, OutputFile& output)
+Workbook::Workbook(const std::string& path, std::string fileName, OutputFile& output,
+                   unsigned threads)
     : fileName_(std::move(fileName)),
       libraryFailure_(std::make_shared<DeferredFailure>()),
       libraryStreams_(std::make_shared<ScratchStreamGroup>()),
-      files_{libraryFailure_, libraryStreams_, &output, fileName_, nullptr},
+      files_{libraryFailure_, libraryStreams_, &output, fileName_, nullptr, threads},
       current_(files_) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -153,10 +154,9 @@ std::optional<WorkbookArchive> CurrentWorkbookArchive() {
     xlsx::LibraryFiles* files = xlsx::currentLibraryFiles;
     if (files == nullptr || files->output == nullptr) return std::nullopt;
     OutputFile* output = files->output;
-    return WorkbookArchive{[output](std::uint64_t offset, std::string_view bytes) {
-                               output->WriteAt(offset, bytes);
-                           },
-                           files->failure, &files->openArchive};
+    return WorkbookArchive{
+        [output](std::uint64_t offset, std::string_view bytes) { output->WriteAt(offset, bytes); },
+        files->failure, &files->openArchive, files->threads};
 }
 
 std::FILE* OpenLibraryTemporaryFile() {

@@ -28,6 +28,7 @@ struct LibraryFiles {
     // The archive that the zip writer has open: closed by zipClose, or, where the library gives
     // up before that, with the workbook, whose threads then end.
     std::shared_ptr<void> openArchive;
+    unsigned threads = 1;  // the most that the zip writer deflates on, the calling thread included
 };
 
 // While it lives, the library's files asked for on this thread are those of `files`, and the
@@ -50,9 +51,9 @@ class CurrentWorkbook {
 class Workbook {
   public:
     // The workbook of the report `fileName`, whose archive the program's zip writer puts into
-    // `output`; `path` is the name the library gives it, which nothing opens. Throws
-    // ConversionError.
-    Workbook(const std::string& path, std::string fileName, OutputFile& output);
+    // `output`, deflating on up to `threads` threads (the calling thread included); `path` is
+    // the name the library gives it, which nothing opens. Throws ConversionError.
+    Workbook(const std::string& path, std::string fileName, OutputFile& output, unsigned threads);
     ~Workbook();
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;

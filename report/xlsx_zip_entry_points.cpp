@@ -20,7 +20,6 @@
 #include <new>
 #include <optional>
 
-#include "base/worker_count.h"
 #include "report/xlsx_report.h"
 #include "report/xlsx_zip_writer.h"
 
@@ -76,7 +75,8 @@ zipFile ZEXPORT zipOpen(const char* /*pathname*/, int append) {
     if (!target) return nullptr;
     try {
         xlsx::ZipWriterOptions options;
-        options.threads = WorkerCount();
+        // The workbook's share includes the library's thread, which feeds the deflating ones.
+        options.threads = target->threads > 1 ? target->threads - 1 : 0;
         std::shared_ptr<OpenArchive> archive(
             new OpenArchive{target->failure, target->owner, xlsx::ZipWriter(target->sink, options)});
         *target->owner = archive;

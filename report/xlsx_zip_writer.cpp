@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -18,6 +19,8 @@
 namespace hofblick::xlsx {
 
 namespace {
+
+std::atomic<ZipWriter::ThreadsStarted> threadsStartedHook{nullptr};
 
 constexpr std::size_t kDictionary = 32768;
 constexpr std::uint32_t kFull32 = 0xFFFFFFFF;
@@ -315,6 +318,14 @@ ZipWriter::ZipWriter(ArchiveSink sink, const ZipWriterOptions& options)
     } catch (...) {
         // Fewer threads than asked for deflate all the same; none, and the caller does.
     }
+    if (const ThreadsStarted hook = threadsStartedHook.load(std::memory_order_acquire);
+        hook != nullptr && !state_->threads.empty()) {
+        hook(static_cast<unsigned>(state_->threads.size()));
+    }
+}
+
+void ZipWriter::SetThreadsStartedHook(ThreadsStarted hook) {
+    threadsStartedHook.store(hook, std::memory_order_release);
 }
 
 ZipWriter::~ZipWriter() {

@@ -70,6 +70,11 @@ class ZipWriter {
     // The failures of the sink, of deflating and of memory pass through every call as they are;
     // after one the writer takes no more bytes.
 
+    // For tests: called on the constructing thread by each writer that starts deflating threads,
+    // with their number, once they are started. Null (the default) calls nothing.
+    using ThreadsStarted = void (*)(unsigned threads);
+    static void SetThreadsStartedHook(ThreadsStarted hook);
+
   private:
     struct State;
     std::unique_ptr<State> state_;

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/worker_count.h"
+#include "platform/worker_count.h"
 #include "report/chunk_pipeline.h"
 #include "report/reports.h"
 #include "tests/test_support.h"
@@ -20,8 +20,7 @@ namespace hofblick {
 namespace {
 
 unsigned Cores() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 0 ? cores : 1;
+    return ProcessorsAvailable();
 }
 
 TEST(ChunkPipeline, WorkerCountIsThePositiveNumberGivenElseTheCores) {

@@ -11,11 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "adis/adis_reader.h"
 #include "app/batch/many_conversions.h"
 #include "app/batch/output_name.h"
 #include "app/conversion/conversion.h"
 #include "report/chunk_pipeline.h"
+#include "report/report_kinds.h"
 #include "tests/test_support.h"
+
+#if HOFBLICK_XLSX
+#include "report/xlsx_zip_writer.h"
+#endif
 
 namespace hofblick {
 
@@ -198,6 +204,88 @@ TEST(ManyConversions, FileWorkersAndTheirReportsThreadsShareTheCores) {
         EXPECT_LE(workers * (1 + mostHelpers.load()), std::max(c.cores, workers));
     }
     ChunkPipeline::SetHelpersStartedHook(nullptr);
+}
+
+// The threads that each part of a conversion starts besides its calling thread: the reader's
+// pieces, the formatting pool's helpers and the workbook's deflating threads, the most that one
+// part started at once and whether each part started any.
+struct StartedThreads {
+    std::atomic<unsigned> most{0};
+    std::atomic<unsigned> readers{0};
+    std::atomic<unsigned> pools{0};
+    std::atomic<unsigned> zips{0};
+
+    void Clear() {
+        most = 0;
+        readers = 0;
+        pools = 0;
+        zips = 0;
+    }
+    void Started(std::atomic<unsigned>& part, unsigned threads) {
+        part += 1;
+        unsigned seen = most.load();
+        while (threads > seen && !most.compare_exchange_weak(seen, threads)) {
+        }
+    }
+};
+StartedThreads startedThreads;
+
+// A conversion's share of the cores bounds every one of its threads: its file is read in pieces,
+// its report formatted and its workbook deflated on at most that many threads, the calling thread
+// included, so that a folder of large files never runs more threads than there are cores.
+TEST(ManyConversions, EveryPartOfAConversionKeepsToItsShareOfTheCores) {
+    struct Case {
+        ReportKind kind;
+        unsigned cores;    // HOFBLICK_THREADS
+        unsigned workers;  // given to the run, 0 for one per file up to the cores
+        unsigned share;    // each conversion's threads: cores / file workers
+    };
+    const Case cases[] = {
+        {ReportKind::CompactHtml, 4, 2, 2}, {ReportKind::CompactHtml, 6, 0, 3},
+        {ReportKind::CompactHtml, 2, 2, 1}, {ReportKind::Xlsx, 4, 2, 2},
+        {ReportKind::Xlsx, 6, 0, 3},        {ReportKind::Xlsx, 2, 2, 1},
+    };
+    // Two files, each large enough to be read in pieces (8 MB and more).
+    const std::string large = AdisWith(480000);
+    ChunkPipeline::SetHelpersStartedHook(
+        [](unsigned helpers) { startedThreads.Started(startedThreads.pools, helpers); });
+    SetPieceWorkersStartedHook(
+        [](unsigned workers) { startedThreads.Started(startedThreads.readers, workers); });
+#if HOFBLICK_XLSX
+    xlsx::ZipWriter::SetThreadsStartedHook(
+        [](unsigned threads) { startedThreads.Started(startedThreads.zips, threads); });
+#endif
+    for (const Case& c : cases) {
+        if (c.kind == ReportKind::Xlsx && !HOFBLICK_XLSX) continue;
+        SCOPED_TRACE(std::string(ReportKindRow(c.kind).outputSwitch) + ", " +
+                     std::to_string(c.cores) + " cores, " + std::to_string(c.workers) + " workers");
+        const ScopedThreads threads(c.cores);
+        startedThreads.Clear();
+        ManyEnv env;
+        // The workbook names its elements' ADED facts.
+        WriteBytes(env.program + "ADED.dat", ReadBytes(SourcePath("data/ADED.dat")));
+        env.Add("a.ads", large);
+        env.Add("b.ads", large);
+        Recorder recorder;
+        const ManyConversionsResult result =
+            ConvertManyFiles(env.program, c.kind, env.files, recorder, c.workers);
+        EXPECT_EQ(result.converted, env.files.size());
+        EXPECT_EQ(startedThreads.most.load(), c.share - 1);
+        const unsigned workers = c.workers == 0 ? std::min<unsigned>(c.cores, 2) : c.workers;
+        EXPECT_LE(workers * (1 + startedThreads.most.load()), c.cores);
+        // Every part shares the work out when its share allows it.
+        const unsigned expected = c.share > 1 ? 2 : 0;
+        EXPECT_GE(startedThreads.readers.load(), expected) << "reads in pieces";
+        EXPECT_GE(startedThreads.pools.load(), expected) << "formatting pools";
+        if (c.kind == ReportKind::Xlsx) {
+            EXPECT_EQ(startedThreads.zips.load(), expected) << "workbooks deflating";
+        }
+    }
+    ChunkPipeline::SetHelpersStartedHook(nullptr);
+    SetPieceWorkersStartedHook(nullptr);
+#if HOFBLICK_XLSX
+    xlsx::ZipWriter::SetThreadsStartedHook(nullptr);
+#endif
 }
 
 // The parts of an .xlsx workbook as its zip archive's central directory lists them: name, CRC-32

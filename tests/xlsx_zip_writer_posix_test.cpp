@@ -90,8 +90,9 @@ TEST(XlsxZipFunctions, AnArchiveTheLibraryGivesUpEndsItsThreadsWithTheWorkbook) 
     {
         OutputFile output(dir.File("mappe.xlsx"), OutputFile::Temporary::Unnamed,
                           OutputFile::Access::Positioned);
-        LibraryFiles files{std::make_shared<DeferredFailure>(), nullptr, &output, "mappe.xlsx",
-                           nullptr};
+        // A workbook of three threads: two deflate besides the library's.
+        LibraryFiles files{
+            std::make_shared<DeferredFailure>(), nullptr, &output, "mappe.xlsx", nullptr, 3};
         const CurrentWorkbook current(files);
         zipFile zip = zipOpen("egal", APPEND_STATUS_CREATE);
         ASSERT_NE(zip, nullptr);

@@ -12,8 +12,8 @@
 #include "adis/conversion_progress.h"
 #include "app/batch/output_name.h"
 #include "base/text.h"
-#include "base/worker_count.h"
 #include "platform/file_names.h"
+#include "platform/worker_count.h"
 #include "report/report_input.h"
 #include "report/reports.h"
 

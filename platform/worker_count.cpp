@@ -1,11 +1,10 @@
-// The number of worker threads: the environment's choice or the hardware's.
-#include "base/worker_count.h"
+// The number of worker threads: the environment's choice or the processors the process may use.
+#include "platform/worker_count.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
-#include <thread>
 
 namespace hofblick {
 
@@ -17,8 +16,7 @@ unsigned WorkerCount() {
         const auto [stop, error] = std::from_chars(setting, end, value);
         if (error == std::errc() && stop == end && value > 0) return value;
     }
-    const unsigned hardware = std::thread::hardware_concurrency();
-    return hardware > 0 ? hardware : 1;
+    return ProcessorsAvailable();
 }
 
 }  // namespace hofblick
