@@ -36,7 +36,7 @@ inline constexpr std::string_view kViewButtonHint = "Zeigt die ADIS-Datei in der
 inline constexpr std::string_view kCodePageLabel = "Zeichensatz zum &Lesen";
 // The field of a data dictionary in ADIS form laid over Elemente.dat (empty: none), as "/ADED=".
 inline constexpr std::string_view kDictionaryFileLabel =
-    "Eigenes &Verzeichnis der Elemente (ADIS-Datei, wahlweise)";
+    "Eigenes &Verzeichnis der Elemente (wahlweise)";
 // Before the stored form of an ear tag in its cell's tooltip.
 inline constexpr std::string_view kStoredFormCaption = "Gespeichert als ";
 

@@ -740,7 +740,7 @@ void ConversionWindowTest::dictionaryFileReachesTheForm() {
     auto form = MakeForm({QStringLiteral("/ADED=/d/lkv_dd.ads"), QStringLiteral("/X")});
     QCOMPARE(form.dictionaryFileEdit->fileName(), QStringLiteral("/d/lkv_dd.ads"));
     QCOMPARE(FromUtf8(ShownText(form.dictionaryFileLabel->text().toStdString())),
-             QStringLiteral("Eigenes Verzeichnis der Elemente (ADIS-Datei, wahlweise)"));
+             QStringLiteral("Eigenes Verzeichnis der Elemente (wahlweise)"));
     form.dictionaryFileEdit->edit()->setText(QStringLiteral("/d/anderes.ads"));
     QCOMPARE(QString::fromStdString(form->form().DictionaryFile()),
              QStringLiteral("/d/anderes.ads"));
