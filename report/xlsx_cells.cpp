@@ -25,15 +25,24 @@ void PutNumber(std::string& out, char format, double value, std::size_t width) {
     out.append(bytes, sizeof value);
 }
 
+// A text cell is its tag, its width, the length of its text, the text and a 0 byte. The length,
+// not the 0 byte, ends it: a text cut from a file that lost bytes while it was read holds zero
+// bytes of its own (and the workbook is not kept then).
+constexpr std::size_t kTextLengthBytes = sizeof(std::uint32_t);
+
 // Begins a text cell; the text follows, then EndText.
 std::size_t BeginText(std::string& out) {
     out.push_back(kText);
     out.push_back(0);
+    out.append(kTextLengthBytes, '\0');
     return out.size();
 }
 
 void EndText(std::string& out, std::size_t start) {
-    out[start - 1] = static_cast<char>(std::min<std::size_t>(Width(out.substr(start)), 255));
+    const std::string_view text = std::string_view(out).substr(start);
+    out[start - 1 - kTextLengthBytes] = static_cast<char>(std::min<std::size_t>(Width(text), 255));
+    const auto length = static_cast<std::uint32_t>(text.size());
+    std::memcpy(out.data() + start - kTextLengthBytes, &length, kTextLengthBytes);
     out.push_back('\0');
 }
 
@@ -153,8 +162,10 @@ Cell ReadCell(std::string_view cells, std::size_t& pos) {
         pos += 2 + sizeof cell.number;
     } else if (cell.tag == kText) {
         cell.width = static_cast<unsigned char>(cells[pos]);
-        cell.text = cells.data() + pos + 1;
-        pos += 1 + std::strlen(cell.text) + 1;
+        std::uint32_t length = 0;
+        std::memcpy(&length, cells.data() + pos + 1, kTextLengthBytes);
+        cell.text = cells.data() + pos + 1 + kTextLengthBytes;
+        pos += 1 + kTextLengthBytes + length + 1;
     }
     return cell;
 }

@@ -62,7 +62,7 @@ struct Cell {
     char format = 0;             // kNumber: decimal places, kDateFormat or kTimeFormat
     std::size_t width = 0;       // the characters it shows, at most 255
     double number = 0;           // kNumber
-    const char* text = nullptr;  // kText: UTF-8, ended by a 0 byte
+    const char* text = nullptr;  // kText: UTF-8 followed by a 0 byte, the library's C string
 };
 Cell ReadCell(std::string_view cells, std::size_t& pos);
 

@@ -17,8 +17,10 @@
 #include "adis/adis_reader.h"
 #include "base/error.h"
 #include "base/text_encoding.h"
+#include "platform/file_names.h"
 #include "report/number_text.h"
 #include "report/reports.h"
+#include "report/xlsx_cells.h"
 #include "report/xlsx_report.h"
 #include "tests/test_support.h"
 
@@ -436,6 +438,68 @@ TEST(XlsxReport, ACancelledWorkbookLeavesNoFileAndNoOpenFile) {
             << "no temporary file is left";
     }
     EXPECT_TRUE(whilePacking.packing) << "the packing is announced";
+}
+
+// The cells of a line read back as they were appended, a text holding zero bytes (cut from a
+// file that lost bytes while the text was copied) included: its length, not its first zero
+// byte, ends it, so that the cells after it keep their place.
+TEST(XlsxReport, ATextCellHoldingZeroBytesKeepsTheCellsAfterIt) {
+    const AdisFile file = AdisOfLines({"DN800005"});
+    const ReportInput input{file, kDictionary, "tiere.ads"};
+    const FieldDefinition name{900008, 6, 0};
+    const FieldDefinition number{900004, 5, 1};
+    using namespace std::string_view_literals;
+    for (const std::string_view text : {"Berta"sv, "Be\0ta"sv, "B\0\0\0a"sv}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        std::string cells;
+        xlsx::AppendLineStart(cells, 7, Status::Normal);
+        xlsx::AppendFieldCells(cells, input, name, kDictionary.TypeOf(name.element), 0, text);
+        xlsx::AppendFieldCells(cells, input, number, kDictionary.TypeOf(number.element), 0,
+                               "10000");
+        std::size_t pos = 0;
+        const xlsx::LineStart line = xlsx::ReadLineStart(cells, pos);
+        EXPECT_EQ(line.number, 7u);
+        EXPECT_EQ(line.status, Status::Normal);
+        const xlsx::Cell first = xlsx::ReadCell(cells, pos);
+        ASSERT_EQ(first.tag, xlsx::kText);
+        // The library reads a C string: up to the first zero byte.
+        EXPECT_EQ(std::string_view(first.text), text.substr(0, text.find('\0')));
+        ASSERT_LE(pos, cells.size());
+        const xlsx::Cell second = xlsx::ReadCell(cells, pos);
+        EXPECT_EQ(second.tag, xlsx::kNumber);
+        EXPECT_EQ(second.number, 1000.0);
+        EXPECT_EQ(pos, cells.size());
+    }
+}
+
+// A file that shrinks after it is read: what it lost reads as zero bytes, which a text cell
+// carries like any other byte on both threads, and the workbook ends with the read error
+// without replacing anything. Windows refuses to shorten a mapped file.
+TEST(XlsxReport, AFileThatShrinksBeforeItIsReportedGivesTheReadError) {
+    TempDir dir;
+    std::string adis =
+        "DN800005" + DefinitionItem(900008, 6, 0) + DefinitionItem(900004, 5, 1) + "\r\n";
+    for (int i = 0; i < 20000; ++i) adis += "VN800005Berta " + std::to_string(10000 + i) + "\r\n";
+    const std::string input = dir.File("tiere.ads");
+    WriteBytes(input, adis);
+    const AdisFile file = ReadAdisFile(input);
+    std::error_code shortened;
+    // The file ends within a name: the rest of its page reads as zero bytes, and so do the
+    // pages after it.
+    fs::resize_file(PathOf(input), adis.find("Berta", 100000) + 2, shortened);
+    if (shortened) GTEST_SKIP() << "the system keeps a mapped file whole: " << shortened.message();
+    const std::string path = dir.File("mappe.xlsx");
+    WriteBytes(path, "alt");
+    try {
+        WriteXlsxReport(ReportInput{file, kDictionary, "tiere.ads"}, path);
+        ADD_FAILURE() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::AdisNotReadable);
+        EXPECT_EQ(e.what(), kMsgAdisReadError);
+    }
+    EXPECT_EQ(ReadBytes(path), "alt");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
+        << "no temporary file is left";
 }
 
 TEST(XlsxReport, LibreOfficeReadsTheWorkbook) {

@@ -1031,10 +1031,12 @@ void ConversionWindowTest::desktopOpenerReportsWhetherAProgramTookTheFile() {
 
 namespace {
 
-// A listening Unix socket (an abstract name when `path` starts with "@"), closed at the end.
-class ListeningSocket {
+// A Unix socket bound to a name (an abstract name when `path` starts with "@"), listening when
+// `listen` is set, closed at the end. A bound socket that does not listen holds the name without
+// answering, as the socket a server left behind.
+class BoundSocket {
   public:
-    explicit ListeningSocket(const QByteArray& path) {
+    explicit BoundSocket(const QByteArray& path, bool listen = true) {
         fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -1042,17 +1044,43 @@ class ListeningSocket {
         if (path.startsWith('@')) address.sun_path[0] = '\0';
         const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) +
                                                    static_cast<std::size_t>(path.size()));
-        listening_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                     ::listen(fd_, 1) == 0;
+        bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                 (!listen || ::listen(fd_, 1) == 0);
     }
-    ~ListeningSocket() {
+    ~BoundSocket() {
         if (fd_ >= 0) ::close(fd_);
     }
-    bool listening() const { return listening_; }
+    BoundSocket(const BoundSocket&) = delete;
+    BoundSocket& operator=(const BoundSocket&) = delete;
+    bool bound() const { return bound_; }
 
   private:
     int fd_ = -1;
-    bool listening_ = false;
+    bool bound_ = false;
+};
+
+// A local X display number of the test's own, found by trying numbers from `from` on until one
+// is free: no socket file of that number, and its abstract name bound here (listening when
+// `listen` is set). Other runs of the test on the same machine hold other numbers. -1 when none
+// of a thousand numbers is free.
+class TestDisplay {
+  public:
+    TestDisplay(int from, bool listen) {
+        for (int n = from; n < from + 1000; ++n) {
+            const QByteArray name = "/tmp/.X11-unix/X" + QByteArray::number(n);
+            if (QFileInfo::exists(QFile::decodeName(name))) continue;
+            auto socket = std::make_unique<BoundSocket>("@" + name, listen);
+            if (!socket->bound()) continue;
+            socket_ = std::move(socket);
+            number_ = n;
+            return;
+        }
+    }
+    int number() const { return number_; }
+
+  private:
+    std::unique_ptr<BoundSocket> socket_;
+    int number_ = -1;
 };
 
 }  // namespace
@@ -1062,19 +1090,19 @@ void ConversionWindowTest::displayAvailability_data() {
     QTest::addColumn<QString>("display");
     QTest::addColumn<QString>("wayland");
     QTest::addColumn<bool>("available");
-    // Display 4711 has a (test) server listening; display 4712 has none; wayland-test is a socket
-    // in the test's runtime folder.
+    // In DISPLAY, %1 stands for a display with a (test) server listening and %2 for one whose
+    // socket is left over with no server; wayland-test is a socket in the test's runtime folder.
     QTest::newRow("nothing") << ""
                              << ""
                              << "" << false;
     QTest::newRow("X server listening") << ""
-                                        << ":4711"
+                                        << ":%1"
                                         << "" << true;
     QTest::newRow("X server listening, screen given") << ""
-                                                      << "unix:4711.0"
+                                                      << "unix:%1.0"
                                                       << "" << true;
     QTest::newRow("X display left over") << ""
-                                         << ":4712"
+                                         << ":%2"
                                          << "" << false;
     QTest::newRow("X display on another host") << ""
                                                << "rechner.example:0"
@@ -1099,9 +1127,13 @@ void ConversionWindowTest::displayAvailability() {
     QFETCH(QString, wayland);
     QFETCH(bool, available);
     QTemporaryDir runtime;
-    const ListeningSocket xServer("@/tmp/.X11-unix/X4711");
-    const ListeningSocket waylandServer(QFile::encodeName(runtime.filePath("wayland-test")));
-    QVERIFY2(xServer.listening() && waylandServer.listening(), "the test servers listen");
+    const TestDisplay xServer(4711, true);
+    const TestDisplay leftOver(xServer.number() + 1, false);
+    const BoundSocket waylandServer(QFile::encodeName(runtime.filePath("wayland-test")));
+    QVERIFY2(xServer.number() >= 0 && leftOver.number() >= 0 && waylandServer.bound(),
+             "the test servers listen");
+    display.replace(QLatin1String("%1"), QString::number(xServer.number()))
+        .replace(QLatin1String("%2"), QString::number(leftOver.number()));
     const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"};
     const QString values[] = {platform, display, wayland, runtime.path()};
     QByteArray saved[4];
