@@ -29,7 +29,6 @@ namespace hofblick {
 namespace {
 
 constexpr char kTitle[] = "Ansicht – Hofblick";
-constexpr char kTitleSeparator[] = " – ";
 constexpr char kSeparator[] = " · ";
 constexpr char kStatusHeading[] = "Status";
 constexpr char kTooManyCells[] =
@@ -283,8 +282,7 @@ void ViewerForm::OnChecked(const std::shared_ptr<CheckOutcome>& outcome) {
 }
 
 std::string ViewerForm::Title() const {
-    const std::string name = fileName_.substr(FileNameStart(fileName_));
-    return name.empty() ? kTitle : name + kTitleSeparator + kTitle;
+    return WindowTitle(std::string_view(fileName_).substr(FileNameStart(fileName_)), kTitle);
 }
 
 std::string ViewerForm::StatusLine() const {
