@@ -46,6 +46,45 @@ std::vector<LineChunk> SplitRuns(std::size_t runCount, Lines lines, Fields field
 
 std::atomic<ChunkPipeline::HelpersStarted> helpersStartedHook{nullptr};
 
+// Starts helper threads 1 to `count`, each running `body(thread)`, into `threads`. Where the
+// system grants fewer threads, the work goes on with those it has; the hook learns how many.
+template <typename Body>
+void StartHelperThreads(std::vector<std::thread>& threads, unsigned count, const Body& body) {
+    for (unsigned t = 1; t <= count; ++t) {
+        try {
+            threads.emplace_back(body, static_cast<int>(t));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (const ChunkPipeline::HelpersStarted hook =
+            helpersStartedHook.load(std::memory_order_acquire)) {
+        hook(static_cast<unsigned>(threads.size()));
+    }
+}
+
+// A helper's formatting of one slot: runs `step` with `lock` released, then, holding it again,
+// sets `done`; or, when `step` throws, keeps the first failure for the calling thread to rethrow
+// and sets `stop`. Wakes the waiters either way. False when `step` failed.
+template <typename Step>
+bool FormatReleased(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                    bool& done, bool& stop, std::exception_ptr& failure, const Step& step) {
+    lock.unlock();
+    try {
+        step();
+    } catch (...) {
+        lock.lock();
+        if (!failure) failure = std::current_exception();
+        stop = true;
+        changed.notify_all();
+        return false;
+    }
+    lock.lock();
+    done = true;
+    changed.notify_all();
+    return true;
+}
+
 }  // namespace
 
 std::vector<LineChunk> SplitIntoChunks(const AdisFile& file, const Section& section) {
@@ -145,21 +184,12 @@ void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Form
             const std::size_t index = next++;
             Slot& slot = slots[index % slotCount];
             takeSpare(slot);
-            lock.unlock();
-            try {
+            const bool formatted = FormatReleased(lock, changed, slot.done, stop, failure, [&] {
                 slot.bytes.clear();
                 ChunkOutput out(slot.bytes, nullptr);
                 format(index, thread, out);
-            } catch (...) {
-                lock.lock();
-                if (!failure) failure = std::current_exception();
-                stop = true;
-                changed.notify_all();
-                return;
-            }
-            lock.lock();
-            slot.done = true;
-            changed.notify_all();
+            });
+            if (!formatted) return;
         }
     };
     std::vector<std::thread> helpers;
@@ -179,17 +209,7 @@ void ChunkPipeline::RunTogether(const std::vector<LineChunk>& chunks, const Form
             for (std::thread& thread : threads) thread.join();
         }
     } joiner{mutex, changed, stop, helpers};
-    // Where the system grants fewer threads, the run goes on with those it has.
-    for (unsigned t = 1; t <= helperCount; ++t) {
-        try {
-            helpers.emplace_back(helper, static_cast<int>(t));
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    if (const HelpersStarted hook = helpersStartedHook.load(std::memory_order_acquire)) {
-        hook(static_cast<unsigned>(helpers.size()));
-    }
+    StartHelperThreads(helpers, helperCount, helper);
 
     std::unique_lock<std::mutex> lock(mutex);
     while (written < count) {
@@ -251,19 +271,8 @@ ChunkStream::~ChunkStream() {
 
 void ChunkStream::StartHelpers() {
     helpersStarted_ = true;
-    // Where the system grants fewer threads, the stream goes on with those it has; with none,
-    // the calling thread formats every batch.
-    for (unsigned t = 1; t < threads_; ++t) {
-        try {
-            helpers_.emplace_back([this, t] { Help(static_cast<int>(t)); });
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    if (const ChunkPipeline::HelpersStarted hook =
-            helpersStartedHook.load(std::memory_order_acquire)) {
-        hook(static_cast<unsigned>(helpers_.size()));
-    }
+    // With no helper, the calling thread formats every batch.
+    StartHelperThreads(helpers_, threads_ - 1, [this](int thread) { Help(thread); });
 }
 
 void ChunkStream::Help(int thread) {
@@ -273,20 +282,11 @@ void ChunkStream::Help(int thread) {
         if (stop_) return;
         const std::size_t batch = taken_++;
         Slot& slot = slots_[batch % slots_.size()];
-        lock.unlock();
-        try {
+        const bool formatted = FormatReleased(lock, changed_, slot.done, stop_, failure_, [&] {
             slot.bytes.clear();
             format_(batch % slots_.size(), thread, slot.bytes);
-        } catch (...) {
-            lock.lock();
-            if (!failure_) failure_ = std::current_exception();
-            stop_ = true;
-            changed_.notify_all();
-            return;
-        }
-        lock.lock();
-        slot.done = true;
-        changed_.notify_all();
+        });
+        if (!formatted) return;
     }
 }
 

@@ -28,7 +28,6 @@ constexpr char kCancelQuestion[] =
     "Die Umwandlung läuft noch.\rSoll sie abgebrochen und Hofblick geschlossen werden?";
 constexpr char kDroppedNotAdis[] = "Die abgelegte Datei ist keine ADIS-Datei:";
 constexpr char kDroppedManyNotAdis[] = "Die abgelegten Dateien sind keine ADIS-Dateien:";
-constexpr char kTitleSeparator[] = " – ";
 constexpr char kTitle[] = "Hofblick";
 
 // "\"a.ads\" \"b.ads\"": the names of files chosen together, each in quotes, with its folder.
@@ -161,10 +160,9 @@ void ConversionForm::ApplyCommandLine(const std::vector<std::string>& arguments)
 
 std::string ConversionForm::Title() const {
     if (chosenFiles_.size() > 1) {
-        return GroupedNumber(chosenFiles_.size()) + " ADIS-Dateien" + kTitleSeparator + kTitle;
+        return WindowTitle(GroupedNumber(chosenFiles_.size()) + " ADIS-Dateien", kTitle);
     }
-    const std::string name = adisFile_.substr(FileNameStart(adisFile_));
-    return name.empty() ? kTitle : name + kTitleSeparator + kTitle;
+    return WindowTitle(std::string_view(adisFile_).substr(FileNameStart(adisFile_)), kTitle);
 }
 
 RunProgress ConversionForm::Progress() const {

@@ -10,6 +10,7 @@
 #include "app/batch/command_line.h"
 #include "app/batch/output_name.h"
 #include "app/conversion/conversion.h"
+#include "app/forms/adis_file_problem.h"
 #include "app/forms/form_worker.h"
 #include "app/forms/window_texts.h"
 #include "base/text.h"
@@ -328,13 +329,8 @@ void ConversionForm::View() {
 }
 
 void ConversionForm::ViewOne(const std::string& adisFile) {
-    if (IsStreamFile(adisFile)) {
-        dialogs_.ShowError(std::string(kMsgAdisFileNotRegular) + "\r" + NameInMessage(adisFile));
-        return;
-    }
-    if (!FileExists(adisFile)) {
-        dialogs_.ShowError(std::string(kMsgAdisFileMissing) +
-                           (adisFile.empty() ? "" : "\r" + NameInMessage(adisFile)));
+    if (std::optional<std::string> problem = AdisFileProblem(adisFile)) {
+        dialogs_.ShowError(*problem);
         return;
     }
     view_.OpenViewer(adisFile);

@@ -13,6 +13,7 @@
 #include "adis/dictionary_file.h"
 #include "adis/element_dictionary.h"
 #include "adis/file_check.h"
+#include "app/forms/adis_file_problem.h"
 #include "app/forms/form_worker.h"
 #include "app/forms/help_page.h"
 #include "app/forms/remembered_settings.h"
@@ -28,7 +29,6 @@ namespace hofblick {
 namespace {
 
 constexpr char kTitle[] = "Ansicht – Hofblick";
-constexpr char kTitleSeparator[] = " – ";
 constexpr char kSeparator[] = " · ";
 constexpr char kStatusHeading[] = "Status";
 constexpr char kTooManyCells[] =
@@ -164,15 +164,8 @@ ViewerForm::~ViewerForm() {
 }
 
 void ViewerForm::Open(const std::string& fileName) {
-    if (IsStreamFile(fileName)) {
-        // A pipe or a device: the batch run's message, since its bytes could be read only once.
-        dialogs_.ShowError(std::string(kMsgAdisFileNotRegular) + "\r" + NameInMessage(fileName));
-        return;
-    }
-    if (!FileExists(fileName)) {
-        // The message names the file it looked for on a line of its own.
-        dialogs_.ShowError(std::string(kMsgAdisFileMissing) +
-                           (fileName.empty() ? "" : "\r" + NameInMessage(fileName)));
+    if (std::optional<std::string> problem = AdisFileProblem(fileName)) {
+        dialogs_.ShowError(*problem);
         return;
     }
     StopSearchWorker();
@@ -289,8 +282,7 @@ void ViewerForm::OnChecked(const std::shared_ptr<CheckOutcome>& outcome) {
 }
 
 std::string ViewerForm::Title() const {
-    const std::string name = fileName_.substr(FileNameStart(fileName_));
-    return name.empty() ? kTitle : name + kTitleSeparator + kTitle;
+    return WindowTitle(std::string_view(fileName_).substr(FileNameStart(fileName_)), kTitle);
 }
 
 std::string ViewerForm::StatusLine() const {

@@ -13,6 +13,11 @@ char Upper(char c) {
 
 }  // namespace
 
+std::string WindowTitle(std::string_view what, std::string_view window) {
+    if (what.empty()) return std::string(window);
+    return std::string(what) + " – " + std::string(window);
+}
+
 std::vector<FileFilter> AdisFileFilters() {
     // The JSON form of a file, to write the ADIS file back from it.
     // A filter cannot look into a file: the names that ADIS files commonly have.

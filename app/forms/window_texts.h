@@ -112,6 +112,10 @@ inline constexpr std::string_view kBrowseMenuText = "Datei &auswählen …";
 // the path doubled so that it shows as itself.
 std::string RecentFileText(std::size_t index, std::string_view path);
 
+// A window's title: "what – window" (`what` names the file shown, say), or the window's name
+// alone when `what` is empty.
+std::string WindowTitle(std::string_view what, std::string_view window);
+
 // `label` with an "&" before the first occurrence of `letter` (in either case), and every "&" of
 // the label itself doubled; without that letter, the label with its "&" doubled.
 std::string WithAccessKey(std::string_view label, char letter);

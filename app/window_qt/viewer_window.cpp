@@ -84,18 +84,27 @@ QWidget* ListPane(QWidget* parent, std::string_view caption, List*& list) {
 
 }  // namespace
 
-// The list of sections, row by row from the form; Qt asks only for the rows it shows, so that a
-// file of millions of sections costs no item per section.
-class SectionListModel : public QAbstractTableModel {
+// A model that asks the form for what it shows, row by row; it holds nothing of its own, so
+// a change of the form's rows is a reset.
+class FormTableModel : public QAbstractTableModel {
   public:
-    SectionListModel(ViewerForm& form, QObject* parent)
-        : QAbstractTableModel(parent), form_(form) {}
+    FormTableModel(ViewerForm& form, QObject* parent) : QAbstractTableModel(parent), form_(form) {}
 
-    // The form shows another file: the list starts anew.
+    // The form shows other rows (another file, another section): the model starts anew.
     void Reset() {
         beginResetModel();
         endResetModel();
     }
+
+  protected:
+    ViewerForm& form_;
+};
+
+// The list of sections, row by row from the form; Qt asks only for the rows it shows, so that a
+// file of millions of sections costs no item per section.
+class SectionListModel : public FormTableModel {
+  public:
+    using FormTableModel::FormTableModel;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
         if (parent.isValid()) return 0;
@@ -131,23 +140,13 @@ class SectionListModel : public QAbstractTableModel {
         }
         return FromUtf8(kSectionHeadings[static_cast<std::size_t>(section)]);
     }
-
-  private:
-    ViewerForm& form_;
 };
 
 // The table of the current section, row by row from the form; Qt asks only for the rows it
 // shows.
-class ViewerTableModel : public QAbstractTableModel {
+class ViewerTableModel : public FormTableModel {
   public:
-    ViewerTableModel(ViewerForm& form, QObject* parent)
-        : QAbstractTableModel(parent), form_(form) {}
-
-    // The form shows other rows: the table starts anew.
-    void Reset() {
-        beginResetModel();
-        endResetModel();
-    }
+    using FormTableModel::FormTableModel;
 
     // The findings arrived: the marks of the cells shown change.
     void Repaint() {
@@ -220,9 +219,6 @@ class ViewerTableModel : public QAbstractTableModel {
         }
         return {};
     }
-
-  private:
-    ViewerForm& form_;
 };
 
 ViewerWindow::ViewerWindow(std::string programFolder, const std::string& fileName,

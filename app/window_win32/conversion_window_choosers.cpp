@@ -48,6 +48,33 @@ std::wstring JoinedWide(const wchar_t* folder, const wchar_t* name) {
     return path + name;
 }
 
+// The folder a dialog opens in: that of `current` when it names a file in a folder that exists,
+// else `startFolder`.
+std::wstring DialogFolder(const std::string& current, const std::string& startFolder) {
+    std::wstring folder = FolderPart(AbsolutePath(current));
+    if (current.empty() || !IsFolder(Utf8(folder))) folder = Wide(startFolder);
+    return folder;
+}
+
+// The settings a file dialog of the window has in common: its owner, filter, name buffer
+// (`file`, pre-filled, receiving the choice), start folder and title; `filter`, `file`, `folder`
+// and `title` must outlive the dialog. The flags are those of every dialog; each adds its own.
+OPENFILENAMEW FileDialog(HWND owner, const std::wstring& filter, std::wstring& file,
+                         const std::wstring& folder, const std::wstring& title) {
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    dialog.lpstrTitle = title.c_str();
+    dialog.Flags =
+        OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_LONGNAMES;
+    return dialog;
+}
+
 }  // namespace
 
 void WindowsConversionWindow::OpenChooser(bool adisField) {
@@ -84,10 +111,8 @@ void WindowsConversionWindow::Browse(bool adisField) {
     const ConversionForm& form = *form_;
     const std::string current = adisField ? form.AdisFile() : form.OutputFile();
     // The dialog opens at the current file when its folder exists, else in the start folder.
-    std::wstring folder = FolderPart(AbsolutePath(current));
-    if (current.empty() || !IsFolder(Utf8(folder))) {
-        folder = Wide(adisField ? form.AdisDialogFolder() : form.OutputDialogFolder());
-    }
+    const std::wstring folder =
+        DialogFolder(current, adisField ? form.AdisDialogFolder() : form.OutputDialogFolder());
     // Room for many files chosen at once; a field naming several files ("\"a.ads\" \"b.ads\"")
     // offers no name of its own.
     std::wstring file(adisField ? 1 << 20 : 32768, L'\0');
@@ -107,17 +132,7 @@ void WindowsConversionWindow::Browse(bool adisField) {
     const std::wstring title = Wide(adisField ? kAdisDialogTitle : kOutputDialogTitle);
     const std::wstring extension = Wide(std::string_view(kind.extension).substr(1));
 
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = window;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = file.data();
-    dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.lpstrTitle = title.c_str();
-    dialog.Flags =
-        OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_LONGNAMES;
+    OPENFILENAMEW dialog = FileDialog(window, filter, file, folder, title);
     bool chosen = false;
     if (adisField) {
         dialog.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ALLOWMULTISELECT;
@@ -151,25 +166,15 @@ void WindowsConversionWindow::Browse(bool adisField) {
 void WindowsConversionWindow::BrowseDictionary() {
     if (!form_ || !form_->InputsEnabled()) return;
     const std::string current = form_->DictionaryFile();
-    std::wstring folder = FolderPart(AbsolutePath(current));
-    if (current.empty() || !IsFolder(Utf8(folder))) folder = Wide(form_->AdisDialogFolder());
+    const std::wstring folder = DialogFolder(current, form_->AdisDialogFolder());
     std::wstring file(32768, L'\0');
     const std::wstring name = current.empty() ? std::wstring()
                                               : Wide(current.substr(FileNameStart(current)));
     std::copy(name.begin(), name.end(), file.begin());
     const std::wstring filter = DialogFilter(AdisFileFilters());
     const std::wstring title = Wide(kDictionaryDialogTitle);
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = window_;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = file.data();
-    dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.lpstrTitle = title.c_str();
-    dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
-                   OFN_LONGNAMES | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    OPENFILENAMEW dialog = FileDialog(window_, filter, file, folder, title);
+    dialog.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
     if (::GetOpenFileNameW(&dialog) == FALSE || !form_) return;
     form_->SetDictionaryFile(Utf8(file.c_str()));
 }

@@ -402,7 +402,7 @@ LRESULT WindowsViewerWindow::OnNotify(NMHDR& header) {
     HWND window = window_;
     const auto id = static_cast<int>(header.idFrom);
     if (id == kTableId) return OnTableNotify(header);
-    if (id == kFrozenColumnsId) return OnFrozenNotify(header);
+    if (id == kFrozenColumnsId) return OnCellsNotify(header, true);
     if (header.hwndFrom == cellTips_ && header.code == TTN_GETDISPINFOW) {
         FillCellTip(reinterpret_cast<NMTTDISPINFOW&>(header));
         return 0;

@@ -86,7 +86,9 @@ class WindowsViewerWindow final : public TopWindow, private ViewerView {
     void FitTableColumns();
     // The table's notifications, and those of the frozen columns over its left edge.
     LRESULT OnTableNotify(NMHDR& header);
-    LRESULT OnFrozenNotify(NMHDR& header);
+    // What the table (`frozen` false) and the frozen columns answer alike: their cells' texts and
+    // drawing; typing finds nothing.
+    LRESULT OnCellsNotify(NMHDR& header, bool frozen);
     // `frozen`: the list view is the frozen columns', whose sub-items stand for other columns.
     LRESULT OnTableDraw(NMLVCUSTOMDRAW& draw, bool frozen);
     void FillTableCell(NMLVDISPINFOW& info, bool frozen);

@@ -424,13 +424,6 @@ LRESULT WindowsViewerWindow::OnTableNotify(NMHDR& header) {
     HWND window = window_;
     auto& list = reinterpret_cast<NMLISTVIEW&>(header);
     switch (header.code) {
-        case LVN_GETDISPINFOW:
-            FillTableCell(reinterpret_cast<NMLVDISPINFOW&>(header), false);
-            return 0;
-        case NM_CUSTOMDRAW:
-            return OnTableDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(header), false);
-        case LVN_ODFINDITEMW:
-            return -1;  // typing in the table finds nothing
         case NM_CLICK:
         case NM_DBLCLK: {
             // The cell clicked becomes the current one.
@@ -453,19 +446,19 @@ LRESULT WindowsViewerWindow::OnTableNotify(NMHDR& header) {
             ::InvalidateRect(Control(window, kFrozenColumnsId), nullptr, FALSE);
             return 0;
         default:
-            return 0;
+            return OnCellsNotify(header, false);
     }
 }
 
-LRESULT WindowsViewerWindow::OnFrozenNotify(NMHDR& header) {
+LRESULT WindowsViewerWindow::OnCellsNotify(NMHDR& header, bool frozen) {
     switch (header.code) {
         case LVN_GETDISPINFOW:
-            FillTableCell(reinterpret_cast<NMLVDISPINFOW&>(header), true);
+            FillTableCell(reinterpret_cast<NMLVDISPINFOW&>(header), frozen);
             return 0;
         case NM_CUSTOMDRAW:
-            return OnTableDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(header), true);
+            return OnTableDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(header), frozen);
         case LVN_ODFINDITEMW:
-            return -1;
+            return -1;  // typing in the table finds nothing
         default:
             return 0;
     }

@@ -27,19 +27,21 @@ const std::array<ButtonSet, 6> kButtonSets = {{
     {{DialogButton::Abort, DialogButton::Retry, DialogButton::Ignore}, MB_ABORTRETRYIGNORE},
 }};
 
-// The German captions of the message box's buttons, by their control ids.
-struct ButtonText {
+// The message box's buttons by their control ids: each one's German caption, and the answer
+// that a box closed by it gives.
+struct BoxButton {
     int id;
     const wchar_t* text;
+    DialogAnswer answer;
 };
-constexpr std::array<ButtonText, 7> kButtonTexts = {{
-    {IDOK, L"OK"},
-    {IDCANCEL, L"Abbrechen"},
-    {IDYES, L"&Ja"},
-    {IDNO, L"&Nein"},
-    {IDABORT, L"&Abbrechen"},
-    {IDRETRY, L"&Wiederholen"},
-    {IDIGNORE, L"&Ignorieren"},
+constexpr std::array<BoxButton, 7> kBoxButtons = {{
+    {IDOK, L"OK", DialogAnswer::Ok},
+    {IDCANCEL, L"Abbrechen", DialogAnswer::Cancel},
+    {IDYES, L"&Ja", DialogAnswer::Yes},
+    {IDNO, L"&Nein", DialogAnswer::No},
+    {IDABORT, L"&Abbrechen", DialogAnswer::Abort},
+    {IDRETRY, L"&Wiederholen", DialogAnswer::Retry},
+    {IDIGNORE, L"&Ignorieren", DialogAnswer::Ignore},
 }};
 
 // Every box is captioned with the program's name, as Windows' programs do; the icon tells the
@@ -59,24 +61,10 @@ const std::array<KindLook, 5> kKinds = {{
 }};
 
 DialogAnswer AnswerOfId(int id) {
-    switch (id) {
-        case IDOK:
-            return DialogAnswer::Ok;
-        case IDCANCEL:
-            return DialogAnswer::Cancel;
-        case IDYES:
-            return DialogAnswer::Yes;
-        case IDNO:
-            return DialogAnswer::No;
-        case IDABORT:
-            return DialogAnswer::Abort;
-        case IDRETRY:
-            return DialogAnswer::Retry;
-        case IDIGNORE:
-            return DialogAnswer::Ignore;
-        default:
-            return DialogAnswer::None;
+    for (const BoxButton& button : kBoxButtons) {
+        if (button.id == id) return button.answer;
     }
+    return DialogAnswer::None;
 }
 
 // The hook of the thread's next message box: one at a time, as the boxes are modal.
@@ -85,7 +73,7 @@ thread_local HHOOK tHook = nullptr;
 LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE) {
         const auto box = reinterpret_cast<HWND>(wParam);
-        for (const ButtonText& button : kButtonTexts) {
+        for (const BoxButton& button : kBoxButtons) {
             if (HWND control = ::GetDlgItem(box, button.id)) ::SetWindowTextW(control, button.text);
         }
         // In the middle of the work area of the monitor that the box is on.

@@ -45,6 +45,22 @@ void Enable(HWND control, bool enable) {
     if ((::IsWindowEnabled(control) != FALSE) != enable) ::EnableWindow(control, enable);
 }
 
+namespace {
+
+// The tooltip entry of control `id` of `window`, showing `text` (which must outlive the entry's
+// use in a message).
+TTTOOLINFOW HintTool(HWND window, int id, std::wstring& text) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = window;
+    tool.uId = reinterpret_cast<UINT_PTR>(Control(window, id));
+    tool.lpszText = text.data();
+    return tool;
+}
+
+}  // namespace
+
 HWND AddHints(HWND window, HINSTANCE instance,
               std::span<const std::pair<int, std::string_view>> hints) {
     HWND tips =
@@ -53,12 +69,7 @@ HWND AddHints(HWND window, HINSTANCE instance,
                           CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, instance, nullptr);
     for (const auto& [id, hint] : hints) {
         std::wstring text = Wide(hint);
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        tool.hwnd = window;
-        tool.uId = reinterpret_cast<UINT_PTR>(Control(window, id));
-        tool.lpszText = text.data();
+        TTTOOLINFOW tool = HintTool(window, id, text);
         ::SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
     // Room for a whole path in a few lines.
@@ -69,12 +80,7 @@ HWND AddHints(HWND window, HINSTANCE instance,
 void SetHint(HWND tips, HWND window, int id, const std::wstring& text) {
     if (tips == nullptr) return;
     std::wstring copy = text;
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = window;
-    tool.uId = reinterpret_cast<UINT_PTR>(Control(window, id));
-    tool.lpszText = copy.data();
+    TTTOOLINFOW tool = HintTool(window, id, copy);
     ::SendMessageW(tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
