@@ -199,8 +199,8 @@ stop
 # ---- The viewer of a file that is not there: its message box belongs to the viewer (an owned
 # window of X: WM_TRANSIENT_FOR names the viewer), rather than standing alone in the taskbar;
 # Escape then closes the viewer, and the program ends.
-start /ANSICHT fehlt.ads
-if viewer=$(window_named "Ansicht – Hofblick$" 60); then
+if start_window "Ansicht – Hofblick$" 60 /ANSICHT fehlt.ads; then
+    viewer=$shown
     passed=$((passed + 1))
     if box=$(box_beside "$viewer"); then
         passed=$((passed + 1))

@@ -52,6 +52,36 @@ start() {
     app=$!
 }
 
+# start_window PATTERN SECONDS ARGS...: starts the program with ARGS and sets `shown` to the X
+# window whose title matches PATTERN once it is there (not in a subshell: `app` must stay set).
+# On a loaded machine Wine sometimes ends a program at once without showing anything: such a
+# start (ended, no window) is tried once more, and says so. A program that runs on without its
+# window is a failure, not retried.
+start_window() {
+    local pattern=$1 seconds=$2 attempt
+    shift 2
+    shown=
+    for attempt in 1 2; do
+        start "$@"
+        if shown=$(window_named "$pattern" "$seconds"); then
+            return 0
+        fi
+        if [ "$attempt" = 1 ] && ! kill -0 "$app" 2>/dev/null; then
+            wait "$app" 2>/dev/null
+            app=
+            echo "Wine ended the program at once without a window (try 1 of 2): once again."
+            continue
+        fi
+        break
+    done
+    if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then
+        echo "  the program still runs, without that window"
+    else
+        echo "  the program has ended"
+    fi
+    return 1
+}
+
 # stop: ends the program started last.
 stop() {
     [ -n "$app" ] || return 0
