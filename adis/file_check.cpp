@@ -483,7 +483,8 @@ void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,
     const bool blanksForZeros = !kind && type == ElementType::Number && !raw.empty() &&
                                 raw.front() == ' ' && raw.size() > 1;
     if (!kind && checks.codeLists[j] != 0 &&
-        !aded_.Meaning(checks.codeLists[j], IsAscii(v) ? std::string(v) : Utf8(v))) {
+        !(IsAscii(v) ? aded_.Meaning(checks.codeLists[j], v)
+                     : aded_.Meaning(checks.codeLists[j], Utf8(v)))) {
         kind = FindingKind::UnknownCode;
     }
     if (blanksForZeros) kind = FindingKind::BlanksForZeros;
