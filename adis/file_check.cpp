@@ -80,7 +80,7 @@ struct PendingLine {
     std::uint32_t checked = 0;  // the fields checked one by one, from the first
     std::uint64_t valuesBegin = 0;
     std::uint64_t valuesEnd = 0;
-    std::shared_ptr<const SectionChecks> checks;
+    const SectionChecks* checks = nullptr;  // held by its batch
 };
 
 // A field at fault: line `line` of its batch, field `field`.
@@ -93,7 +93,7 @@ struct FieldFault {
 // kMaxListedFindings of each kind kept for listing (no batch can list more).
 struct Batch {
     std::vector<PendingLine> lines;
-    std::size_t sections = 0;  // the checks of how many sections `lines` hold
+    std::vector<std::shared_ptr<const SectionChecks>> sections;  // the checks that `lines` use
     std::array<std::vector<FieldFault>, kFindingKinds> faults;
     std::array<std::uint64_t, kFindingKinds> counts{};
     std::unordered_map<ElementFinding, std::uint64_t, ElementFindingHash> elementCounts;
@@ -628,9 +628,9 @@ void Checker::CheckBatch(Batch& batch) const {
     const SectionChecks* cutterChecks = nullptr;
     for (std::size_t i = 0; i < batch.lines.size(); ++i) {
         const PendingLine& line = batch.lines[i];
-        if (line.checks.get() != cutterChecks) {
+        if (line.checks != cutterChecks) {
             cutter = std::make_unique<FieldCutter>(line.checks->layout);
-            cutterChecks = line.checks.get();
+            cutterChecks = line.checks;
         }
         cutter->Start(Line(line.valuesBegin, line.valuesEnd), line.encoding);
         for (std::size_t j = 0; j < line.checked; ++j) {
@@ -830,8 +830,8 @@ void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std:
     }
     if (threads_ > 1) {
         if (checked > 0) {
-            if (gathering_.lines.empty() || gathering_.lines.back().checks != checks_) {
-                ++gathering_.sections;
+            if (gathering_.sections.empty() || gathering_.sections.back() != checks_) {
+                gathering_.sections.push_back(checks_);
             }
             gathering_.lines.push_back(PendingLine{
                 .lineNumber = lineNumber,
@@ -840,9 +840,9 @@ void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std:
                 .checked = static_cast<std::uint32_t>(checked),
                 .valuesBegin = static_cast<std::uint64_t>(values.data() - bytes_.data()),
                 .valuesEnd = end,
-                .checks = checks_,
+                .checks = checks_.get(),
             });
-            if (gathering_.lines.size() >= kBatchLines || gathering_.sections >= kBatchSections) {
+            if (gathering_.lines.size() >= kBatchLines || gathering_.sections.size() >= kBatchSections) {
                 Submit();
             }
         }
