@@ -37,9 +37,10 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$HOFBLICK_ROOT/tools/lsan
 
 echo "== Many files and the window logic with ThreadSanitizer"
 # Only what converts on several threads: the pool that formats a report, the many-files run, the
-# reader's pieces, the zip writer that deflates a workbook on all threads, the window's and the
-# viewer's logic and the batch runs over folders and patterns, with the program they start. The
-# reports go to files, since the program silences standard error around some library calls.
+# reader's pieces, the check's value lines, the zip writer that deflates a workbook on all
+# threads, the window's and the viewer's logic and the batch runs over folders and patterns, with
+# the program they start. The reports go to files, since the program silences standard error
+# around some library calls.
 tsan="$HOFBLICK_ROOT/build-tsan"
 if [ ! -f "$tsan/build.ninja" ]; then
     cmake -S "$HOFBLICK_ROOT" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -47,12 +48,12 @@ if [ ! -f "$tsan/build.ninja" ]; then
 fi
 cmake --build "$tsan" --target hofblick_program_folder chunk_pipeline_test many_conversions_test \
     conversion_form_test viewer_form_test batch_test batch_files_posix_test adis_pieces_test \
-    xlsx_zip_writer_test xlsx_zip_writer_posix_test >&2
+    xlsx_zip_writer_test xlsx_zip_writer_posix_test file_check_test >&2
 rm -rf "$tsan/races"
 mkdir "$tsan/races"
 tsan_status=0
 TSAN_OPTIONS="log_path=$tsan/races/race" ctest --test-dir "$tsan" --output-on-failure -j2 \
-    -R '^(ChunkPipeline|ChunkPipelineRun|ManyConversions|ConversionFormTest|ManyFilesTest|ViewerFormTest|BatchManyFiles|AdisPieces|XlsxZip[A-Za-z]*)\.' ||
+    -R '^(ChunkPipeline|ChunkPipelineRun|ManyConversions|ConversionFormTest|ManyFilesTest|ViewerFormTest|BatchManyFiles|AdisPieces|XlsxZip[A-Za-z]*|FileCheck)\.' ||
     tsan_status=$?
 if compgen -G "$tsan/races/race.*" >/dev/null; then
     cat "$tsan"/races/race.*

@@ -284,9 +284,15 @@ std::size_t MaxNumberWidth(const FieldDefinition& field, FormatOptions) {
 }
 
 std::optional<FindingKind> NumberFault(const StoredValue& value, bool) {
-    const std::optional<StoredNumber> number = ReadStoredNumber(value.trimmed, 0);
-    if (!number) return FindingKind::InvalidNumber;
-    if (number->decimalSign) return FindingKind::DecimalSignInNumber;
+    // Checked for every numeric field of a file: the shape alone, without building the number.
+    switch (ShapeOfStoredNumber(value.trimmed)) {
+        case StoredNumberShape::None:
+            return FindingKind::InvalidNumber;
+        case StoredNumberShape::WithDecimalSign:
+            return FindingKind::DecimalSignInNumber;
+        case StoredNumberShape::Digits:
+            break;
+    }
     return std::nullopt;
 }
 

@@ -1,8 +1,13 @@
 // The checks of an ADIS file, made while the reader takes its lines.
 #include "adis/file_check.h"
 
+#include <condition_variable>
 #include <deque>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <span>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +20,7 @@
 #include "base/text_encoding.h"
 #include "lom/lom_coder.h"
 #include "lom/lom_country.h"
+#include "platform/worker_count.h"
 
 namespace hofblick {
 
@@ -54,6 +60,9 @@ Finding OfEntity(std::uint32_t line, std::uint32_t column, std::uint32_t entity)
 
 // What one section's value lines need for their checks, built at their first value line.
 struct SectionChecks {
+    std::uint32_t entity = 0;
+    // The section's fields, in the read's storage, which never moves while the read goes on.
+    std::span<const FieldDefinition> fields;
     std::shared_ptr<const FieldLayout> layout;
     std::vector<ElementType> types;
     std::vector<std::uint32_t> codeLists;  // per field its ADED code list when known, else 0
@@ -62,17 +71,60 @@ struct SectionChecks {
     std::uint64_t characters = 0;          // characters of all fields
 };
 
+// A value line whose fields are checked on a helper thread: what its checks need of the line as
+// the single pass saw it.
+struct PendingLine {
+    std::uint32_t lineNumber = 0;
+    std::uint32_t lineColumn = 1;
+    TextEncoding encoding = TextEncoding::Windows1252;
+    std::uint32_t checked = 0;  // the fields checked one by one, from the first
+    std::uint64_t valuesBegin = 0;
+    std::uint64_t valuesEnd = 0;
+    const SectionChecks* checks = nullptr;  // held by its batch
+};
+
+// A field at fault: line `line` of its batch, field `field`.
+struct FieldFault {
+    std::uint32_t line = 0;
+    std::uint32_t field = 0;
+};
+
+// Value lines in file order, and what their field checks found: all faults counted, the first
+// kMaxListedFindings of each kind kept for listing (no batch can list more).
+struct Batch {
+    std::vector<PendingLine> lines;
+    std::vector<std::shared_ptr<const SectionChecks>> sections;  // the checks that `lines` use
+    std::array<std::vector<FieldFault>, kFindingKinds> faults;
+    std::array<std::uint64_t, kFindingKinds> counts{};
+    std::unordered_map<ElementFinding, std::uint64_t, ElementFindingHash> elementCounts;
+    std::exception_ptr failure;
+    bool claimed = false;  // under the pool's mutex
+    bool done = false;     // under the pool's mutex
+};
+
+// A batch ends at this many lines, or at this many sections: each section's checks are held
+// until its batch is merged, and a file may have a section for every line.
+constexpr std::size_t kBatchLines = 2048;
+constexpr std::size_t kBatchSections = 16;
+
 class Checker : public ReaderListener {
   public:
     Checker(std::string_view bytes, TextEncoding encoding, const ElementDictionary& dictionary,
-            const AdedFacts& aded, FileCheck& result)
-        : bytes_(bytes),
+            const AdedFacts& aded, FileCheck& result, unsigned threads)
+        : threads_(threads == 0 ? 1 : threads),
+          bytes_(bytes),
           fileEncoding_(encoding),
           encoding_(encoding),
           dictionary_(dictionary),
           aded_(aded),
           result_(result),
           textStart_(ByteOrderMarkLength(bytes, encoding)) {}
+    ~Checker() override { StopHelpers(); }
+    Checker(const Checker&) = delete;
+    Checker& operator=(const Checker&) = delete;
+
+    // Merges the field checks still on the helpers; called once the read has ended.
+    void Finish();
 
     void OnBadLine(std::uint32_t lineNumber, std::uint64_t begin, std::uint64_t end,
                    BadLineReason reason) override;
@@ -95,6 +147,26 @@ class Checker : public ReaderListener {
 
   private:
     void Add(FindingKind kind, Finding finding);
+    // The kind of finding for a field's value, or nothing when it fits. Only reads shared state:
+    // the helpers call it.
+    std::optional<FindingKind> FaultOf(const SectionChecks& checks, std::size_t j,
+                                       std::string_view raw, TextEncoding encoding) const;
+    // The listed finding of field j at fault, as a line in `encoding` starting at column
+    // `lineColumn` shows it.
+    Finding ValueFinding(std::uint32_t lineNumber, std::uint32_t lineColumn,
+                         TextEncoding encoding, const SectionChecks& checks, std::size_t j,
+                         std::string_view raw, FindingKind kind) const;
+    void CheckBatch(Batch& batch) const;
+    // Hands the gathered lines to the helpers (starting them at the first batch) and merges what
+    // is done, waiting while too many batches are out.
+    void Submit();
+    // Checks a batch that no helper has claimed; false when there is none.
+    bool RunOne(std::unique_lock<std::mutex>& lock);
+    // Merges the first batch: waits for it unless `wait` is false and it is not done.
+    bool MergeFront(bool wait);
+    void Merge(Batch& batch);
+    void HelperLoop();
+    void StopHelpers();
     // True while findings of the kind are listed (fewer than kMaxListedFindings so far).
     bool Listing(FindingKind kind) const {
         return result_.findings[static_cast<std::size_t>(kind)].size() < kMaxListedFindings;
@@ -106,16 +178,18 @@ class Checker : public ReaderListener {
     }
     // The column at which a line's text that begins at `begin` stands in its physical line.
     std::uint32_t ColumnOf(std::uint64_t begin) const;
-    std::string Utf8(std::string_view text) const {
+    std::string Utf8(std::string_view text) const { return Utf8(text, encoding_); }
+    static std::string Utf8(std::string_view text, TextEncoding encoding) {
         std::string out;
-        AppendConverted(out, TextEncoding::Utf8, text, encoding_);
+        AppendConverted(out, TextEncoding::Utf8, text, encoding);
         return out;
     }
     // A text found, as a finding shows it. Only the bytes that can be shown are converted: enough
     // for one character more than is shown, at four bytes each at most, so that a bad line of a
     // gigabyte costs what a short one costs.
-    std::string Shown(std::string_view text) const {
-        return VisibleText(Utf8(text.substr(0, (kShownCharacters + 1) * 4)));
+    std::string Shown(std::string_view text) const { return Shown(text, encoding_); }
+    static std::string Shown(std::string_view text, TextEncoding encoding) {
+        return VisibleText(Utf8(text.substr(0, (kShownCharacters + 1) * 4), encoding));
     }
     std::string_view Line(std::uint64_t begin, std::uint64_t end) const {
         return bytes_.substr(begin, end - begin);
@@ -133,6 +207,18 @@ class Checker : public ReaderListener {
                     std::size_t j, std::string_view raw);
     const SectionChecks& ChecksOf(const Section& section, std::uint32_t index);
 
+    // The field checks of value lines run on `threads_` threads in all: with more than one, the
+    // lines are gathered in batches that helper threads check while the read goes on, merged
+    // back in file order on the reading thread, so that the findings are those of one thread.
+    unsigned threads_;
+    Batch gathering_;
+    std::mutex mutex_;
+    std::condition_variable work_;  // a batch to check, or stop
+    std::condition_variable done_;  // a batch checked
+    std::deque<std::unique_ptr<Batch>> batches_;  // submitted, not yet merged, in file order
+    std::vector<std::thread> helpers_;
+    bool stopping_ = false;
+
     std::string_view bytes_;
     TextEncoding fileEncoding_;  // how the file as a whole is read
     TextEncoding encoding_;      // how the line being checked is read (EncodingOfLine)
@@ -140,7 +226,7 @@ class Checker : public ReaderListener {
     const AdedFacts& aded_;
     FileCheck& result_;
     std::deque<Finding> streak_;           // the bad lines since the last good one (the last ten)
-    std::optional<SectionChecks> checks_;  // the checks of section `checksSection_`
+    std::shared_ptr<SectionChecks> checks_;  // the checks of section `checksSection_`
     std::uint32_t checksSection_ = UINT32_MAX;
     // The entity numbers (six digits) that a definition has been read for, a bit each.
     std::vector<bool> definedEntities_ = std::vector<bool>(1000000);
@@ -450,9 +536,18 @@ const SectionChecks& Checker::ChecksOf(const Section& section, std::uint32_t ind
     // lines of one section mostly follow each other, so building them again costs no more than
     // the line they are built for.
     if (checks_ && checksSection_ == index) return *checks_;
-    checks_.reset();
-    SectionChecks checks;
+    // Checks that no batch of lines holds any more are built anew in place, in the memory they
+    // have: the reading thread alone holds or drops them.
+    if (!checks_ || checks_.use_count() > 1) checks_ = std::make_shared<SectionChecks>();
+    SectionChecks& checks = *checks_;
+    checks.entity = section.entity;
+    checks.fields = section.fields;
+    checks.layout.reset();
     checks.layout = std::make_shared<const FieldLayout>(section);
+    checks.types.clear();
+    checks.codeLists.clear();
+    checks.numeric.clear();
+    checks.columns.clear();
     std::uint64_t column = kDataColumn;
     for (std::size_t j = 0; j < section.fields.size(); ++j) {
         const FieldDefinition& field = section.fields[j];
@@ -465,52 +560,200 @@ const SectionChecks& Checker::ChecksOf(const Section& section, std::uint32_t ind
         column += checks.layout->Length(j);
     }
     checks.characters = column - kDataColumn;
-    checks_ = std::move(checks);
     checksSection_ = index;
     return *checks_;
 }
 
-void Checker::CheckValue(std::uint32_t lineNumber, const Section& section,
-                         const SectionChecks& checks, std::size_t j, std::string_view raw) {
+std::optional<FindingKind> Checker::FaultOf(const SectionChecks& checks, std::size_t j,
+                                            std::string_view raw, TextEncoding encoding) const {
     const std::string_view v = TrimBlanksAndControls(raw);
     const ElementType type = checks.types[j];
-    if (HoldsNoValue(v)) return;
-    const StoredValue value{v, encoding_};
-    // First whether the value is at fault, cheaply; the texts of a finding are made only when it
-    // is listed.
+    if (HoldsNoValue(v)) return std::nullopt;
+    const StoredValue value{v, encoding};
     std::optional<FindingKind> kind = RulesOf(type).fault(value, checks.numeric[j]);
     // ADIS fills a number with zeros on the left; some writers fill it with blanks.
     const bool blanksForZeros = !kind && type == ElementType::Number && !raw.empty() &&
                                 raw.front() == ' ' && raw.size() > 1;
     if (!kind && checks.codeLists[j] != 0 &&
-        !aded_.Meaning(checks.codeLists[j], IsAscii(v) ? std::string(v) : Utf8(v))) {
+        !(IsAscii(v) ? aded_.Meaning(checks.codeLists[j], v)
+                     : aded_.Meaning(checks.codeLists[j], Utf8(v, encoding)))) {
         kind = FindingKind::UnknownCode;
     }
     if (blanksForZeros) kind = FindingKind::BlanksForZeros;
-    if (!kind) return;
-    if (!Listing(*kind)) {
-        CountForElement(*kind, section.fields[j].element);
-        Count(*kind);
-        return;
-    }
+    return kind;
+}
+
+Finding Checker::ValueFinding(std::uint32_t lineNumber, std::uint32_t lineColumn,
+                              TextEncoding encoding, const SectionChecks& checks, std::size_t j,
+                              std::string_view raw, FindingKind kind) const {
+    const std::string_view v = TrimBlanksAndControls(raw);
+    const ElementType type = checks.types[j];
+    const StoredValue value{v, encoding};
     const std::string problem =
-        *kind == FindingKind::UnknownCode
-            ? "Der Code " + Quoted(Utf8(v)) + " steht nicht in der Codeliste " +
+        kind == FindingKind::UnknownCode
+            ? "Der Code " + Quoted(Utf8(v, encoding)) + " steht nicht in der Codeliste " +
                   std::to_string(checks.codeLists[j]) + " des ADED."
-        : *kind == FindingKind::BlanksForZeros ? std::string(
-                                                     "Die Zahl ist links mit Leerzeichen "
-                                                     "statt mit Nullen aufgefüllt; sie wird "
-                                                     "gelesen, als stünden dort Nullen.")
-                                               : RulesOf(type).problem(value);
-    Finding finding = OfEntity(lineNumber, checks.columns[j], section.entity);
+        : kind == FindingKind::BlanksForZeros ? std::string(
+                                                    "Die Zahl ist links mit Leerzeichen "
+                                                    "statt mit Nullen aufgefüllt; sie wird "
+                                                    "gelesen, als stünden dort Nullen.")
+                                              : RulesOf(type).problem(value);
+    Finding finding = OfEntity(lineNumber, checks.columns[j], checks.entity);
+    finding.column += lineColumn - 1;
     finding.hasElement = true;
-    finding.element = section.fields[j].element;
-    finding.found = Shown(raw);
+    finding.element = checks.fields[j].element;
+    finding.found = Shown(raw, encoding);
     std::string shown;
-    AppendDisplayValue(shown, TextEncoding::Utf8, type, section.fields[j], raw, encoding_);
+    AppendDisplayValue(shown, TextEncoding::Utf8, type, checks.fields[j], raw, encoding);
     finding.explanation =
         problem + " Die Berichte zeigen " + Quoted(TrimBlanksAndControls(shown)) + ".";
-    Add(*kind, std::move(finding));
+    return finding;
+}
+
+void Checker::CheckValue(std::uint32_t lineNumber, const Section&, const SectionChecks& checks,
+                         std::size_t j, std::string_view raw) {
+    // First whether the value is at fault, cheaply; the texts of a finding are made only when it
+    // is listed.
+    const std::optional<FindingKind> kind = FaultOf(checks, j, raw, encoding_);
+    if (!kind) return;
+    CountForElement(*kind, checks.fields[j].element);
+    Count(*kind);
+    if (!Listing(*kind)) return;
+    result_.findings[static_cast<std::size_t>(*kind)].push_back(
+        ValueFinding(lineNumber, lineColumn_, encoding_, checks, j, raw, *kind));
+}
+
+void Checker::CheckBatch(Batch& batch) const {
+    std::unique_ptr<FieldCutter> cutter;
+    const SectionChecks* cutterChecks = nullptr;
+    for (std::size_t i = 0; i < batch.lines.size(); ++i) {
+        const PendingLine& line = batch.lines[i];
+        if (line.checks != cutterChecks) {
+            cutter = std::make_unique<FieldCutter>(line.checks->layout);
+            cutterChecks = line.checks;
+        }
+        cutter->Start(Line(line.valuesBegin, line.valuesEnd), line.encoding);
+        for (std::size_t j = 0; j < line.checked; ++j) {
+            const std::optional<FindingKind> kind =
+                FaultOf(*line.checks, j, cutter->Text(j), line.encoding);
+            if (!kind) continue;
+            const auto k = static_cast<std::size_t>(*kind);
+            ++batch.counts[k];
+            ++batch.elementCounts[ElementFinding{line.checks->fields[j].element, *kind}];
+            if (batch.faults[k].size() < kMaxListedFindings) {
+                batch.faults[k].push_back(
+                    {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)});
+            }
+        }
+    }
+}
+
+void Checker::Merge(Batch& batch) {
+    if (batch.failure) std::rethrow_exception(batch.failure);
+    for (std::size_t k = 0; k < kFindingKinds; ++k) {
+        result_.counts[k] += batch.counts[k];
+        std::vector<Finding>& listed = result_.findings[k];
+        std::unique_ptr<FieldCutter> cutter;
+        std::uint32_t cut = UINT32_MAX;
+        for (const FieldFault& fault : batch.faults[k]) {
+            if (listed.size() >= kMaxListedFindings) break;
+            const PendingLine& line = batch.lines[fault.line];
+            if (cut != fault.line) {
+                cutter = std::make_unique<FieldCutter>(line.checks->layout);
+                cutter->Start(Line(line.valuesBegin, line.valuesEnd), line.encoding);
+                cut = fault.line;
+            }
+            listed.push_back(ValueFinding(line.lineNumber, line.lineColumn, line.encoding,
+                                          *line.checks, fault.field, cutter->Text(fault.field),
+                                          static_cast<FindingKind>(k)));
+        }
+    }
+    for (const auto& [key, count] : batch.elementCounts) result_.elementCounts[key] += count;
+}
+
+bool Checker::RunOne(std::unique_lock<std::mutex>& lock) {
+    for (const std::unique_ptr<Batch>& batch : batches_) {
+        if (batch->claimed) continue;
+        batch->claimed = true;
+        Batch& claimed = *batch;  // stays in place: only the reading thread removes batches
+        lock.unlock();
+        try {
+            CheckBatch(claimed);
+        } catch (...) {
+            claimed.failure = std::current_exception();
+        }
+        lock.lock();
+        claimed.done = true;
+        done_.notify_all();
+        return true;
+    }
+    return false;
+}
+
+void Checker::HelperLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopping_) {
+        if (!RunOne(lock)) work_.wait(lock);
+    }
+}
+
+bool Checker::MergeFront(bool wait) {
+    std::unique_ptr<Batch> front;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (batches_.empty()) return false;
+        while (!batches_.front()->done) {
+            if (!wait) return false;
+            // Rather than wait, the reading thread checks a batch itself.
+            if (!RunOne(lock)) done_.wait(lock);
+        }
+        front = std::move(batches_.front());
+        batches_.pop_front();
+    }
+    Merge(*front);
+    return true;
+}
+
+void Checker::Submit() {
+    if (gathering_.lines.empty()) return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        batches_.push_back(std::make_unique<Batch>(std::move(gathering_)));
+    }
+    gathering_ = Batch{};
+    work_.notify_one();
+    if (helpers_.empty()) {
+        for (unsigned t = 1; t < threads_; ++t) helpers_.emplace_back([this] { HelperLoop(); });
+    }
+    while (MergeFront(false)) {
+    }
+    // At most two batches per thread are out, so that memory does not grow with the file.
+    while (true) {
+        std::size_t out = 0;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            out = batches_.size();
+        }
+        if (out <= 2 * std::size_t{threads_}) break;
+        MergeFront(true);
+    }
+}
+
+void Checker::Finish() {
+    Submit();
+    while (MergeFront(true)) {
+    }
+    StopHelpers();
+}
+
+void Checker::StopHelpers() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& helper : helpers_) helper.join();
+    helpers_.clear();
 }
 
 void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std::uint32_t index,
@@ -585,18 +828,40 @@ void Checker::OnValueLine(std::uint32_t lineNumber, const Section& section, std:
             Add(FindingKind::CharactersAfterFields, std::move(finding));
         }
     }
-    cutter_->Start(values, encoding_);
-    for (std::size_t j = 0; j < checked; ++j) {
-        CheckValue(lineNumber, section, checks, j, cutter_->Text(j));
+    if (threads_ > 1) {
+        if (checked > 0) {
+            if (gathering_.sections.empty() || gathering_.sections.back() != checks_) {
+                gathering_.sections.push_back(checks_);
+            }
+            gathering_.lines.push_back(PendingLine{
+                .lineNumber = lineNumber,
+                .lineColumn = lineColumn_,
+                .encoding = encoding_,
+                .checked = static_cast<std::uint32_t>(checked),
+                .valuesBegin = static_cast<std::uint64_t>(values.data() - bytes_.data()),
+                .valuesEnd = end,
+                .checks = checks_.get(),
+            });
+            if (gathering_.lines.size() >= kBatchLines || gathering_.sections.size() >= kBatchSections) {
+                Submit();
+            }
+        }
+    } else {
+        cutter_->Start(values, encoding_);
+        for (std::size_t j = 0; j < checked; ++j) {
+            CheckValue(lineNumber, section, checks, j, cutter_->Text(j));
+        }
     }
     if (otherHeader_ && !otherHeaderRead_ && section.status == Status::Header &&
         section.entity == otherHeader_->entity) {
         otherHeaderRead_ = true;
+        cutter_->Start(values, encoding_);
         otherHeader_->found = Shown(DictionaryVersionOf(section, *cutter_));
     }
 }
 
 void Checker::OnEnd(std::uint32_t lines) {
+    Finish();
     result_.lines = lines;
     if (result_.rejection) return;
     if (!hasHeader_ && otherHeader_) {
@@ -641,18 +906,21 @@ std::uint64_t FileCheck::FindingCount() const {
 }
 
 FileChecker::FileChecker(std::string_view bytes, std::optional<TextEncoding> codePage,
-                         const ElementDictionary& dictionary, const AdedFacts& aded)
+                         const ElementDictionary& dictionary, const AdedFacts& aded,
+                         unsigned threads)
     : result_(std::make_unique<FileCheck>()) {
     result_->size = bytes.size();
     result_->encoding = EncodingOfFile(bytes, codePage);
     result_->byteOrderMark = ByteOrderMarkLength(bytes, result_->encoding) != 0;
     result_->codePageChosen = codePage.has_value();
-    checker_ = std::make_unique<Checker>(bytes, result_->encoding, dictionary, aded, *result_);
+    checker_ =
+        std::make_unique<Checker>(bytes, result_->encoding, dictionary, aded, *result_, threads);
 }
 
 FileChecker::~FileChecker() = default;
 
 FileCheck FileChecker::Result() {
+    static_cast<Checker&>(*checker_).Finish();
     checker_.reset();
     return std::move(*result_);
 }
@@ -684,8 +952,10 @@ void FileChecker::OnEnd(std::uint32_t lines) { checker_->OnEnd(lines); }
 
 FileCheck CheckAdisBytes(std::shared_ptr<const InputBytes> bytes,
                          const ElementDictionary& dictionary, const AdedFacts& aded,
-                         ConversionProgress* progress, std::optional<TextEncoding> codePage) {
-    FileChecker checker(bytes->View(), codePage, dictionary, aded);
+                         ConversionProgress* progress, std::optional<TextEncoding> codePage,
+                         unsigned threads) {
+    FileChecker checker(bytes->View(), codePage, dictionary, aded,
+                        threads > 0 ? threads : WorkerCount());
     ReadAdis(bytes, &checker, progress, ValueLines::Drop, checker.Encoding());
     return checker.Result();
 }

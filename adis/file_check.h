@@ -83,10 +83,13 @@ inline constexpr std::size_t kMaxListedFindings = 1000;
 // The check as a listener of a read that the caller makes: ReadAdis of the same `bytes` in the
 // same code page (Encoding()). Each line is checked as the reader takes it; Result() gives the
 // check once the read has ended. `bytes`, `dictionary` and `aded` must outlive the checker.
+// With `threads` above 1 the values of value lines are checked on that many threads in all
+// (helpers started at the first batch of lines); the check is the same on any number.
 class FileChecker final : public ReaderListener {
   public:
     FileChecker(std::string_view bytes, std::optional<TextEncoding> codePage,
-                const ElementDictionary& dictionary, const AdedFacts& aded);
+                const ElementDictionary& dictionary, const AdedFacts& aded,
+                unsigned threads = 1);
     ~FileChecker() override;
     FileChecker(const FileChecker&) = delete;
     FileChecker& operator=(const FileChecker&) = delete;
@@ -114,9 +117,12 @@ class FileChecker final : public ReaderListener {
 
 // Checks the bytes of an ADIS file, read in `codePage` or the detected one. With a `progress`
 // observer it reports the bytes read and ends with ConversionCancelled when asked to stop.
+// `threads` is the most threads the check uses, the calling thread included; 0 means
+// WorkerCount().
 FileCheck CheckAdisBytes(std::shared_ptr<const InputBytes> bytes,
                          const ElementDictionary& dictionary, const AdedFacts& aded,
                          ConversionProgress* progress = nullptr,
-                         std::optional<TextEncoding> codePage = std::nullopt);
+                         std::optional<TextEncoding> codePage = std::nullopt,
+                         unsigned threads = 0);
 
 }  // namespace hofblick

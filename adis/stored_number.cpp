@@ -3,6 +3,24 @@
 
 namespace hofblick {
 
+StoredNumberShape ShapeOfStoredNumber(std::string_view trimmed) {
+    std::string_view text = trimmed;
+    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+    bool digit = false;
+    bool decimalSign = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if ((c == '.' || c == ',') && !decimalSign) {
+            decimalSign = true;
+        } else {
+            return StoredNumberShape::None;
+        }
+    }
+    if (!digit) return StoredNumberShape::None;
+    return decimalSign ? StoredNumberShape::WithDecimalSign : StoredNumberShape::Digits;
+}
+
 std::optional<StoredNumber> ReadStoredNumber(std::string_view trimmed, int definedDecimals) {
     StoredNumber number;
     std::string_view text = trimmed;

@@ -20,6 +20,11 @@ struct StoredNumber {
     bool decimalSign = false;  // written with a decimal point or comma
 };
 
+// What a field's text without the blanks around it is as a number, found without building it:
+// no number (by the rules of ReadStoredNumber), digits only, or digits with a decimal sign.
+enum class StoredNumberShape { None, Digits, WithDecimalSign };
+StoredNumberShape ShapeOfStoredNumber(std::string_view trimmed);
+
 // The number of a field's text without the blanks around it; nothing for a text that is none:
 // empty, other characters, a sign other than a leading minus, a second decimal sign, or no digit.
 // `definedDecimals` is the decimal places of the definition (a negative value counts as 0).

@@ -196,7 +196,8 @@ void WriteCheckReport(const ReportInput& input, const std::string& outputFileNam
     if (input.aded == nullptr) throw ConversionError(ErrorCode::AdedMissing);
     const std::shared_ptr<const InputBytes> bytes = input.file.SharedStorage();
     if (!bytes) throw ConversionError(ErrorCode::AdisNotReadable);
-    const FileCheck check = CheckAdisBytes(bytes, input.dictionary, *input.aded, input.progress, input.codePage);
+    const FileCheck check = CheckAdisBytes(bytes, input.dictionary, *input.aded, input.progress,
+                                           input.codePage, input.formatThreads);
     WriteReportFile(input, outputFileName,
                     CheckReportPage(check, input.dictionary, input.inputFileName));
 }

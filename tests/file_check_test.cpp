@@ -407,6 +407,73 @@ TEST(FileCheck, ListeningToAReadThatKeepsTheValuesChecksAlike) {
     EXPECT_EQ(listened.encoding, own.encoding);
 }
 
+// The values of value lines are checked on several threads and merged back in file order: the
+// findings, their order, the thousand listed of each kind and all counts are those of one thread.
+TEST(FileCheck, TheCheckIsTheSameOnAnyNumberOfThreads) {
+    const std::string badTime =
+        "DE 01 234 5678920240131012349960020000123456781Ö12345                  ";
+    const std::string badDate =
+        "DE 01 234 5678920240231012341345020000123456787Ö12345                  ";
+    const std::string badCode =
+        "DE 01 234 5678920240131012341345020000123456781Q12345                  ";
+    // Enough lines for many batches: faults of several kinds, more than a thousand of some,
+    // definitions that change, short and long lines, a line in UTF-8 and bad lines between.
+    std::string large = kHeader + kDefinition;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string& values = i % 3 == 0 ? badTime : i % 7 == 0 ? badDate
+                                                : i % 11 == 0         ? badCode
+                                                                      : kValues;
+        large += "VN880005" + values + "\r\n";
+        if (i % 997 == 0) large += "VN880005DE 01 234\r\nXN\r\n";
+        if (i % 1999 == 0) large += "VN880005" + kValues + "xyz\r\n" + kDefinition;
+    }
+    large += "ZN\r\n";
+    std::string utf8 = EncodeWindows1252(large);
+    utf8 += "VN880005" + badTime + "\r\n";  // a line in UTF-8 within Windows-1252
+    const std::vector<std::string> fixtures = {
+        EncodeWindows1252(kHeader + kDefinition + "VN880005" + kValues + "\r\nZN\r\n"),
+        EncodeWindows1252(kHeader + kDefinition + "VN880005" + badTime + "\r\nVN880005" +
+                          badDate + "\r\nXN\r\nCN Kommentar\r\nZN\r\n"),
+        ReadBytes(SourcePath("data/examples/milchleistung.ads")),
+        ReadBytes(SourcePath("data/examples/bestand.ads")),
+        EncodeWindows1252(large),
+        utf8,
+    };
+    using Counts = std::map<std::pair<std::uint32_t, FindingKind>, std::uint64_t>;
+    const auto elementCounts = [](const FileCheck& check) {
+        Counts counts;
+        for (const auto& [finding, count] : check.elementCounts) {
+            counts[{finding.element, finding.kind}] = count;
+        }
+        return counts;
+    };
+    for (std::size_t f = 0; f < fixtures.size(); ++f) {
+        SCOPED_TRACE("fixture " + std::to_string(f));
+        const auto check = [&](unsigned threads) {
+            return CheckAdisBytes(InputBytes::FromString(fixtures[f]), kDictionary, kFacts,
+                                  nullptr, std::nullopt, threads);
+        };
+        const FileCheck one = check(1);
+        for (const unsigned threads : {2u, 3u, 8u}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            const FileCheck many = check(threads);
+            EXPECT_EQ(Rows(many), Rows(one));
+            EXPECT_EQ(many.counts, one.counts);
+            EXPECT_EQ(elementCounts(many), elementCounts(one));
+            EXPECT_EQ(many.lines, one.lines);
+            EXPECT_EQ(many.valueLines, one.valueLines);
+            EXPECT_EQ(many.skippedLines, one.skippedLines);
+            EXPECT_EQ(many.sections, one.sections);
+        }
+        if (f == 4) {
+            // The large file lists a thousand of a kind and counts the rest.
+            const auto time = static_cast<std::size_t>(FindingKind::InvalidTime);
+            EXPECT_EQ(one.findings[time].size(), kMaxListedFindings);
+            EXPECT_EQ(one.counts[time], 10000u);
+        }
+    }
+}
+
 TEST(FileCheck, ARejectedFileNamesWhereTheTenBadLinesBegan) {
     std::string bytes = kHeader + "CN Kommentar\r\n";
     for (int i = 0; i < 12; ++i) bytes += "\x1F\x8B\x08 gepackt " + std::to_string(i) + "\r\n";

@@ -40,6 +40,10 @@ TEST(StoredNumber, ReadsDigitsSignsAndDecimalSigns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::optional<StoredNumber> number = ReadStoredNumber(c.text, c.definedDecimals);
+        // The shape, found without building the number, agrees with the number read.
+        EXPECT_EQ(ShapeOfStoredNumber(c.text), !c.isNumber      ? StoredNumberShape::None
+                                               : c.decimalSign ? StoredNumberShape::WithDecimalSign
+                                                               : StoredNumberShape::Digits);
         ASSERT_EQ(number.has_value(), c.isNumber);
         if (!number) continue;
         EXPECT_EQ(number->digits, c.digits);
