@@ -197,8 +197,15 @@ windows_program=$EXE
 # A person at a console: hofblick.com on a terminal (Wine's console) shows the message as Unicode,
 # and the CR inside it starts a new line there instead of sending the cursor back over the text.
 if command -v script >/dev/null 2>&1; then
-    script -qec "'$WINE' '$COM' /BATCH /INFILE=examples/bestand.ads /OUTPUT=TEXT" console.log \
-        </dev/null >/dev/null 2>&1
+    # Wine's console host writes the program's text to the terminal on its own: on a loaded
+    # machine it may still be writing when the program has ended, so the terminal stays open
+    # until the console host has ended too (at most 20 s).
+    script -qec "'$WINE' '$COM' /BATCH /INFILE=examples/bestand.ads /OUTPUT=TEXT; rc=\$?
+        for _ in \$(seq 80); do
+            ps -o stat= -C conhost.exe | grep -qv '^Z' || break
+            sleep 0.25
+        done
+        exit \$rc" console.log </dev/null >/dev/null 2>&1
     rc=$?
     check "console: exit code $rc" test "$rc" -eq 1
     # Without the CRs of the terminal's line ends and the console's control sequences.
