@@ -61,8 +61,8 @@ def other_parser(env, folder):
     found = subprocess.run(
         [sys.executable, "-c",
          "import importlib.util, sys\n"
-         f"spec = importlib.util.find_spec({OTHER_MODULE!r})\n"
-         "sys.exit(spec is None or spec.origin is None)"],
+         f"found = importlib.util.find_spec({OTHER_MODULE!r})\n"
+         "sys.exit(found is None or found.origin is None)"],
         env=env, cwd=folder).returncode == 0
     if not found:
         return None
